@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <compare>
+
+namespace platform {
+
+// Money and quantities: a 64-bit integer scaled by 10,000 (four decimals), like the platform's
+// currency type. Values read from the database are converted once, rounded to the column's
+// decimals; all arithmetic and comparisons stay in fixed point.
+class Currency
+{
+public:
+    static constexpr std::int64_t Scale = 10000;
+
+    constexpr Currency() = default;
+    static constexpr Currency fromRaw(std::int64_t raw) { Currency c; c.m_raw = raw; return c; }
+    static constexpr Currency fromInt(std::int64_t units) { return fromRaw(units * Scale); }
+    // Rounds half away from zero to `decimals` (0..4).
+    static Currency fromDouble(double value, int decimals = 4);
+    // A database value (number or text with "." as the decimal mark); NULL and junk read as 0.
+    static Currency fromVariant(const QVariant &value, int decimals = 4);
+    // Text with "." as the decimal mark and no grouping; false when it is not a number.
+    static bool parse(const QString &text, Currency *out, int decimals = 4);
+
+    constexpr std::int64_t raw() const { return m_raw; }
+    double toDouble() const { return double(m_raw) / Scale; }
+    Currency rounded(int decimals) const;
+    // Plain text with "." as the decimal mark and exactly `decimals` decimals (rounded).
+    QString toString(int decimals = 2) const;
+
+    constexpr Currency operator-() const { return fromRaw(-m_raw); }
+    constexpr Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
+    constexpr Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
+    constexpr Currency &operator+=(Currency o) { m_raw += o.m_raw; return *this; }
+    constexpr Currency &operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
+    constexpr Currency operator*(std::int64_t k) const { return fromRaw(m_raw * k); }
+    constexpr auto operator<=>(const Currency &) const = default;
+    constexpr bool isZero() const { return m_raw == 0; }
+
+private:
+    std::int64_t m_raw = 0;
+};
+
+} // namespace platform

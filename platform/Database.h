@@ -1,0 +1,150 @@
+#pragma once
+
+#include "platform/DbError.h"
+
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+class QSqlQuery;
+
+namespace platform {
+
+// Values enter SQL text only through these helpers (or as bound parameters).
+// sqlEscape doubles every apostrophe, for a value placed between apostrophes by the caller;
+// sqlLiteral also adds the apostrophes.
+QString sqlEscape(const QString &value);
+QString sqlLiteral(const QString &value);
+
+enum class DbKind { Sqlite, Odbc };
+
+// A connection string of a connection file, split into what the access layer needs.
+//   SQLITE;DATABASE=<file>      the embedded SQLite file (relative names resolve against the
+//                               program folder)
+//   ODBC;DSN=...;UID=...        any ODBC data source (the text after "ODBC;" goes to the driver)
+struct ConnectionSpec
+{
+    DbKind kind = DbKind::Sqlite;
+    QString databaseFile;   // SQLite: the absolute file name
+    QString odbcString;     // ODBC: the driver's connection string
+    bool valid = false;
+    QString problem;        // why it is not valid
+
+    static ConnectionSpec parse(const QString &connectString, const QString &programFolder = {});
+};
+
+class Database;
+
+// A read-only, forward-only result of one SELECT. After opening it stands on the first row;
+// eof() is true at once when the result is empty.
+class Recordset
+{
+public:
+    Recordset();
+    Recordset(Recordset &&) noexcept;
+    Recordset &operator=(Recordset &&) noexcept;
+    ~Recordset();
+
+    bool isOpen() const { return m_query != nullptr; }
+    bool eof() const { return m_eof; }
+    void moveNext();
+    // Fails with 3021 when there is no current row, as a read on an empty result does.
+    void requireRow() const;
+
+    int fieldCount() const { return m_record.count(); }
+    QString fieldName(int index) const { return m_record.fieldName(index); }
+    int indexOf(const QString &name) const;      // case-insensitive; -1 when absent
+
+    QVariant value(int index) const;
+    QVariant value(const QString &name) const;    // fails with 3146 for an unknown column
+    QString text(int index) const;                // NULL reads as empty text
+    QString text(const QString &name) const;
+
+    void close();
+
+private:
+    friend class Database;
+    Recordset(std::unique_ptr<QSqlQuery> query, QString sql);
+    std::unique_ptr<QSqlQuery> m_query;
+    QSqlRecord m_record;
+    QString m_sql;
+    bool m_eof = true;
+};
+
+// The one connection of the program, over Qt SQL. Every driver failure becomes a DbError.
+class Database
+{
+public:
+    // Opens the connection named by a connection string (see ConnectionSpec); fails with DbError.
+    static std::unique_ptr<Database> open(const QString &connectString,
+                                          const QString &programFolder = {});
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    DbKind kind() const { return m_kind; }
+    const QString &connectString() const { return m_connectString; }
+
+    // Runs a SELECT (read-only snapshot, passed to the server unchanged).
+    Recordset openRecordset(const QString &sql, const QVariantList &params = {});
+    // Runs a statement that fails on any error; gives the number of rows affected.
+    int execute(const QString &sql, const QVariantList &params = {});
+
+    void beginTrans();
+    void commitTrans();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Statements run on this connection since it opened (or since the last reset).
+    quint64 statementCount() const { return m_statements; }
+    void resetStatementCount() { m_statements = 0; }
+
+    QSqlDatabase qtDatabase() const;
+    void close();
+
+    // Maps a Qt SQL failure to the numbers that the windows react to.
+    static DbError toDbError(const class QSqlError &error, const QString &statement);
+
+private:
+    Database() = default;
+    QString m_name;
+    QString m_connectString;
+    DbKind m_kind = DbKind::Sqlite;
+    bool m_inTransaction = false;
+    quint64 m_statements = 0;
+};
+
+// The transaction scope of the program's one connection, as the original workspace offered it.
+class Workspace
+{
+public:
+    explicit Workspace(Database &db) : m_db(db) {}
+    void beginTrans() { m_db.beginTrans(); }
+    void commitTrans() { m_db.commitTrans(); }
+    void rollback() { m_db.rollback(); }
+    Database &database() const { return m_db; }
+
+private:
+    Database &m_db;
+};
+
+// A transaction that rolls back unless committed.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+} // namespace platform

@@ -1,0 +1,101 @@
+#include "platform/QtPrompter.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QUrl>
+
+namespace platform {
+
+namespace {
+
+QtPrompter &qtPrompter()
+{
+    static QtPrompter p;
+    return p;
+}
+
+Prompter *g_prompter = nullptr;
+
+QString appTitle(const QString &title)
+{
+    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+}
+
+} // namespace
+
+Prompter &prompter()
+{
+    return g_prompter ? *g_prompter : qtPrompter();
+}
+
+void setPrompter(Prompter *p)
+{
+    g_prompter = p;
+}
+
+void QtPrompter::message(const QString &text, Icon icon, const QString &title)
+{
+    QMessageBox::Icon qicon = QMessageBox::NoIcon;
+    switch (icon) {
+    case Icon::None: qicon = QMessageBox::NoIcon; break;
+    case Icon::Information: qicon = QMessageBox::Information; break;
+    case Icon::Warning: qicon = QMessageBox::Warning; break;
+    case Icon::Critical: qicon = QMessageBox::Critical; break;
+    case Icon::Question: qicon = QMessageBox::Question; break;
+    }
+    QMessageBox box(qicon, appTitle(title), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+Prompter::Answer QtPrompter::question(const QString &text, const QString &title, Answer defaultAnswer)
+{
+    QMessageBox box(QMessageBox::Question, appTitle(title), text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setDefaultButton(defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+bool QtPrompter::printDialog(PrintSettings &settings)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(settings.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setCopyCount(settings.copies);
+    if (!settings.printerName.isEmpty())
+        printer.setPrinterName(settings.printerName);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    settings.copies = printer.copyCount();
+    settings.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    settings.printerName = printer.printerName();
+    settings.outputFile = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    return true;
+}
+
+QString QtPrompter::saveFileName(const QString &caption, const QString &startPath, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, startPath, filter);
+}
+
+QString QtPrompter::openFileName(const QString &caption, const QString &startPath, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, startPath, filter);
+}
+
+bool QtPrompter::openDocument(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool QtPrompter::startProgram(const QString &program, const QStringList &arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
+
+} // namespace platform

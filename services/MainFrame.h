@@ -1,0 +1,25 @@
+#pragma once
+
+class QWidget;
+
+namespace services {
+
+// What the shared services need of the main window. The frame implements it; until a main
+// window exists (and in tests) a stand-in does.
+class MainFrame
+{
+public:
+    virtual ~MainFrame() = default;
+    // The main window's active child window, or nullptr.
+    virtual QWidget *activeChild() const = 0;
+    // The focused control of the active child window, or nullptr.
+    virtual QWidget *activeControl() const = 0;
+    // Closes the main window, which ends the program (the fatal-error path).
+    virtual void closeMainWindow() = 0;
+};
+
+// The installed main frame, or nullptr.
+MainFrame *mainFrame();
+void setMainFrame(MainFrame *frame);
+
+} // namespace services
