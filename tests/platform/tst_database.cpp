@@ -1,0 +1,134 @@
+// kq-test: odbc
+#include "platform/Currency.h"
+#include "platform/Database.h"
+#include "tests/fixtures/TestDb.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+using platform::Currency;
+using platform::DbError;
+
+class TstDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sqlFunctions()
+    {
+        kqtest::TestDb t;
+        auto rs = t.db().openRecordset(QStringLiteral("SELECT GETDATE() AS Agora, LEN('ab  ') AS L, LEN('ção') AS C"));
+        QVERIFY(!rs.eof());
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(rs.text(QStringLiteral("agora"))).hasMatch());
+        QCOMPARE(rs.value(QStringLiteral("L")).toInt(), 2);
+        QCOMPARE(rs.value(QStringLiteral("C")).toInt(), 3);
+    }
+
+    void literalsAndParameters()
+    {
+        kqtest::TestDb t;
+        t.exec(QStringLiteral("CREATE TABLE T (K CHAR(5) COLLATE RTRIM PRIMARY KEY, V NUMERIC(13,2))"));
+        const QString nasty = QStringLiteral("a'b");
+        t.db().execute(QStringLiteral("INSERT INTO T (K, V) VALUES (") + platform::sqlLiteral(nasty) + QStringLiteral(", 1.5)"));
+        t.db().execute(QStringLiteral("INSERT INTO T (K, V) VALUES (?, ?)"), {QStringLiteral("x"), 2.25});
+        auto rs = t.db().openRecordset(QStringLiteral("SELECT K, V FROM T WHERE K = '") + platform::sqlEscape(nasty) + QStringLiteral("'"));
+        QCOMPARE(rs.text(0), nasty);
+        QCOMPARE(Currency::fromVariant(rs.value(1), 2).toString(2), QStringLiteral("1.50"));
+        rs.moveNext();
+        QVERIFY(rs.eof());
+        try {
+            rs.value(0);
+            QFAIL("no current record expected");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), 3021);
+        }
+        // Trailing blanks do not count in fixed-width keys.
+        auto rs2 = t.db().openRecordset(QStringLiteral("SELECT COUNT(*) FROM T WHERE K = 'x    '"));
+        QCOMPARE(rs2.value(0).toInt(), 1);
+    }
+
+    void errorsAreNumbered()
+    {
+        kqtest::TestDb t;
+        t.exec(QStringLiteral("CREATE TABLE P (K CHAR(2) PRIMARY KEY); CREATE TABLE C (K CHAR(2) REFERENCES P(K))"));
+        t.db().execute(QStringLiteral("INSERT INTO P VALUES ('01')"));
+        try {
+            t.db().execute(QStringLiteral("INSERT INTO P VALUES ('01')"));
+            QFAIL("duplicate expected");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), int(DbError::DuplicateKey));
+            QVERIFY(e.statement().contains(QLatin1String("INSERT INTO P")));
+        }
+        try {
+            t.db().openRecordset(QStringLiteral("SELECT NOPE FROM P"));
+            QFAIL("failure expected");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), int(DbError::DriverFailure));
+        }
+    }
+
+    void transactionsRollBackUnlessCommitted()
+    {
+        kqtest::TestDb t;
+        t.exec(QStringLiteral("CREATE TABLE T (K INTEGER)"));
+        {
+            platform::Transaction tx(t.db());
+            t.db().execute(QStringLiteral("INSERT INTO T VALUES (1)"));
+        }
+        {
+            platform::Transaction tx(t.db());
+            t.db().execute(QStringLiteral("INSERT INTO T VALUES (2)"));
+            tx.commit();
+        }
+        auto rs = t.db().openRecordset(QStringLiteral("SELECT SUM(K) FROM T"));
+        QCOMPARE(rs.value(0).toInt(), 2);
+    }
+
+    void secondConnectionSeesLock()
+    {
+        kqtest::TestDb t;
+        t.exec(QStringLiteral("CREATE TABLE T (K INTEGER)"));
+        auto other = t.openSecond();
+        t.db().beginTrans();
+        t.db().execute(QStringLiteral("INSERT INTO T VALUES (1)"));
+        try {
+            other->execute(QStringLiteral("PRAGMA busy_timeout = 50"));
+        } catch (const DbError &) {
+        }
+        bool locked = false;
+        try {
+            other->beginTrans();
+            other->execute(QStringLiteral("INSERT INTO T VALUES (2)"));
+            other->commitTrans();
+        } catch (const DbError &e) {
+            locked = e.number() == DbError::RecordLocked;
+            other->rollback();
+        }
+        t.db().commitTrans();
+        QVERIFY(locked);
+    }
+
+    void statementCounter()
+    {
+        kqtest::TestDb t;
+        t.db().resetStatementCount();
+        t.db().openRecordset(QStringLiteral("SELECT 1"));
+        t.db().execute(QStringLiteral("CREATE TABLE X (A INTEGER)"));
+        QCOMPARE(t.db().statementCount(), quint64(2));
+    }
+
+    void currencyArithmetic()
+    {
+        QCOMPARE(Currency::fromDouble(0.005, 2).toString(2), QStringLiteral("0.01"));
+        QCOMPARE(Currency::fromDouble(-12.5, 2).toString(2), QStringLiteral("-12.50"));
+        Currency c;
+        QVERIFY(Currency::parse(QStringLiteral("1234.5678"), &c));
+        QCOMPARE(c.toString(3), QStringLiteral("1234.568"));
+        QVERIFY(!Currency::parse(QStringLiteral("12a"), &c));
+        QCOMPARE((Currency::fromInt(3) - Currency::fromDouble(0.1)).toString(2), QStringLiteral("2.90"));
+    }
+};
+
+QTEST_MAIN(TstDatabase)
+#include "tst_database.moc"
