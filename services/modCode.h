@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/Currency.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+// The SQL dialect of the session's server type, the literals of dates and numbers, the server
+// clock, and the small text and path helpers shared by every window. ServerType and
+// DbDecimalSeparator are read from services::session() at each call.
+namespace modCode {
+
+// ---- Server clock -------------------------------------------------------------------------
+
+// The database server's current date and time, read through the suite's clock row
+// (GRLATABS 'PDRA' / 'PARAM-SIS'); the workstation's clock for a server type without a clock
+// expression, without the row, or on any failure (no message is shown).
+QDateTime ServerNow();
+// A three-digit text from the server's clock; "001" without the row, for other server types
+// and on any failure.
+QString ServerRandom3();
+
+// ---- Date literals ------------------------------------------------------------------------
+
+// The SQL literal of a date given as 8 digits DDMMYYYY or as DD/MM/YYYY; empty text for a
+// server type without a rule. Throws platform::DbError(13, "Type mismatch") for a text that
+// is not a date.
+QString SqlDate(const QString &dateText);
+// The same for a date and time: 14 digits DDMMYYYYHHMMSS or DD/MM/YYYY HH:MM:SS.
+QString SqlDateTime(const QString &dateTimeText);
+// A date-time literal from 17 digits DDMMYYYYHHMMSS + milliseconds (the milliseconds only
+// reach SYBASEANY). Throws DbError 13 when the text is not such a date and time.
+QString SqlDateTimeMs(const QString &digits17);
+// The SQL expression of the current date and time / of the current date.
+QString SqlNowExpr();
+QString SqlTodayExpr();
+
+// Six-digit dates DDMMYY become DDMMYYYY (century "20" below YY "90", else "19"); other
+// lengths are left alone. Changed in place and returned.
+QString &ExpandDate6(QString &text);
+// MMYY becomes MMYYYY and YY becomes YYYY, with the same century rule.
+QString &ExpandYear(QString &text);
+
+// ---- Numbers ------------------------------------------------------------------------------
+
+// A number that the database returned, as a number when the database uses "." and the text
+// uses it too; otherwise the value unchanged.
+QVariant DbNumber(const QVariant &value);
+// The same, as money (four decimals). NULL reads as zero; a text that is no number throws
+// DbError(13, "Type mismatch").
+platform::Currency DbCurrency(const QVariant &value);
+
+// SQL number texts: the value (a number, a text in the workstation form, or a text with "."
+// as its decimal mark) with the member's decimals and the database's decimal mark. A text
+// that is no number gives zero; unsigned members give zero for negatives. A value too wide
+// for the member's column throws platform::DbError(6, "Overflow").
+QString SqlNum18d3(const QVariant &v);
+QString SqlSignedNum18d3(const QVariant &v);
+QString SqlNum13d2(const QVariant &v);
+QString SqlSignedNum13d2(const QVariant &v);
+QString SqlNum18d2(const QVariant &v);
+QString SqlNum18d4(const QVariant &v);
+QString SqlNum10d4(const QVariant &v);
+QString SqlNum19d10(const QVariant &v);
+QString SqlNum16d7(const QVariant &v);
+QString SqlNum16d5(const QVariant &v);
+QString SqlNum12d3Alt(const QVariant &v);
+QString SqlNum12d3(const QVariant &v);
+
+QString SqlNum18d3(platform::Currency v);
+QString SqlSignedNum18d3(platform::Currency v);
+QString SqlNum13d2(platform::Currency v);
+QString SqlSignedNum13d2(platform::Currency v);
+QString SqlNum18d2(platform::Currency v);
+QString SqlNum18d4(platform::Currency v);
+QString SqlNum10d4(platform::Currency v);
+QString SqlNum19d10(platform::Currency v);
+QString SqlNum16d7(platform::Currency v);
+QString SqlNum16d5(platform::Currency v);
+QString SqlNum12d3Alt(platform::Currency v);
+QString SqlNum12d3(platform::Currency v);
+
+// ---- Other dialect pieces -----------------------------------------------------------------
+
+QString SubstringFunction();                          // SUBSTRING / SUBSTR
+QString UpperFunction();                              // UPPER / UCASE
+QString SumOfTextColumn(const QString &column);       // sum of a text column of whole numbers
+// The substring, length and trim functions of the function finder's hierarchy test.
+QString FinderSubstringFunction();
+QString FinderLengthFunction();
+QString FinderTrimFunction();
+// A folder path as it goes into a parameter table's literal (before the apostrophes are
+// escaped): every backslash doubled for SYBASEANY, as typed otherwise.
+QString FolderPathForSql(const QString &path);
+
+// ---- Key texts ----------------------------------------------------------------------------
+
+// Pads on the right with blanks to width, or cuts to it.
+QString PadKey(const QString &value, int width);
+// Pads on the left with zeros to width (a numeric code typed shorter, the company), or cuts.
+QString PadNumericKey(const QString &value, int width);
+
+// ---- Text, path and check helpers ---------------------------------------------------------
+
+// True when the path names an existing folder or file; False when it does not or on a failure.
+bool PathExists(const QString &path);
+// True when nothing is found at the path (or on a failure); False otherwise.
+bool PathMissing(const QString &path);
+// Position (1 = first character) of the first occurrence of `find` in `text`, 0 when absent;
+// case-sensitive; an empty `find` gives 1.
+int PosInStr(const QString &find, const QString &text);
+// The last day of the date's month.
+QDate LastDayOfMonth(const QDate &date);
+// CPF "123456789-09" from 11 characters.
+QString FormatCpf(const QString &cpf11);
+// CNPJ "12345678/0001-95" / "12.345.678/0001-95" from 15 characters (the first is not shown).
+QString FormatCnpjPlain(const QString &cnpj15);
+QString FormatCnpj(const QString &cnpj15);
+// Check digits of the individual (11 digits) and company (15 characters, 2..15 used) numbers.
+bool IsValidCpf(const QString &cpf11);
+bool IsValidCnpj(const QString &cnpj15);
+// "street,number complement - district" from the 85-character stored address
+// (street 40, number 5, complement 10, district 30).
+QString FormatAddress(const QString &address85);
+
+} // namespace modCode
