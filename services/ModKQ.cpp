@@ -1,0 +1,760 @@
+#include "services/ModKQ.h"
+
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+#include "services/ErrorReport.h"
+#include "services/Session.h"
+#include "services/modCode.h"
+
+#include <functional>
+
+using platform::DbError;
+using platform::sqlEscape;
+
+namespace ModKQ {
+
+namespace {
+
+const QString kLockedMessage =
+    QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
+
+QString rtrim(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+QString blanks(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+
+platform::Database &db()
+{
+    return services::session().db();
+}
+
+// Runs `body`; a missing current record is ignored (the body's own code treats it as nothing
+// found), any other failure is shown in the common error report with the context. True when the
+// body ran to its end.
+bool guarded(const std::function<void()> &body, const std::function<QString()> &context)
+{
+    try {
+        body();
+        return true;
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord)
+            modCode::ShowError(e, context());
+        return false;
+    }
+}
+
+// The lookup pattern: the first column of the first row, as the database gives it; `notFound`
+// when the query finds nothing; `onError` after the report on any other failure.
+QString lookupText(const QString &sql, const QString &notFound, const QString &onError,
+                   const QString &context)
+{
+    try {
+        auto rs = db().openRecordset(sql);
+        if (rs.eof())
+            return notFound;
+        return rs.text(0);
+    } catch (const DbError &e) {
+        if (e.number() == DbError::NoCurrentRecord)
+            return notFound;
+        modCode::ShowError(e, context);
+        return onError;
+    }
+}
+
+QString lookupText(const QString &sql, const QString &neutral, const QString &context)
+{
+    return lookupText(sql, neutral, neutral, context);
+}
+
+// True when the query finds a row; `onError` after the report on a failure.
+bool lookupExists(const QString &sql, bool onError, const QString &context)
+{
+    try {
+        auto rs = db().openRecordset(sql);
+        return !rs.eof();
+    } catch (const DbError &e) {
+        if (e.number() == DbError::NoCurrentRecord)
+            return false;
+        modCode::ShowError(e, context);
+        return onError;
+    }
+}
+
+// A quoted SQL text value.
+QString q(const QString &value)
+{
+    return sqlEscape(value);
+}
+
+// Reads a decimal text with "." as the decimal mark (or "," when `comma`, with "." then grouping
+// the thousands) into ten-decimal fixed point.
+bool parseDecimal10(const QString &text, bool comma, Decimal10 *out)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    const QChar mark = comma ? QLatin1Char(',') : QLatin1Char('.');
+    int i = 0;
+    bool negative = false;
+    if (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')) {
+        negative = t[0] == QLatin1Char('-');
+        ++i;
+    }
+    __int128 whole = 0;
+    std::int64_t frac = 0;
+    int fracDigits = 0;
+    int roundDigit = -1;
+    bool digits = false;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        const QChar ch = t[i];
+        if (ch.isDigit()) {
+            digits = true;
+            const int d = ch.digitValue();
+            if (!point) {
+                whole = whole * 10 + d;
+                if (whole > INT64_MAX / Decimal10::Scale)
+                    return false;
+            } else if (fracDigits < 10) {
+                frac = frac * 10 + d;
+                ++fracDigits;
+            } else if (roundDigit < 0) {
+                roundDigit = d;
+            }
+        } else if (ch == mark && !point) {
+            point = true;
+        } else if (comma && ch == QLatin1Char('.') && !point) {
+            continue;   // thousands separator of the workstation form
+        } else {
+            return false;
+        }
+    }
+    if (!digits)
+        return false;
+    while (fracDigits < 10) {
+        frac *= 10;
+        ++fracDigits;
+    }
+    __int128 raw = whole * Decimal10::Scale + frac;
+    if (roundDigit >= 5)
+        ++raw;
+    if (raw > INT64_MAX)
+        return false;
+    *out = Decimal10::fromRaw(negative ? -std::int64_t(raw) : std::int64_t(raw));
+    return true;
+}
+
+} // namespace
+
+// ================================================================ Decimal10
+
+bool Decimal10::fromVariant(const QVariant &value, Decimal10 *out)
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        const qlonglong v = value.toLongLong();
+        if (v > INT64_MAX / Scale || v < -(INT64_MAX / Scale))
+            return false;
+        *out = fromInt(v);
+        return true;
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // The column's ten decimals, read from the decimal text of the value.
+        return parseDecimal10(QString::number(value.toDouble(), 'f', 10), false, out);
+    default:
+        return parseDecimal10(value.toString(), false, out);
+    }
+}
+
+QString Decimal10::toString() const
+{
+    const std::int64_t a = m_raw < 0 ? -m_raw : m_raw;
+    QString s = QString::number(a / Scale);
+    QString frac = QString::number(a % Scale).rightJustified(10, QLatin1Char('0'));
+    while (frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    if (!frac.isEmpty())
+        s += QLatin1Char('.') + frac;
+    return m_raw < 0 ? QLatin1Char('-') + s : s;
+}
+
+// ================================================================ application record locks
+
+bool LockRecord(const QString &fileName, const QString &recordKey, const QString &programId)
+{
+    const QString sql = QStringLiteral(" SELECT ALOCK_MATRICULA FROM GRLALOCK ")
+        + QStringLiteral(" WHERE ALOCK_ARQUIVO = '") + q(modCode::PadKey(fileName, 8)) + QStringLiteral("' ")
+        + QStringLiteral("  AND  ALOCK_CHAVE_ARQ = '") + q(modCode::PadKey(recordKey, 80)) + QStringLiteral("' ");
+    try {
+        auto rs = db().openRecordset(sql);
+        const bool exists = !rs.eof();
+        rs.close();
+        if (exists)
+            return true;
+    } catch (const DbError &e) {
+        if (e.number() == DbError::RecordLocked)
+            return true;
+        if (e.number() != DbError::NoCurrentRecord) {
+            modCode::ReportAndClose(e);
+            return true;
+        }
+    }
+    return InsertLock(fileName, recordKey, programId);
+}
+
+bool InsertLock(const QString &fileName, const QString &recordKey, const QString &programId)
+{
+    const QString sql = QStringLiteral("INSERT INTO GRLALOCK (")
+        + QStringLiteral(" ALOCK_ARQUIVO, ") + QStringLiteral(" ALOCK_CHAVE_ARQ,")
+        + QStringLiteral(" ALOCK_MATRICULA, ") + QStringLiteral(" ALOCK_PROGRAMA) ")
+        + QStringLiteral(" VALUES (")
+        + QLatin1Char('\'') + q(modCode::PadKey(fileName, 8)) + QStringLiteral("', ")
+        + QLatin1Char('\'') + q(modCode::PadKey(recordKey, 80)) + QStringLiteral("', ")
+        + QLatin1Char('\'') + q(services::session().CurrentUser) + QStringLiteral("', ")
+        + QLatin1Char('\'') + q(modCode::PadKey(programId, 40)) + QStringLiteral("') ");
+    try {
+        platform::Transaction tx(db());
+        db().execute(sql);
+        tx.commit();
+        return false;
+    } catch (const DbError &e) {
+        // The transaction has been rolled back by its scope.
+        if (e.number() == DbError::RecordLocked || e.number() == DbError::DuplicateKey)
+            return true;   // somebody holds the record, or took the lock since the existence test
+        modCode::ReportAndClose(e);
+        return true;
+    }
+}
+
+bool UnlockRecord(const QString &fileName, const QString &recordKey, const QString &programId)
+{
+    QString sql = QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_ARQUIVO = '") + q(modCode::PadKey(fileName, 8))
+        + QStringLiteral("' ");
+    if (!recordKey.trimmed().isEmpty())
+        sql += QStringLiteral(" AND ALOCK_CHAVE_ARQ = '") + q(modCode::PadKey(recordKey, 80)) + QStringLiteral("' ");
+    sql += QStringLiteral(" AND ALOCK_MATRICULA = '") + q(services::session().CurrentUser) + QStringLiteral("' ");
+    sql += QStringLiteral(" AND ALOCK_PROGRAMA  = '") + q(modCode::PadKey(programId, 40)) + QStringLiteral("' ");
+    try {
+        platform::Transaction tx(db());
+        db().execute(sql);
+        tx.commit();
+        return true;
+    } catch (const DbError &e) {
+        if (e.number() == DbError::RecordLocked) {
+            platform::prompter().message(kLockedMessage, platform::Prompter::Icon::Warning);
+            return false;
+        }
+        modCode::ReportAndClose(e);
+        return false;
+    }
+}
+
+// ================================================================ reference lookups
+
+QString DefaultUnitSql()
+{
+    return QStringLiteral("SELECT  ") + QLatin1Char(' ') + modCode::SubstringFunction()
+        + QStringLiteral("(GRLATABS.ATABS_DESC_ABREV, 9, 8) As UNIDADE ")
+        + QStringLiteral(" FROM GRLATABS ") + QStringLiteral(" WHERE ATABS_TABELA = 'PDRA' ")
+        + QStringLiteral("  AND  ATABS_CODIGO_ALFA = 'PARAM-SIS      ' ");
+}
+
+QString GetDefaultUnit()
+{
+    try {
+        auto rs = db().openRecordset(DefaultUnitSql());
+        if (!rs.eof())
+            return rs.text(QStringLiteral("UNIDADE"));
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord) {
+            modCode::ShowError(e, QStringLiteral("Erro obtendo unidade padrão no aplicativo ZUVZD"));
+            return {};
+        }
+    }
+    platform::prompter().message(QStringLiteral("Verifique parâmetro de Unidade no aplicativo ZUVZD."),
+                                 platform::Prompter::Icon::None);
+    return {};
+}
+
+QString GetCommodityDesc(const QString &commodityCode)
+{
+    return lookupText(QStringLiteral("SELECT ACOMC_DESCR_COMC FROM GRLACOMC WHERE ACOMC_COD_COMC = '")
+                          + q(commodityCode) + QStringLiteral("' ORDER BY 1 "),
+                      {}, QStringLiteral("Erro obtendo commodity code: ") + commodityCode);
+}
+
+QString GetSalesFamilyAbbrev(const QString &familyCode)
+{
+    return lookupText(QStringLiteral("SELECT AFAVE_ABREVIADA FROM GRLAFAVE WHERE AFAVE_CODIGO = '")
+                          + q(familyCode) + QStringLiteral("' ORDER BY 1 "),
+                      {}, QStringLiteral("Erro obtendo família de vendas: ") + familyCode);
+}
+
+QString GetDestinationDesc(const QString &destinationCode)
+{
+    return lookupText(QStringLiteral("SELECT ADEST_DESCRICAO FROM GRLADEST WHERE ADEST_CODIGO = '")
+                          + q(destinationCode) + QStringLiteral("' ORDER BY 1 "),
+                      {}, QStringLiteral("Erro obtendo Destino: ") + destinationCode);
+}
+
+QString GetProcedenciaAbbrev(const QString &originCode)
+{
+    return lookupText(QStringLiteral("SELECT APROC_ABREVIADA FROM GRLAPROC WHERE APROC_CODIGO = '")
+                          + q(originCode) + QStringLiteral("'  "),
+                      {}, QStringLiteral("Erro obtendo procedência do item: ") + originCode);
+}
+
+QString GetItemStatusAbbrev(const QString &statusCode)
+{
+    return lookupText(QStringLiteral("SELECT ASTDC_DESC_ABREV FROM GRLASTDC WHERE ASTDC_CODIGO = '")
+                          + q(statusCode) + QStringLiteral("'  "),
+                      {}, QStringLiteral("Erro obtendo status do item: ") + statusCode);
+}
+
+QString GetAccountDesc(const QString &company, const QString &account)
+{
+    return lookupText(QStringLiteral("SELECT APLCO_DESCRICAO FROM GRLAPLCO WHERE APLCO_EMPRESA = '")
+                          + q(company) + QStringLiteral("' AND APLCO_CODIGO = '") + q(account)
+                          + QStringLiteral("' ORDER BY 1 "),
+                      {}, QStringLiteral("Erro obtendo Empresa/Conta contábil: ") + company
+                              + QLatin1Char('/') + account);
+}
+
+QString GetDocumentDesc(const QString &company, const QString &unit, const QString &document)
+{
+    return lookupText(QStringLiteral("SELECT ADOCU_DESCRICAO FROM GRLADOCU WHERE ADOCU_EMPRESA = '")
+                          + q(company) + QStringLiteral("' AND ADOCU_UNIDADE = '") + q(unit)
+                          + QStringLiteral("' AND  ADOCU_CODIGO = '") + q(document)
+                          + QStringLiteral("' ORDER BY 1 "),
+                      {}, QStringLiteral("Erro obtendo Empresa/Unidade/Documento: ") + company
+                              + QLatin1Char('/') + rtrim(unit) + QLatin1Char('/') + document);
+}
+
+QString GetItemField(const QString &item, const QString &kind)
+{
+    const QString select = kind == QLatin1String("UM")
+        ? QStringLiteral(" SELECT AITCD_UNID_MEDIDA as DESCR FROM ENGAITCD ")
+        : QStringLiteral(" SELECT AITCD_DESCRICAO as DESCR FROM ENGAITCD ");
+    return lookupText(select + QStringLiteral(" WHERE AITCD_COD_ITEM = '") + q(item)
+                          + QStringLiteral("' ") + QStringLiteral(" ORDER BY 1 "),
+                      {}, QStringLiteral("Erro obtendo informações do código de item: ") + item);
+}
+
+QString GetApplicationDesc(const QString &application, const QString &kind)
+{
+    const bool full = kind == QLatin1String("N");
+    const QString select = full ? QStringLiteral("SELECT AAPLC_DESCRICAO AS DescAplicacao ")
+                                : QStringLiteral("SELECT AAPLC_ABREVIADA AS DescAplicacao ");
+    return lookupText(select + QStringLiteral(" FROM GRLAAPLC WHERE AAPLC_CODIGO = '") + q(application)
+                          + QStringLiteral("' ORDER BY AAPLC_CODIGO "),
+                      blanks(full ? 80 : 20), QStringLiteral("Erro obtendo aplicação: ") + application);
+}
+
+bool IsActiveUser(const QString &userId)
+{
+    return lookupExists(QStringLiteral("SELECT AMATR_NOME FROM GRLAMATR ")
+                            + QStringLiteral(" WHERE AMATR_MATRICULA = '") + q(modCode::PadKey(userId, 15))
+                            + QStringLiteral("' ") + QStringLiteral("  AND  AMATR_STS_ATIVA = 'S' "),
+                        false, QStringLiteral("Erro na verificação da matrícula do usuário"));
+}
+
+// ---------------------------------------------------------------- lookups no window calls
+
+QString GetCompanyShortName(const QString &company)
+{
+    return lookupText(QStringLiteral("SELECT NOMEABREV FROM VIEWEMPUNIDS WHERE EMPRESA = '")
+                          + q(modCode::PadKey(company, 2)) + QStringLiteral("' "),
+                      {}, QStringLiteral("Erro obtendo nome da empresa: ") + company);
+}
+
+QString GetTabsText(const QString &table, const QString &code, const QString &kind)
+{
+    const QString column = kind == QLatin1String("N") ? QStringLiteral("ATABS_DESCRICAO")
+                                                       : QStringLiteral("ATABS_DESC_ABREV");
+    return lookupText(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM GRLATABS ")
+                          + QStringLiteral(" WHERE ATABS_TABELA = '") + q(table) + QStringLiteral("' ")
+                          + QStringLiteral("  AND  ATABS_CODIGO_ALFA = '") + q(code) + QStringLiteral("' "),
+                      QStringLiteral(" "), {}, QStringLiteral("Erro obtendo informações para tabela: ") + table);
+}
+
+Decimal10 GetUnitConversionFactor(const QString &unitFrom, const QString &unitTo)
+{
+    const Decimal10 one = Decimal10::fromInt(1);
+    Decimal10 factor = one;
+    guarded(
+        [&] {
+            auto rs = db().openRecordset(
+                QStringLiteral("SELECT AFCNV_FATOR FROM GRLAFCNV ")
+                + QStringLiteral(" WHERE AFCNV_UM_ORIGEM  = '") + q(unitFrom) + QStringLiteral("' ")
+                + QStringLiteral("  AND  AFCNV_UM_DESTINO = '") + q(unitTo) + QStringLiteral("' "));
+            if (rs.eof())
+                return;
+            // A database number: a number, or a text that stays in the workstation form
+            // ("," as the decimal mark) when the database does not use ".".
+            const QVariant v = modCode::DbNumber(rs.value(0));
+            const bool workstationText = v.typeId() == QMetaType::QString
+                && services::session().DbDecimalSeparator != QLatin1String(".");
+            Decimal10 d;
+            if (workstationText ? parseDecimal10(v.toString(), true, &d) : Decimal10::fromVariant(v, &d))
+                factor = d;
+        },
+        [&] { return QStringLiteral("Erro obtendo fator de conversão de: ") + unitFrom
+                     + QStringLiteral(" para ") + unitTo; });
+    return factor;
+}
+
+QString GetLocationDesc(const QString &company, const QString &unit, const QString &location)
+{
+    return lookupText(QStringLiteral("SELECT ALOCA_DESCRICAO FROM GRLALOCA ")
+                          + QStringLiteral(" WHERE ALOCA_EMPRESA     = '") + q(company) + QStringLiteral("' ")
+                          + QStringLiteral("  AND  ALOCA_UNIDADE     = '") + q(unit) + QStringLiteral("' ")
+                          + QStringLiteral("  AND  ALOCA_LOCALIZACAO = '") + q(location) + QStringLiteral("' "),
+                      blanks(80), QStringLiteral("Erro obtendo Empresa/Unidade/Localização: ") + company
+                                      + QLatin1Char('/') + unit + QLatin1Char('/') + location);
+}
+
+QString GetCompanyName(const QString &companyType, const QString &companyCode, const QString &kind)
+{
+    const QString column = kind == QLatin1String("R") ? QStringLiteral("AEMPR_RAZAO_SOCIAL")
+                                                       : QStringLiteral("AEMPR_NOME_ABREV");
+    QString sql = QStringLiteral("SELECT ") + column + QStringLiteral(" FROM SUPAEMPR ")
+        + QStringLiteral(" WHERE AEMPR_TIPO = '") + q(companyType) + QStringLiteral("' ");
+    if (kind == QLatin1String("AC"))
+        sql += QStringLiteral("  AND  AEMPR_CGC LIKE '0") + q(companyCode) + QStringLiteral("%' ");
+    else
+        sql += QStringLiteral("  AND  AEMPR_CODIGO = '") + q(companyCode) + QStringLiteral("' ");
+    try {
+        auto rs = db().openRecordset(sql);
+        return rs.eof() ? QString() : rs.text(0).trimmed();
+    } catch (const DbError &) {
+        return {};   // this lookup reports nothing
+    }
+}
+
+QString GetPlanningUnits()
+{
+    const QString company = services::session().CurrentCompany;
+    const QString unit = GetDefaultUnit();
+    QString result = blanks(8);
+    guarded(
+        [&] {
+            auto rs = db().openRecordset(QStringLiteral("SELECT UM_ORIGEM, UM_DESTINO FROM GRLAPPLN ")
+                                         + QStringLiteral(" WHERE EMPRESA = '") + q(company) + QStringLiteral("' ")
+                                         + QStringLiteral("  AND  UNIDADE = '") + q(unit) + QStringLiteral("' "));
+            if (!rs.eof())
+                result = modCode::PadKey(rs.text(0), 4) + modCode::PadKey(rs.text(1), 4);
+        },
+        [&] {
+            return QStringLiteral("Erro obtendo unidades de conversão dos parâmetros de planejamento para Empresa/Unidade: ")
+                + company + QLatin1Char('/') + unit;
+        });
+    return result;
+}
+
+QString NextWorkingDay(const QString &kind, const QString &date)
+{
+    const QString none = QStringLiteral("VERIFICA CALENDARIO");
+    bool ok = false;
+    const qlonglong first = date.trimmed().toLongLong(&ok);
+    if (!ok || first < 0)
+        return none;
+    const qlonglong last = first + 1000;
+    const QString column = kind == QLatin1String("A") ? QStringLiteral("ACALE_SEQ_ADM")
+                                                      : QStringLiteral("ACALE_SEQ_PROD");
+    // The day numbers run as the calendar stores them: eight digits.
+    const auto text = [](qlonglong n) { return QString::number(n).rightJustified(8, QLatin1Char('0')); };
+    QString result = none;
+    guarded(
+        [&] {
+            auto rs = db().openRecordset(QStringLiteral("SELECT MIN(ACALE_DATA) AS DIA FROM CPRACALE ")
+                                         + QStringLiteral(" WHERE ACALE_DATA >= '") + text(first) + QStringLiteral("' ")
+                                         + QStringLiteral("  AND  ACALE_DATA <= '") + text(last) + QStringLiteral("' ")
+                                         + QStringLiteral("  AND  ") + column + QStringLiteral(" <> '000' "));
+            if (!rs.eof() && !rs.value(0).isNull())
+                result = QString::number(rs.text(0).trimmed().toLongLong());
+        },
+        [] { return QStringLiteral("Erro obtendo dia útil"); });
+    return result;
+}
+
+QString GetApplicationCompany(const QString &application, const QString &kind)
+{
+    const bool full = kind == QLatin1String("N");
+    QString result = blanks(full ? 63 : 28);
+    guarded(
+        [&] {
+            auto rs = db().openRecordset(
+                QStringLiteral("SELECT AAPLC_TIPO_EMPR, AAPLC_COD_EMPR, ")
+                + (full ? QStringLiteral("AEMPR_RAZAO_SOCIAL") : QStringLiteral("AEMPR_NOME_ABREV"))
+                + QStringLiteral(" FROM GRLAAPLC, SUPAEMPR ")
+                + QStringLiteral(" WHERE AAPLC_CODIGO = '") + q(application) + QStringLiteral("' ")
+                + QStringLiteral("  AND  AEMPR_TIPO   = AAPLC_TIPO_EMPR ")
+                + QStringLiteral("  AND  AEMPR_CODIGO = AAPLC_COD_EMPR "));
+            if (!rs.eof())
+                result = rs.text(0) + QLatin1Char(' ') + rs.text(1) + QLatin1Char('-') + rs.text(2).trimmed();
+        },
+        [&] { return QStringLiteral("Erro obtendo empresa da aplicação: ") + application; });
+    return result;
+}
+
+bool CheckProcedenciaX(const QString &originCode)
+{
+    return lookupExists(QStringLiteral("SELECT * FROM GRLAPROC WHERE APROC_CODIGO = '") + q(originCode)
+                            + QStringLiteral("' AND APROC_TIPO = 'X' "),
+                        false, QStringLiteral("Erro na verificação de procedência do item: ") + originCode);
+}
+
+CompanyAddress &companyAddress()
+{
+    static CompanyAddress values;
+    return values;
+}
+
+namespace {
+
+// Fills the address values from a row whose columns are named as the query names them.
+void fillAddress(const platform::Recordset &rs)
+{
+    CompanyAddress &a = companyAddress();
+    a.cgc = rs.text(QStringLiteral("CGC")).right(14);
+    a.cpf = rs.text(QStringLiteral("CPF"));
+    a.street = rs.text(QStringLiteral("ENDERECO"));
+    a.number = rs.text(QStringLiteral("NUMERO"));
+    a.complement = rs.text(QStringLiteral("COMPLEMENTO"));
+    a.district = rs.text(QStringLiteral("BAIRRO"));
+    a.postcode = rs.text(QStringLiteral("CEP")).trimmed().rightJustified(8, QLatin1Char('0'));
+    a.city = rs.text(QStringLiteral("CIDADE"));
+    a.state = rs.text(QStringLiteral("ESTADO"));
+}
+
+} // namespace
+
+bool LoadCompanyAddress(const QString &companyType, const QString &companyCode, const QString &addressNumber)
+{
+    companyAddress() = CompanyAddress();
+    bool found = false;
+    guarded(
+        [&] {
+            if (addressNumber != QLatin1String("00")) {
+                auto rs = db().openRecordset(
+                    QStringLiteral("SELECT AENDR_CGC AS CGC, AENDR_CPF AS CPF, AENDR_ENDERECO AS ENDERECO, ")
+                    + QStringLiteral("AENDR_NUMERO AS NUMERO, AENDR_COMPLEMENTO AS COMPLEMENTO, ")
+                    + QStringLiteral("AENDR_BAIRRO AS BAIRRO, AENDR_CEP AS CEP, AENDR_CIDADE AS CIDADE, ")
+                    + QStringLiteral("AENDR_ESTADO AS ESTADO ")
+                    + QStringLiteral(" FROM SUPAENDR, SUPAEMPR ")
+                    + QStringLiteral(" WHERE AENDR_TIPO    = '") + q(companyType) + QStringLiteral("' ")
+                    + QStringLiteral("  AND  AENDR_CODIGO  = '") + q(companyCode) + QStringLiteral("' ")
+                    + QStringLiteral("  AND  AENDR_NUM_END = '") + q(addressNumber) + QStringLiteral("' ")
+                    + QStringLiteral("  AND  AEMPR_TIPO    = AENDR_TIPO ")
+                    + QStringLiteral("  AND  AEMPR_CODIGO  = AENDR_CODIGO "));
+                if (!rs.eof()) {
+                    fillAddress(rs);
+                    found = true;
+                    return;
+                }
+            }
+            auto rs = db().openRecordset(
+                QStringLiteral("SELECT AEMPR_CGC AS CGC, AEMPR_CPF AS CPF, AEMPR_ENDERECO AS ENDERECO, ")
+                + QStringLiteral("AEMPR_NUMERO AS NUMERO, AEMPR_COMPLEMENTO AS COMPLEMENTO, ")
+                + QStringLiteral("AEMPR_BAIRRO AS BAIRRO, AEMPR_CEP AS CEP, AEMPR_CIDADE AS CIDADE, ")
+                + QStringLiteral("AEMPR_ESTADO AS ESTADO ")
+                + QStringLiteral(" FROM SUPAEMPR ")
+                + QStringLiteral(" WHERE AEMPR_TIPO   = '") + q(companyType) + QStringLiteral("' ")
+                + QStringLiteral("  AND  AEMPR_CODIGO = '") + q(companyCode) + QStringLiteral("' "));
+            if (!rs.eof()) {
+                fillAddress(rs);
+                found = true;
+            }
+        },
+        [&] { return QStringLiteral("Erro obtendo endereço da empresa: ") + companyType + QLatin1Char('-') + companyCode; });
+    return found;
+}
+
+void WriteItemLog(const QString &unit, const QString &item, const QString &operation)
+{
+    const QDateTime now = modCode::ServerNow();
+    const auto &s = services::session();
+    const QString sql = QStringLiteral("INSERT INTO LOGALOGI (")
+        + QStringLiteral(" ALOGI_EMPRESA, ALOGI_UNIDADE, ALOGI_MATRICULA, ALOGI_DATA, ALOGI_HORA, ")
+        + QStringLiteral(" ALOGI_OPERACAO, ALOGI_COD_ITEM) ")
+        + QStringLiteral(" VALUES ('") + q(s.CurrentCompany) + QStringLiteral("', '") + q(unit)
+        + QStringLiteral("', '") + q(s.CurrentUser)
+        + QStringLiteral("', '") + now.toString(QStringLiteral("yyyyMMdd"))
+        + QStringLiteral("', '") + now.toString(QStringLiteral("hhmmss")) + QStringLiteral("0000")
+        + QStringLiteral("', '") + q(operation) + QStringLiteral("', '") + q(item) + QStringLiteral("') ");
+    try {
+        platform::Transaction tx(db());
+        db().execute(sql);
+        tx.commit();
+    } catch (const DbError &e) {
+        if (e.number() == DbError::RecordLocked)
+            platform::prompter().message(kLockedMessage, platform::Prompter::Icon::Warning);
+        else
+            modCode::ReportAndClose(e);
+    }
+}
+
+// ================================================================ stock posting checks
+
+bool IsItemBlockedAtLocation(const QString &company, const QString &unit, const QString &item,
+                             const QString &location)
+{
+    bool failed = false;
+    const auto context = [&] {
+        return QStringLiteral("Erro obtendo Permissão para Comc. Code do Item/Localização: ") + company
+            + QLatin1Char('/') + unit + QLatin1Char('/') + rtrim(item) + QLatin1Char('/') + location;
+    };
+    // Does the location keep a list of commodity codes at all?
+    bool hasList = true;
+    failed |= !guarded(
+        [&] {
+            auto rs = db().openRecordset(
+                QStringLiteral("SELECT ALOCO_LOCALIZACAO FROM GRLALOCO ")
+                + QStringLiteral(" WHERE ALOCO_EMPRESA     = '") + q(company) + QStringLiteral("' ")
+                + QStringLiteral("  AND  ALOCO_UNIDADE     = '") + q(unit) + QStringLiteral("' ")
+                + QStringLiteral("  AND  ALOCO_LOCALIZACAO = '") + q(location) + QStringLiteral("' "));
+            hasList = !rs.eof();
+        },
+        context);
+    if (!hasList)
+        return failed;
+    bool listed = true;
+    failed |= !guarded(
+        [&] {
+            auto rs = db().openRecordset(
+                QStringLiteral("SELECT ALOCO_LOCALIZACAO ") + QStringLiteral(" FROM ENGAITCD, GRLALOCO ")
+                + QStringLiteral(" WHERE AITCD_COD_ITEM    = '") + q(item) + QStringLiteral("' ")
+                + QStringLiteral("  AND  ALOCO_EMPRESA     = '") + q(company) + QStringLiteral("' ")
+                + QStringLiteral("  AND  ALOCO_UNIDADE     = '") + q(unit) + QStringLiteral("' ")
+                + QStringLiteral("  AND  ALOCO_LOCALIZACAO = '") + q(location) + QStringLiteral("' ")
+                + QStringLiteral("  AND  ALOCO_COMMC_CODE  = AITCD_COMMC_CODE"));
+            listed = !rs.eof();
+        },
+        context);
+    return failed || !listed;
+}
+
+bool IsLocationBlockedForUser(const QString &company, const QString &unit, const QString &location,
+                              const QString &direction)
+{
+    bool failed = false;
+    QString department;
+    const auto context = [&] {
+        return QStringLiteral("Erro obtendo Permissão para Orgão/Localização: ") + company + QLatin1Char('/')
+            + unit + QLatin1Char('/') + rtrim(department) + QLatin1Char('/') + location;
+    };
+    QString entryFlag, exitFlag;
+    failed |= !guarded(
+        [&] {
+            auto rs = db().openRecordset(QStringLiteral("SELECT FLAG_CRIT_LOCAL,CRIT_MATR_ENTLO,CRIT_MATR_SAILO ")
+                                         + QStringLiteral(" FROM GRLAPADM ")
+                                         + QStringLiteral(" WHERE EMPRESA = '") + q(company) + QStringLiteral("' ")
+                                         + QStringLiteral("  AND  UNIDADE = '") + q(unit) + QStringLiteral("' "));
+            if (!rs.eof()) {
+                entryFlag = rs.text(QStringLiteral("CRIT_MATR_ENTLO"));
+                exitFlag = rs.text(QStringLiteral("CRIT_MATR_SAILO"));
+            }
+        },
+        context);
+    const QString yes = QStringLiteral("S");
+    if (entryFlag != yes && exitFlag != yes)
+        return failed;
+
+    bool userFound = false;
+    failed |= !guarded(
+        [&] {
+            auto rs = db().openRecordset(QStringLiteral("SELECT AMATR_ORGAO FROM GRLAMATR ")
+                                         + QStringLiteral(" WHERE AMATR_MATRICULA = '")
+                                         + q(services::session().CurrentUser) + QStringLiteral("' "));
+            if (!rs.eof()) {
+                userFound = true;
+                department = rs.text(0);
+            }
+        },
+        context);
+    if (!userFound && !failed)
+        return false;
+
+    QString table;
+    if (direction == QLatin1String("E") && entryFlag == yes)
+        table = QStringLiteral("GRLALOOE");
+    else if (direction == QLatin1String("S") && exitFlag == yes)
+        table = QStringLiteral("GRLALOOR");
+    if (table.isEmpty())
+        return failed;
+
+    bool listed = true;
+    failed |= !guarded(
+        [&] {
+            auto rs = db().openRecordset(QStringLiteral("SELECT LOCAL_ESTOQUE FROM ") + table + QLatin1Char(' ')
+                                         + QStringLiteral(" WHERE EMPRESA     = '") + q(company) + QStringLiteral("' ")
+                                         + QStringLiteral("  AND  UNIDADE     = '") + q(unit) + QStringLiteral("' ")
+                                         + QStringLiteral("  AND  LOCAL_ESTOQUE = '") + q(location) + QStringLiteral("' ")
+                                         + QStringLiteral("  AND  ORGAO       = '") + q(department) + QStringLiteral("' "));
+            listed = !rs.eof();
+        },
+        context);
+    return failed || !listed;
+}
+
+bool IsValidApplication(const QString &application, const QString &company,
+                        const ApplicationDataCondition &condition)
+{
+    const QString app = q(modCode::PadKey(application, 15));
+    QString dataCondition;
+    if (!condition.unit.isEmpty())
+        dataCondition += QStringLiteral(" AND AAPDT_UNIDADE = '") + q(condition.unit) + QStringLiteral("'");
+    if (condition.mayReceiveCosts)
+        dataCondition += QStringLiteral(" AND  AAPDT_PERMITE_CST = 'S'");
+    if (!dataCondition.isEmpty())
+        dataCondition += QLatin1Char(' ');
+    const QString context = QStringLiteral("Erro na verificação da Aplicação: ") + application;
+    if (!lookupExists(QStringLiteral("SELECT AAPLC_CODIGO FROM GRLAAPLC ")
+                          + QStringLiteral(" WHERE AAPLC_CODIGO = '") + app + QStringLiteral("' "),
+                      false, context))
+        return false;
+    return lookupExists(QStringLiteral("SELECT AAPDT_APLICACAO FROM GRLAAPDT ")
+                            + QStringLiteral(" WHERE AAPDT_EMPRESA = '") + q(modCode::PadKey(company, 2)) + QStringLiteral("' ")
+                            + QStringLiteral("  AND  AAPDT_APLICACAO = '") + app + QStringLiteral("' ")
+                            + dataCondition,
+                        false, context);
+}
+
+QString GetApplicationCloseDate(const QString &application)
+{
+    try {
+        auto rs = db().openRecordset(
+            QStringLiteral("SELECT AAPLC_ENCERRADA AS ENCERRADA, AAPLC_DATA_ENC AS DATA_ENCERRADA FROM GRLAAPLC ")
+            + QStringLiteral(" WHERE AAPLC_CODIGO    = '") + q(modCode::PadKey(application, 15)) + QStringLiteral("' ")
+            + QStringLiteral("  AND  AAPLC_ENCERRADA = 'S' "));
+        if (!rs.eof())
+            return rs.text(QStringLiteral("DATA_ENCERRADA"));
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord)
+            modCode::ShowError(e, QStringLiteral("Erro verificando encerramento da Aplicação: ") + application);
+    }
+    return QStringLiteral("FALSE");
+}
+
+bool CheckProcedenciaF(const QString &originCode)
+{
+    return lookupExists(QStringLiteral("SELECT * FROM GRLAPROC WHERE APROC_CODIGO = '") + q(originCode)
+                            + QStringLiteral("' AND APROC_TIPO = 'F' "),
+                        false, QStringLiteral("Erro na verificação de procedência do item: ") + originCode);
+}
+
+} // namespace ModKQ
