@@ -1,0 +1,230 @@
+#include "platform/Workstation.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace platform::workstation {
+
+namespace {
+
+bool allDigits(QStringView s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+QString stripLeadingZeros(const QString &digits)
+{
+    qsizetype i = 0;
+    while (i < digits.size() - 1 && digits[i] == u'0')
+        ++i;
+    return digits.isEmpty() ? QStringLiteral("0") : digits.mid(i);
+}
+
+} // namespace
+
+void apply()
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
+
+bool Decimal::isZero() const
+{
+    for (QChar c : integer)
+        if (c != u'0')
+            return false;
+    for (QChar c : fraction)
+        if (c != u'0')
+            return false;
+    return true;
+}
+
+Decimal Decimal::rounded(int decimals) const
+{
+    Decimal r = *this;
+    if (decimals < 0)
+        decimals = 0;
+    if (r.fraction.size() <= decimals) {
+        r.fraction = r.fraction.leftJustified(decimals, u'0');
+        return r;
+    }
+    const bool up = r.fraction[decimals] >= u'5';
+    QString all = r.integer + r.fraction.left(decimals);
+    if (up) {
+        qsizetype i = all.size() - 1;
+        for (; i >= 0; --i) {
+            if (all[i] == u'9') {
+                all[i] = u'0';
+            } else {
+                all[i] = QChar(all[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0)
+            all.prepend(u'1');
+    }
+    r.integer = stripLeadingZeros(all.left(all.size() - decimals));
+    r.fraction = all.right(decimals);
+    if (r.isZero())
+        r.negative = false;
+    return r;
+}
+
+QString Decimal::toPlain() const
+{
+    QString s = negative && !isZero() ? QStringLiteral("-") : QString();
+    s += integer;
+    if (!fraction.isEmpty())
+        s += u'.' + fraction;
+    return s;
+}
+
+Decimal Decimal::fromCurrency(Currency value)
+{
+    Decimal d;
+    const std::int64_t raw = value.raw();
+    d.negative = raw < 0;
+    const quint64 a = raw < 0 ? quint64(0) - quint64(raw) : quint64(raw);
+    d.integer = QString::number(a / quint64(Currency::Scale));
+    d.fraction = QString::number(a % quint64(Currency::Scale)).rightJustified(4, u'0');
+    return d;
+}
+
+static bool readWith(const QString &text, QChar mark, QChar group, Decimal *out)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    Decimal d;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+        d.negative = t[i] == u'-';
+        ++i;
+    }
+    QString whole, frac;
+    bool inFraction = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c >= u'0' && c <= u'9') {
+            (inFraction ? frac : whole) += c;
+        } else if (c == mark && !inFraction) {
+            inFraction = true;
+        } else if (!group.isNull() && c == group && !inFraction) {
+            continue;
+        } else {
+            return false;
+        }
+    }
+    if (whole.isEmpty() && frac.isEmpty())
+        return false;
+    d.integer = stripLeadingZeros(whole);
+    d.fraction = frac;
+    if (d.isZero())
+        d.negative = false;
+    *out = d;
+    return true;
+}
+
+bool readNumber(const QString &text, Decimal *out)
+{
+    return readWith(text, QChar(DecimalMark), QChar(ThousandsSeparator), out);
+}
+
+bool readPlainNumber(const QString &text, Decimal *out)
+{
+    return readWith(text, QChar(u'.'), QChar(), out);
+}
+
+bool toCurrency(const QString &text, Currency *out)
+{
+    Decimal d;
+    if (!readNumber(text, &d))
+        return false;
+    return Currency::parse(d.rounded(4).toPlain(), out, 4);
+}
+
+QString format(const Decimal &value, const QString &pattern)
+{
+    const qsizetype point = pattern.indexOf(u'.');
+    const QString intPattern = point < 0 ? pattern : pattern.left(point);
+    const QString fracPattern = point < 0 ? QString() : pattern.mid(point + 1);
+    const bool grouping = intPattern.contains(u',');
+    const int minInt = int(intPattern.count(u'0'));
+    const int minFrac = int(fracPattern.count(u'0'));
+    const int maxFrac = minFrac + int(fracPattern.count(u'#'));
+
+    const Decimal r = value.rounded(maxFrac);
+    QString whole = r.integer == QLatin1String("0") ? QString() : r.integer;
+    if (whole.size() < minInt)
+        whole = whole.rightJustified(minInt, u'0');
+    if (grouping) {
+        for (qsizetype pos = whole.size() - 3; pos > 0; pos -= 3)
+            whole.insert(pos, QChar(ThousandsSeparator));
+    }
+    QString frac = r.fraction;
+    while (frac.size() > minFrac && frac.endsWith(u'0'))
+        frac.chop(1);
+
+    QString s = r.negative && !r.isZero() ? QStringLiteral("-") : QString();
+    s += whole;
+    if (!frac.isEmpty())
+        s += QChar(DecimalMark) + frac;
+    return s;
+}
+
+QString format(Currency value, const QString &pattern)
+{
+    return format(Decimal::fromCurrency(value), pattern);
+}
+
+QString toText(Currency value)
+{
+    return format(Decimal::fromCurrency(value), QStringLiteral("0.####"));
+}
+
+QDate readDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.size() == 8 && allDigits(t))
+        return QDate(t.mid(4, 4).toInt(), t.mid(2, 2).toInt(), t.left(2).toInt());
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+    const auto m = re.match(t);
+    if (!m.hasMatch())
+        return {};
+    return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+QDateTime readDateTime(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.size() == 14 && allDigits(t)) {
+        const QDate d = readDate(t.left(8));
+        const QTime tm(t.mid(8, 2).toInt(), t.mid(10, 2).toInt(), t.mid(12, 2).toInt());
+        if (!d.isValid() || !tm.isValid())
+            return {};
+        return QDateTime(d, tm);
+    }
+    const qsizetype blank = t.indexOf(u' ');
+    const QDate d = readDate(blank < 0 ? t : t.left(blank));
+    if (!d.isValid())
+        return {};
+    if (blank < 0)
+        return QDateTime(d, QTime(0, 0));
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?$"));
+    const auto m = re.match(t.mid(blank + 1).trimmed());
+    if (!m.hasMatch())
+        return {};
+    const QTime tm(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!tm.isValid())
+        return {};
+    return QDateTime(d, tm);
+}
+
+QString dateText(const QDate &date)
+{
+    return date.toString(shortDateFormat());
+}
+
+} // namespace platform::workstation
