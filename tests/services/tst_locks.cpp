@@ -1,0 +1,196 @@
+// kq-test: odbc
+#include "services/ModKQ.h"
+#include "services/Session.h"
+#include "tests/fixtures/ScriptedPrompter.h"
+#include "tests/fixtures/TestDb.h"
+#include "tests/fixtures/TestMainFrame.h"
+
+#include <QtTest>
+
+using kqtest::pad;
+
+namespace {
+
+const QString kFile = QStringLiteral("ADMAESTQ");
+const QString kProgram = QStringLiteral("ZUVKQTRNS");
+
+void addLock(kqtest::TestDb &t, const QString &file, const QString &key, const QString &user,
+             const QString &program)
+{
+    t.db().execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, "
+                                  "ALOCK_PROGRAMA) VALUES (?, ?, ?, ?)"),
+                   {pad(file, 8), pad(key, 80), pad(user, 15), pad(program, 40)});
+}
+
+// "file/key/user/program" of every lock, trimmed, sorted.
+QStringList locks(platform::Database &db)
+{
+    QStringList out;
+    auto rs = db.openRecordset(QStringLiteral("SELECT ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, "
+                                              "ALOCK_PROGRAMA FROM GRLALOCK ORDER BY 2, 1"));
+    for (; !rs.eof(); rs.moveNext())
+        out << rs.text(0).trimmed() + QLatin1Char('/') + rs.text(1).trimmed() + QLatin1Char('/')
+                + rs.text(2).trimmed() + QLatin1Char('/') + rs.text(3).trimmed();
+    return out;
+}
+
+// Runs `body` with the session's connection switched to `db` (another user's program).
+template <typename F>
+auto as(platform::Database &db, F body)
+{
+    auto &s = services::session();
+    platform::Database *previous = s.CurrentDatabase;
+    const QString user = s.CurrentUser;
+    s.CurrentDatabase = &db;
+    s.CurrentUser = pad(QStringLiteral("OUTRO"), 15);
+    auto result = body();
+    s.CurrentDatabase = previous;
+    s.CurrentUser = user;
+    return result;
+}
+
+} // namespace
+
+class TstLocks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lockWritesPaddedRowAndCountsOwnLock()
+    {
+        kqtest::TestDb t;
+        kqtest::ScriptedPrompter p;
+        QCOMPARE(ModKQ::LockRecord(kFile, QStringLiteral("ITEM01"), kProgram), false);
+        auto rs = t.db().openRecordset(QStringLiteral("SELECT ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, "
+                                                      "ALOCK_PROGRAMA FROM GRLALOCK"));
+        QVERIFY(!rs.eof());
+        QCOMPARE(rs.text(0), kFile);
+        QCOMPARE(rs.text(1), pad(QStringLiteral("ITEM01"), 80));
+        QCOMPARE(rs.text(2), pad(QStringLiteral("TESTE"), 15));
+        QCOMPARE(rs.text(3), pad(kProgram, 40));
+        rs.close();
+
+        // The user's own lock counts as locked, whatever the program.
+        QCOMPARE(ModKQ::LockRecord(kFile, QStringLiteral("ITEM01"), QStringLiteral("ZUVKQINVC")), true);
+        // The same key under another file name does not block.
+        QCOMPARE(ModKQ::LockRecord(QStringLiteral("ADMATRNS"), QStringLiteral("ITEM01"), kProgram), false);
+        QCOMPARE(locks(t.db()).size(), 2);
+        QVERIFY(p.shown.isEmpty());
+    }
+
+    void unlock_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("removed");
+
+        QTest::newRow("one key") << kFile << "ITEM01" << kProgram << QStringList{"ADMAESTQ/ITEM01/TESTE/ZUVKQTRNS"};
+        QTest::newRow("blank key: all of the user's for file and program")
+            << kFile << "    " << kProgram
+            << QStringList{"ADMAESTQ/ITEM01/TESTE/ZUVKQTRNS", "ADMAESTQ/ITEM02/TESTE/ZUVKQTRNS"};
+        QTest::newRow("another user's lock stays") << kFile << "ITEM04" << kProgram << QStringList{};
+        QTest::newRow("another program's lock stays") << kFile << "ITEM03" << kProgram << QStringList{};
+        QTest::newRow("not locked") << kFile << "ITEM99" << kProgram << QStringList{};
+        QTest::newRow("apostrophe in the key") << kFile << "IT'EM" << kProgram << QStringList{};
+    }
+
+    void unlock()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, key);
+        QFETCH(QString, program);
+        QFETCH(QStringList, removed);
+        kqtest::TestDb t;
+        kqtest::ScriptedPrompter p;
+        addLock(t, kFile, QStringLiteral("ITEM01"), QStringLiteral("TESTE"), kProgram);
+        addLock(t, kFile, QStringLiteral("ITEM02"), QStringLiteral("TESTE"), kProgram);
+        addLock(t, kFile, QStringLiteral("ITEM03"), QStringLiteral("TESTE"), QStringLiteral("ZUVKQINVC"));
+        addLock(t, kFile, QStringLiteral("ITEM04"), QStringLiteral("OUTRO"), kProgram);
+        addLock(t, QStringLiteral("ADMATRNS"), QStringLiteral("ITEM05"), QStringLiteral("TESTE"), kProgram);
+        QStringList expected = locks(t.db());
+        for (const QString &r : removed)
+            expected.removeOne(r);
+
+        QCOMPARE(ModKQ::UnlockRecord(file, key, program), true);
+        QCOMPARE(locks(t.db()), expected);
+        QVERIFY(p.shown.isEmpty());
+    }
+
+    void lockSeenByAnotherConnection()
+    {
+        kqtest::TestDb t;
+        kqtest::TestMainFrame frame;
+        kqtest::ScriptedPrompter p;
+        auto second = t.openSecond();
+        QCOMPARE(as(*second, [] { return ModKQ::LockRecord(kFile, QStringLiteral("ITEM01"), kProgram); }), false);
+        QCOMPARE(ModKQ::LockRecord(kFile, QStringLiteral("ITEM01"), kProgram), true);
+        // This user cannot release the other's lock; the other can.
+        QCOMPARE(ModKQ::UnlockRecord(kFile, QStringLiteral("ITEM01"), kProgram), true);
+        QCOMPARE(locks(t.db()), QStringList{"ADMAESTQ/ITEM01/OUTRO/ZUVKQTRNS"});
+        QCOMPARE(as(*second, [] { return ModKQ::UnlockRecord(kFile, QStringLiteral("ITEM01"), kProgram); }), true);
+        QCOMPARE(ModKQ::LockRecord(kFile, QStringLiteral("ITEM01"), kProgram), false);
+        QVERIFY(p.shown.isEmpty());
+        QCOMPARE(frame.closeCount, 0);
+    }
+
+    void raceLostToAnotherConnectionIsLocked()
+    {
+        kqtest::TestDb t;
+        kqtest::TestMainFrame frame;
+        kqtest::ScriptedPrompter p;
+        auto second = t.openSecond();
+        // Both programs found no lock; the other one writes its row first.
+        QCOMPARE(as(*second, [] { return ModKQ::InsertLock(kFile, QStringLiteral("ITEM01"), kProgram); }), false);
+        QCOMPARE(ModKQ::InsertLock(kFile, QStringLiteral("ITEM01"), kProgram), true);
+        QVERIFY(p.shown.isEmpty());
+        QCOMPARE(frame.closeCount, 0);
+        QCOMPARE(locks(t.db()), QStringList{"ADMAESTQ/ITEM01/OUTRO/ZUVKQTRNS"});
+        QVERIFY(!t.db().inTransaction());
+        // The connection is usable afterwards.
+        QCOMPARE(ModKQ::LockRecord(kFile, QStringLiteral("ITEM02"), kProgram), false);
+    }
+
+    void recordLockedByTheDatabase()
+    {
+        kqtest::TestDb t;
+        kqtest::TestMainFrame frame;
+        kqtest::ScriptedPrompter p;
+        addLock(t, kFile, QStringLiteral("ITEM01"), QStringLiteral("TESTE"), kProgram);
+        t.exec(QStringLiteral("PRAGMA busy_timeout = 200"));
+        auto second = t.openSecond();
+        second->beginTrans();   // another program holds the database's write lock
+        second->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
+
+        QCOMPARE(ModKQ::LockRecord(kFile, QStringLiteral("ITEM02"), kProgram), true);
+        QVERIFY(p.shown.isEmpty());
+        QCOMPARE(ModKQ::UnlockRecord(kFile, QStringLiteral("ITEM01"), kProgram), false);
+        QCOMPARE(p.messages(), QStringList{"Impossível gravar dados, Registro está bloqueado por outro usuário"});
+        QCOMPARE(p.shown.first().icon, platform::Prompter::Icon::Warning);
+        QCOMPARE(frame.closeCount, 0);
+        QVERIFY(!t.db().inTransaction());
+
+        second->rollback();
+        QCOMPARE(locks(t.db()), QStringList{"ADMAESTQ/ITEM01/TESTE/ZUVKQTRNS"});
+    }
+
+    void otherFailuresEndTheProgram()
+    {
+        kqtest::TestDb t;
+        kqtest::TestMainFrame frame;
+        kqtest::ScriptedPrompter p;
+        t.exec(QStringLiteral("DROP TABLE GRLALOCK"));
+        QCOMPARE(ModKQ::LockRecord(kFile, QStringLiteral("ITEM01"), kProgram), true);
+        QCOMPARE(frame.closeCount, 1);
+        QCOMPARE(ModKQ::UnlockRecord(kFile, QStringLiteral("ITEM01"), kProgram), false);
+        QCOMPARE(frame.closeCount, 2);
+        QCOMPARE(p.messages().size(), 2);
+        for (const QString &m : p.messages()) {
+            QVERIFY2(m.startsWith(QLatin1String("Error #  3146")), qPrintable(m));
+            QCOMPARE(m.count(QChar(13)), 4);   // the report without a context line
+        }
+    }
+};
+
+QTEST_MAIN(TstLocks)
+#include "tst_locks.moc"
