@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+struct PrintSettings;
+
+// The number of the error raised when the printer cannot take a document (it cannot be opened,
+// or the file cannot be written), as the original platform numbered printer errors.
+inline constexpr int PrinterErrorNumber = 482;
+
+// The printer as the reports see it: a page on which text is placed at a current position, in
+// one font at a time, with horizontal rules, new pages and the end of the document.
+//
+// Units: every position and size is in twips (1/1440 inch). The point (0, 0) is the top left
+// corner of the printable area moved right by the horizontal origin (setOriginX), so that a
+// report can centre its block of columns on the sheet and still address it from x = 0.
+//
+// A document starts with the first output (text, line or new page) and ends with endDoc() or
+// killDoc(); copies, orientation and destination are set before it starts. The font, the
+// current position and the origin are kept from one call to the next, as on the printer.
+class PrintSurface
+{
+public:
+    enum class Orientation { Portrait, Landscape };
+
+    virtual ~PrintSurface() = default;
+
+    // Set-up from the print dialog: copies, orientation, printer or PDF file.
+    virtual void setUp(const PrintSettings &settings) = 0;
+    virtual int copies() const = 0;
+    virtual void setCopies(int copies) = 0;
+    virtual Orientation orientation() const = 0;
+    virtual void setOrientation(Orientation orientation) = 0;
+
+    // Font. The reports use "Courier New", 8 points; bold may be switched for single lines.
+    virtual void setFont(const QString &name, double points, bool bold = false) = 0;
+    virtual void setBold(bool bold) = 0;
+    virtual QString fontName() const = 0;
+    virtual double fontSize() const = 0;
+    virtual bool bold() const = 0;
+
+    // Measurement in the current font: the printed width of a text, the height of one line.
+    virtual double textWidth(const QString &text) const = 0;
+    virtual double textHeight() const = 0;
+    // The printable width and height of the page in its current orientation.
+    virtual double scaleWidth() const = 0;
+    virtual double scaleHeight() const = 0;
+
+    // The horizontal origin: how far x = 0 lies to the right of the printable left edge.
+    // Moving it leaves the values of the current position as they are.
+    virtual void setOriginX(double x) = 0;
+    virtual double originX() const = 0;
+
+    // The current print position.
+    virtual double currentX() const = 0;
+    virtual double currentY() const = 0;
+    virtual void setCurrentX(double x) = 0;
+    virtual void setCurrentY(double y) = 0;
+
+    // Prints a text with its top at the current position; the position moves to the text's end
+    // and stays on the same line.
+    virtual void print(const QString &text) = 0;
+    // Ends the line: the position moves to x = 0, one text height further down.
+    virtual void endLine() = 0;
+    // A straight line between two points (the reports draw horizontal rules); the current
+    // position does not move.
+    virtual void line(double x1, double y1, double x2, double y2) = 0;
+
+    // Starts a new page: the page number grows by one and the position goes to (0, 0).
+    virtual void newPage() = 0;
+    // Ends the document and releases it to the printer (or file) with all pages and copies.
+    virtual void endDoc() = 0;
+    // Abandons the document.
+    virtual void killDoc() = 0;
+    // The page number: 1 on the first page of a document.
+    virtual int page() const = 0;
+};
+
+// The installed printer (the Qt one unless a test installed another).
+PrintSurface &printer();
+// Installs a printer (not owned); nullptr goes back to the Qt one.
+void setPrinter(PrintSurface *surface);
+
+} // namespace platform
