@@ -26,6 +26,9 @@ struct Session
 
     // Company values kept from the session load and not read.
     QString CompanyCgc, CompanyAddress, CompanyCity, CompanyState, CompanyPostcode;
+    // VIEWEMPUNIDS.MOEDA, ENDCOBRANCA, ENDPEDIDO, TIPOEMPRESA, CODIGOEMPRESA of the session's
+    // company, kept as read.
+    QString CompanyDefaultCurrency, CompanyBillingAddress, CompanyOrderAddress, CompanyType, CompanyUnitCode;
 
     // Hand-over values.
     QString LookupSql;

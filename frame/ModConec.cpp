@@ -1,0 +1,167 @@
+#include "frame/ModConec.h"
+
+#include "frame/AppInfo.h"
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+#include "services/ErrorReport.h"
+#include "services/Session.h"
+#include "services/modCode.h"
+
+#include <QAction>
+#include <QHostAddress>
+#include <QNetworkInterface>
+
+using platform::DbError;
+using platform::sqlEscape;
+
+namespace {
+
+QString quoted(const QString &value)
+{
+    return QLatin1Char('\'') + sqlEscape(value) + QLatin1Char('\'');
+}
+
+QString lockedMessage()
+{
+    return QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
+}
+
+QString registryKeyCondition()
+{
+    const auto &s = services::session();
+    return QStringLiteral(" WHERE CodigoMatricula = ") + quoted(modCode::PadKey(s.CurrentUser, 15))
+           + QStringLiteral(" AND Aplicacao = ") + quoted(modCode::PadKey(frame::AppInfo::moduleCode(), 15));
+}
+
+} // namespace
+
+namespace ModConec {
+
+void RegisterVersion(const QString &code)
+{
+    try {
+        auto &db = services::session().db();
+        const QString company = services::session().CurrentCompany;
+        const QString key = modCode::PadKey(code, 10);
+        const QString version = modCode::PadKey(frame::AppInfo::versionText(), 10);
+        const QString where = QStringLiteral(" WHERE CODIGOEMP = ") + quoted(company)
+                              + QStringLiteral(" AND CODIGO = ") + quoted(key);
+        const bool exists = !db.openRecordset(QStringLiteral("SELECT NUMERO FROM DOCNUMERO") + where).eof();
+        platform::Transaction tx(db);
+        if (exists)
+            db.execute(QStringLiteral("UPDATE DOCNUMERO SET NUMERO = ") + quoted(version) + where);
+        else
+            db.execute(QStringLiteral("INSERT INTO DOCNUMERO VALUES (") + quoted(company) + QStringLiteral(", ")
+                       + quoted(key) + QStringLiteral(", ") + quoted(version) + QStringLiteral(")"));
+        tx.commit();
+    } catch (const DbError &) {
+        // The version row is informative only: start-up goes on without it.
+    }
+}
+
+bool ReleaseUserLocks()
+{
+    try {
+        auto &db = services::session().db();
+        platform::Transaction tx(db);
+        db.execute(QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_MATRICULA = ")
+                   + quoted(modCode::PadKey(services::session().CurrentUser, 15))
+                   + QStringLiteral(" AND ALOCK_PROGRAMA LIKE 'ZUVKQ%'"));
+        tx.commit();
+    } catch (const DbError &e) {
+        if (e.number() != DbError::RecordLocked) {
+            modCode::ReportAndClose(e);
+            return false;
+        }
+        platform::prompter().message(lockedMessage(), platform::Prompter::Icon::Warning);
+    }
+    return true;
+}
+
+bool CheckMenuPermission(const QString &code, QAction *item)
+{
+    const auto &s = services::session();
+    bool allowed = true;
+    if (s.RestrictedUser) {
+        try {
+            auto rs = s.db().openRecordset(
+                QStringLiteral("SELECT Funcao FROM AUTORIZAMATKQ WHERE CODIGOEMP = ") + quoted(s.CurrentCompany)
+                + QStringLiteral(" AND MATRICULA = ") + quoted(modCode::PadKey(s.CurrentUser, 15))
+                + QStringLiteral(" AND FUNCAO = ") + quoted(modCode::PadKey(code, 8)));
+            allowed = !rs.eof();
+        } catch (const DbError &e) {
+            if (e.number() != DbError::NoCurrentRecord)
+                throw;
+            allowed = false;
+        }
+    }
+    item->setVisible(allowed);
+    item->setEnabled(allowed);
+    return allowed;
+}
+
+} // namespace ModConec
+
+namespace ModIP {
+
+QString FirstNonLoopback(const QStringList &addresses)
+{
+    for (const QString &a : addresses)
+        if (a != QLatin1String("127.0.0.1"))
+            return a;
+    return {};
+}
+
+QString GetLocalIp()
+{
+    QStringList dotted;
+    for (const QHostAddress &a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol)
+            dotted << a.toString();
+    return FirstNonLoopback(dotted);
+}
+
+void RegisterConnection(const QString &ip)
+{
+    const auto &s = services::session();
+    auto &db = s.db();
+    const QDateTime now = modCode::ServerNow();
+    const QString literal = modCode::SqlDateTime(now.toString(QStringLiteral("ddMMyyyyHHmm")) + QStringLiteral("00"));
+    // Server types without a date-time literal get the value as a bound parameter.
+    QVariantList params;
+    QString stamp = literal;
+    if (stamp.isEmpty()) {
+        stamp = QStringLiteral("?");
+        const QDateTime t = now;
+        params << QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), 0));
+    }
+    const QString where = registryKeyCondition();
+    const QString address = quoted(modCode::PadKey(ip, 15));
+    const bool exists = !db.openRecordset(QStringLiteral("SELECT CodigoMatricula FROM InfoConex") + where).eof();
+    platform::Transaction tx(db);
+    if (exists)
+        db.execute(QStringLiteral("UPDATE InfoConex SET Conexao = ") + address + QStringLiteral(", DataAtual = ")
+                       + stamp + where,
+                   params);
+    else
+        db.execute(QStringLiteral("INSERT INTO InfoConex (CodigoMatricula, Aplicacao, Conexao, DataAtual) VALUES (")
+                       + quoted(modCode::PadKey(s.CurrentUser, 15)) + QStringLiteral(", ")
+                       + quoted(modCode::PadKey(frame::AppInfo::moduleCode(), 15)) + QStringLiteral(", ") + address
+                       + QStringLiteral(", ") + stamp + QStringLiteral(")"),
+                   params);
+    tx.commit();
+}
+
+void DeleteConnection()
+{
+    try {
+        auto &db = services::session().db();
+        platform::Transaction tx(db);
+        db.execute(QStringLiteral("DELETE FROM InfoConex") + registryKeyCondition());
+        tx.commit();
+    } catch (const DbError &e) {
+        modCode::ShowError(e);
+    }
+}
+
+} // namespace ModIP

@@ -1,0 +1,312 @@
+#include "frame/Startup.h"
+
+#include "frame/AppInfo.h"
+#include "frame/ConnectionFile.h"
+#include "frame/ModConec.h"
+#include "frame/frmSplash.h"
+#include "frame/mdiMain.h"
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+#include "services/ErrorReport.h"
+#include "services/ModCMDFoc.h"
+#include "services/ProgramSettings.h"
+#include "services/Session.h"
+#include "services/modCode.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+using platform::DbError;
+using platform::Prompter;
+
+namespace {
+
+std::function<bool(frame::Startup &)> &loginWindow()
+{
+    static std::function<bool(frame::Startup &)> show;
+    return show;
+}
+
+QString quoted(const QString &value)
+{
+    return QLatin1Char('\'') + platform::sqlEscape(value) + QLatin1Char('\'');
+}
+
+void processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+// The busy pointer from the connection file until the first window takes over.
+struct BusyPointer
+{
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+};
+
+void reportSessionFailure(const DbError &e)
+{
+    modCode::ShowError(e, QStringLiteral("Erro obtendo permissão de acesso/parâmetros de ambiente."));
+    if (QWidget *w = QApplication::activeWindow())
+        w->close();
+}
+
+QString osUserName()
+{
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = qEnvironmentVariable("USERNAME");
+    if (user.isEmpty())
+        user = QStringLiteral("user");
+    // Only characters that every file system takes.
+    for (QChar &c : user)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('-') && c != QLatin1Char('.'))
+            c = QLatin1Char('_');
+    return user;
+}
+
+} // namespace
+
+namespace frame {
+
+CommandLine parseCommandLine(const QString &record)
+{
+    CommandLine c;
+    c.connectionFileName = record.left(20);
+    c.company = record.mid(20, 2);
+    c.callingModule = record.size() < 23 ? QString() : record.mid(22, 8);
+    c.user = modCode::PadKey(record.mid(30, 15), 15);
+    return c;
+}
+
+bool isBareIniFileName(const QString &name)
+{
+    if (name.size() <= 4 || !name.endsWith(QLatin1String(".INI"), Qt::CaseInsensitive))
+        return false;
+    for (QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 32)
+            return false;
+    return name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+Startup::Startup(QString programFolder, QString lockFile)
+    : m_folder(programFolder.isEmpty() ? services::programFolder() : std::move(programFolder)),
+      m_lockPath(lockFile.isEmpty() ? QDir::tempPath() + QStringLiteral("/ZUVKQ-") + osUserName() + QStringLiteral(".lock")
+                                    : std::move(lockFile))
+{
+}
+
+Startup::~Startup()
+{
+    m_main.reset();
+    auto &s = services::session();
+    if (m_db && s.CurrentDatabase == m_db.get())
+        s.CurrentDatabase = nullptr;
+}
+
+void Startup::setLoginWindow(std::function<bool(Startup &)> show)
+{
+    loginWindow() = std::move(show);
+}
+
+bool Startup::acquireInstanceLock()
+{
+    m_lock = std::make_unique<QLockFile>(m_lockPath);
+    m_lock->setStaleLockTime(0);   // a lock is stale only when the program that holds it is gone
+    if (m_lock->tryLock(0))
+        return true;
+    m_lock.reset();
+    platform::prompter().message(AppInfo::productName() + QStringLiteral(" já esta sendo executado em outra janela."),
+                                 Prompter::Icon::Warning);
+    return false;
+}
+
+Startup::Outcome Startup::run(const QStringList &arguments)
+{
+    auto &s = services::session();
+    s = services::Session();
+
+    if (arguments.size() > 1) {
+        platform::prompter().message(
+            QStringLiteral("A linha de comando deve ser um único parâmetro de tamanho fixo: arquivo de conexão "
+                           "(20 posições), empresa (2), módulo chamador (8) e usuário (15)."),
+            Prompter::Icon::Warning);
+        return Outcome::Ended;
+    }
+    const QString record = arguments.isEmpty() ? QString() : arguments.first();
+
+    if (record.isEmpty()) {
+        if (!acquireInstanceLock())
+            return Outcome::Ended;
+        return showLogin();
+    }
+
+    const CommandLine line = parseCommandLine(record);
+    s.ConnectionFileName = line.connectionFileName;
+    s.CurrentCompany = line.company;
+    s.CallingModule = line.callingModule;
+    s.CurrentUser = line.user;
+
+    // The file named on the command line can only be one of the program folder.
+    QString fileName = line.connectionFileName;
+    while (fileName.endsWith(QLatin1Char(' ')))
+        fileName.chop(1);
+    if (!isBareIniFileName(fileName)) {
+        platform::prompter().message(QStringLiteral("Arquivo de conexão inválido: \"") + fileName
+                                         + QStringLiteral("\". Informe o nome de um arquivo .INI da pasta do programa."),
+                                     Prompter::Icon::Warning);
+        return Outcome::Ended;
+    }
+    const QString path = QDir(m_folder).filePath(fileName);
+    ConnectionSettings settings;
+    const ConnectionFileStatus status = readConnectionFile(path, settings);
+    if (status != ConnectionFileStatus::Read && status != ConnectionFileStatus::Empty) {
+        platform::prompter().message(connectionFileProblem(status, path), Prompter::Icon::Warning);
+        return Outcome::Ended;
+    }
+    s.ServerType = settings.serverType;
+    s.ConnectionString = settings.connectionString;
+    s.DbDecimalSeparator = settings.decimalSeparator;
+    s.SpecificRoutines = settings.specificRoutines;
+
+    BusyPointer busy;
+    if (!acquireInstanceLock())
+        return Outcome::Ended;
+    if (s.ConnectionString.isEmpty())
+        return showLogin();
+
+    if (!openDatabase())
+        return Outcome::Ended;
+    processEvents();
+    if (!modGeral::LoadSession())
+        return Outcome::Ended;
+    processEvents();
+    ModConec::RegisterVersion(AppInfo::moduleCode());
+    processEvents();
+    if (!ModConec::ReleaseUserLocks())
+        return Outcome::Ended;
+    processEvents();
+    showMainWindow();
+    return m_main ? Outcome::MainWindow : Outcome::Ended;
+}
+
+bool Startup::openDatabase()
+{
+    auto &s = services::session();
+    try {
+        m_db = platform::Database::open(s.ConnectionString, m_folder);
+        s.CurrentDatabase = m_db.get();
+        return true;
+    } catch (const DbError &e) {
+        modCode::ShowError(e, QStringLiteral("Erro abrindo o banco de dados."));
+        return false;
+    }
+}
+
+void Startup::showMainWindow()
+{
+    if (!m_main)
+        m_main = std::make_unique<mdiMain>();
+    m_main->activate();
+    if (m_main->isClosing())
+        return;
+    m_main->showMaximized();
+}
+
+Startup::Outcome Startup::showLogin()
+{
+    if (!loginWindow()) {
+        platform::prompter().message(
+            QStringLiteral("Informe na linha de comando o arquivo de conexão, a empresa, o módulo chamador e o usuário."),
+            Prompter::Icon::Warning);
+        return Outcome::Ended;
+    }
+    frmSplash splash;
+    splash.show();
+    processEvents();
+    const bool shown = loginWindow()(*this);
+    return shown ? Outcome::Login : Outcome::Ended;
+}
+
+} // namespace frame
+
+namespace modGeral {
+
+bool LoadSession()
+{
+    auto &s = services::session();
+    const QString company = quoted(s.CurrentCompany);
+    const QString user = quoted(modCode::PadKey(s.CurrentUser, 15));
+    const QString refused = QStringLiteral("Verifique parâmetros de conexão e permissão de acesso.");
+    try {
+        auto &db = s.db();
+        auto rs = db.openRecordset(
+            QStringLiteral("SELECT PERMISSAOKQ.CODIGOEMP AS CODIGO, VIEWEMPUNIDS.NOME AS NOME, "
+                           "VIEWEMPUNIDS.NOMEABREV AS NOMEABREV, VIEWEMPUNIDS.MOEDA AS MOEDAPADRAO, "
+                           "VIEWEMPUNIDS.ENDCOBRANCA, VIEWEMPUNIDS.ENDPEDIDO, VIEWEMPUNIDS.TIPOEMPRESA, "
+                           "VIEWEMPUNIDS.CODIGOEMPRESA FROM PERMISSAOKQ, VIEWEMPUNIDS "
+                           "WHERE PERMISSAOKQ.CODIGOEMP = ")
+            + company + QStringLiteral(" AND PERMISSAOKQ.MATRICULA = ") + user
+            + QStringLiteral(" AND PERMISSAOKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA"));
+        if (rs.eof()) {
+            platform::prompter().message(refused, Prompter::Icon::None);
+            return false;
+        }
+        s.CurrentCompanyName = rs.text(QStringLiteral("NOME"));
+        s.CurrentCompanyShortName = rs.text(QStringLiteral("NOMEABREV")).trimmed();
+        s.CompanyDefaultCurrency = rs.text(QStringLiteral("MOEDAPADRAO"));
+        s.CompanyBillingAddress = rs.text(QStringLiteral("ENDCOBRANCA"));
+        s.CompanyOrderAddress = rs.text(QStringLiteral("ENDPEDIDO"));
+        s.CompanyType = rs.text(QStringLiteral("TIPOEMPRESA"));
+        s.CompanyUnitCode = rs.text(QStringLiteral("CODIGOEMPRESA"));
+        rs.close();
+
+        // Only an active user of the suite may work under the name given on the command line.
+        auto active = db.openRecordset(QStringLiteral("SELECT AMATR_MATRICULA FROM GRLAMATR WHERE AMATR_MATRICULA = ")
+                                       + user + QStringLiteral(" AND AMATR_STS_ATIVA = 'S'"));
+        if (active.eof()) {
+            platform::prompter().message(refused, Prompter::Icon::None);
+            return false;
+        }
+    } catch (const DbError &e) {
+        reportSessionFailure(e);
+        return false;
+    }
+    return LoadSessionParameters();
+}
+
+bool LoadSessionParameters()
+{
+    auto &s = services::session();
+    const QString user = quoted(modCode::PadKey(s.CurrentUser, 15));
+    try {
+        auto &db = s.db();
+        auto folder = db.openRecordset(QStringLiteral("SELECT LOCALANEXO FROM PARAMKQIMP"));
+        QString path = folder.eof() ? QString() : folder.text(0);
+        s.AttachmentFolder = ModCMDFoc::UndoubleBackslashes(path).trimmed();
+        folder.close();
+
+        // Whoever cannot be shown to be unrestricted is restricted: a failed read hides every
+        // function rather than opening them all.
+        try {
+            auto rs = db.openRecordset(QStringLiteral("SELECT MATRICULA FROM AUTORIZAMATKQ WHERE CODIGOEMP = ")
+                                       + quoted(s.CurrentCompany) + QStringLiteral(" AND MATRICULA = ") + user);
+            s.RestrictedUser = !rs.eof();
+        } catch (const DbError &) {
+            s.RestrictedUser = true;
+        }
+
+        auto amb = db.openRecordset(QStringLiteral("SELECT AMBTELAS FROM PARAMKQAMB WHERE USUARIO = ") + user);
+        s.ArrangeWindows = amb.eof() ? QStringLiteral("S") : amb.text(0);
+    } catch (const DbError &e) {
+        if (e.number() == DbError::NoCurrentRecord)
+            return true;
+        reportSessionFailure(e);
+        return false;
+    }
+    return true;
+}
+
+} // namespace modGeral

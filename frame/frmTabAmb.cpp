@@ -1,0 +1,109 @@
+#include "frame/frmTabAmb.h"
+
+#include "frame/ChildWindows.h"
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+#include "services/ErrorReport.h"
+#include "services/Session.h"
+#include "services/modCode.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using platform::DbError;
+
+namespace frame {
+
+namespace {
+
+QString userKey()
+{
+    return QLatin1Char('\'') + platform::sqlEscape(modCode::PadKey(services::session().CurrentUser, 15))
+           + QLatin1Char('\'');
+}
+
+} // namespace
+
+frmTabAmb::frmTabAmb(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmTabAmb"));
+    chkAmbTelas = new QCheckBox(QStringLiteral("Organiza telas automaticamente"), this);
+    chkAmbTelas->setObjectName(QStringLiteral("chkAmbTelas"));
+    cmdAlterar = new QPushButton(QStringLiteral("&Alterar"), this);
+    cmdAlterar->setObjectName(QStringLiteral("cmdAlterar"));
+    cmdFim = new QPushButton(QStringLiteral("&Fim"), this);
+    cmdFim->setObjectName(QStringLiteral("cmdFim"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(chkAmbTelas);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdAlterar);
+    buttons->addWidget(cmdFim);
+    layout->addLayout(buttons);
+    connect(cmdAlterar, &QPushButton::clicked, this, &frmTabAmb::alterar);
+    connect(cmdFim, &QPushButton::clicked, this, &frmTabAmb::closeWindow);
+    load();
+}
+
+void frmTabAmb::load()
+{
+    setWindowTitle(childWindowTitle(QStringLiteral("Parâmetros para Telas"), true));
+    cmdAlterar->setEnabled(false);
+    auto &db = services::session().db();
+    try {
+        auto rs = db.openRecordset(QStringLiteral("SELECT AMBTELAS FROM PARAMKQAMB WHERE USUARIO = ") + userKey());
+        if (!rs.eof()) {
+            chkAmbTelas->setChecked(rs.text(0) == QLatin1String("S"));
+        } else {
+            rs.close();
+            platform::Transaction tx(db);
+            db.execute(QStringLiteral("INSERT INTO PARAMKQAMB (Usuario, AmbTelas) VALUES (") + userKey()
+                       + QStringLiteral(", 'S')"));
+            tx.commit();
+            chkAmbTelas->setChecked(true);
+        }
+        cmdAlterar->setEnabled(true);
+    } catch (const DbError &e) {
+        writeFailed(e);
+    }
+}
+
+void frmTabAmb::alterar()
+{
+    const QString value = chkAmbTelas->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+    services::session().ArrangeWindows = value;
+    try {
+        auto &db = services::session().db();
+        platform::Transaction tx(db);
+        db.execute(QStringLiteral("UPDATE PARAMKQAMB SET AMBTELAS = '") + value + QStringLiteral("' WHERE USUARIO = ")
+                   + userKey());
+        tx.commit();
+    } catch (const DbError &e) {
+        writeFailed(e);
+        return;
+    }
+    closeWindow();
+}
+
+void frmTabAmb::writeFailed(const DbError &e)
+{
+    if (e.number() == DbError::RecordLocked) {
+        platform::prompter().message(QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário"),
+                                     platform::Prompter::Icon::Warning);
+        // During the load the window is not in the main window yet: it closes once it is.
+        QTimer::singleShot(0, this, &frmTabAmb::closeWindow);
+        return;
+    }
+    modCode::ReportAndClose(e);
+}
+
+void frmTabAmb::closeWindow()
+{
+    closeChildWindow(this);
+}
+
+} // namespace frame
