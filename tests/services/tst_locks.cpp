@@ -157,7 +157,13 @@ private slots:
         kqtest::TestMainFrame frame;
         kqtest::ScriptedPrompter p;
         addLock(t, kFile, QStringLiteral("ITEM01"), QStringLiteral("TESTE"), kProgram);
-        t.exec(QStringLiteral("PRAGMA busy_timeout = 200"));
+        // This program's connection waits a short while only for the database's lock.
+        QString connect = t.connectString();
+        connect.replace(QLatin1String("Timeout=5000"), QLatin1String("Timeout=200"));
+        auto mine = platform::Database::open(connect, kqtest::TestDb::binDir());
+        if (!kqtest::TestDb::viaOdbc())
+            mine->execute(QStringLiteral("PRAGMA busy_timeout = 200"));
+        services::session().CurrentDatabase = mine.get();
         auto second = t.openSecond();
         second->beginTrans();   // another program holds the database's write lock
         second->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
@@ -168,9 +174,10 @@ private slots:
         QCOMPARE(p.messages(), QStringList{"Impossível gravar dados, Registro está bloqueado por outro usuário"});
         QCOMPARE(p.shown.first().icon, platform::Prompter::Icon::Warning);
         QCOMPARE(frame.closeCount, 0);
-        QVERIFY(!t.db().inTransaction());
+        QVERIFY(!mine->inTransaction());
 
         second->rollback();
+        services::session().CurrentDatabase = &t.db();
         QCOMPARE(locks(t.db()), QStringList{"ADMAESTQ/ITEM01/TESTE/ZUVKQTRNS"});
     }
 
