@@ -1,0 +1,235 @@
+#pragma once
+
+#include <QTableView>
+
+#include <vector>
+
+namespace platform {
+
+class FlexGridModel;
+class FlexGridOverlay;
+
+// The grid control of the windows: rows and columns numbered from 0, fixed (header) rows and
+// columns first, a current cell (Row, Col) and a selection that runs from it to (RowSel, ColSel),
+// texts and per-cell formatting, sizes in twips, merges, sorts and a cell capacity.
+//
+// Members keep the names of the grid control the windows were written against. Sizes are in
+// twips at the fixed rate of 15 twips per pixel, whatever the font. Setting a size or index out
+// of range raises DbError 381 (380 for an invalid property value); growing the grid beyond its
+// cell capacity raises DbError 7 and leaves the grid as it was.
+//
+// Fixed rows and columns stay in place while the rest scrolls; they are painted like headers and
+// cannot be selected as data. A click on a fixed row selects the column under it (a click on a
+// fixed column selects the row), as the windows' header clicks expect.
+class FlexGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int TwipsPerPixel = 15;
+    static int twipsToPixels(int twips);
+    static int pixelsToTwips(int pixels) { return pixels * TwipsPerPixel; }
+
+    // Cells (Rows × Cols) a new grid may hold; each grid can change its own limit.
+    static constexpr qint64 StandardCellCapacity = 5'000'000;
+    static void setDefaultCellCapacity(qint64 cells);
+    static qint64 defaultCellCapacity();
+
+    // Alignment codes: 0-2 left (top, centre, bottom), 3-5 centre, 6-8 right, 9 general (numbers
+    // right, texts left).
+    enum Alignment { AlignLeftTop, AlignLeftCenter, AlignLeftBottom, AlignCenterTop,
+                     AlignCenterCenter, AlignCenterBottom, AlignRightTop, AlignRightCenter,
+                     AlignRightBottom, AlignGeneral };
+    // Sort codes. Generic compares texts that read as numbers as numbers (before all other
+    // texts) and the others without regard to case; numeric reads every cell as a number, a
+    // text that is not one counting as 0; string compares by character codes. Numbers are read
+    // as the workstation writes them: "," decimal mark, "." thousands separator.
+    enum SortCode { SortNone = 0, SortGenericAscending = 1, SortGenericDescending = 2,
+                    SortNumericAscending = 3, SortNumericDescending = 4,
+                    SortStringAscending = 7, SortStringDescending = 8 };
+    enum FillStyleCode { FillSingle = 0, FillRepeat = 1 };
+    // Merge modes: a cell merges with its equal neighbours in marked rows (side by side) and
+    // marked columns (one above the other). Restricted modes merge side by side only where the
+    // cells above are merged too, and one above the other only where the cells to the left are.
+    enum MergeMode { MergeNever = 0, MergeFree = 1, MergeRestrictRows = 2,
+                     MergeRestrictColumns = 3, MergeRestrictAll = 4 };
+
+    explicit FlexGrid(QWidget *parent = nullptr);
+    ~FlexGrid() override;
+
+    int Rows() const;
+    void setRows(int rows);
+    int Cols() const;
+    void setCols(int cols);
+    int FixedRows() const;
+    void setFixedRows(int rows);       // at most Rows; shrinking Rows shrinks it too
+    int FixedCols() const;
+    void setFixedCols(int cols);
+
+    // The current cell; setting Row or Col collapses the selection onto the new current cell.
+    int Row() const { return m_row; }
+    void setRow(int row);
+    int Col() const { return m_col; }
+    void setCol(int col);
+    int RowSel() const { return m_rowSel; }
+    void setRowSel(int row);
+    int ColSel() const { return m_colSel; }
+    void setColSel(int col);
+
+    int ColWidth(int col) const;               // twips; 0 for a hidden column
+    void setColWidth(int col, int twips);      // 0 hides (texts stay), -1 gives the default
+    int RowHeight(int row) const;
+    // Twips; 0 hides the row, -1 gives the default. (Hides QTableView's pixel setter.)
+    void setRowHeight(int row, int twips);
+    // The current cell's size and position in the grid, in twips.
+    int CellWidth() const;
+    int CellHeight() const;
+    int CellLeft() const;
+    int CellTop() const;
+
+    int ColAlignment(int col) const;
+    void setColAlignment(int col, int code);
+
+    // Current cell (Text and the Cell* members): reading reads the current cell; writing writes
+    // the current cell, or every selected cell when FillStyle is FillRepeat.
+    QString Text() const;
+    void setText(const QString &text);
+    QString TextMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString &text);
+    int CellAlignment() const;                  // 0 when never set
+    void setCellAlignment(int code);
+    QColor CellForeColor() const;               // invalid colour when never set
+    void setCellForeColor(const QColor &color); // an invalid colour gives back the default
+    QColor CellBackColor() const;
+    void setCellBackColor(const QColor &color);
+    bool CellFontBold() const;
+    void setCellFontBold(bool bold);
+    int FillStyle() const { return m_fillStyle; }
+    void setFillStyle(int style);
+    QColor BackColorFixed() const;
+
+    // "<Title|>Title|^Title;|Row 1|Row 2": titles of row 0 with their column alignments ("<"
+    // left, ">" right, "^" centre), and after ";" the texts of column 0 from row 0 on. Grows
+    // Rows and Cols to fit (never shrinks them) and sets each titled column's width to its title.
+    QString FormatString() const { return m_formatString; }
+    void setFormatString(const QString &format);
+
+    // Sorts the non-fixed rows, stably, by the columns Col..ColSel (left to right). A row keeps
+    // its formatting. Codes other than those of SortCode do nothing.
+    void setSort(int code);
+
+    int MouseRow() const { return m_mouseRow; }   // -1 when not over a cell
+    int MouseCol() const { return m_mouseCol; }
+    int LeftCol() const;               // first scrollable column in view
+    void setLeftCol(int col);
+    int TopRow() const;                // first scrollable row in view
+    void setTopRow(int row);
+
+    int MergeCells() const { return m_mergeMode; }
+    void setMergeCells(int mode);
+    bool MergeRow(int row) const;
+    void setMergeRow(int row, bool merge);
+    bool MergeCol(int col) const;
+    void setMergeCol(int col, bool merge);
+
+    void Clear();                                  // texts and formatting of every cell
+    void AddItem(const QString &item, int index = -1);  // tab-separated cells; -1 appends
+    void RemoveItem(int index);
+
+    // With Redraw off the grid neither repaints nor tells its views about changes; turning it
+    // on again brings the display up to date in one step.
+    bool Redraw() const;
+    void setRedraw(bool redraw);
+    // Brings the display up to date now (merged cells are otherwise laid out after the caller
+    // returns to the event loop).
+    void Refresh();
+
+    qint64 cellCapacity() const { return m_capacity; }
+    void setCellCapacity(qint64 cells) { m_capacity = cells; }
+
+signals:
+    void Click();
+    void DblClick();
+    void KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void EnterCell();
+    void LeaveCell();
+    void RowColChange();
+    void SelChange();
+    void Scroll();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void updateGeometries() override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void checkRow(int row) const;
+    void checkCol(int col) const;
+    void checkCapacity(qint64 rows, qint64 cols) const;
+    void setCurrent(int row, int col);             // collapses the selection
+    void setSelection(int row, int col, int rowSel, int colSel);
+    template <typename F> void forTarget(F &&apply);
+    void fixedRowsOrColsChanged();
+    void clampAfterShrink();
+
+    // Display.
+    std::vector<QTableView *> views() const;
+    void applyColumn(int col);
+    void applyAllColumns();
+    void applyRow(int row);
+    void applyAllRows();
+    void applySelection();
+    void applySpans();
+    void spansMayChange();
+    void fullSync();
+    void layoutOverlays();
+    void onScrolled();
+    void updateDefaultSizes();
+    void ensureCellVisible(int row, int col);
+
+    int defaultRowPixels() const;
+    int colPixels(int col) const;
+    int rowPixels(int row) const;
+    int fixedWidthPixels() const;
+    int fixedHeightPixels() const;
+    int rowAtY(int y) const;
+    int colAtX(int x) const;
+    void trackMouse(const QPoint &pos);
+    QRect cellRect(int row, int col) const;        // in the grid's own coordinates
+
+    FlexGridModel *m_model;
+    FlexGridOverlay *m_top = nullptr;      // fixed rows
+    FlexGridOverlay *m_left = nullptr;     // fixed columns
+    FlexGridOverlay *m_corner = nullptr;   // where both meet
+
+    std::vector<int> m_colWidths;   // twips, -1 = default
+    int m_row = 0, m_col = 0, m_rowSel = 0, m_colSel = 0;
+    int m_fillStyle = FillSingle;
+    int m_mouseRow = -1, m_mouseCol = -1;
+    int m_mergeMode = MergeNever;
+    std::vector<int> m_mergeRows;   // sorted row numbers
+    std::vector<bool> m_mergeCols;
+    QString m_formatString;
+    qint64 m_capacity;
+
+    bool m_rowHeightsUsed = false;  // some row has (or had) its own height
+    bool m_hasSpans = false;
+    bool m_spansDirty = false;
+    bool m_spanSyncQueued = false;
+    bool m_dragging = false;
+    bool m_suppressScroll = false;
+    int m_pendingLeftCol = -1;
+    int m_pendingTopRow = -1;
+    int m_lastLeftCol = -1;
+    int m_lastTopRow = -1;
+};
+
+} // namespace platform

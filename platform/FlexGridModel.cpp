@@ -1,0 +1,337 @@
+#include "platform/FlexGridModel.h"
+
+#include <limits>
+
+namespace platform {
+
+namespace {
+const QString kEmpty;
+}
+
+// Accepts an optional sign, an integer part either plain ("1234") or grouped by "." in threes
+// ("1.234.567"), and optional decimals after ","; blanks around are ignored. Anything else,
+// the empty text included, is not a number.
+bool FlexNumber::parse(QStringView text, FlexNumber *out)
+{
+    QStringView s = text.trimmed();
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    int sign = 1;
+    if (i < n && (s[i] == u'-' || s[i] == u'+')) {
+        sign = s[i] == u'-' ? -1 : 1;
+        ++i;
+    }
+    std::uint64_t whole = 0;
+    bool saturated = false;
+    int digits = 0;
+    int groupLen = 0;
+    bool grouped = false;
+    for (; i < n; ++i) {
+        const QChar ch = s[i];
+        if (ch.isDigit() && ch.unicode() < 128) {
+            const unsigned d = ch.unicode() - u'0';
+            if (!saturated) {
+                if (whole > (std::numeric_limits<std::uint64_t>::max() - d) / 10) {
+                    whole = std::numeric_limits<std::uint64_t>::max();
+                    saturated = true;
+                } else {
+                    whole = whole * 10 + d;
+                }
+            }
+            ++digits;
+            ++groupLen;
+        } else if (ch == u'.') {
+            // A thousands mark: the group before it holds 1 to 3 digits (3 after the first mark).
+            if (groupLen == 0 || groupLen > 3 || (grouped && groupLen != 3))
+                return false;
+            grouped = true;
+            groupLen = 0;
+        } else {
+            break;
+        }
+    }
+    if (grouped && groupLen != 3)
+        return false;
+    std::uint64_t frac = 0;
+    int fracDigits = 0;
+    if (i < n && s[i] == u',') {
+        ++i;
+        std::uint64_t scale = 100000000000000000ULL; // 10^17: the first decimal's weight
+        for (; i < n && s[i].isDigit() && s[i].unicode() < 128; ++i) {
+            if (scale > 0) {
+                frac += (s[i].unicode() - u'0') * scale;
+                scale /= 10;
+            }
+            ++fracDigits;
+        }
+        if (fracDigits == 0)
+            return false;
+    }
+    if (i != n || digits + fracDigits == 0)
+        return false;
+    out->sign = (whole == 0 && frac == 0) ? 0 : sign;
+    out->whole = whole;
+    out->frac = frac;
+    return true;
+}
+
+int FlexNumber::compare(const FlexNumber &a, const FlexNumber &b)
+{
+    if (a.sign != b.sign)
+        return a.sign < b.sign ? -1 : 1;
+    int c = 0;
+    if (a.whole != b.whole)
+        c = a.whole < b.whole ? -1 : 1;
+    else if (a.frac != b.frac)
+        c = a.frac < b.frac ? -1 : 1;
+    return a.sign < 0 ? -c : c;
+}
+
+FlexGridModel::FlexGridModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+int FlexGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_pubRows;
+}
+
+int FlexGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_pubCols;
+}
+
+const QString &FlexGridModel::text(int row, int col) const
+{
+    if (row < 0 || size_t(row) >= rows.size())
+        return kEmpty;
+    const auto &t = rows[size_t(row)].text;
+    return size_t(col) < t.size() ? t[size_t(col)] : kEmpty;
+}
+
+QString &FlexGridModel::textRef(int row, int col)
+{
+    auto &t = rows[size_t(row)].text;
+    if (t.size() <= size_t(col))
+        t.resize(size_t(cols));
+    return t[size_t(col)];
+}
+
+int FlexGridModel::alignCode(int row, int col) const
+{
+    if (row < 0 || size_t(row) >= rows.size())
+        return -1;
+    const auto &a = rows[size_t(row)].align;
+    return size_t(col) < a.size() ? int(a[size_t(col)]) - 1 : -1;
+}
+
+const FlexCellStyle *FlexGridModel::style(int row, int col) const
+{
+    if (row < 0 || size_t(row) >= rows.size())
+        return nullptr;
+    const auto &s = rows[size_t(row)].style;
+    return size_t(col) < s.size() ? &s[size_t(col)] : nullptr;
+}
+
+FlexCellStyle &FlexGridModel::styleRef(int row, int col)
+{
+    auto &s = rows[size_t(row)].style;
+    if (s.size() <= size_t(col))
+        s.resize(size_t(cols));
+    return s[size_t(col)];
+}
+
+QVariant FlexGridModel::data(const QModelIndex &index, int role) const
+{
+    const int r = index.row();
+    const int c = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(r, c);
+    case Qt::TextAlignmentRole: {
+        int code = alignCode(r, c);
+        if (code < 0)
+            code = size_t(c) < colAlign.size() ? colAlign[size_t(c)] : 9;
+        Qt::Alignment h;
+        Qt::Alignment v;
+        if (code == 9) {
+            // General: numbers to the right, texts to the left.
+            FlexNumber num;
+            h = FlexNumber::parse(text(r, c), &num) ? Qt::AlignRight : Qt::AlignLeft;
+            v = Qt::AlignVCenter;
+        } else {
+            h = code < 3 ? Qt::AlignLeft : code < 6 ? Qt::AlignHCenter : Qt::AlignRight;
+            v = code % 3 == 0 ? Qt::AlignTop : code % 3 == 1 ? Qt::AlignVCenter : Qt::AlignBottom;
+        }
+        return QVariant::fromValue(h | v);
+    }
+    case Qt::ForegroundRole:
+        if (const FlexCellStyle *s = style(r, c); s && (s->flags & FlexCellStyle::HasFore))
+            return QColor::fromRgb(s->fore);
+        return {};
+    case Qt::BackgroundRole:
+        if (const FlexCellStyle *s = style(r, c); s && (s->flags & FlexCellStyle::HasBack))
+            return QColor::fromRgb(s->back);
+        if (r < fixedRows || c < fixedCols)
+            return fixedBack;
+        return {};
+    case Qt::FontRole:
+        if (const FlexCellStyle *s = style(r, c); s && (s->flags & FlexCellStyle::Bold))
+            return boldFont;
+        return {};
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags FlexGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (index.row() < fixedRows || index.column() < fixedCols)
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void FlexGridModel::setRowCount(int n)
+{
+    const int old = int(rows.size());
+    if (n == old)
+        return;
+    if (!m_live) {
+        rows.resize(size_t(n));
+        m_lowRows = std::min(m_lowRows, n);
+        return;
+    }
+    if (n < old) {
+        beginRemoveRows({}, n, old - 1);
+        rows.resize(size_t(n));
+        m_pubRows = n;
+        endRemoveRows();
+    } else {
+        beginInsertRows({}, old, n - 1);
+        rows.resize(size_t(n));
+        m_pubRows = n;
+        endInsertRows();
+    }
+    m_lowRows = m_pubRows;
+}
+
+void FlexGridModel::insertRow(int at)
+{
+    if (!m_live) {
+        rows.insert(rows.begin() + at, FlexRow{});
+        m_lowRows = std::min(m_lowRows, at);
+        return;
+    }
+    beginInsertRows({}, at, at);
+    rows.insert(rows.begin() + at, FlexRow{});
+    m_pubRows = int(rows.size());
+    endInsertRows();
+    m_lowRows = m_pubRows;
+}
+
+void FlexGridModel::removeRow(int at)
+{
+    if (!m_live) {
+        rows.erase(rows.begin() + at);
+        m_lowRows = std::min(m_lowRows, at);
+        return;
+    }
+    beginRemoveRows({}, at, at);
+    rows.erase(rows.begin() + at);
+    m_pubRows = int(rows.size());
+    endRemoveRows();
+    m_lowRows = m_pubRows;
+}
+
+void FlexGridModel::setColCount(int n)
+{
+    const int old = cols;
+    if (n == old)
+        return;
+    auto apply = [&] {
+        cols = n;
+        colAlign.resize(size_t(n), 9);
+        if (n < old) {
+            // Cells beyond the new count are gone: growing again gives empty columns.
+            for (FlexRow &row : rows) {
+                if (row.text.size() > size_t(n))
+                    row.text.resize(size_t(n));
+                if (row.align.size() > size_t(n))
+                    row.align.resize(size_t(n));
+                if (row.style.size() > size_t(n))
+                    row.style.resize(size_t(n));
+            }
+        }
+    };
+    if (!m_live) {
+        apply();
+        m_lowCols = std::min(m_lowCols, n);
+        return;
+    }
+    if (n < old) {
+        beginRemoveColumns({}, n, old - 1);
+        apply();
+        m_pubCols = n;
+        endRemoveColumns();
+    } else {
+        beginInsertColumns({}, old, n - 1);
+        apply();
+        m_pubCols = n;
+        endInsertColumns();
+    }
+    m_lowCols = m_pubCols;
+}
+
+void FlexGridModel::setLive(bool live)
+{
+    if (live == m_live)
+        return;
+    m_live = live;
+    if (live)
+        publish();
+}
+
+void FlexGridModel::publish()
+{
+    const int nRows = int(rows.size());
+    if (m_lowRows < m_pubRows) {
+        beginRemoveRows({}, m_lowRows, m_pubRows - 1);
+        m_pubRows = m_lowRows;
+        endRemoveRows();
+    }
+    if (m_pubRows < nRows) {
+        beginInsertRows({}, m_pubRows, nRows - 1);
+        m_pubRows = nRows;
+        endInsertRows();
+    }
+    if (m_lowCols < m_pubCols) {
+        beginRemoveColumns({}, m_lowCols, m_pubCols - 1);
+        m_pubCols = m_lowCols;
+        endRemoveColumns();
+    }
+    if (m_pubCols < cols) {
+        beginInsertColumns({}, m_pubCols, cols - 1);
+        m_pubCols = cols;
+        endInsertColumns();
+    }
+    m_lowRows = m_pubRows;
+    m_lowCols = m_pubCols;
+    allChanged();
+}
+
+void FlexGridModel::cellsChanged(int row0, int col0, int row1, int col1)
+{
+    if (m_live && row0 <= row1 && col0 <= col1 && row1 < m_pubRows && col1 < m_pubCols)
+        emit dataChanged(index(row0, col0), index(row1, col1));
+}
+
+void FlexGridModel::allChanged()
+{
+    if (m_live && m_pubRows > 0 && m_pubCols > 0)
+        emit dataChanged(index(0, 0), index(m_pubRows - 1, m_pubCols - 1));
+}
+
+} // namespace platform
