@@ -1,5 +1,7 @@
 #include "services/MainFrame.h"
 
+#include <QWidget>
+
 namespace services {
 
 namespace {
@@ -9,6 +11,13 @@ MainFrame *g_frame = nullptr;
 MainFrame *mainFrame()
 {
     return g_frame;
+}
+
+void MainFrame::showChildWindow(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void setMainFrame(MainFrame *frame)

@@ -16,6 +16,9 @@ public:
     virtual QWidget *activeControl() const = 0;
     // Closes the main window, which ends the program (the fatal-error path).
     virtual void closeMainWindow() = 0;
+    // Shows a child window that no menu item opens (the export window): inside the main
+    // window's area where the frame has one; as a window of its own by default.
+    virtual void showChildWindow(QWidget *window);
 };
 
 // The installed main frame, or nullptr.

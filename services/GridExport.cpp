@@ -1,0 +1,495 @@
+#include "services/GridExport.h"
+
+#include "platform/DbError.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "services/ChildWindow.h"
+#include "services/ErrorReport.h"
+#include "services/FieldBehaviour.h"
+#include "services/MainFrame.h"
+#include "services/ModConverte.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace services {
+
+using platform::FlexGrid;
+
+// ---------------------------------------------------------------- Windows-1252
+
+QByteArray toWindows1252(const QString &text)
+{
+    // The printable characters that Windows-1252 places at 0x80-0x9F.
+    static const char16_t extras[32] = {
+        0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+        0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+    };
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(char(u));
+            continue;
+        }
+        char byte = '?';
+        for (int i = 0; i < 32; ++i) {
+            if (extras[i] != 0 && extras[i] == u) {
+                byte = char(0x80 + i);
+                break;
+            }
+        }
+        out.append(byte);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- the file
+
+namespace {
+
+enum class Shape { Right, Left, BlankLeft };
+
+QString field(Shape shape, const QString &text, int width)
+{
+    switch (shape) {
+    case Shape::Right:
+        return text.rightJustified(width, QLatin1Char(' ')).right(width);   // a longer text keeps its end
+    case Shape::Left:
+        return text.leftJustified(width, QLatin1Char(' '), true);           // ... keeps its start
+    case Shape::BlankLeft:
+        return QLatin1Char(' ') + text.leftJustified(width, QLatin1Char(' '), true);
+    }
+    return {};
+}
+
+// The field width of a cell: 4 plus the whole hundreds of its width in twips.
+int fieldWidth(int twips, int extra = 4)
+{
+    return extra + twips / 100;
+}
+
+constexpr int GroupFirstCol = 9;
+constexpr int GroupLastCol = 56;
+
+class Exporter
+{
+public:
+    Exporter(const FlexGrid &grid, const GridExportOptions &o) : m_grid(const_cast<FlexGrid &>(grid)), m_o(o)
+    {
+        const int cols = m_grid.Cols();
+        m_visible.resize(cols);
+        m_width.resize(cols);
+        m_row1Align.resize(cols, 0);
+        for (int c = 0; c < cols; ++c) {
+            m_width[c] = m_grid.ColWidth(c);
+            m_visible[c] = m_width[c] != 0;
+            if (m_grid.Rows() > 1)
+                m_row1Align[c] = alignment(1, c);
+        }
+    }
+
+    QStringList run()
+    {
+        QStringList out;
+        if (m_o.delimited && m_o.sepLine)
+            out << QStringLiteral("sep=") + m_o.delimiter;
+        const int rows = m_grid.Rows();
+        for (int r = 0; r < rows; ++r) {
+            if (m_grid.RowHeight(r) == 0)
+                continue;
+            if (m_o.groupedTitles && r <= 1)
+                out << groupedTitleLine(r);
+            else
+                out << plainLine(r);
+        }
+        return out;
+    }
+
+private:
+    // Reading the alignment moves the grid's current cell, as the grid offers it only there.
+    int alignment(int r, int c)
+    {
+        m_grid.setRow(r);
+        m_grid.setCol(c);
+        return m_grid.CellAlignment();
+    }
+
+    QString text(int r, int c) const { return m_grid.TextMatrix(r, c); }
+
+    QString cellField(Shape shape, QString t, int width, bool foldable)
+    {
+        if (foldable && m_o.removeAccents && shape == Shape::BlankLeft)
+            ModConverte::RemoveAccents(t);
+        if (m_o.delimited)
+            return t + m_o.delimiter;
+        return field(shape, t, width);
+    }
+
+    QString plainLine(int r)
+    {
+        QString line;
+        const int cols = m_grid.Cols();
+        for (int c = 0; c < cols; ++c) {
+            if (!m_visible[c])
+                continue;
+            const int a = alignment(r, c);
+            Shape shape;
+            if (r == 0 && c == 0)
+                shape = Shape::Left;
+            else if (a >= 6)
+                shape = Shape::Right;
+            else if (a >= 1)
+                shape = c == 0 ? Shape::Left : Shape::BlankLeft;
+            else if (c == 0 || r == 0)
+                shape = Shape::Left;
+            else
+                shape = m_row1Align[c] >= 6 ? Shape::Right : Shape::BlankLeft;
+            line += cellField(shape, text(r, c), fieldWidth(m_width[c]), true);
+        }
+        return line;
+    }
+
+    // Rows 0 and 1 of the financial stock register.
+    QString groupedTitleLine(int r)
+    {
+        QString line;
+        const int cols = m_grid.Cols();
+        for (int c = 0; c < cols; ++c) {
+            if (c < GroupFirstCol) {
+                if (!m_visible[c])
+                    continue;
+                const int a = alignment(r, c);
+                const Shape shape = a >= 6 ? Shape::Right : (c == 0 ? Shape::Left : Shape::BlankLeft);
+                const int width = (r == 1 && c == 0 && shape == Shape::Left) ? fieldWidth(m_width[c], 2)
+                                                                            : fieldWidth(m_width[c]);
+                line += cellField(shape, text(r, c), width, false);
+            } else if (r == 1) {
+                if (m_visible[c])
+                    line += cellField(Shape::Right, text(r, c), fieldWidth(m_width[c]), false);
+            } else if (c <= GroupLastCol && (c - GroupFirstCol) % 3 == 0) {
+                // One field per group of three columns, at its first visible column.
+                int first = -1, count = 0, twips = 0;
+                for (int g = c; g < c + 3 && g < cols; ++g) {
+                    if (!m_visible[g])
+                        continue;
+                    if (first < 0)
+                        first = g;
+                    ++count;
+                    twips += m_width[g];
+                }
+                if (first < 0)
+                    continue;
+                const Shape shape = alignment(0, first) == 1 ? Shape::BlankLeft : Shape::Right;
+                line += cellField(shape, text(0, first), 4 * count + twips / 100, false);
+            }
+        }
+        return line;
+    }
+
+    FlexGrid &m_grid;
+    const GridExportOptions &m_o;
+    std::vector<bool> m_visible;
+    std::vector<int> m_width;
+    std::vector<int> m_row1Align;
+};
+
+} // namespace
+
+namespace GridExportFile {
+
+bool wantsSepLine(const QString &fileName, bool delimited)
+{
+    return delimited && fileName.toUpper().contains(QLatin1String(".CSV"));
+}
+
+QStringList lines(const FlexGrid &grid, const GridExportOptions &options)
+{
+    Exporter exporter(grid, options);
+    return exporter.run();
+}
+
+QByteArray encode(const QStringList &lines)
+{
+    QByteArray out;
+    for (const QString &line : lines) {
+        out += toWindows1252(line);
+        out += "\r\n";
+    }
+    return out;
+}
+
+void write(const QString &fileName, const FlexGrid &grid, const GridExportOptions &options)
+{
+    const QByteArray bytes = encode(lines(grid, options));
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw platform::DbError(75, QStringLiteral("Path/File access error: ") + file.errorString(),
+                                QStringLiteral("KQ"));
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw platform::DbError(61, QStringLiteral("Disk full: ") + file.errorString(), QStringLiteral("KQ"));
+    file.close();
+}
+
+} // namespace GridExportFile
+
+// ---------------------------------------------------------------- frmTabExpGrid
+
+namespace {
+
+constexpr int px(int twips) { return twips / FlexGrid::TwipsPerPixel; }
+
+const QString HintArq = QStringLiteral(
+    "Clique duas vezes informar nome e local do arquivo onde deverá ser gerada a informação.");
+const QString HintDelimitador = QStringLiteral("Informe o simbolo delimitador ser usado.");
+const QString HintGera = QStringLiteral("Gera Arquivo da Consulta conforme parâmetro informado");
+const QString HintFim = QStringLiteral("Terminar a execução do programa");
+
+} // namespace
+
+GridExportWindow::GridExportWindow(QWidget *exported, QWidget *parent)
+    : QWidget(parent, parent ? Qt::Widget : Qt::Window), m_exported(exported)
+{
+    setObjectName(QStringLiteral("frmTabExpGrid"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(px(8265), px(2040));
+    setWindowTitle(ChildWindowTitle(QStringLiteral("Gera Arquivo da Consulta"), true));
+
+    auto *lblArq = new QLabel(QStringLiteral("Nome do Arquivo"), this);
+    lblArq->move(px(120), px(210));
+    txtArqLog = new QLineEdit(this);
+    txtArqLog->setObjectName(QStringLiteral("txtArqLog"));
+    txtArqLog->setGeometry(px(120), px(465), px(4332), px(288));
+    txtArqLog->setStyleSheet(QStringLiteral("background-color: #E0E0E0;"));
+    chkSemAcento = new QCheckBox(QStringLiteral("Texto sem acentos"), this);
+    chkSemAcento->setObjectName(QStringLiteral("chkSemAcento"));
+    chkSemAcento->setGeometry(px(4680), px(240), px(1785), px(195) + 4);
+    chkDelimitar = new QCheckBox(QStringLiteral("Campos delimitados"), this);
+    chkDelimitar->setObjectName(QStringLiteral("chkDelimitar"));
+    chkDelimitar->setGeometry(px(4680), px(600), px(1785), px(195) + 4);
+    txtDelimitador = new QLineEdit(this);
+    txtDelimitador->setObjectName(QStringLiteral("txtDelimitador"));
+    txtDelimitador->setMaxLength(1);
+    txtDelimitador->setGeometry(px(6600), px(555), px(375), px(285));
+    auto *lblDelim = new QLabel(QStringLiteral("Delimitador"), this);
+    lblDelim->move(px(7200), px(600));
+    lblComentario = new QLabel(this);
+    lblComentario->setObjectName(QStringLiteral("lblComentário"));
+    lblComentario->setFrameShape(QFrame::Box);
+    lblComentario->setGeometry(px(90), px(1050), px(8085), px(285));
+    cmdIncluir = new QPushButton(QStringLiteral("&Gera Arquivo"), this);
+    cmdIncluir->setObjectName(QStringLiteral("cmdIncluir"));
+    cmdIncluir->setGeometry(px(4440), px(1500), px(1260), px(450));
+    cmdLimpar = new QPushButton(QStringLiteral("&Limpar"), this);
+    cmdLimpar->setObjectName(QStringLiteral("cmdLimpar"));
+    cmdLimpar->setGeometry(px(5895), px(1500), px(950), px(450));
+    cmdFim = new QPushButton(QStringLiteral("&Fim"), this);
+    cmdFim->setObjectName(QStringLiteral("cmdFim"));
+    cmdFim->setGeometry(px(7050), px(1500), px(950), px(450));
+    for (QPushButton *b : {cmdIncluir, cmdLimpar, cmdFim})
+        b->setAutoDefault(false);
+
+    setTabOrder(txtArqLog, chkSemAcento);
+    setTabOrder(chkSemAcento, chkDelimitar);
+    setTabOrder(chkDelimitar, txtDelimitador);
+    setTabOrder(txtDelimitador, cmdIncluir);
+    setTabOrder(cmdIncluir, cmdLimpar);
+    setTabOrder(cmdLimpar, cmdFim);
+
+    for (QWidget *w : {static_cast<QWidget *>(txtArqLog), static_cast<QWidget *>(txtDelimitador),
+                       static_cast<QWidget *>(cmdIncluir), static_cast<QWidget *>(cmdFim)})
+        w->installEventFilter(this);
+
+    connect(cmdIncluir, &QPushButton::clicked, this, &GridExportWindow::generate);
+    connect(cmdLimpar, &QPushButton::clicked, this, &GridExportWindow::clear);
+    connect(cmdFim, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
+
+    // A sixth of the free space from the top left.
+    if (const QScreen *screen = QApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        move((avail.width() - width()) / 6, (avail.height() - height()) / 6);
+    }
+    cmdIncluir->setEnabled(false);
+}
+
+bool GridExportWindow::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        SetActiveForm(this);
+    return QWidget::event(e);
+}
+
+void GridExportWindow::keyPressEvent(QKeyEvent *e)
+{
+    // F2 does nothing in this window.
+    if (e->key() == Qt::Key_F2) {
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool GridExportWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::FocusIn) {
+        if (watched == txtArqLog)
+            lblComentario->setText(HintArq);
+        else if (watched == txtDelimitador)
+            ModCMDFoc::FieldGotFocus(txtDelimitador, HintDelimitador);
+        else if (watched == cmdIncluir)
+            lblComentario->setText(HintGera);
+        else if (watched == cmdFim)
+            lblComentario->setText(HintFim);
+    } else if (e->type() == QEvent::FocusOut) {
+        if (watched == txtDelimitador)
+            ModCMDFoc::FieldLostFocus(txtDelimitador);
+        else
+            lblComentario->clear();
+    } else if (e->type() == QEvent::MouseButtonDblClick && watched == txtArqLog) {
+        chooseFile();
+        return true;
+    } else if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == txtArqLog) {
+                chooseFile();
+                focusAfterFileChoice();
+                return true;
+            }
+            if (watched == txtDelimitador) {
+                checkDelimiter();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void GridExportWindow::chooseFile()
+{
+    const QString filter = QStringLiteral("Todos os Arquivos (*.*);;Arquivos Texto (*.txt);;"
+                                          "Arquivos de Troca de Dados (*.csv)");
+    const QString name = platform::prompter().saveFileName(windowTitle(), txtArqLog->text(), filter);
+    if (name.isEmpty())
+        return;   // cancelled: everything stays as it was
+    txtArqLog->setText(name);
+    cmdIncluir->setEnabled(true);
+    cmdIncluir->setFocus();
+}
+
+void GridExportWindow::focusAfterFileChoice()
+{
+    if (cmdIncluir->isEnabled())
+        cmdIncluir->setFocus();
+    else
+        txtArqLog->setFocus();
+}
+
+bool GridExportWindow::checkDelimiter()
+{
+    m_delimiterError = false;
+    if (!chkDelimitar->isChecked()) {
+        txtDelimitador->clear();
+    } else if (txtDelimitador->text().trimmed().isEmpty()) {
+        platform::prompter().message(QStringLiteral("Simbolo delimitador deverá ser informado"));
+        m_delimiterError = true;
+        txtDelimitador->setFocus();
+        return false;
+    }
+    if (!m_checkMode)
+        focusAfterFileChoice();
+    return true;
+}
+
+void GridExportWindow::generate()
+{
+    cmdLimpar->setEnabled(false);
+    cmdFim->setEnabled(false);
+    auto release = [this](bool focusFim) {
+        cmdLimpar->setEnabled(true);
+        cmdFim->setEnabled(true);
+        if (focusFim)
+            cmdFim->setFocus();
+    };
+
+    focusAfterFileChoice();
+    m_checkMode = true;
+    const bool ok = checkDelimiter();
+    m_checkMode = false;
+    if (!ok) {
+        release(false);
+        return;
+    }
+
+    // The window whose grid is exported may have closed meanwhile.
+    platform::FlexGrid *grid = m_exported ? m_exported->findChild<platform::FlexGrid *>(QStringLiteral("grdconsulta"))
+                                          : nullptr;
+    if (!grid) {
+        platform::prompter().message(
+            QStringLiteral("A janela da consulta foi fechada. Nenhum arquivo foi gerado."),
+            platform::Prompter::Icon::Warning);
+        release(true);
+        return;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    cmdIncluir->setEnabled(false);   // a further file needs a new choice
+    GridExportOptions o;
+    o.delimited = chkDelimitar->isChecked();
+    o.delimiter = o.delimited ? txtDelimitador->text() : QString();
+    o.removeAccents = chkSemAcento->isChecked();
+    o.sepLine = GridExportFile::wantsSepLine(txtArqLog->text(), o.delimited);
+    o.groupedTitles = m_exported->objectName() == QLatin1String("frmConKQCtr");
+    try {
+        const bool redraw = grid->Redraw();
+        grid->setRedraw(false);
+        try {
+            GridExportFile::write(txtArqLog->text(), *grid, o);
+        } catch (...) {
+            grid->setRedraw(redraw);
+            throw;
+        }
+        grid->setRedraw(redraw);
+        QApplication::restoreOverrideCursor();
+    } catch (const platform::DbError &e) {
+        // The file could not be written: the report's text, and the program goes on.
+        QApplication::restoreOverrideCursor();
+        modCode::ShowError(e);
+    }
+    release(true);
+}
+
+void GridExportWindow::clear()
+{
+    cmdIncluir->setEnabled(false);
+    txtArqLog->clear();
+    txtDelimitador->clear();
+    chkSemAcento->setChecked(false);
+    chkDelimitar->setChecked(false);
+    txtArqLog->setFocus();
+}
+
+GridExportWindow *OpenGridExport(QWidget *window, int minimumRows)
+{
+    auto *grid = window->findChild<platform::FlexGrid *>(QStringLiteral("grdconsulta"));
+    if (!grid || grid->Rows() < minimumRows) {
+        platform::prompter().message(QStringLiteral("Dados insuficientes para gerar arquivo"));
+        return nullptr;
+    }
+    window->setEnabled(false);
+    auto *exportWindow = new GridExportWindow(window);
+    ShowChildWindow(exportWindow);
+    window->setEnabled(true);
+    return exportWindow;
+}
+
+} // namespace services
