@@ -404,10 +404,9 @@ Decimal10 GetUnitConversionFactor(const QString &unitFrom, const QString &unitTo
             if (rs.eof())
                 return;
             // A database number: a number, or a text that stays in the workstation form
-            // ("," as the decimal mark) when the database does not use ".".
+            // ("," as the decimal mark, "." grouping the thousands).
             const QVariant v = modCode::DbNumber(rs.value(0));
-            const bool workstationText = v.typeId() == QMetaType::QString
-                && services::session().DbDecimalSeparator != QLatin1String(".");
+            const bool workstationText = v.typeId() == QMetaType::QString;
             Decimal10 d;
             if (workstationText ? parseDecimal10(v.toString(), true, &d) : Decimal10::fromVariant(v, &d))
                 factor = d;

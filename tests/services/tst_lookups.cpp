@@ -272,6 +272,17 @@ private slots:
         QCOMPARE(ModKQ::GetUnitConversionFactor(QStringLiteral("KG  "), QStringLiteral("G   ")).toString(), QStringLiteral("1000"));
         QCOMPARE(ModKQ::GetUnitConversionFactor(QStringLiteral("G   "), QStringLiteral("KG  ")).raw(), 10000000LL);
         QCOMPARE(ModKQ::GetUnitConversionFactor(QStringLiteral("G   "), QStringLiteral("T   ")).toString(), QStringLiteral("1"));
+        // A database that writes "," as its decimal mark gives the number text in that form. (The
+        // SQLite ODBC driver reads a NUMERIC column as a number itself, so only the embedded
+        // connection hands the text over.)
+        if (!kqtest::TestDb::viaOdbc()) {
+            t.exec(QStringLiteral("INSERT INTO GRLAFCNV (AFCNV_UM_ORIGEM, AFCNV_UM_DESTINO, AFCNV_FATOR) "
+                                  "VALUES ('CX  ', 'PC  ', '1.234,5')"));
+            services::session().DbDecimalSeparator = QStringLiteral(",");
+            QCOMPARE(ModKQ::GetUnitConversionFactor(QStringLiteral("CX  "), QStringLiteral("PC  ")).toString(), QStringLiteral("1234.5"));
+            QCOMPARE(ModKQ::GetUnitConversionFactor(QStringLiteral("G   "), QStringLiteral("KG  ")).toString(), QStringLiteral("0.001"));
+            services::session().DbDecimalSeparator = QStringLiteral(".");
+        }
         t.exec(QStringLiteral("DROP TABLE GRLAFCNV"));
         QCOMPARE(ModKQ::GetUnitConversionFactor(QStringLiteral("KG  "), QStringLiteral("G   ")).toString(), QStringLiteral("1"));
         QCOMPARE(p.messages().size(), 1);
