@@ -37,18 +37,19 @@ platform::Database &db()
 }
 
 // Runs `body`; a missing current record is ignored (the body's own code treats it as nothing
-// found), any other failure is shown in the common error report with the context. True when the
-// body ran to its end.
+// found), any other failure is shown in the common error report with the context. False when a
+// failure was reported.
 bool guarded(const std::function<void()> &body, const std::function<QString()> &context)
 {
     try {
         body();
-        return true;
     } catch (const DbError &e) {
-        if (e.number() != DbError::NoCurrentRecord)
+        if (e.number() != DbError::NoCurrentRecord) {
             modCode::ShowError(e, context());
-        return false;
+            return false;
+        }
     }
+    return true;
 }
 
 // The lookup pattern: the first column of the first row, as the database gives it; `notFound`
