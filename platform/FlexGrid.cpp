@@ -118,6 +118,12 @@ FlexGrid::FlexGrid(QWidget *parent)
     setUpView(this);
     setModel(m_model);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
+    // The views' own headers are never shown; left on the shared selection they would work out
+    // section positions at every change of the current cell, which after each added row costs
+    // a pass over all rows.
+    auto *detached = new QItemSelectionModel(m_model, this);
+    horizontalHeader()->setSelectionModel(detached);
+    verticalHeader()->setSelectionModel(detached);
     m_top = new FlexGridOverlay(this, true, false);
     m_left = new FlexGridOverlay(this, false, true);
     m_corner = new FlexGridOverlay(this, false, false);
@@ -236,13 +242,19 @@ void FlexGrid::setFixedCols(int cols)
     fixedRowsOrColsChanged();
 }
 
+// A hidden grid is painted whole when it is shown, so only a visible one hears of each cell.
+void FlexGrid::cellsChanged(int row0, int col0, int row1, int col1)
+{
+    if (isVisible())
+        m_model->cellsChanged(row0, col0, row1, col1);
+}
+
 void FlexGrid::fixedRowsOrColsChanged()
 {
     m_model->allChanged();
-    if (m_model->isLive()) {
+    if (m_model->isLive())
         layoutOverlays();
-        applySelection();
-    }
+    scheduleSelection();
     spansMayChange();
 }
 
@@ -268,7 +280,7 @@ void FlexGrid::AddItem(const QString &item, int index)
         for (int c = 0; c < n; ++c)
             m_model->textRef(at, c) = parts[c];
     }
-    m_model->cellsChanged(at, 0, at, Cols() - 1);
+    cellsChanged(at, 0, at, Cols() - 1);
     spansMayChange();
 }
 
@@ -337,7 +349,7 @@ void FlexGrid::setSelection(int row, int col, int rowSel, int colSel)
     m_col = col;
     m_rowSel = rowSel;
     m_colSel = colSel;
-    applySelection();
+    scheduleSelection();
     if (cellChanged) {
         emit EnterCell();
         emit RowColChange();
@@ -360,7 +372,7 @@ void FlexGrid::forTarget(F &&apply)
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c)
             apply(r, c);
-    m_model->cellsChanged(r0, c0, r1, c1);
+    cellsChanged(r0, c0, r1, c1);
 }
 
 void FlexGrid::setFillStyle(int style)
@@ -395,7 +407,7 @@ void FlexGrid::setTextMatrix(int row, int col, const QString &text)
     checkRow(row);
     checkCol(col);
     m_model->textRef(row, col) = text;
-    m_model->cellsChanged(row, col, row, col);
+    cellsChanged(row, col, row, col);
     spansMayChange();
 }
 
@@ -430,7 +442,7 @@ void FlexGrid::setColAlignment(int col, int code)
     if (code < 0 || code > AlignGeneral)
         fail(kInvalidPropertyValue, QStringLiteral("Alinhamento inválido: %1").arg(code));
     m_model->colAlign[size_t(col)] = quint8(code);
-    m_model->cellsChanged(0, col, Rows() - 1, col);
+    cellsChanged(0, col, Rows() - 1, col);
 }
 
 QColor FlexGrid::CellForeColor() const
@@ -994,6 +1006,22 @@ void FlexGrid::applyAllRows()
         return;
     for (int r = 0, n = m_model->rowCount(); r < n; ++r)
         applyRow(r);
+}
+
+// The current cell and the selection are shown once control returns to the event loop, so a
+// fill that moves the current cell from cell to cell does not redraw it each time.
+void FlexGrid::scheduleSelection()
+{
+    if (!m_model->isLive() || m_selectionQueued)
+        return;
+    m_selectionQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_selectionQueued = false;
+            applySelection();
+        },
+        Qt::QueuedConnection);
 }
 
 void FlexGrid::applySelection()

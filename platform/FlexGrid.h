@@ -177,6 +177,7 @@ private:
     void setCurrent(int row, int col);             // collapses the selection
     void setSelection(int row, int col, int rowSel, int colSel);
     template <typename F> void forTarget(F &&apply);
+    void cellsChanged(int row0, int col0, int row1, int col1);
     void fixedRowsOrColsChanged();
     void clampAfterShrink();
 
@@ -186,6 +187,7 @@ private:
     void applyAllColumns();
     void applyRow(int row);
     void applyAllRows();
+    void scheduleSelection();
     void applySelection();
     void applySpans();
     void spansMayChange();
@@ -224,6 +226,7 @@ private:
     bool m_hasSpans = false;
     bool m_spansDirty = false;
     bool m_spanSyncQueued = false;
+    bool m_selectionQueued = false;
     bool m_dragging = false;
     bool m_suppressScroll = false;
     int m_pendingLeftCol = -1;

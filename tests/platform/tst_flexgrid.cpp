@@ -283,7 +283,7 @@ private slots:
         g.setRow(3);
         g.setCol(0);
         QVERIFY(g.CellFontBold());
-        // Several key columns, left to right: letter first, then date text descending.
+        // Several key columns, left to right: the letter, then the hidden key.
         g.setCol(1);
         g.setColSel(2);
         g.setSort(FlexGrid::SortStringDescending);
