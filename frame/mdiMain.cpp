@@ -58,6 +58,7 @@ mdiMain::mdiMain(QString programFolder)
     : m_folder(programFolder.isEmpty() ? services::programFolder() : std::move(programFolder))
 {
     setObjectName(QStringLiteral("mdiMain"));
+    ModHelp::setHelpRoot(m_folder);
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_area);

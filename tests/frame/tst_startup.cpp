@@ -1,0 +1,197 @@
+#include "FrameFixture.h"
+
+#include "frame/AppInfo.h"
+#include "frame/Startup.h"
+#include "frame/mdiMain.h"
+#include "services/Session.h"
+#include "tests/fixtures/ScriptedPrompter.h"
+
+#include <QAction>
+#include <QFile>
+
+using frame::Startup;
+using kqtest::pad;
+using kqtest::record;
+
+class TstStartup : public QObject
+{
+    Q_OBJECT
+
+    static QString scalar(kqtest::TestDb &t, const QString &sql)
+    {
+        auto rs = t.db().openRecordset(sql);
+        return rs.eof() ? QStringLiteral("<none>") : rs.text(0);
+    }
+
+private slots:
+    void commandLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("45 characters") << record("KQ.INI", "01", "ZUVAD", "JOAO")
+                                       << pad("KQ.INI", 20) << "01" << "ZUVAD   " << pad("JOAO", 15);
+        QTest::newRow("22 characters") << pad("KQ.INI", 20) + "07" << pad("KQ.INI", 20) << "07" << ""
+                                       << QString(15, ' ');
+        QTest::newRow("long user is cut") << record("KQ.INI", "01", "ZUVAD", "ABCDEFGHIJKLMNOPQRS")
+                                          << pad("KQ.INI", 20) << "01" << "ZUVAD   " << "ABCDEFGHIJKLMNO";
+    }
+
+    void commandLine()
+    {
+        QFETCH(QString, line);
+        const frame::CommandLine c = frame::parseCommandLine(line);
+        QTEST(c.connectionFileName, "file");
+        QTEST(c.company, "company");
+        QTEST(c.callingModule, "module");
+        QTEST(c.user, "user");
+    }
+
+    void connectionFileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("upper") << "KQDEMO.INI" << true;
+        QTest::newRow("lower") << "kqdemo.ini" << true;
+        QTest::newRow("parent") << "../KQ.INI" << false;
+        QTest::newRow("absolute") << "/etc/KQ.INI" << false;
+        QTest::newRow("backslash") << "SUB\\KQ.INI" << false;
+        QTest::newRow("dots") << ".." << false;
+        QTest::newRow("other extension") << "KQ.TXT" << false;
+        QTest::newRow("extension only") << ".INI" << false;
+    }
+
+    void connectionFileNames()
+    {
+        QFETCH(QString, name);
+        QTEST(frame::isBareIniFileName(name), "accepted");
+    }
+
+    // A good start: session values, version row, stale locks gone, main window shown.
+    void startFromCommandLine()
+    {
+        kqtest::TestDb t;
+        kqtest::seedSuite(t);
+        t.exec(QStringLiteral(
+            "INSERT INTO PARAMKQIMP (LOCALANEXO) VALUES ('\\\\servidor\\\\anexos\\\\   ');"
+            "INSERT INTO AUTORIZAMATKQ (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO) VALUES ('02', 'TESTE          ', '1       ', ' ');"
+            "INSERT INTO GRLALOCK VALUES ('ADMAESTQ', 'ITEM1', 'TESTE          ', 'ZUVKQTRNS');"
+            "INSERT INTO GRLALOCK VALUES ('ADMAESTQ', 'ITEM2', 'TESTE          ', 'ZUVADOUTRO');"
+            "INSERT INTO GRLALOCK VALUES ('ADMAESTQ', 'ITEM3', 'OUTRO          ', 'ZUVKQINTA')"));
+        kqtest::ProgramFolder folder(t);
+        kqtest::ScriptedPrompter prompter;
+
+        for (int run = 0; run < 2; ++run) {
+            Startup startup(folder.path(), folder.lockFile());
+            QCOMPARE(startup.run({record("KQTEST.INI", "01", "ZUVAD", "TESTE")}), Startup::Outcome::MainWindow);
+            QVERIFY2(prompter.messages().isEmpty(), qPrintable(prompter.messages().join('\n')));
+            const auto &s = services::session();
+            QCOMPARE(s.ConnectionFileName, pad("KQTEST.INI", 20));
+            QCOMPARE(s.CurrentUser, pad("TESTE", 15));
+            QCOMPARE(s.CallingModule, QStringLiteral("ZUVAD   "));
+            QCOMPARE(s.ServerType, QStringLiteral("SQLSERVER"));
+            QCOMPARE(s.CurrentCompanyName, QStringLiteral("EMPRESA DE TESTE LTDA  "));   // as read
+            QCOMPARE(s.CurrentCompanyShortName, QStringLiteral("EMP TESTE"));
+            QCOMPARE(s.CompanyDefaultCurrency, QStringLiteral("R$"));
+            QCOMPARE(s.CompanyUnitCode, QStringLiteral("00001"));
+            QCOMPARE(s.AttachmentFolder, QStringLiteral("\\servidor\\anexos\\"));
+            QVERIFY(!s.RestrictedUser);                   // rows only in another company
+            QCOMPARE(s.ArrangeWindows, QStringLiteral("S"));   // no PARAMKQAMB row
+            QVERIFY(startup.mainWindow() && startup.mainWindow()->isVisible());
+            QVERIFY(startup.mainWindow()->menuItem("mnuVolta")->isEnabled());
+        }
+        QCOMPARE(scalar(t, "SELECT COUNT(*) FROM DOCNUMERO"), QStringLiteral("1"));
+        QCOMPARE(scalar(t, "SELECT CODIGOEMP || '|' || CODIGO || '|' || NUMERO FROM DOCNUMERO"),
+                 QStringLiteral("01|") + pad(frame::AppInfo::moduleCode(), 10) + '|' + frame::AppInfo::versionText());
+        QCOMPARE(scalar(t, "SELECT COUNT(*) FROM PARAMKQAMB"), QStringLiteral("0"));
+        QCOMPARE(scalar(t, "SELECT group_concat(TRIM(ALOCK_CHAVE_ARQ)) FROM GRLALOCK"), QStringLiteral("ITEM2,ITEM3"));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("two arguments") << QStringList{"KQTEST.INI", "01"} << "A linha de comando deve ser";
+        QTest::newRow("path") << QStringList{record("../KQTEST.INI", "01", "ZUVAD", "TESTE")}
+                              << "Arquivo de conexão inválido: \"../KQTEST.INI\"";
+        QTest::newRow("missing file") << QStringList{record("NADA.INI", "01", "ZUVAD", "TESTE")} << "NADA.INI";
+        QTest::newRow("no permission") << QStringList{record("KQTEST.INI", "02", "ZUVAD", "TESTE")}
+                                       << "Verifique parâmetros de conexão e permissão de acesso.";
+        QTest::newRow("inactive user") << QStringList{record("KQTEST.INI", "01", "ZUVAD", "INATIVO")}
+                                       << "Verifique parâmetros de conexão e permissão de acesso.";
+        QTest::newRow("unknown user") << QStringList{record("KQTEST.INI", "01", "ZUVAD", "NINGUEM")}
+                                      << "Verifique parâmetros de conexão e permissão de acesso.";
+        QTest::newRow("database missing") << QStringList{record("NODB.INI", "01", "ZUVAD", "TESTE")}
+                                          << "Erro abrindo o banco de dados.";
+    }
+
+    // Each refusal shows its message and ends the start without a main window.
+    void refusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        kqtest::TestDb t;
+        kqtest::seedSuite(t);
+        kqtest::ProgramFolder folder(t);
+        frame::writeConnectionFile(folder.path() + "/NODB.INI",
+                                   {"SQLSERVER", "SQLITE;DATABASE=/nonexistent/folder/kq.db", ".", ""});
+        kqtest::ScriptedPrompter prompter;
+        Startup startup(folder.path(), folder.lockFile());
+        QCOMPARE(startup.run(arguments), Startup::Outcome::Ended);
+        QVERIFY(!startup.mainWindow());
+        QCOMPARE(prompter.messages().size(), 1);
+        QVERIFY2(prompter.lastMessage().contains(message), qPrintable(prompter.lastMessage()));
+        QCOMPARE(scalar(t, "SELECT COUNT(*) FROM DOCNUMERO"), QStringLiteral("0"));
+    }
+
+    void restrictedUser()
+    {
+        kqtest::TestDb t;
+        kqtest::seedSuite(t);
+        t.exec("INSERT INTO AUTORIZAMATKQ (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO) VALUES ('01', 'TESTE          ', '1       ', ' ');"
+               "INSERT INTO PARAMKQAMB VALUES ('TESTE          ', 'N')");
+        kqtest::ProgramFolder folder(t);
+        kqtest::ScriptedPrompter prompter;
+        Startup startup(folder.path(), folder.lockFile());
+        QCOMPARE(startup.run({record("KQTEST.INI", "01", "ZUVAD", "TESTE")}), Startup::Outcome::MainWindow);
+        QVERIFY(services::session().RestrictedUser);
+        QCOMPARE(services::session().ArrangeWindows, QStringLiteral("N"));
+    }
+
+    // A second start of the same user on the same workstation is refused before anything opens.
+    void secondInstance()
+    {
+        kqtest::TestDb t;
+        kqtest::seedSuite(t);
+        kqtest::ProgramFolder folder(t);
+        kqtest::ScriptedPrompter prompter;
+        Startup first(folder.path(), folder.lockFile());
+        QCOMPARE(first.run({}), Startup::Outcome::Ended);   // no login window yet: ends, lock kept
+        Startup second(folder.path(), folder.lockFile());
+        QCOMPARE(second.run({record("KQTEST.INI", "01", "ZUVAD", "TESTE")}), Startup::Outcome::Ended);
+        QCOMPARE(prompter.lastMessage(), frame::AppInfo::productName() + " já esta sendo executado em outra janela.");
+        QCOMPARE(prompter.shown.last().icon, platform::Prompter::Icon::Warning);
+        QCOMPARE(scalar(t, "SELECT COUNT(*) FROM DOCNUMERO"), QStringLiteral("0"));
+    }
+
+    // A connection file without a connection string leads to the login window.
+    void noConnectionStringGoesToLogin()
+    {
+        kqtest::TestDb t;
+        kqtest::ProgramFolder folder(t, QStringLiteral(""));
+        kqtest::ScriptedPrompter prompter;
+        bool loginShown = false;
+        Startup::setLoginWindow([&](Startup &) { loginShown = true; return true; });
+        Startup startup(folder.path(), folder.lockFile());
+        QCOMPARE(startup.run({record("KQTEST.INI", "01", "ZUVAD", "TESTE")}), Startup::Outcome::Login);
+        Startup::setLoginWindow({});
+        QVERIFY(loginShown);
+        QVERIFY(!startup.mainWindow());
+        QCOMPARE(services::session().ServerType, QStringLiteral("SQLSERVER"));
+    }
+};
+
+QTEST_MAIN(TstStartup)
+#include "tst_startup.moc"
