@@ -2,11 +2,13 @@
 
 #include "frame/AppInfo.h"
 #include "frame/Startup.h"
+#include "frame/frmSplash.h"
 #include "frame/mdiMain.h"
 #include "services/Session.h"
 #include "tests/fixtures/ScriptedPrompter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 
 using frame::Startup;
@@ -183,11 +185,21 @@ private slots:
         kqtest::ProgramFolder folder(t, QStringLiteral(""));
         kqtest::ScriptedPrompter prompter;
         bool loginShown = false;
-        Startup::setLoginWindow([&](Startup &) { loginShown = true; return true; });
+        bool splashShown = false;
+        Startup::setLoginWindow([&](Startup &) {
+            loginShown = true;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                splashShown |= w->objectName() == "frmSplash" && w->isVisible();
+            return true;
+        });
         Startup startup(folder.path(), folder.lockFile());
         QCOMPARE(startup.run({record("KQTEST.INI", "01", "ZUVAD", "TESTE")}), Startup::Outcome::Login);
         Startup::setLoginWindow({});
         QVERIFY(loginShown);
+        QVERIFY(splashShown);
+        QCOMPARE(frame::frmSplash::versionLine(), frame::AppInfo::productName() + ' '
+                 + QString::number(frame::AppInfo::major()) + '.' + QString::number(frame::AppInfo::minor())
+                 + QString::number(frame::AppInfo::revision()));
         QVERIFY(!startup.mainWindow());
         QCOMPARE(services::session().ServerType, QStringLiteral("SQLSERVER"));
     }
