@@ -1,26 +1,29 @@
+#include "frame/AppInfo.h"
 #include "frame/Startup.h"
 #include "platform/QtPrompter.h"
 
 #include <QApplication>
 
+#include <cstring>
+
 int main(int argc, char *argv[])
 {
+    // Asked by run.sh, also where there is no display: this build has its main window.
+    if (argc == 2 && std::strcmp(argv[1], "--has-main-window") == 0)
+        return 0;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KQ"));
-    QApplication::setApplicationDisplayName(QStringLiteral("KQ - Custos Industriais"));
+    QApplication::setApplicationDisplayName(frame::AppInfo::productName());
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    // Asked by run.sh: this build has its main window.
-    if (arguments == QStringList{QStringLiteral("--has-main-window")})
-        return 0;
 
     platform::QtPrompter prompter;
     platform::setPrompter(&prompter);
     frame::Startup startup;
-    const frame::Startup::Outcome outcome = startup.run(arguments);
     int rc = 1;
-    if (outcome != frame::Startup::Outcome::Ended)
+    if (startup.run(arguments) != frame::Startup::Outcome::Ended)
         rc = QApplication::exec();
     platform::setPrompter(nullptr);
     return rc;
