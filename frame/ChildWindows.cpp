@@ -1,14 +1,11 @@
 #include "frame/ChildWindows.h"
 
 #include "frame/frmTabAmb.h"
-#include "platform/Workstation.h"
+#include "services/ChildWindow.h"
 #include "services/FieldBehaviour.h"
-#include "services/Session.h"
-#include "services/modCode.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -70,19 +67,10 @@ const ChildWindowInfo *childWindowForMenu(const QString &menuItem)
     return nullptr;
 }
 
-QString childWindowTitle(const QString &ownTitle, bool longCompanyName)
-{
-    const auto &s = services::session();
-    const QString company = longCompanyName ? s.CurrentCompanyName.trimmed().left(15)
-                                            : s.CurrentCompanyShortName;
-    return ownTitle + QStringLiteral(" - ") + s.CurrentUser.trimmed() + QStringLiteral(" (") + company
-           + QStringLiteral(") - ") + modCode::ServerNow().toString(platform::workstation::shortDateFormat() + QStringLiteral(" HH:mm:ss"));
-}
-
 PlaceholderWindow::PlaceholderWindow(const ChildWindowInfo &info, QWidget *parent) : QWidget(parent)
 {
     setObjectName(info.windowName);
-    setWindowTitle(childWindowTitle(info.title, info.longCompanyName));
+    setWindowTitle(services::ChildWindowTitle(info.title, info.longCompanyName));
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(info.title, this);
     QFont f = heading->font();
@@ -95,7 +83,7 @@ PlaceholderWindow::PlaceholderWindow(const ChildWindowInfo &info, QWidget *paren
     auto *hint = new QLabel(this);
     hint->setObjectName(QStringLiteral("lblComentário"));
     layout->addWidget(hint);
-    connect(fim, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
+    connect(fim, &QPushButton::clicked, this, [this] { services::CloseChildWindow(this); });
 }
 
 void PlaceholderWindow::keyPressEvent(QKeyEvent *event)
@@ -106,14 +94,6 @@ void PlaceholderWindow::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void closeChildWindow(QWidget *window)
-{
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
-        sub->close();
-    else
-        window->close();
 }
 
 } // namespace frame

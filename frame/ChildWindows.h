@@ -26,10 +26,6 @@ const std::vector<ChildWindowInfo> &childWindows();
 // The window opened by a menu item; nullptr for an item that opens none.
 const ChildWindowInfo *childWindowForMenu(const QString &menuItem);
 
-// The title of a child window: its own title, " - ", the trimmed user, " (", the company, ") - "
-// and the server's date and time in the workstation's form.
-QString childWindowTitle(const QString &ownTitle, bool longCompanyName = false);
-
 // A small child window standing in for a window that is not built yet: its name, its title, the
 // hint line and "&Fim". F1 opens the help document of its function code.
 class PlaceholderWindow : public QWidget
@@ -41,8 +37,5 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
-
-// Closes a child window: the MDI frame around it when it has one, the widget otherwise.
-void closeChildWindow(QWidget *window);
 
 } // namespace frame

@@ -1,16 +1,15 @@
 #include "frame/frmSobre.h"
 
 #include "frame/AppInfo.h"
-#include "frame/ChildWindows.h"
 #include "frame/mdiMain.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
+#include "services/ChildWindow.h"
 #include "services/ErrorReport.h"
 #include "services/Session.h"
 #include "services/modCode.h"
 
 #include <QApplication>
-#include <QAction>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -125,7 +124,7 @@ frmSobre::frmSobre(mdiMain *main, QWidget *parent) : QDialog(parent ? parent : m
     connect(cmdCarga, &QPushButton::clicked, this, &frmSobre::carga);
     connect(cmdok, &QPushButton::clicked, this, &QDialog::accept);
 
-    setWindowTitle(childWindowTitle(s.LookupCaption));
+    setWindowTitle(services::ChildWindowTitle(s.LookupCaption));
     adjustSize();
     if (QScreen *screen = QApplication::primaryScreen()) {
         const QRect r = screen->geometry();

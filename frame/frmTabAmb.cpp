@@ -1,15 +1,14 @@
 #include "frame/frmTabAmb.h"
 
-#include "frame/ChildWindows.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
+#include "services/ChildWindow.h"
 #include "services/ErrorReport.h"
 #include "services/Session.h"
 #include "services/modCode.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -51,7 +50,7 @@ frmTabAmb::frmTabAmb(QWidget *parent) : QWidget(parent)
 
 void frmTabAmb::load()
 {
-    setWindowTitle(childWindowTitle(QStringLiteral("Parâmetros para Telas"), true));
+    setWindowTitle(services::ChildWindowTitle(QStringLiteral("Parâmetros para Telas"), true));
     cmdAlterar->setEnabled(false);
     auto &db = services::session().db();
     try {
@@ -103,7 +102,7 @@ void frmTabAmb::writeFailed(const DbError &e)
 
 void frmTabAmb::closeWindow()
 {
-    closeChildWindow(this);
+    services::CloseChildWindow(this);
 }
 
 } // namespace frame

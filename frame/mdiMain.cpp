@@ -8,6 +8,7 @@
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/Workstation.h"
+#include "services/ChildWindow.h"
 #include "services/ErrorReport.h"
 #include "services/FieldBehaviour.h"
 #include "services/ProgramSettings.h"
@@ -64,11 +65,8 @@ mdiMain::mdiMain(QString programFolder)
     setCentralWidget(m_area);
     buildMenus();
     connect(m_area, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *sub) {
-        if (!sub || !sub->widget())
-            return;
-        auto &s = services::session();
-        s.ActiveFormName = sub->widget()->objectName();
-        s.ActiveFormCaption = sub->widget()->windowTitle();
+        if (sub && sub->widget())
+            services::SetActiveForm(sub->widget());
     });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &mdiMain::focusWindowChanged);
     services::setMainFrame(this);
@@ -375,6 +373,17 @@ QWidget *mdiMain::activeControl() const
 void mdiMain::closeMainWindow()
 {
     close();
+}
+
+void mdiMain::showChildWindow(QWidget *window)
+{
+    QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    if (!sub) {
+        sub = m_area->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    sub->show();
+    m_area->setActiveSubWindow(sub);
 }
 
 void mdiMain::closeEvent(QCloseEvent *event)

@@ -69,6 +69,7 @@ public:
     QWidget *activeChild() const override;
     QWidget *activeControl() const override;
     void closeMainWindow() override;
+    void showChildWindow(QWidget *window) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -190,6 +190,21 @@ private slots:
         QVERIFY(main.menuItem("mnuConKQAfc")->isChecked());
     }
 
+    // A window that no menu item opens (the export window) also becomes a child window.
+    void windowWithoutMenuItem()
+    {
+        kqtest::TestDb t;
+        mdiMain main;
+        main.show();
+        auto *w = new QWidget;
+        w->setObjectName("frmTabExpGrid");
+        w->setWindowTitle("Gera Arquivo da Consulta");
+        services::mainFrame()->showChildWindow(w);
+        QCOMPARE(main.activeChild(), w);
+        QCOMPARE(services::session().ActiveFormName, QStringLiteral("frmTabExpGrid"));
+        QVERIFY(subOf(w));
+    }
+
     void arrangement_data()
     {
         QTest::addColumn<QString>("setting");
