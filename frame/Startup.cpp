@@ -188,8 +188,7 @@ Startup::Outcome Startup::run(const QStringList &arguments)
     if (!ModConec::ReleaseUserLocks())
         return Outcome::Ended;
     processEvents();
-    showMainWindow();
-    return m_main ? Outcome::MainWindow : Outcome::Ended;
+    return showMainWindow() ? Outcome::MainWindow : Outcome::Ended;
 }
 
 bool Startup::openDatabase()
@@ -205,14 +204,15 @@ bool Startup::openDatabase()
     }
 }
 
-void Startup::showMainWindow()
+bool Startup::showMainWindow()
 {
     if (!m_main)
-        m_main = std::make_unique<mdiMain>();
+        m_main = std::make_unique<mdiMain>(m_folder);
     m_main->activate();
     if (m_main->isClosing())
-        return;
+        return false;
     m_main->showMaximized();
+    return true;
 }
 
 Startup::Outcome Startup::showLogin()

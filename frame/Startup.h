@@ -58,7 +58,8 @@ public:
     // Opens the session's database on ConnectionString and shows the main window after the
     // session values are set (the command-line path, and the login after a successful check).
     bool openDatabase();
-    void showMainWindow();
+    // False when the main window closed during its first activation (a reported failure).
+    bool showMainWindow();
 
 private:
     bool acquireInstanceLock();

@@ -93,6 +93,23 @@ private slots:
         QVERIFY(prompter.messages().isEmpty());
     }
 
+    // A failed permission check is reported and closes the active window (here the main window).
+    void menuWalkFailure()
+    {
+        kqtest::TestDb t;
+        t.exec("DROP TABLE AUTORIZAMATKQ");
+        services::session().RestrictedUser = true;
+        kqtest::ScriptedPrompter prompter;
+        mdiMain main;
+        main.show();
+        main.activate();
+        QCOMPARE(prompter.messages().size(), 1);
+        QVERIFY(prompter.lastMessage().contains("Erro verificando permissão de acesso a funções."));
+        QVERIFY(main.isClosing());
+        QVERIFY(!main.isVisible());
+        QVERIFY(visibleCodes(main).isEmpty());
+    }
+
     void voltaFollowsCallingModule_data()
     {
         QTest::addColumn<QString>("module");

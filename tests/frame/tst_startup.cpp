@@ -162,6 +162,16 @@ private slots:
         QCOMPARE(services::session().ArrangeWindows, QStringLiteral("N"));
     }
 
+    // Whoever cannot be shown to be unrestricted is restricted.
+    void authorisationsUnreadable()
+    {
+        kqtest::TestDb t;
+        t.exec("DROP TABLE AUTORIZAMATKQ");
+        QVERIFY(modGeral::LoadSessionParameters());
+        QVERIFY(services::session().RestrictedUser);
+        QCOMPARE(services::session().ArrangeWindows, QStringLiteral("S"));
+    }
+
     // A second start of the same user on the same workstation is refused before anything opens.
     void secondInstance()
     {
