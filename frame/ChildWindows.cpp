@@ -84,6 +84,7 @@ PlaceholderWindow::PlaceholderWindow(const ChildWindowInfo &info, QWidget *paren
     hint->setObjectName(QStringLiteral("lblComentário"));
     layout->addWidget(hint);
     connect(fim, &QPushButton::clicked, this, [this] { services::CloseChildWindow(this); });
+    resize(480, 180);
 }
 
 void PlaceholderWindow::keyPressEvent(QKeyEvent *event)
