@@ -24,9 +24,7 @@ struct Session
     QString ArrangeWindows;
     bool RestrictedUser = false;
 
-    // Company values kept from the session load and not read.
-    QString CompanyCgc, CompanyAddress, CompanyCity, CompanyState, CompanyPostcode;
-    // VIEWEMPUNIDS.MOEDA, ENDCOBRANCA, ENDPEDIDO, TIPOEMPRESA, CODIGOEMPRESA of the session's
+    // Company values kept from the session load and not read: VIEWEMPUNIDS.MOEDA, ENDCOBRANCA, ENDPEDIDO, TIPOEMPRESA, CODIGOEMPRESA of the session's
     // company, kept as read.
     QString CompanyDefaultCurrency, CompanyBillingAddress, CompanyOrderAddress, CompanyType, CompanyUnitCode;
 
