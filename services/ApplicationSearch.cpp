@@ -1,0 +1,331 @@
+#include "services/ApplicationSearch.h"
+
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "services/ErrorReport.h"
+#include "services/FieldBehaviour.h"
+#include "services/ModKQ.h"
+#include "services/Session.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace services {
+
+using platform::DbError;
+using platform::FlexGrid;
+using platform::sqlEscape;
+
+namespace {
+
+constexpr int px(int twips) { return twips / FlexGrid::TwipsPerPixel; }
+
+// A LIKE filter from two characters on; the text as typed ("%" and "_" are wildcards).
+QString likeFilter(const QString &lead, const QString &typed)
+{
+    if (typed.size() < 2)
+        return {};
+    return lead + sqlEscape(typed) + QStringLiteral("' ");
+}
+
+QString shownDate(const QString &stored)
+{
+    const QString d = stored.trimmed();
+    if (d.isEmpty())
+        return QString(10, QLatin1Char(' '));
+    return d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.left(4);
+}
+
+const QHash<QString, QString> &hints()
+{
+    static const QHash<QString, QString> h = {
+        {QStringLiteral("txtCódigo"), QStringLiteral("Escolha o código que deseja consultar. Use % ou _ para definir filtros")},
+        {QStringLiteral("txtNome"),
+         QStringLiteral("Escolha a descrição abreviada que deseja consultar. Use % ou _ para definir filtros")},
+        {QStringLiteral("txtStatus"), QStringLiteral("Escolha o status que deseja consultar.")},
+        {QStringLiteral("txtRazão"), QStringLiteral("Escolha a descrição que deseja consultar. Use % ou _ para definir filtros")},
+        {QStringLiteral("txtCentroCustos"),
+         QStringLiteral("Escolha o centro de Custos que deseja consultar. Use % ou _ para definir filtros")},
+        {QStringLiteral("chkSituacao(0)"), QStringLiteral("Escolha a situação da Aplicação que deseja consultar")},
+        {QStringLiteral("chkSituacao(1)"), QStringLiteral("Escolha a situação da Aplicação que deseja consultar")},
+        {QStringLiteral("CheckTipo(1)"), QStringLiteral("Escolha o tipo de Aplicação que deseja consultar")},
+        {QStringLiteral("CheckTipo(2)"), QStringLiteral("Escolha o tipo de Aplicação que deseja consultar")},
+        {QStringLiteral("grdconsulta"),
+         QStringLiteral("Consultando Aplicações. Para escolher clique duas vezes, para ordenar selecione a coluna. "
+                        "F2-Copia seleção ")},
+    };
+    return h;
+}
+
+// Hint and colour of the fields of the dialog (the shared field behaviour).
+class HintFilter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->isWidgetType() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+            auto *w = static_cast<QWidget *>(watched);
+            const auto it = hints().constFind(w->objectName());
+            if (it != hints().constEnd()) {
+                if (event->type() == QEvent::FocusIn)
+                    ModCMDFoc::FieldGotFocus(w, it.value());
+                else
+                    ModCMDFoc::FieldLostFocus(w);
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+ApplicationSearch::ApplicationSearch(QWidget *parent) : PickerDialog(parent)
+{
+    setObjectName(QStringLiteral("frmGridAplicação"));
+    busy(true);
+    QApplication::processEvents();
+    setWindowTitle(QStringLiteral("Selecione uma Aplicação"));
+    setFixedSize(px(10350), px(6930));
+
+    auto *outer = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    auto *frameTipo = new QGroupBox(QStringLiteral("Permite"), this);
+    frameTipo->setObjectName(QStringLiteral("frameTipo"));
+    auto *tipoLay = new QVBoxLayout(frameTipo);
+    CheckTipo[1] = new QCheckBox(QStringLiteral("Reg. de Custo"), frameTipo);
+    CheckTipo[2] = new QCheckBox(QStringLiteral("Time-Sheet"), frameTipo);
+    for (int i = 1; i <= 2; ++i) {
+        CheckTipo[i]->setObjectName(QStringLiteral("CheckTipo(%1)").arg(i));
+        tipoLay->addWidget(CheckTipo[i]);
+    }
+    CheckTipo[1]->setChecked(true);
+    top->addWidget(frameTipo);
+
+    auto *frameSel = new QGroupBox(QStringLiteral("Selecionar por"), this);
+    frameSel->setObjectName(QStringLiteral("frameSelecionar"));
+    auto *grid = new QGridLayout(frameSel);
+    struct Spec { QLineEdit **edit; const char *name; const char *label; int length; };
+    const Spec specs[] = {{&txtCodigo, "txtCódigo", "Código", 15},
+                          {&txtNome, "txtNome", "Descrição Abreviada", 20},
+                          {&txtStatus, "txtStatus", "Status", 1},
+                          {&txtRazao, "txtRazão", "Descrição", 55},
+                          {&txtCentroCustos, "txtCentroCustos", "Centro de Custo", 15}};
+    int col = 0;
+    for (const Spec &s : specs) {
+        grid->addWidget(new QLabel(QString::fromUtf8(s.label), frameSel), 0, col);
+        *s.edit = new QLineEdit(frameSel);
+        (*s.edit)->setObjectName(QString::fromUtf8(s.name));
+        (*s.edit)->setMaxLength(s.length);
+        grid->addWidget(*s.edit, 1, col);
+        ++col;
+    }
+    chkSituacao[0] = new QCheckBox(QStringLiteral("Abertas"), frameSel);
+    chkSituacao[1] = new QCheckBox(QStringLiteral("Encerradas"), frameSel);
+    for (int i = 0; i < 2; ++i) {
+        chkSituacao[i]->setObjectName(QStringLiteral("chkSituacao(%1)").arg(i));
+        grid->addWidget(chkSituacao[i], i, col);
+    }
+    chkSituacao[0]->setChecked(true);
+    top->addWidget(frameSel, 1);
+    outer->addLayout(top);
+
+    outer->addWidget(m_grid, 1);
+    m_hint->setFrameShape(QFrame::Box);
+    m_hint->setText(QStringLiteral("Para escolher clique duas vezes"));
+    outer->addWidget(m_hint);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cmdConsultar = new QPushButton(QStringLiteral("&Processar"), this);
+    cmdConsultar->setObjectName(QStringLiteral("cmdConsultar"));
+    cmdFim = new QPushButton(QStringLiteral("Cancelar"), this);
+    cmdFim->setObjectName(QStringLiteral("cmdFim"));
+    buttons->addWidget(cmdConsultar);
+    buttons->addWidget(cmdFim);
+    outer->addLayout(buttons);
+    connect(cmdConsultar, &QPushButton::clicked, this, &ApplicationSearch::search);
+    connect(cmdFim, &QPushButton::clicked, this, &QDialog::reject);
+
+    QWidget *order[] = {cmdConsultar, CheckTipo[1], CheckTipo[2], txtCodigo, txtNome, txtStatus, txtRazao,
+                        txtCentroCustos, chkSituacao[0], chkSituacao[1], cmdFim};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    installKeyPreview();
+    auto *hintFilter = new HintFilter(this);
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(hintFilter);
+    if (const QScreen *screen = QApplication::primaryScreen()) {
+        const QRect r = screen->geometry();
+        move((r.width() - width()) / 2, (r.height() - height()) / 2);
+    }
+    // The dialog opens on "&Processar": Enter at once searches with the boxes as preset.
+    cmdConsultar->setDefault(true);
+    cmdConsultar->setFocus();
+    busy(false);
+}
+
+QString ApplicationSearch::buildSql(const QString &unit) const
+{
+    const Session &s = session();
+    QString sql = QStringLiteral("SELECT AAPLC_CODIGO        AS CODIGO     ,"
+                                 "       AAPLC_DESCRICAO     AS DESCRICAO  ,"
+                                 "       AAPLC_ABREVIADA     AS ABREVIADA  ,"
+                                 "       AAPDT_CENTRO        AS CENTRO     ,"
+                                 "       AAPLC_DATA_CAD      AS DATA_CAD   ,"
+                                 "       AAPLC_DATA_INI      AS DATA_INI   ,"
+                                 "       AAPLC_DATA_ATU      AS DATA_ATU   ,"
+                                 "       AAPLC_DATA_ENC      AS DATA_ENC   ,"
+                                 "       AAPLC_MATR_ENC      AS MATR_ENC   ,"
+                                 "       AAPLC_STATUS        AS STATUS     ,"
+                                 "       AAPLC_ENCERRADA     AS ENCERRADA  ,"
+                                 "       AAPLC_TIPO_EMPR     AS TIPO_EMPR  ,"
+                                 "       AAPLC_COD_EMPR      AS COD_EMPR   ,"
+                                 "       AEMPR_RAZAO_SOCIAL  AS RAZAO_SOCIAL,"
+                                 "       AAPDT_PERMITE_CST   AS PERMITE_CST,"
+                                 "       AAPDT_PERMITE_TS    AS PERMITE_TS  ");
+    sql += QStringLiteral(" FROM GRLAAPLC,GRLAAPDT,SUPAEMPR ");
+    sql += QStringLiteral("WHERE AAPLC_TIPO_EMPR = AEMPR_TIPO ");
+    sql += QStringLiteral(" AND  AAPDT_EMPRESA = '") + sqlEscape(s.CurrentCompany) + QStringLiteral("' ");
+    sql += QStringLiteral(" AND  AAPDT_UNIDADE = '") + sqlEscape(unit) + QStringLiteral("' ");
+    sql += QStringLiteral(" AND  AAPDT_APLICACAO = AAPLC_CODIGO AND (");
+    if (CheckTipo[1]->isChecked())
+        sql += QStringLiteral("     AAPDT_PERMITE_CST = 'S' ");
+    if (CheckTipo[2]->isChecked())
+        sql += CheckTipo[1]->isChecked() ? QStringLiteral(" OR  AAPDT_PERMITE_TS = 'S' ")
+                                         : QStringLiteral("     AAPDT_PERMITE_TS = 'S' ");
+    sql += QStringLiteral(" ) AND AAPLC_COD_EMPR  = AEMPR_CODIGO ");
+    sql += likeFilter(QStringLiteral(" AND AAPLC_CODIGO LIKE '"), txtCodigo->text());
+    sql += likeFilter(QStringLiteral("AND AAPLC_ABREVIADA LIKE '"), txtNome->text());
+    sql += likeFilter(QStringLiteral("AND AAPLC_DESCRICAO LIKE '"), txtRazao->text());
+    sql += likeFilter(QStringLiteral("AND AAPDT_CENTRO LIKE '"), txtCentroCustos->text());
+    // A typed status narrows the list to the applications of that status.
+    if (!txtStatus->text().isEmpty())
+        sql += QStringLiteral(" AND AAPLC_STATUS = '") + sqlEscape(txtStatus->text()) + QStringLiteral("' ");
+    if (chkSituacao[0]->isChecked() != chkSituacao[1]->isChecked())
+        sql += chkSituacao[0]->isChecked() ? QStringLiteral(" AND AAPLC_ENCERRADA = 'N' ")
+                                           : QStringLiteral(" AND AAPLC_ENCERRADA = 'S' ");
+    sql += QStringLiteral(" ORDER BY AAPLC_CODIGO");
+    return sql;
+}
+
+void ApplicationSearch::search()
+{
+    if (!CheckTipo[1]->isChecked() && !CheckTipo[2]->isChecked()) {
+        platform::prompter().message(QStringLiteral("Pelo memos uma opção deverá ser selecionada."),
+                                     platform::Prompter::Icon::Warning);
+        return;
+    }
+    busy(true);
+    QApplication::processEvents();
+    FlexGrid *g = m_grid;
+    try {
+        platform::Recordset rs = session().db().openRecordset(buildSql(ModKQ::GetDefaultUnit()));
+        g->setVisible(false);
+        g->setFixedCols(0);
+        g->setRows(1);
+        g->setRow(0);
+        g->setCols(18);
+        g->setFormatString(QStringLiteral("<Código|<Descrição|<Centro de Custo|^Cadastro|^Início|^Ult.Atual.|"
+                                          "^Encerramento|<Matr. Enc.|^Status|^Tipo|<Código|<Razão Social|^Custo|"
+                                          "^Time Sheet"));
+        for (int c = 14; c < 18; ++c)
+            g->setColWidth(c, 0);
+        if (rs.eof())
+            g->setRows(2);
+        const char *names[] = {"CODIGO", "DESCRICAO", "CENTRO", "DATA_CAD", "DATA_INI", "DATA_ATU", "DATA_ENC",
+                               "MATR_ENC", "STATUS", "TIPO_EMPR", "COD_EMPR", "RAZAO_SOCIAL", "PERMITE_CST",
+                               "PERMITE_TS"};
+        // Shown as stored (0), trimmed (1) or as a date (2); left (1) or centred (4).
+        const int shownAs[14] = {0, 1, 1, 2, 2, 2, 2, 1, 0, 0, 0, 1, 0, 0};
+        const int align[14] = {1, 1, 1, 4, 4, 4, 4, 1, 4, 4, 1, 1, 4, 4};
+        while (!rs.eof()) {
+            const int r = g->Rows();
+            g->setRows(r + 1);
+            g->setRow(r);
+            g->setCol(0);
+            QString cells[18];
+            for (int c = 0; c < 14; ++c) {
+                const QString v = rs.text(QString::fromLatin1(names[c]));
+                cells[c] = shownAs[c] == 1 ? v.trimmed() : shownAs[c] == 2 ? shownDate(v) : v;
+            }
+            for (int c = 0; c < 4; ++c)
+                cells[14 + c] = rs.text(QString::fromLatin1(names[3 + c]));
+            for (int c = 0; c < 14; ++c)
+                fitCell(r, c, align[c], cells[c]);
+            for (int c = 0; c < 18; ++c)
+                g->setTextMatrix(r, c, cells[c]);
+            rs.moveNext();
+        }
+        g->setFixedRows(1);
+        g->setFixedCols(1);
+        g->setRow(1);
+        g->setCol(0);
+        g->setEnabled(true);
+        g->setVisible(true);
+        g->setFocus();
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord) {
+            // Any other failure, out of capacity included: the report; the dialog stays open.
+            busy(false);
+            modCode::ShowError(e, QString());
+        }
+    }
+    busy(false);
+    QApplication::processEvents();
+}
+
+bool ApplicationSearch::previewKey(QWidget *target, QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QWidget *chain[] = {txtCodigo, txtNome, txtStatus, txtRazao, txtCentroCustos, cmdConsultar};
+        for (size_t i = 0; i + 1 < std::size(chain); ++i) {
+            if (target == chain[i]) {
+                chain[i + 1]->setFocus();
+                return true;
+            }
+        }
+        if (qobject_cast<QCheckBox *>(target))
+            return true;   // the boxes have no Enter action
+    }
+    return PickerDialog::previewKey(target, event);
+}
+
+bool ApplicationSearch::sortRule(int clickedCol, int *keyCol, SortKind *kind)
+{
+    if (clickedCol < 0 || clickedCol > 13)
+        return false;
+    if (clickedCol >= 3 && clickedCol <= 6) {
+        *keyCol = clickedCol + 11;   // the stored YYYYMMDD dates, as numbers
+        *kind = SortKind::Numeric;
+    } else {
+        *keyCol = clickedCol;
+        *kind = SortKind::Generic;
+    }
+    return true;
+}
+
+void ApplicationSearch::rowChosen(int row)
+{
+    const QString code = m_grid->TextMatrix(row, 0);
+    if (code.isEmpty())
+        return;
+    handBack(callerControl(), code);
+}
+
+void ShowApplicationSearch()
+{
+    ApplicationSearch dialog;
+    dialog.exec();
+}
+
+} // namespace services

@@ -1,0 +1,330 @@
+#include "services/ItemSearch.h"
+
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "services/ChildWindow.h"
+#include "services/ErrorReport.h"
+#include "services/FieldBehaviour.h"
+#include "services/ModKQ.h"
+#include "services/Session.h"
+#include "services/modCode.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace services {
+
+using platform::DbError;
+using platform::FlexGrid;
+using platform::sqlEscape;
+
+namespace {
+
+constexpr int px(int twips) { return twips / FlexGrid::TwipsPerPixel; }
+
+const QString GridHint = QStringLiteral(
+    "Consultando Itens. Para escolher clique duas vezes, para ordenar selecione a coluna. F2-Copia seleção ");
+
+// A filter field: applies from `minLength` characters as typed; a text with "%" or "_" is a
+// pattern (as typed), otherwise it must equal the text padded to the column's width.
+QString filter(const QString &typed, int minLength, const QString &column, int width)
+{
+    if (typed.size() < minLength)
+        return {};
+    if (typed.contains(QLatin1Char('%')) || typed.contains(QLatin1Char('_')))
+        return QStringLiteral(" AND ") + column + QStringLiteral(" LIKE '") + sqlEscape(typed) + QStringLiteral("' ");
+    return QStringLiteral(" AND ") + column + QStringLiteral(" = '") + sqlEscape(modCode::PadKey(typed, width))
+        + QStringLiteral("' ");
+}
+
+// The "Com" / "Sem" pair of one existence test: one of them ticked adds it, both or neither nothing.
+QString existence(bool with, bool without, const QString &table, const QString &conditions)
+{
+    if (with == without)
+        return {};
+    return (with ? QStringLiteral(" AND EXISTS (SELECT 1 FROM ") : QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM "))
+        + table + QLatin1Char(' ') + conditions;
+}
+
+} // namespace
+
+ItemSearch::ItemSearch(QWidget *parent) : PickerDialog(parent)
+{
+    setObjectName(QStringLiteral("frmBuscaItem"));
+    setWindowTitle(QStringLiteral("Consulta para Selecionar Código de Item"));
+    setFixedSize(px(13860), px(7575));
+
+    auto *outer = new QVBoxLayout(this);
+    auto *frame = new QGroupBox(QStringLiteral("Selecionar por"), this);
+    frame->setObjectName(QStringLiteral("frameSelecionar"));
+    auto *grid = new QGridLayout(frame);
+    struct Spec { QLineEdit **edit; const char *name; const char *label; int length; };
+    const Spec specs[] = {{&txtCommodity, "txtCommodity", "Commodity Code", 10},
+                          {&txtCodigoItem, "txtCodigoItem", "Código de Item", 16},
+                          {&txtDescricao, "txtDescricao", "Descrição", 55},
+                          {&txtProcedencia, "txtProcedencia", "Procedência", 1},
+                          {&txtStatus, "txtStatus", "Status", 2}};
+    int col = 0;
+    for (const Spec &s : specs) {
+        grid->addWidget(new QLabel(QString::fromUtf8(s.label), frame), 0, col);
+        *s.edit = new QLineEdit(frame);
+        (*s.edit)->setObjectName(QString::fromLatin1(s.name));
+        (*s.edit)->setMaxLength(s.length);
+        grid->addWidget(*s.edit, 1, col);
+        ++col;
+    }
+    const char *checkCaptions[2][2] = {{"Com Mov. de Estoque", "Sem Mov. de Estoque"},
+                                       {"Com Time-Sheet", "Sem Time-Sheet"}};
+    for (int i = 0; i < 2; ++i) {
+        chkTrns[i] = new QCheckBox(QString::fromUtf8(checkCaptions[0][i]), frame);
+        chkTrns[i]->setObjectName(QStringLiteral("chkTrns(%1)").arg(i));
+        grid->addWidget(chkTrns[i], i, col);
+        connect(chkTrns[i], &QCheckBox::clicked, this, &ItemSearch::boxClicked);
+    }
+    for (int i = 0; i < 2; ++i) {
+        chkTimeSheet[i] = new QCheckBox(QString::fromUtf8(checkCaptions[1][i]), frame);
+        chkTimeSheet[i]->setObjectName(QStringLiteral("chkTimeSheet(%1)").arg(i));
+        grid->addWidget(chkTimeSheet[i], i, col + 1);
+        connect(chkTimeSheet[i], &QCheckBox::clicked, this, &ItemSearch::boxClicked);
+    }
+    outer->addWidget(frame);
+    m_grid->setParent(this);
+    m_grid->setFixedSize(px(13650), px(5130));
+    outer->addWidget(m_grid);
+    m_hint->setFrameShape(QFrame::Box);
+    outer->addWidget(m_hint);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cmdConsultar = new QPushButton(QStringLiteral("&Processar"), this);
+    cmdConsultar->setObjectName(QStringLiteral("cmdConsultar"));
+    cmdFim = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cmdFim->setObjectName(QStringLiteral("cmdFim"));
+    for (QPushButton *b : {cmdConsultar, cmdFim}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    outer->addLayout(buttons);
+    connect(cmdConsultar, &QPushButton::clicked, this, &ItemSearch::search);
+    connect(cmdFim, &QPushButton::clicked, this, &QDialog::reject);
+
+    QWidget *order[] = {txtCommodity, txtCodigoItem, txtDescricao, txtProcedencia, txtStatus, chkTrns[0],
+                        chkTrns[1], chkTimeSheet[0], chkTimeSheet[1], cmdConsultar, cmdFim};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    installKeyPreview();
+    if (const QScreen *screen = QApplication::primaryScreen()) {
+        const QRect r = screen->geometry();
+        move((r.width() - width()) / 4, (r.height() - height()) / 2);
+    }
+    txtCommodity->setFocus();
+}
+
+bool ItemSearch::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        SetActiveForm(this);
+    if (e->type() == QEvent::Show)
+        txtCommodity->setFocus();
+    return PickerDialog::event(e);
+}
+
+QString ItemSearch::buildSql(const QString &unit) const
+{
+    const Session &s = session();
+    QString sql = QStringLiteral("SELECT AITCD_COD_ITEM, AITCD_DESCRICAO, AITCD_COMMC_CODE, AITDT_PROCEDENCIA, "
+                                 "AITCD_UNID_MEDIDA, AITCD_STS_DOCUM FROM ENGAITCD, ENGAITDT ");
+    sql += QStringLiteral(" WHERE  ENGAITDT.AITDT_EMPRESA  = '") + sqlEscape(s.CurrentCompany) + QStringLiteral("' ");
+    sql += QStringLiteral(" AND ENGAITDT.AITDT_UNIDADE  = '") + sqlEscape(unit) + QStringLiteral("' ");
+    sql += QStringLiteral(" AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
+    sql += existence(chkTrns[0]->isChecked(), chkTrns[1]->isChecked(), QStringLiteral("ADMATRNS"),
+                     QStringLiteral(" WHERE ADMATRNS.ATRNS_EMPRESA  = ENGAITDT.AITDT_EMPRESA ")
+                         + QStringLiteral("  AND  ADMATRNS.ATRNS_UNIDADE  = ENGAITDT.AITDT_UNIDADE ")
+                         + QStringLiteral("  AND  ADMATRNS.ATRNS_COD_ITEM = ENGAITDT.AITDT_COD_ITEM) "));
+    sql += existence(chkTimeSheet[0]->isChecked(), chkTimeSheet[1]->isChecked(), QStringLiteral("CSTAAPTP"),
+                     QStringLiteral(" WHERE CSTAAPTP.AAPTP_EMPRESA = ENGAITDT.AITDT_EMPRESA ")
+                         + QStringLiteral("  AND  CSTAAPTP.AAPTP_UNIDADE = ENGAITDT.AITDT_UNIDADE ")
+                         + QStringLiteral("  AND  CSTAAPTP.AAPTP_COD_ITEM = ENGAITDT.AITDT_COD_ITEM) "));
+    sql += filter(txtCommodity->text(), 2, QStringLiteral("AITCD_COMMC_CODE"), 10);
+    sql += filter(txtCodigoItem->text(), 2, QStringLiteral("AITCD_COD_ITEM"), 16);
+    sql += filter(txtDescricao->text(), 2, QStringLiteral("AITCD_DESCRICAO"), 55);
+    sql += filter(txtProcedencia->text(), 1, QStringLiteral("AITDT_PROCEDENCIA"), 1);
+    sql += filter(txtStatus->text(), 1, QStringLiteral("AITCD_STS_DOCUM"), 2);
+    sql += QStringLiteral(" ORDER BY 1 ");
+    return sql;
+}
+
+void ItemSearch::search()
+{
+    busy(true);
+    QApplication::processEvents();
+    m_results = false;
+    FlexGrid *g = m_grid;
+    bool finish = true;
+    try {
+        const QString sql = buildSql(ModKQ::GetDefaultUnit());
+        platform::Recordset rs = session().db().openRecordset(sql);
+        g->setVisible(false);
+        g->setRows(1);
+        g->setRow(0);
+        g->setCols(6);
+        g->setFormatString(QStringLiteral("<Código Item|<Descrição|<Commodity Code|<Proc.|<U/M|<Status"));
+        if (rs.eof()) {
+            g->setRows(2);
+        } else {
+            while (!rs.eof()) {
+                const int r = g->Rows();
+                g->setRows(r + 1);
+                QString values[6];
+                for (int c = 0; c < 6; ++c) {
+                    values[c] = rs.text(c);
+                    QString fitted = values[c];
+                    while (fitted.endsWith(QLatin1Char(' ')))
+                        fitted.chop(1);
+                    fitCell(r, c, FlexGrid::AlignLeftCenter, fitted);
+                }
+                for (int c = 0; c < 6; ++c)
+                    g->setTextMatrix(r, c, values[c]);
+                rs.moveNext();
+            }
+            m_results = true;
+        }
+    } catch (const DbError &e) {
+        if (e.number() == DbError::OutOfMemory) {
+            busy(false);
+            platform::prompter().message(QStringLiteral(
+                "Informação selecionada excede a capacidade da consulta, delimite a seleção através dos parâmetros"));
+            m_results = g->Rows() > 1;
+        } else if (e.number() != DbError::NoCurrentRecord) {
+            busy(false);
+            modCode::ShowError(e, QString());
+            finish = false;
+        }
+    }
+    if (finish && g->Rows() > 1) {
+        g->setFixedRows(1);
+        g->setRow(1);
+        g->setCol(0);
+        // The description takes up the slack so that the columns measure 13250 twips.
+        int others = 0;
+        for (int c = 0; c < 6; ++c)
+            if (c != 1)
+                others += g->ColWidth(c);
+        const int sum = others + g->ColWidth(1);
+        if (sum < 13250)
+            g->setColWidth(1, 13250 - others);
+        else if (sum > 13250 && g->ColWidth(1) > sum - 13250)
+            g->setColWidth(1, g->ColWidth(1) - (sum - 13250));
+        g->setEnabled(true);
+        g->setVisible(true);
+        g->setFocus();
+    }
+    busy(false);
+    QApplication::processEvents();
+}
+
+void ItemSearch::boxClicked()
+{
+    if (m_results)
+        search();
+}
+
+bool ItemSearch::previewKey(QWidget *target, QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        reject();   // no choice and no key
+        return true;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QWidget *chain[] = {txtCommodity, txtCodigoItem, txtDescricao, txtProcedencia, txtStatus, cmdConsultar};
+        for (size_t i = 0; i + 1 < std::size(chain); ++i) {
+            if (target == chain[i]) {
+                chain[i + 1]->setFocus();
+                return true;
+            }
+        }
+        if (qobject_cast<QCheckBox *>(target)) {
+            boxClicked();   // the box keeps its tick
+            return true;
+        }
+    }
+    return PickerDialog::previewKey(target, event);
+}
+
+bool ItemSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    static const QHash<QString, QString> hints = {
+        {QStringLiteral("txtCommodity"), QStringLiteral("Escolha o Commodity Code. Use % ou _ para definir filtros")},
+        {QStringLiteral("txtCodigoItem"),
+         QStringLiteral("Escolha o Código de Item que deseja consultar. Use % ou _ para definir filtros")},
+        {QStringLiteral("txtDescricao"),
+         QStringLiteral("Escolha a descrição que deseja consultar. Use % ou _ para definir filtros")},
+        {QStringLiteral("txtProcedencia"), QStringLiteral("Escolha a Procedência. Use % ou _ para definir filtros")},
+        {QStringLiteral("txtStatus"),
+         QStringLiteral("Escolha o Status que deseja consultar. Use % ou _ para definir filtros")},
+        {QStringLiteral("grdconsulta"), GridHint},
+    };
+    if (watched->isWidgetType() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        auto *w = static_cast<QWidget *>(watched);
+        const auto it = hints.constFind(w->objectName());
+        if (it != hints.constEnd()) {
+            if (event->type() == QEvent::FocusIn)
+                ModCMDFoc::FieldGotFocus(w, it.value());
+            else
+                ModCMDFoc::FieldLostFocus(w);
+        }
+    }
+    return PickerDialog::eventFilter(watched, event);
+}
+
+QWidget *ItemSearch::target() const
+{
+    QWidget *window = callerWindow();
+    QWidget *control = callerControl();
+    if (!window)
+        return nullptr;
+    const QString prefix = window->objectName().left(8);
+    if (prefix != QLatin1String("frmMovKQ") && prefix != QLatin1String("frmConKQ"))
+        return nullptr;
+    const QString focused = control ? control->objectName() : QString();
+    QString name;
+    if (focused.contains(QLatin1String("Produto"))) {
+        name = focused.contains(QLatin1String("Inicial")) ? QStringLiteral("txtProdutoInicial")
+             : focused.contains(QLatin1String("Final"))   ? QStringLiteral("txtProdutoFinal")
+                                                          : QStringLiteral("txtProduto");
+    } else {
+        name = focused.contains(QLatin1String("Inicial")) ? QStringLiteral("txtCodigoItemInicial")
+             : focused.contains(QLatin1String("Final"))   ? QStringLiteral("txtCodigoItemFinal")
+                                                          : QStringLiteral("txtCódigoItem");
+    }
+    return window->findChild<QWidget *>(name);
+}
+
+void ItemSearch::rowChosen(int row)
+{
+    const QString code = m_grid->TextMatrix(row, 0);
+    if (code.trimmed().isEmpty())
+        return;
+    handBack(target(), code);
+}
+
+void ShowItemSearch()
+{
+    ItemSearch dialog;
+    dialog.chkTrns[0]->setChecked(true);
+    QPointer<QWidget> caller = dialog.callerControl();
+    dialog.exec();
+    if (caller)
+        caller->setFocus();
+}
+
+} // namespace services

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "services/PickerDialog.h"
+
+#include <QString>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace services {
+
+// frmBuscaItem: "Consulta para Selecionar Código de Item", the item search that F2 opens in the
+// item fields. It lists the items of the current company and default unit, narrowed by
+// commodity code, item code, description, origin and status (LIKE patterns with % and _, or
+// equal to the padded text) and by stock movements and time-sheet appointments. A double click
+// writes the item into the calling window's item field named after the focused field and
+// posts it one Enter.
+class ItemSearch : public PickerDialog
+{
+    Q_OBJECT
+public:
+    explicit ItemSearch(QWidget *parent = nullptr);
+
+    // The query of the current filters (the default unit is read anew).
+    QString buildSql(const QString &unit) const;
+    void search();                  // "&Processar"
+    // The field of the calling window that receives the item: by the window's name and the
+    // focused control's name; null when the window is neither "frmMovKQ..." nor "frmConKQ...".
+    QWidget *target() const;
+    bool hasResults() const { return m_results; }
+
+    QLineEdit *txtCommodity = nullptr, *txtCodigoItem = nullptr, *txtDescricao = nullptr,
+              *txtProcedencia = nullptr, *txtStatus = nullptr;
+    QCheckBox *chkTrns[2] = {nullptr, nullptr};
+    QCheckBox *chkTimeSheet[2] = {nullptr, nullptr};
+    QPushButton *cmdConsultar = nullptr;   // "&Processar"
+    QPushButton *cmdFim = nullptr;         // "&Cancelar"
+
+protected:
+    bool previewKey(QWidget *target, QKeyEvent *event) override;
+    void rowChosen(int row) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void boxClicked();
+    bool m_results = false;
+};
+
+// The item field's F2: the dialog with "Com Mov. de Estoque" ticked, shown modally; the focus
+// goes back to the calling field afterwards.
+void ShowItemSearch();
+
+} // namespace services
