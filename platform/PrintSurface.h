@@ -50,14 +50,14 @@ public:
 
     // The horizontal origin: how far x = 0 lies to the right of the printable left edge.
     // Moving it leaves the values of the current position as they are.
-    virtual void setOriginX(double x) = 0;
-    virtual double originX() const = 0;
+    void setOriginX(double x) { m_originX = x; }
+    double originX() const { return m_originX; }
 
     // The current print position.
-    virtual double currentX() const = 0;
-    virtual double currentY() const = 0;
-    virtual void setCurrentX(double x) = 0;
-    virtual void setCurrentY(double y) = 0;
+    double currentX() const { return m_x; }
+    double currentY() const { return m_y; }
+    void setCurrentX(double x) { m_x = x; }
+    void setCurrentY(double y) { m_y = y; }
 
     // Prints a text with its top at the current position; the position moves to the text's end
     // and stays on the same line.
@@ -75,7 +75,13 @@ public:
     // Abandons the document.
     virtual void killDoc() = 0;
     // The page number: 1 on the first page of a document.
-    virtual int page() const = 0;
+    virtual int page() const { return m_page; }
+
+protected:
+    double m_originX = 0;
+    double m_x = 0;
+    double m_y = 0;
+    int m_page = 1;
 };
 
 // The installed printer (the Qt one unless a test installed another).

@@ -40,12 +40,6 @@ public:
     double scaleWidth() const override;
     double scaleHeight() const override;
 
-    void setOriginX(double x) override { m_originX = x; }
-    double originX() const override { return m_originX; }
-    double currentX() const override { return m_x; }
-    double currentY() const override { return m_y; }
-    void setCurrentX(double x) override { m_x = x; }
-    void setCurrentY(double y) override { m_y = y; }
 
     void print(const QString &text) override;
     void endLine() override;
@@ -54,7 +48,6 @@ public:
     void newPage() override;
     void endDoc() override;
     void killDoc() override;
-    int page() const override { return m_page; }
 
     // The face the printer really uses for the current font (for checks and diagnostics).
     QString resolvedFamily() const;
@@ -70,10 +63,6 @@ private:
     QString m_fontName;
     double m_points = 0;
     QFont m_font;
-    double m_originX = 0;
-    double m_x = 0;
-    double m_y = 0;
-    int m_page = 1;
 };
 
 } // namespace platform

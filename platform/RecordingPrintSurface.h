@@ -67,12 +67,6 @@ public:
     double scaleWidth() const override;
     double scaleHeight() const override;
 
-    void setOriginX(double x) override { m_originX = x; }
-    double originX() const override { return m_originX; }
-    double currentX() const override { return m_x; }
-    double currentY() const override { return m_y; }
-    void setCurrentX(double x) override { m_x = x; }
-    void setCurrentY(double y) override { m_y = y; }
 
     void print(const QString &text) override;
     void endLine() override;
@@ -81,7 +75,6 @@ public:
     void newPage() override;
     void endDoc() override;
     void killDoc() override;
-    int page() const override { return m_page; }
 
     // What the last document printed.
     const QList<QStringList> &pages() const { return m_pages; }
@@ -114,10 +107,6 @@ private:
     QString m_fontName = QStringLiteral("Courier New");
     double m_points = 8;
     bool m_bold = false;
-    double m_originX = 0;
-    double m_x = 0;
-    double m_y = 0;
-    int m_page = 1;
     bool m_open = false;
     int m_ended = 0;
     int m_killed = 0;
