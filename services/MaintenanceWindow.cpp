@@ -1,0 +1,768 @@
+#include "services/MaintenanceWindow.h"
+
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "services/ChildWindow.h"
+#include "services/ErrorReport.h"
+#include "services/FieldBehaviour.h"
+#include "services/GridFill.h"
+#include "services/GridHelpers.h"
+#include "services/LookupDialog.h"
+#include "services/ModConverte.h"
+#include "services/Session.h"
+#include "services/modCode.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace services {
+
+using platform::DbError;
+using platform::FlexGrid;
+using platform::sqlEscape;
+
+namespace {
+
+constexpr int px(int twips) { return twips / FlexGrid::TwipsPerPixel; }
+
+bool isEnter(const QKeyEvent *e)
+{
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+void setLabelColour(QLabel *label, const QColor &colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
+} // namespace
+
+MaintenanceWindow::MaintenanceWindow(const Options &options, QWidget *parent) : QWidget(parent), m_options(options)
+{
+    setObjectName(options.name);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::ClickFocus);
+    m_sortDescending = options.sortFirstDescending;
+
+    auto *outer = new QVBoxLayout(this);
+    m_panel = new QWidget(this);
+    m_panelLayout = new QGridLayout(m_panel);
+    m_panelLayout->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_panel);
+
+    m_keyLabel = new QLabel(options.keyCaption, m_panel);
+    m_keyLabel->setObjectName(options.keyLabelName);
+    m_key = new QLineEdit(m_panel);
+    m_key->setObjectName(options.keyName);
+    m_key->setMaxLength(options.keyWidth);
+    m_panelLayout->addWidget(m_keyLabel, m_panelRow++, 0, Qt::AlignLeft);
+    m_panelLayout->addWidget(m_key, m_panelRow++, 0, Qt::AlignLeft);
+    m_normalLabel = m_keyLabel->palette().color(QPalette::ButtonText);
+
+    m_grid = new FlexGrid(this);
+    m_grid->setObjectName(QStringLiteral("grdconsulta"));
+    m_grid->setVisible(false);
+    outer->addWidget(m_grid, 1);
+    if (!options.hasGrid)
+        m_grid->setFixedHeight(0);
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("lblComentário"));
+    m_hint->setFrameShape(QFrame::Box);
+    outer->addWidget(m_hint);
+    m_buttonRow = new QHBoxLayout;
+    outer->addLayout(m_buttonRow);
+    outer->addStretch(options.hasGrid ? 0 : 1);
+
+    connect(m_grid, &FlexGrid::Click, this, &MaintenanceWindow::gridClicked);
+    connect(m_grid, &FlexGrid::DblClick, this, &MaintenanceWindow::gridDoubleClicked);
+}
+
+MaintenanceWindow::~MaintenanceWindow()
+{
+    setBusy(false);
+}
+
+MaintenanceWindow::DataField &MaintenanceWindow::addDataField(const DataField &spec)
+{
+    auto f = std::make_unique<DataField>(spec);
+    f->label = new QLabel(spec.caption, m_panel);
+    if (!spec.labelName.isEmpty())
+        f->label->setObjectName(spec.labelName);
+    f->edit = new QLineEdit(m_panel);
+    f->edit->setObjectName(spec.name);
+    if (spec.width > 0)
+        f->edit->setMaxLength(spec.width);
+    m_panelLayout->addWidget(f->label, m_panelRow++, 0, Qt::AlignLeft);
+    m_panelLayout->addWidget(f->edit, m_panelRow++, 0);
+    m_fields.push_back(std::move(f));
+    return *m_fields.back();
+}
+
+void MaintenanceWindow::addPanelWidget(QWidget *widget)
+{
+    widget->setParent(m_panel);
+    m_panelLayout->addWidget(widget, m_panelRow++, 0, Qt::AlignLeft);
+}
+
+QPushButton *MaintenanceWindow::addOwnButton(const QString &name, const QString &caption, const QString &hint)
+{
+    auto *b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setMinimumSize(px(950), px(450));
+    m_buttonRow->addWidget(b);
+    m_options.ownButtons << name;
+    if (!hint.isEmpty())
+        m_buttonHints.insert(name, hint);
+    return b;
+}
+
+void MaintenanceWindow::finishSetup()
+{
+    auto make = [this](const QString &name, const QString &caption, const QString &hint) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setMinimumSize(px(950), px(450));
+        m_buttonRow->addWidget(b);
+        if (!hint.isEmpty())
+            m_buttonHints.insert(name, hint);
+        return b;
+    };
+    // "A&nterior" and "&Próximo" stand at the left end, before the window's own buttons.
+    if (m_options.navigation) {
+        auto *prev = make(QStringLiteral("cmdAnterior"), QStringLiteral("A&nterior"), QStringLiteral("Exibir o registro anterior"));
+        auto *next = make(QStringLiteral("cmdPróximo"), QStringLiteral("&Próximo"), QStringLiteral("Exibir o próximo registro"));
+        m_buttonRow->insertWidget(0, next);
+        m_buttonRow->insertWidget(0, prev);
+        connect(prev, &QPushButton::clicked, this, &MaintenanceWindow::previous);
+        connect(next, &QPushButton::clicked, this, &MaintenanceWindow::next);
+    }
+    auto *inc = make(QStringLiteral("cmdIncluir"), QStringLiteral("&Incluir"), m_options.hintIncluir);
+    auto *exc = make(QStringLiteral("cmdExcluir"), QStringLiteral("&Excluir"), m_options.hintExcluir);
+    auto *alt = make(QStringLiteral("cmdAlterar"), QStringLiteral("&Alterar"), m_options.hintAlterar);
+    auto *lim = make(QStringLiteral("cmdLimpar"), QStringLiteral("&Limpar"), m_options.hintLimpar);
+    auto *fim = make(QStringLiteral("cmdFim"), QStringLiteral("&Fim"), m_options.hintFim);
+    connect(inc, &QPushButton::clicked, this, &MaintenanceWindow::include);
+    connect(exc, &QPushButton::clicked, this, &MaintenanceWindow::remove);
+    connect(alt, &QPushButton::clicked, this, &MaintenanceWindow::alter);
+    connect(lim, &QPushButton::clicked, this, &MaintenanceWindow::clearWindow);
+    connect(fim, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
+    for (QPushButton *b : {inc, exc, alt})
+        b->setEnabled(false);
+    for (const QString &name : std::as_const(m_options.absentButtons))
+        if (auto *b = button(name))
+            b->setVisible(false);
+
+    if (m_options.functionCode != 0)
+        setProperty("HelpContextID", m_options.functionCode);
+    setWindowTitle(ChildWindowTitle(m_options.title, m_options.longCompanyName));
+    const auto children = findChildren<QWidget *>();
+    for (QWidget *c : children)
+        c->installEventFilter(this);
+    // The window opens with the focus in the key field, which fills the grid.
+    m_key->setFocus();
+}
+
+// ---------------------------------------------------------------- access
+
+QString MaintenanceWindow::key() const
+{
+    return m_key->text();
+}
+
+MaintenanceWindow::DataField *MaintenanceWindow::dataField(const QString &name)
+{
+    for (auto &f : m_fields)
+        if (f->name == name)
+            return f.get();
+    return nullptr;
+}
+
+QString MaintenanceWindow::text(const QString &name) const
+{
+    if (name == m_options.keyName)
+        return m_key->text();
+    for (const auto &f : m_fields)
+        if (f->name == name)
+            return f->edit->text();
+    return {};
+}
+
+void MaintenanceWindow::setText(const QString &name, const QString &text)
+{
+    if (name == m_options.keyName) {
+        m_key->setText(text);
+        return;
+    }
+    if (DataField *f = dataField(name))
+        f->edit->setText(text);
+}
+
+QPushButton *MaintenanceWindow::button(const QString &name) const
+{
+    return findChild<QPushButton *>(name);
+}
+
+QString MaintenanceWindow::navFlag() const
+{
+    return m_options.navigation ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+int MaintenanceWindow::fieldIndex(QWidget *w) const
+{
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i]->edit == w)
+            return int(i);
+    return -1;
+}
+
+void MaintenanceWindow::setBusy(bool on)
+{
+    if (on && !m_busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (!on && m_busy)
+        QApplication::restoreOverrideCursor();
+    m_busy = on;
+}
+
+void MaintenanceWindow::inCheckMode(const std::function<void()> &f)
+{
+    const QString saved = m_checkMode;
+    m_checkMode = QStringLiteral("V");
+    f();
+    m_checkMode = saved;
+}
+
+void MaintenanceWindow::refuse(QWidget *focus, const QString &message)
+{
+    platform::prompter().message(message, platform::Prompter::Icon::Warning);
+    setFocus();
+    if (focus)
+        focus->setFocus();
+}
+
+void MaintenanceWindow::setKeyState(KeyState state)
+{
+    m_state = state;
+    button(QStringLiteral("cmdIncluir"))->setEnabled(state == KeyState::NoRow);
+    button(QStringLiteral("cmdAlterar"))->setEnabled(state == KeyState::RowExists);
+    button(QStringLiteral("cmdExcluir"))->setEnabled(state == KeyState::RowExists);
+    setLabelColour(m_keyLabel, state == KeyState::NoKey ? m_normalLabel : QColor(Qt::red));
+}
+
+// ---------------------------------------------------------------- key check and validation
+
+QString MaintenanceWindow::rowSql(const QString &key)
+{
+    return QStringLiteral("SELECT * FROM ") + m_options.table + QStringLiteral(" WHERE ") + m_options.keyColumn
+        + QStringLiteral(" = '") + sqlEscape(key) + QStringLiteral("' ORDER BY ") + m_options.keyColumn;
+}
+
+void MaintenanceWindow::showRow(const platform::Recordset &rs)
+{
+    const int k = rs.indexOf(m_options.keyColumn);
+    if (k >= 0)
+        m_key->setText(rs.text(k));
+    for (auto &f : m_fields) {
+        if (f->column.isEmpty())
+            continue;
+        const int i = rs.indexOf(f->column);
+        if (i < 0)
+            continue;
+        QString t = rs.text(i);
+        while (t.endsWith(QLatin1Char(' ')))
+            t.chop(1);
+        f->edit->setText(t);
+    }
+}
+
+bool MaintenanceWindow::keyCheck()
+{
+    m_keyError = false;
+    if (m_key->text().trimmed().isEmpty()) {
+        m_keyError = true;
+        refuse(m_key, m_options.blankKeyMessage);
+        return false;
+    }
+    QString k = m_key->text();
+    ModConverte::AposToSpace(k);
+    k = modCode::PadKey(k, m_options.keyWidth);
+    m_key->setText(k);
+    try {
+        platform::Recordset rs = session().db().openRecordset(rowSql(k));
+        if (!rs.eof()) {
+            if (m_checkMode.isEmpty())
+                showRow(rs);
+            setKeyState(KeyState::RowExists);
+        } else {
+            setKeyState(KeyState::NoRow);
+        }
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord) {
+            modCode::ReportAndClose(e);
+            m_keyError = true;
+            return false;
+        }
+        setKeyState(KeyState::NoRow);
+    }
+    if (m_checkMode.isEmpty()) {
+        if (!m_fields.empty())
+            m_fields.front()->edit->setFocus();
+    }
+    return true;
+}
+
+bool MaintenanceWindow::validateWrite()
+{
+    for (auto &f : m_fields) {
+        if (!f->padBeforeWrite)
+            continue;
+        QString t = f->edit->text();
+        ModConverte::AposToSpace(t);
+        f->edit->setText(modCode::PadKey(t, f->width));
+    }
+    bool ok = false;
+    inCheckMode([&] { ok = keyCheck(); });
+    if (!ok || m_keyError)
+        return false;
+    return dataRules();
+}
+
+// ---------------------------------------------------------------- the writes
+
+void MaintenanceWindow::include()
+{
+    write(true);
+}
+
+void MaintenanceWindow::alter()
+{
+    write(false);
+}
+
+void MaintenanceWindow::write(bool insert)
+{
+    ModCMDFoc::DisableNavButtons(this, navFlag());
+    if (!validateWrite()) {
+        ModCMDFoc::EnableNavButtons(this, navFlag());
+        return;
+    }
+    setFocus();
+    ModCMDFoc::DisableEditButtons(this);
+    setBusy(true);
+    QApplication::processEvents();
+    try {
+        const Statement st = insert ? insertStatement() : updateStatement();
+        platform::Database &db = session().db();
+        platform::Transaction t(db);
+        db.execute(st.sql, st.params);
+        t.commit();
+        written();
+    } catch (const DbError &e) {
+        setBusy(false);
+        if (e.number() == DbError::RecordLocked) {
+            platform::prompter().message(m_options.lockMessage, platform::Prompter::Icon::Warning);
+        } else {
+            modCode::ReportAndClose(e);
+            return;
+        }
+    }
+    setBusy(false);
+    QApplication::processEvents();
+    focusKey();
+    ModCMDFoc::EnableNavButtons(this, navFlag());
+}
+
+void MaintenanceWindow::remove()
+{
+    ModCMDFoc::DisableNavButtons(this, navFlag());
+    setFocus();
+    ModCMDFoc::DisableEditButtons(this);
+    setBusy(true);
+    QApplication::processEvents();
+    try {
+        const QString ref = referenceSql();
+        qint64 uses = 0;
+        if (!ref.isEmpty()) {
+            platform::Recordset rs = session().db().openRecordset(ref);
+            if (!rs.eof() && !rs.value(0).isNull())
+                uses = rs.value(0).toLongLong();
+        }
+        if (uses > 0) {
+            setBusy(false);
+            platform::prompter().message(m_options.referenceMessage, platform::Prompter::Icon::Warning);
+            setBusy(true);
+        } else {
+            const Statement st = deleteStatement();
+            platform::Database &db = session().db();
+            platform::Transaction t(db);
+            db.execute(st.sql, st.params);
+            t.commit();
+            written();
+        }
+    } catch (const DbError &e) {
+        setBusy(false);
+        if (e.number() == DbError::RecordLocked) {
+            platform::prompter().message(m_options.lockMessage, platform::Prompter::Icon::Warning);
+        } else if (e.number() == DbError::DriverFailure || e.number() == 3156) {
+            platform::prompter().message(m_options.refusedDeleteMessage, platform::Prompter::Icon::Warning);
+        } else if (e.number() != DbError::NoCurrentRecord) {
+            modCode::ReportAndClose(e);
+            return;
+        }
+    }
+    ModCMDFoc::EnableNavButtons(this, navFlag());
+    setBusy(false);
+    QApplication::processEvents();
+    focusKey();
+}
+
+void MaintenanceWindow::clearWindow()
+{
+    setBusy(true);
+    QApplication::processEvents();
+    ModCMDFoc::DisableEditButtons(this);
+    setLabelColour(m_keyLabel, m_normalLabel);
+    m_key->clear();
+    for (auto &f : m_fields)
+        f->edit->clear();
+    clearExtra();
+    setBusy(false);
+    focusKey();
+}
+
+// ---------------------------------------------------------------- navigation
+
+bool MaintenanceWindow::step(bool backwards, const QString &from)
+{
+    const QString sql = QStringLiteral("SELECT * FROM ") + m_options.table + QStringLiteral(" WHERE ")
+        + m_options.keyColumn + (backwards ? QStringLiteral(" < '") : QStringLiteral(" > '")) + sqlEscape(from)
+        + QStringLiteral("' ORDER BY ") + m_options.keyColumn + (backwards ? QStringLiteral(" DESC") : QString());
+    platform::Recordset rs = session().db().openRecordset(sql);
+    if (rs.eof())
+        return false;
+    showRow(rs);
+    return true;
+}
+
+void MaintenanceWindow::previous()
+{
+    try {
+        QString k = m_key->text();
+        ModConverte::AposToSpace(k);
+        k = modCode::PadKey(k, m_options.keyWidth);
+        m_key->setText(k);
+        if (!step(true, k)) {
+            // From the other end: the highest key.
+            m_key->setText(QString(m_options.keyWidth, QLatin1Char('Z')));
+            step(true, m_key->text());
+        }
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord) {
+            modCode::ReportAndClose(e);
+            return;
+        }
+    }
+    ModCMDFoc::DisableEditButtons(this);
+    focusKey();
+}
+
+void MaintenanceWindow::next()
+{
+    try {
+        QString k = m_key->text();
+        ModConverte::AposToSpace(k);
+        k = modCode::PadKey(k, m_options.keyWidth);
+        m_key->setText(k);
+        if (!step(false, k)) {
+            // From the other end: the lowest key.
+            m_key->setText(QString(m_options.keyWidth, QLatin1Char(' ')));
+            step(false, m_key->text());
+        }
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord) {
+            modCode::ReportAndClose(e);
+            return;
+        }
+    }
+    ModCMDFoc::DisableEditButtons(this);
+    focusKey();
+}
+
+// ---------------------------------------------------------------- the grid
+
+QString MaintenanceWindow::gridSql()
+{
+    QStringList cols;
+    for (const GridColumn &c : m_gridColumns)
+        if (!c.source.isEmpty())
+            cols << c.source;
+    return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_options.table
+        + QStringLiteral(" ORDER BY 1");
+}
+
+void MaintenanceWindow::fitAndWrite(int row, int col, int alignment, const QString &text)
+{
+    if (!m_fitter)
+        m_fitter = std::make_unique<CellFitter>(m_grid, font());
+    m_fitter->fit(row, col, alignment, text);
+    m_grid->setTextMatrix(row, col, text);
+}
+
+void MaintenanceWindow::writeGridRow(const platform::Recordset &rs, int row)
+{
+    for (size_t c = 0; c < m_gridColumns.size(); ++c) {
+        const GridColumn &col = m_gridColumns[c];
+        QString t;
+        if (col.text) {
+            t = col.text(rs);
+        } else if (!col.source.isEmpty()) {
+            t = rs.text(col.source);
+            while (t.endsWith(QLatin1Char(' ')))
+                t.chop(1);
+        }
+        fitAndWrite(row, int(c), col.alignment, t);
+    }
+}
+
+void MaintenanceWindow::loadGrid()
+{
+    if (!m_options.hasGrid)
+        return;
+    setBusy(true);
+    FlexGrid *g = m_grid;
+    const int cols = std::max<int>(1, int(m_gridColumns.size()));
+    bool finish = true;
+    try {
+        g->setEnabled(false);
+        g->setVisible(false);
+        g->setFixedRows(0);
+        g->setFixedCols(0);
+        g->setRows(1);
+        g->setCols(cols);
+        g->Clear();
+        for (int c = 0; c < cols; ++c)
+            g->setColWidth(c, 0);
+        m_fitter = std::make_unique<CellFitter>(g, font());
+        for (size_t c = 0; c < m_gridColumns.size(); ++c)
+            fitAndWrite(0, int(c), m_gridColumns[c].alignment, m_gridColumns[c].title);
+        platform::Recordset rs = session().db().openRecordset(gridSql());
+        while (!rs.eof()) {
+            const int r = g->Rows();
+            g->setRows(r + 1);
+            writeGridRow(rs, r);
+            rs.moveNext();
+        }
+    } catch (const DbError &e) {
+        if (e.number() == DbError::OutOfMemory && m_options.capacityHandled) {
+            setBusy(false);
+            platform::prompter().message(m_options.capacityMessage);
+        } else if (e.number() != DbError::NoCurrentRecord) {
+            setBusy(false);
+            modCode::ReportAndClose(e);
+            finish = false;
+        }
+    }
+    if (finish && g->Rows() == 1 && m_options.emptyGridShowsRow)
+        g->setRows(2);
+    if (finish && g->Rows() > 1) {
+        g->setFixedRows(1);
+        g->setRow(1);
+        g->setFixedCols(std::min(m_options.fixedCols, g->Cols()));
+        if (m_options.fillerColumn >= 0 && m_options.fillerColumn < g->Cols() && m_options.gridWidth > 0) {
+            int total = 0;
+            for (int c = 0; c < g->Cols(); ++c)
+                total += g->ColWidth(c);
+            if (total < m_options.gridWidth)
+                g->setColWidth(m_options.fillerColumn, g->ColWidth(m_options.fillerColumn) + m_options.gridWidth - total);
+        }
+        g->setCol(0);
+        g->setEnabled(true);
+        g->setVisible(true);
+    }
+    setBusy(false);
+    QApplication::processEvents();
+}
+
+bool MaintenanceWindow::sortRule(int clickedCol, int *keyCol, bool *numeric)
+{
+    if (clickedCol < 0 || clickedCol >= int(m_gridColumns.size()))
+        return false;
+    *keyCol = clickedCol;
+    *numeric = false;
+    return true;
+}
+
+void MaintenanceWindow::gridClicked()
+{
+    if (m_grid->MouseRow() != 0 || m_grid->Rows() <= 1)
+        return;
+    int keyCol = 0;
+    bool numeric = false;
+    if (!sortRule(m_grid->MouseCol(), &keyCol, &numeric))
+        return;
+    m_grid->setCol(keyCol);
+    if (numeric)
+        m_grid->setSort(m_sortDescending ? FlexGrid::SortNumericDescending : FlexGrid::SortNumericAscending);
+    else
+        m_grid->setSort(m_sortDescending ? FlexGrid::SortStringDescending : FlexGrid::SortStringAscending);
+    m_sortDescending = !m_sortDescending;
+}
+
+void MaintenanceWindow::gridRowToFields(int row)
+{
+    m_key->setText(m_grid->TextMatrix(row, 0));
+    for (size_t i = 0; i < m_fields.size() && int(i) + 1 < m_grid->Cols(); ++i)
+        m_fields[i]->edit->setText(m_grid->TextMatrix(row, int(i) + 1));
+}
+
+void MaintenanceWindow::gridDoubleClicked()
+{
+    const int row = m_grid->Row();
+    if (m_grid->MouseRow() < 1 || row < 1 || m_grid->TextMatrix(row, 0).isEmpty())
+        return;
+    gridRowToFields(row);
+    if (m_key->isEnabled())
+        keyCheck();   // as after Enter, not silently
+}
+
+// ---------------------------------------------------------------- keys and focus
+
+void MaintenanceWindow::focusKey()
+{
+    // The key field receiving the focus resets the key state and refills the grid; when it
+    // has the focus already (or the window is not the active one) that runs here.
+    if (QApplication::focusWidget() == m_key) {
+        keyFocused();
+        return;
+    }
+    m_key->setFocus();
+    if (QApplication::focusWidget() != m_key)
+        keyFocused();
+}
+
+void MaintenanceWindow::keyFocused()
+{
+    setKeyState(KeyState::NoKey);
+    loadGrid();
+    ModCMDFoc::FieldGotFocus(m_key, m_options.keyHint);
+}
+
+void MaintenanceWindow::dataEnter(int index)
+{
+    DataField &f = *m_fields[size_t(index)];
+    f.error = false;
+    if (f.validate && !f.validate()) {
+        f.error = true;
+        return;
+    }
+    if (!m_checkMode.isEmpty())
+        return;
+    if (index + 1 < int(m_fields.size())) {
+        m_fields[size_t(index) + 1]->edit->setFocus();
+        return;
+    }
+    for (const char *name : {"cmdIncluir", "cmdAlterar", "cmdFim"}) {
+        QPushButton *b = button(QString::fromLatin1(name));
+        if (b && b->isEnabled() && b->isVisible()) {
+            b->setFocus();
+            return;
+        }
+    }
+}
+
+bool MaintenanceWindow::previewKey(QWidget *target, QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F1) {
+        ModHelp::OpenWindowHelp(this);
+        return true;
+    }
+    if (e->key() == Qt::Key_F2) {
+        if (target == m_key && !m_options.keyLookupCaption.isEmpty()) {
+            ShowLookup(m_options.keyLookupCaption, m_options.keyLookupSql);
+        } else if (target == m_grid) {
+            ModAjuG::CopySelection(m_grid);
+        } else {
+            const int i = fieldIndex(target);
+            if (i >= 0 && !m_fields[size_t(i)]->lookupCaption.isEmpty())
+                ShowLookup(m_fields[size_t(i)]->lookupCaption,
+                           m_fields[size_t(i)]->lookupSql ? m_fields[size_t(i)]->lookupSql() : QString());
+        }
+        return true;   // always consumed
+    }
+    if (!isEnter(e))
+        return false;
+    if (target == m_key) {
+        keyCheck();
+        return true;
+    }
+    const int i = fieldIndex(target);
+    if (i >= 0) {
+        dataEnter(i);
+        return true;
+    }
+    if (auto *b = qobject_cast<QPushButton *>(target)) {
+        if (b->isEnabled())
+            b->click();
+        return true;
+    }
+    return false;
+}
+
+bool MaintenanceWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType())
+        return QWidget::eventFilter(watched, event);
+    auto *w = static_cast<QWidget *>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (previewKey(w, static_cast<QKeyEvent *>(event)))
+            return true;
+        break;
+    case QEvent::FocusIn:
+        if (w == m_key) {
+            keyFocused();
+        } else if (const int i = fieldIndex(w); i >= 0) {
+            ModCMDFoc::FieldGotFocus(w, m_fields[size_t(i)]->hint);
+        } else if (w == m_grid) {
+            ModCMDFoc::FieldGotFocus(w, m_options.gridHint);
+        } else if (m_buttonHints.contains(w->objectName())) {
+            m_hint->setText(m_buttonHints.value(w->objectName()));
+        }
+        break;
+    case QEvent::FocusOut:
+        if (const int i = fieldIndex(w); i >= 0) {
+            DataField &f = *m_fields[size_t(i)];
+            if (f.aposToSpaceOnLeave) {
+                QString t = f.edit->text();
+                if (t.contains(QLatin1Char('\'')))
+                    f.edit->setText(ModConverte::AposToSpace(t));
+            }
+            ModCMDFoc::FieldLostFocus(w);
+        } else if (w == m_key || w == m_grid) {
+            ModCMDFoc::FieldLostFocus(w);
+        } else if (m_buttonHints.contains(w->objectName())) {
+            m_hint->clear();
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MaintenanceWindow::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        SetActiveForm(this);
+    return QWidget::event(e);
+}
+
+} // namespace services
