@@ -1,0 +1,155 @@
+// Measures the result grid against a bare Qt table model on the same texts:
+//  1. 100,000 rows of 20 columns filled through the query window's query procedure (the SQL
+//     read, the fit of every cell, the writes) against reading the same statement and inserting
+//     its texts into a QStandardItemModel;
+//  2. the numeric sort of the 100,000 rows by one column against std::stable_sort of its texts.
+// The bound is a ratio of 3 for each.
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "services/QueryWindow.h"
+#include "services/Session.h"
+#include "tests/fixtures/ScriptedPrompter.h"
+#include "tests/fixtures/TestDb.h"
+#include "tests/fixtures/TestMainFrame.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStandardItemModel>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int Rows = 100000;
+constexpr int Cols = 20;
+
+// Ten text columns and ten number columns, as the windows write them.
+class BenchQuery : public services::QueryWindow
+{
+public:
+    static Options opts()
+    {
+        Options o;
+        o.name = QStringLiteral("frmConKQBench");
+        o.title = QStringLiteral("Bench");
+        o.fillerColumn = 1;
+        return o;
+    }
+    BenchQuery() : QueryWindow(opts())
+    {
+        std::vector<Column> cols;
+        for (int c = 0; c < Cols; ++c)
+            cols.push_back({QStringLiteral("Coluna %1").arg(c), c >= 10, false, QStringLiteral("C%1").arg(c), {}});
+        setColumns(cols);
+        finishSetup();
+    }
+    QString querySql() override
+    {
+        QStringList names;
+        for (int c = 0; c < Cols; ++c)
+            names << QStringLiteral("C%1").arg(c);
+        return QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM BENCH ORDER BY ID");
+    }
+};
+
+QString numberText(qint64 cents)
+{
+    // "##,###,##0.00" with the workstation's marks.
+    QString whole = QString::number(cents / 100);
+    for (int i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char('.'));
+    return whole + QLatin1Char(',') + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    kqtest::TestDb db;
+    kqtest::ScriptedPrompter prompts;
+    kqtest::TestMainFrame frame;
+
+    // The data: 100,000 rows of 20 text columns.
+    {
+        QStringList defs;
+        for (int c = 0; c < Cols; ++c)
+            defs << QStringLiteral("C%1 VARCHAR(40)").arg(c);
+        db.exec(QStringLiteral("CREATE TABLE BENCH (ID INTEGER PRIMARY KEY, ") + defs.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        QStringList marks;
+        for (int c = 0; c <= Cols; ++c)
+            marks << QStringLiteral("?");
+        const QString insert = QStringLiteral("INSERT INTO BENCH VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        platform::Transaction t(db.db());
+        quint32 seed = 12345;
+        auto next = [&seed] { seed = seed * 1103515245u + 12345u; return (seed >> 8) & 0xFFFFFF; };
+        for (int r = 0; r < Rows; ++r) {
+            QVariantList values{r};
+            for (int c = 0; c < Cols; ++c) {
+                if (c < 10)
+                    values << QStringLiteral("ITEM %1 DESCRICAO %2").arg(next() % 100000).arg(c).left(10 + int(next() % 25));
+                else
+                    values << numberText(qint64(next()) * 37 % 1000000000);
+            }
+            db.db().execute(insert, values);
+        }
+        t.commit();
+    }
+
+    BenchQuery window;
+    QElapsedTimer timer;
+
+    // 1. The fill.
+    timer.start();
+    window.runQuery();
+    const qint64 gridMs = timer.elapsed();
+    platform::FlexGrid *grid = window.grid();
+    if (grid->Rows() != Rows + 1 || !prompts.messages().isEmpty()) {
+        std::fprintf(stderr, "unexpected fill: %d rows, %lld messages\n", grid->Rows(),
+                     static_cast<long long>(prompts.messages().size()));
+        return 1;
+    }
+
+    timer.restart();
+    QStandardItemModel model;
+    model.setColumnCount(Cols);
+    {
+        platform::Recordset rs = services::session().db().openRecordset(window.querySql());
+        int r = 0;
+        while (!rs.eof()) {
+            QList<QStandardItem *> items;
+            items.reserve(Cols);
+            for (int c = 0; c < Cols; ++c)
+                items << new QStandardItem(rs.text(c));
+            model.insertRow(r++, items);
+            rs.moveNext();
+        }
+    }
+    const qint64 modelMs = timer.elapsed();
+
+    // 2. The sort by a number column.
+    constexpr int SortCol = 12;
+    std::vector<QString> texts;
+    texts.reserve(Rows);
+    for (int r = 1; r <= Rows; ++r)
+        texts.push_back(grid->TextMatrix(r, SortCol));
+    timer.restart();
+    grid->setCol(SortCol);
+    grid->setSort(platform::FlexGrid::SortNumericAscending);
+    const qint64 sortMs = timer.elapsed();
+
+    timer.restart();
+    std::stable_sort(texts.begin(), texts.end());
+    const qint64 stdMs = timer.elapsed();
+
+    const double fillRatio = modelMs > 0 ? double(gridMs) / double(modelMs) : 0;
+    const double sortRatio = stdMs > 0 ? double(sortMs) / double(stdMs) : double(sortMs);
+    std::printf("fill  %d x %d: query window %lld ms, QStandardItemModel %lld ms, ratio %.2f (bound 3)\n", Rows, Cols,
+                static_cast<long long>(gridMs), static_cast<long long>(modelMs), fillRatio);
+    std::printf("sort  %d rows by a number column: FlexGrid %lld ms, std::stable_sort of the texts %lld ms, ratio %.2f (bound 3)\n",
+                Rows, static_cast<long long>(sortMs), static_cast<long long>(stdMs), sortRatio);
+    return fillRatio <= 3.0 && sortRatio <= 3.0 ? 0 : 2;
+}
