@@ -206,7 +206,8 @@ bool RunReport(QWidget *window, Report &report, const QString &navFlag, const QS
             ModCMDFoc::EnableNavButtons(window, navFlag);
             return false;
         }
-        platform::printer().killDoc();
+        // The document stays open: a report window that ends it with a last line on its way out
+        // (the main window closing) still can.
         modCode::ReportAndClose(e);
         return false;
     }

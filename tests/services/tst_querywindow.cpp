@@ -165,6 +165,50 @@ public:
     }
 };
 
+// Two heading rows (a group title over the value columns, merged), no report, no sorting, an
+// export minimum of 3 and the date messages of its own.
+class TwoRowQuery : public QueryWindow
+{
+public:
+    static Options opts()
+    {
+        Options o;
+        o.name = QStringLiteral("frmConKQDuas");
+        o.title = QStringLiteral("Duas Linhas");
+        o.titleRows = 2;
+        o.exportMinimum = 3;
+        o.hasReport = false;
+        o.dateOrderMessage = QStringLiteral("Data Final deve ser maior ou igual a data inicial");
+        o.absentButtons = {QStringLiteral("cmdImprimir")};
+        return o;
+    }
+    TwoRowQuery() : QueryWindow(opts())
+    {
+        addDatePair(QStringLiteral("txtInicial"), QStringLiteral("txtFinal"), QStringLiteral("Data"), {}, {});
+        setColumns({{QStringLiteral("Código"), false, false, QStringLiteral("AITCD_COD_ITEM"), {}},
+                    {QStringLiteral("Um"), true, false, {}, [](const platform::Recordset &) { return QStringLiteral("1,00"); }},
+                    {QStringLiteral("Dois"), true, false, {}, [](const platform::Recordset &) { return QStringLiteral("2,00"); }}});
+        finishSetup();
+    }
+    QString querySql() override
+    {
+        return QStringLiteral("SELECT AITCD_COD_ITEM FROM ENGAITCD WHERE AITCD_COD_ITEM LIKE '") +
+            platform::sqlEscape(filter) + QStringLiteral("' ORDER BY 1");
+    }
+    QString filter = QStringLiteral("%");
+    void writeHeader() override
+    {
+        grid()->setRows(2);
+        fitAndWrite(0, 0, 1, QString());
+        fitAndWrite(0, 1, 1, QStringLiteral("Valor"));
+        fitAndWrite(0, 2, 1, QStringLiteral("Valor"));
+        fitAndWrite(1, 0, 1, QStringLiteral("Código"));
+        fitAndWrite(1, 1, 6, QStringLiteral("Um"));
+        fitAndWrite(1, 2, 6, QStringLiteral("Dois"));
+        rowCounter = 2;
+    }
+};
+
 struct Fixture
 {
     kqtest::TestDb db;
@@ -622,6 +666,53 @@ private slots:
         g->setLeftCol(2);
         QCOMPARE(g->LeftCol(), 2);
         QTRY_COMPARE(f.w.totalsGrid()->LeftCol(), 2);
+    }
+
+    void twoTitleRows()
+    {
+        kqtest::TestDb db;
+        kqtest::ScriptedPrompter prompts;
+        kqtest::TestMainFrame frame;
+        db.exec(QStringLiteral("INSERT INTO ENGAITCD (AITCD_COD_ITEM, AITCD_DESCRICAO) VALUES ('A1', 'X')"));
+        TwoRowQuery w;
+        w.show();
+        QVERIFY(!w.button(QStringLiteral("cmdImprimir"))->isVisible());
+        w.runQuery();
+        FlexGrid *g = w.grid();
+        QCOMPARE(g->Rows(), 3);
+        QCOMPARE(g->FixedRows(), 2);
+        QCOMPARE(g->Row(), 2);
+        QCOMPARE(g->MergeCells(), int(FlexGrid::MergeRestrictAll));
+        QVERIFY(g->MergeRow(0));
+        QCOMPARE(g->TextMatrix(2, 2), QStringLiteral("2,00"));
+        // A click on a title row does nothing without a sort rule.
+        const QPoint title(g->visualRect(g->model()->index(2, 0)).center().x(), 2);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, title);
+        QCOMPARE(g->TextMatrix(2, 0), QStringLiteral("A1"));
+        // "&Imprimir" of a window without a report.
+        w.print();
+        QCOMPARE(prompts.lastMessage(), QStringLiteral("Opção não disponivel"));
+        // The export needs three rows: the titles and one data row.
+        w.filter = QStringLiteral("NADA");
+        w.runQuery();
+        QCOMPARE(g->Rows(), 3);   // one blank row under the titles
+        w.exportGrid();
+        QVERIFY(!QApplication::topLevelWidgets().isEmpty());
+        bool opened = false;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t->objectName() == QLatin1String("frmTabExpGrid")) {
+                opened = true;
+                delete t;
+            }
+        QVERIFY(opened);
+        g->setRows(2);
+        w.exportGrid();
+        QCOMPARE(prompts.lastMessage(), QStringLiteral("Dados insuficientes para gerar arquivo"));
+        // The window's own date message.
+        w.setText(QStringLiteral("txtInicial"), QStringLiteral("02012024"));
+        w.setText(QStringLiteral("txtFinal"), QStringLiteral("01012024"));
+        QVERIFY(!w.enterField(QStringLiteral("txtFinal")));
+        QCOMPARE(prompts.lastMessage(), QStringLiteral("Data Final deve ser maior ou igual a data inicial"));
     }
 };
 
