@@ -2,7 +2,8 @@
 //  1. 100,000 rows of 20 columns filled through the query window's query procedure (the SQL
 //     read, the fit of every cell, the writes) against reading the same statement and inserting
 //     its texts into a QStandardItemModel;
-//  2. the numeric sort of the 100,000 rows by one column against std::stable_sort of its texts.
+//  2. the numeric sort of the 100,000 rows by one column against std::stable_sort of its texts
+//     (the best of five runs each).
 // The bound is a ratio of 3 for each.
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
@@ -130,20 +131,30 @@ int main(int argc, char **argv)
     }
     const qint64 modelMs = timer.elapsed();
 
-    // 2. The sort by a number column.
+    // 2. The sort by a number column: the best of five runs on each side, the grid put back
+    //    into a random order (by another number column) before each run.
     constexpr int SortCol = 12;
+    constexpr int ShuffleCol = 13;
     std::vector<QString> texts;
     texts.reserve(Rows);
     for (int r = 1; r <= Rows; ++r)
         texts.push_back(grid->TextMatrix(r, SortCol));
-    timer.restart();
-    grid->setCol(SortCol);
-    grid->setSort(platform::FlexGrid::SortNumericAscending);
-    const qint64 sortMs = timer.elapsed();
+    qint64 sortMs = -1, stdMs = -1;
+    for (int run = 0; run < 5; ++run) {
+        grid->setCol(ShuffleCol);
+        grid->setSort(platform::FlexGrid::SortNumericAscending);
+        timer.restart();
+        grid->setCol(SortCol);
+        grid->setSort(platform::FlexGrid::SortNumericAscending);
+        const qint64 g = timer.elapsed();
+        sortMs = sortMs < 0 ? g : std::min(sortMs, g);
 
-    timer.restart();
-    std::stable_sort(texts.begin(), texts.end());
-    const qint64 stdMs = timer.elapsed();
+        std::vector<QString> copy = texts;
+        timer.restart();
+        std::stable_sort(copy.begin(), copy.end());
+        const qint64 s = timer.elapsed();
+        stdMs = stdMs < 0 ? s : std::min(stdMs, s);
+    }
 
     const double fillRatio = modelMs > 0 ? double(gridMs) / double(modelMs) : 0;
     const double sortRatio = stdMs > 0 ? double(sortMs) / double(stdMs) : double(sortMs);
