@@ -3,6 +3,8 @@
 #include "frame/frmTabAmb.h"
 #include "services/ChildWindow.h"
 #include "services/FieldBehaviour.h"
+#include "stock_register/frmConKQCaq.h"
+#include "stock_register/frmConKQCtr.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,6 +50,12 @@ std::vector<ChildWindowInfo> build()
         window("mnuTabAmb", "frmTabAmb", QStringLiteral("Parâmetros para Telas"), 0, true),
     };
     list.back().create = [] { return new frmTabAmb; };
+    for (ChildWindowInfo &w : list) {
+        if (w.windowName == QLatin1String("frmConKQCtr"))
+            w.create = [] { return new stock_register::frmConKQCtr; };
+        else if (w.windowName == QLatin1String("frmConKQCaq"))
+            w.create = [] { return new stock_register::frmConKQCaq; };
+    }
     return list;
 }
 

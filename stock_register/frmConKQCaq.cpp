@@ -1,0 +1,670 @@
+#include "stock_register/frmConKQCaq.h"
+
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "platform/Workstation.h"
+#include "services/ChildWindow.h"
+#include "services/ErrorReport.h"
+#include "services/LookupDialog.h"
+#include "services/ModConverte.h"
+#include "services/ModKQ.h"
+#include "services/Session.h"
+#include "services/modCode.h"
+#include "stock_register/CostMath.h"
+#include "stock_register/frmConKQCaqReport.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace stock_register {
+
+using platform::Currency;
+using platform::DbError;
+using platform::FlexGrid;
+using services::session;
+
+namespace {
+
+const QString Money = QStringLiteral("##,###,##0.00");
+const QString Quantity = QStringLiteral("##,###,##0.000");
+const QString VarRow = QStringLiteral("Var.(%)");
+
+QString fmt(Currency v, const QString &pattern)
+{
+    return platform::workstation::format(v, pattern);
+}
+
+Currency unitCost(Currency value, Currency qty)
+{
+    return qty.isZero() ? Currency() : divide2(value, qty);
+}
+
+// A percentage held in hundredths.
+QString percent(__int128 hundredths, bool fall)
+{
+    const QString t = fmt(Currency::fromRaw(std::int64_t(hundredths) * (Currency::Scale / 100)), Money);
+    return fall ? QLatin1Char('(') + t + QLatin1Char(')') : t;
+}
+
+QString lit(const QString &value)
+{
+    return platform::sqlLiteral(value) + QLatin1Char(' ');
+}
+
+} // namespace
+
+QString frmConKQCaq::variation(Currency a, Currency b)
+{
+    if (a.isZero() || b.isZero() || a == b)
+        return fmt(Currency(), Money);
+    // 100 − 100 × b / a for a fall, 100 × b / a − 100 for a rise.
+    if (a > b)
+        return percent(roundedQuotient(__int128(10000) * (a.raw() - b.raw()), a.raw()), true);
+    return percent(roundedQuotient(__int128(10000) * (b.raw() - a.raw()), a.raw()), false);
+}
+
+QString frmConKQCaq::unitVariation(Currency v1, Currency q1, Currency v2, Currency q2)
+{
+    if (v1.isZero() || q1.isZero() || v2.isZero() || q2.isZero())
+        return fmt(Currency(), Money);
+    // The unit costs are compared at two decimals; the percentage comes from the exact ones.
+    const __int128 u1 = roundedQuotient(__int128(v1.raw()) * 100, q1.raw());
+    const __int128 u2 = roundedQuotient(__int128(v2.raw()) * 100, q2.raw());
+    const __int128 a = __int128(v1.raw()) * q2.raw();   // u1 and u2 over a common denominator
+    const __int128 b = __int128(v2.raw()) * q1.raw();
+    if (u1 > u2)
+        return percent(roundedQuotient(10000 * (a - b), a), true);
+    if (u1 < u2)
+        return percent(roundedQuotient(10000 * (b - a), a), false);
+    return fmt(Currency(), Money);
+}
+
+frmConKQCaq::frmConKQCaq(QWidget *parent) : QueryWindow([] {
+    Options o;
+    o.name = QStringLiteral("frmConKQCaq");
+    o.title = QStringLiteral("Variação no Custo de Aquisição");
+    o.longCompanyName = true;
+    o.functionCode = 312;
+    o.menuCaption = QStringLiteral("3.1.2-. Variação no Custo de Aquisição");
+    o.totalsGrid = true;
+    o.titleRows = 2;
+    o.exportMinimum = 2;
+    o.fixedCols = 3;
+    o.panelColumns = 4;
+    o.clearFocus = QStringLiteral("txtAnoOrigem");
+    o.gridHint = QStringLiteral("Consultando conforme parâmetros solicitados");
+    return o;
+}(), parent)
+{
+    const auto yearSql = [this] {
+        const QString sub = modCode::SubstringFunction();
+        return QStringLiteral("SELECT DISTINCT %1(ANRTR_DATA,1,4) AS CODIGO, ' ' AS NOME FROM ADMANRTR WHERE ANRTR_EMPRESA = ")
+                   .arg(sub)
+            + lit(session().CurrentCompany) + QStringLiteral("AND ANRTR_UNIDADE = ") + lit(defaultUnit)
+            + QStringLiteral(" ORDER BY 1 DESC");
+    };
+    for (int i = 0; i < 2; ++i) {
+        Field year;
+        year.name = i == 0 ? QStringLiteral("txtAnoOrigem") : QStringLiteral("txtAnoDest");
+        year.caption = i == 0 ? QStringLiteral("Anos a Comparar") : QString();
+        year.width = 4;
+        year.hint = QStringLiteral("Informe o ano a consultar. F2 - Consulta anos.");
+        year.validate = [this, i] { return i == 0 ? firstYearEnter() : secondYearEnter(); };
+        year.f2 = F2Kind::Custom;
+        const QString name = year.name;
+        year.customF2 = [this, name, yearSql] {
+            services::ShowLookup(QStringLiteral("Selecione um ano a consultar"), yearSql());
+            field(name)->widget->setFocus();
+        };
+        addField(year);
+    }
+    addRange(QStringLiteral("txtFamiliaInicial"), QStringLiteral("txtFamiliaFinal"), QStringLiteral("Família de Materiais"), 10,
+             QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."),
+             QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias."),
+             QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
+    addRange(QStringLiteral("txtProdutoInicial"), QStringLiteral("txtProdutoFinal"), QStringLiteral("Código do Item"), 16,
+             QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."),
+             QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."),
+             QStringLiteral("O código do Item inicial deverá ser menor ou igual ao final. Verifique e corrija"), true);
+    const auto familySql = [this] {
+        return QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS CODIGO, GRLACOMC.ACOMC_DESCR_COMC AS NOME FROM GRLACOMC "
+                              " WHERE EXISTS (SELECT * FROM ADMANRTR, ENGAITCD WHERE ADMANRTR.ANRTR_EMPRESA = ")
+            + lit(session().CurrentCompany) + QStringLiteral("AND ADMANRTR.ANRTR_UNIDADE = ") + lit(defaultUnit)
+            + QStringLiteral("AND ADMANRTR.ANRTR_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"
+                             " AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC) ORDER BY 1 ");
+    };
+    const auto itemSql = [this] {
+        return QStringLiteral("SELECT DISTINCT ADMANRTR.ANRTR_COD_ITEM AS CODIGO, ENGAITCD.AITCD_DESCRICAO AS NOME "
+                              "FROM ADMANRTR, ENGAITCD WHERE ADMANRTR.ANRTR_EMPRESA = ")
+            + lit(session().CurrentCompany) + QStringLiteral("AND ADMANRTR.ANRTR_UNIDADE = ") + lit(defaultUnit)
+            + QStringLiteral("AND ADMANRTR.ANRTR_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ORDER BY 1 ");
+    };
+    for (const char *name : {"txtFamiliaInicial", "txtFamiliaFinal", "txtProdutoInicial", "txtProdutoFinal"}) {
+        Field *f = field(QString::fromLatin1(name));
+        const bool family = name[3] == 'F';
+        f->f2 = F2Kind::Lookup;
+        f->lookupCaption = family ? QStringLiteral("Selecione uma Família de Materiais") : QStringLiteral("Selecione um Código de Item");
+        f->lookupSql = family ? std::function<QString()>(familySql) : std::function<QString()>(itemSql);
+    }
+    // The end of the chain: "&Consultar", or a warning and back to the first year.
+    field(QStringLiteral("txtProdutoFinal"))->validate = [this] {
+        if (!checkMode().isEmpty() || button(QStringLiteral("cmdConsultar"))->isEnabled())
+            return true;
+        platform::prompter().message(QStringLiteral("Verifique o período informado"));
+        field(QStringLiteral("txtAnoOrigem"))->widget->setFocus();
+        return false;
+    };
+
+    OptionGroup summary;
+    summary.name = QStringLiteral("optResumo");
+    summary.caption = QStringLiteral("Resumo");
+    summary.captions = {QStringLiteral("Família"), QStringLiteral("Código de Item"), QStringLiteral("Família/Código de Item")};
+    summary.hints = {QStringLiteral("Variação no Custo de Aquisição resumido por Família."),
+                     QStringLiteral("Variação no Custo de Aquisição resumido por Produto."),
+                     QStringLiteral("Variação no Custo de Aquisição resumido por Família/Produto.")};
+    summary.defaultIndex = ByFamilyItem;
+    addOptionGroup(summary);
+    OptionGroup total;
+    total.name = QStringLiteral("optOpçãoEmp");
+    total.caption = QStringLiteral("Total");
+    total.captions = {QStringLiteral("Ano"), QStringLiteral("Mensal")};
+    total.hints = {QString(), QString()};
+    addOptionGroup(total);
+    OptionGroup money;
+    money.name = QStringLiteral("optMoeda");
+    money.caption = QStringLiteral("Moeda");
+    money.captions = {QString(), QString(), QString()};
+    addOptionGroup(money);
+
+    finishSetup();
+    load();
+}
+
+frmConKQCaq::~frmConKQCaq() = default;
+
+void frmConKQCaq::load()
+{
+    try {
+        defaultUnit = ModKQ::GetDefaultUnit();
+        platform::Recordset rs = session().db().openRecordset(
+            QStringLiteral("SELECT MOEDA_CUSTO1 AS MOEDA1, MOEDA_CUSTO2 AS MOEDA2, MOEDA_CUSTO3 AS MOEDA3 "
+                           " FROM GRLAPCST WHERE EMPRESA = ")
+            + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND UNIDADE  = ")
+            + platform::sqlLiteral(defaultUnit));
+        if (rs.eof()) {
+            setWindowTitle(options().title);
+            platform::prompter().message(
+                QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos"));
+            return;
+        }
+        OptionGroup *g = group(QStringLiteral("optMoeda"));
+        for (int c = 0; c < 3; ++c) {
+            QString name = rs.text(c);
+            while (name.endsWith(QLatin1Char(' ')))
+                name.chop(1);
+            m_currency[size_t(c)] = name;
+            g->buttons[size_t(c)]->setText(name);
+        }
+        button(QStringLiteral("cmdConsultar"))->setEnabled(true);
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord)
+            modCode::ReportAndClose(e);
+    }
+}
+
+QString frmConKQCaq::currencyCaption() const
+{
+    const int c = mode(QStringLiteral("optMoeda"));
+    return c >= 0 && c < 3 ? m_currency[size_t(c)] : QString();
+}
+
+// ---------------------------------------------------------------- years and checks
+
+// A year is valid when "0101" followed by it, widened by the six-digit rule, is a date; the
+// field then takes the four-digit year.
+bool frmConKQCaq::yearCheck(const QString &name)
+{
+    const QString t = text(name);
+    if (t.trimmed().isEmpty())
+        return false;
+    QString d = QStringLiteral("0101") + t;
+    modCode::ExpandDate6(d);
+    const QDate date = d.size() == 8 ? QDate::fromString(d, QStringLiteral("ddMMyyyy")) : QDate();
+    if (!date.isValid())
+        return false;
+    setText(name, date.toString(QStringLiteral("yyyy")));
+    return true;
+}
+
+bool frmConKQCaq::firstYearEnter()
+{
+    if (yearCheck(QStringLiteral("txtAnoOrigem")))
+        return true;
+    refuse(QStringLiteral("txtAnoOrigem"), QStringLiteral("Ano inválido, formato incorreto."));
+    return false;
+}
+
+bool frmConKQCaq::secondYearEnter()
+{
+    const bool valid = yearCheck(QStringLiteral("txtAnoDest"));
+    bool firstOk = false;
+    inCheckMode([&] { firstOk = enterField(QStringLiteral("txtAnoOrigem")); });
+    if (!firstOk)
+        return false;
+    if (text(QStringLiteral("txtAnoOrigem")) == text(QStringLiteral("txtAnoDest"))) {
+        refuse(QStringLiteral("txtAnoDest"), QStringLiteral("Anos a comparar iguais, verifique e corrija."));
+        return false;
+    }
+    if (!valid) {
+        refuse(QStringLiteral("txtAnoDest"), QStringLiteral("Ano inválido, formato incorreto."));
+        return false;
+    }
+    return true;
+}
+
+bool frmConKQCaq::checkParams()
+{
+    if (!QueryWindow::validateParams())
+        return false;
+    if (mode(QStringLiteral("optMoeda")) < 0) {
+        refuse(QStringLiteral("optMoeda(0)"), QStringLiteral("Pelo menos uma moeda deverá ser escolhida"));
+        return false;
+    }
+    return true;
+}
+
+bool frmConKQCaq::validateParams()
+{
+    if (!checkParams())
+        return false;
+    try {
+        platform::Recordset rs = session().db().openRecordset(probeSql());
+        if (!rs.eof() && !rs.value(0).isNull())
+            return true;
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord) {
+            modCode::ReportAndClose(e);
+            return false;
+        }
+    }
+    // No receipts: the grids stay hidden and printing and export off.
+    for (FlexGrid *g : {grid(), totalsGrid()}) {
+        g->setEnabled(false);
+        g->setVisible(false);
+    }
+    button(QStringLiteral("cmdImprimir"))->setEnabled(false);
+    button(QStringLiteral("cmdGeraArq"))->setEnabled(false);
+    platform::prompter().message(QStringLiteral("Não existe informação para os parâmetros informados."),
+                                 platform::Prompter::Icon::Warning);
+    field(QStringLiteral("txtAnoOrigem"))->widget->setFocus();
+    return false;
+}
+
+bool frmConKQCaq::optionChanged(const QString &groupName, int)
+{
+    if (groupName != QLatin1String("optMoeda"))
+        return false;
+    if (resultsOnScreen())
+        runQuery();
+    return true;
+}
+
+// ---------------------------------------------------------------- statements
+
+QString frmConKQCaq::probeSql() const
+{
+    const QString sub = modCode::SubstringFunction();
+    return QStringLiteral("SELECT ADMANRTR.ANRTR_EMPRESA AS EMPRESA FROM ADMANRTR, ENGAITCD, GRLACOMC WHERE "
+                          "ADMANRTR.ANRTR_EMPRESA = ")
+        + lit(session().CurrentCompany) + QStringLiteral("AND ADMANRTR.ANRTR_UNIDADE = ") + lit(defaultUnit)
+        + QStringLiteral("AND GRLACOMC.ACOMC_COD_COMC >= ") + lit(text(QStringLiteral("txtFamiliaInicial")))
+        + QStringLiteral("AND GRLACOMC.ACOMC_COD_COMC <= ") + lit(text(QStringLiteral("txtFamiliaFinal")))
+        + QStringLiteral("AND ADMANRTR.ANRTR_COD_ITEM >= ") + lit(text(QStringLiteral("txtProdutoInicial")))
+        + QStringLiteral("AND ADMANRTR.ANRTR_COD_ITEM <= ") + lit(text(QStringLiteral("txtProdutoFinal")))
+        + QStringLiteral("AND (%1(ADMANRTR.ANRTR_DATA,1,4) = ").arg(sub) + lit(text(QStringLiteral("txtAnoOrigem")))
+        + QStringLiteral("OR %1(ADMANRTR.ANRTR_DATA,1,4) = ").arg(sub) + lit(text(QStringLiteral("txtAnoDest")))
+        + QStringLiteral(") AND ADMANRTR.ANRTR_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"
+                         " AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC"
+                         " GROUP BY ADMANRTR.ANRTR_EMPRESA ORDER BY ADMANRTR.ANRTR_EMPRESA");
+}
+
+QString frmConKQCaq::mainSql() const
+{
+    const QString sub = modCode::SubstringFunction();
+    const int g = grouping();
+    const QString n = QStringLiteral("0%1").arg(std::clamp(currency(), 1, 3));
+    const QString key = g == ByFamily ? QStringLiteral("GRLACOMC.ACOMC_COD_COMC") : QStringLiteral("ENGAITCD.AITCD_COD_ITEM");
+    const QString period = QStringLiteral("%1(ADMANRTR.ANRTR_DATA,1,6)").arg(sub);
+    QString sql = QStringLiteral("SELECT ") + key + QStringLiteral(" AS xParam, ");
+    if (g == ByFamilyItem)
+        sql += QStringLiteral("GRLACOMC.ACOMC_COD_COMC AS xParam1, ");
+    QStringList parts;
+    for (const char *comp : {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"})
+        parts << QStringLiteral("ADMATRNS.ATRNS_VALOR_%1_%2").arg(QLatin1String(comp), n);
+    sql += period + QStringLiteral(" AS xPeriodo, SUM(") + parts.join(QStringLiteral(" + "))
+        + QStringLiteral(") AS VALORCUSTO, SUM(ADMANRTR.ANRTR_QTD_ESTOQUE) AS QUANTIDADE"
+                         " FROM ADMATRNS, ADMANRTR, ENGAITCD, GRLACOMC WHERE ADMANRTR.ANRTR_EMPRESA = ")
+        + lit(session().CurrentCompany) + QStringLiteral("AND ADMANRTR.ANRTR_UNIDADE = ") + lit(defaultUnit);
+    for (const char *c : {"EMPRESA", "UNIDADE", "COD_ITEM", "DOCUMENTO", "NUM_DOCUM", "LOCALIZACAO"})
+        sql += QStringLiteral("AND ADMATRNS.ATRNS_%1 = ADMANRTR.ANRTR_%1 ").arg(QLatin1String(c));
+    sql += QStringLiteral("AND ADMANRTR.ANRTR_QTD_ESTOQUE <> 0 ");
+    for (const char *c : {"LOTE", "DATA", "HORA"})
+        sql += QStringLiteral("AND ADMATRNS.ATRNS_%1 = ADMANRTR.ANRTR_%1 ").arg(QLatin1String(c));
+    sql += QStringLiteral("AND GRLACOMC.ACOMC_COD_COMC >= ") + lit(text(QStringLiteral("txtFamiliaInicial")))
+        + QStringLiteral("AND GRLACOMC.ACOMC_COD_COMC <= ") + lit(text(QStringLiteral("txtFamiliaFinal")))
+        + QStringLiteral("AND ADMANRTR.ANRTR_COD_ITEM >= ") + lit(text(QStringLiteral("txtProdutoInicial")))
+        + QStringLiteral("AND ADMANRTR.ANRTR_COD_ITEM <= ") + lit(text(QStringLiteral("txtProdutoFinal")))
+        + QStringLiteral("AND (%1(ADMANRTR.ANRTR_DATA,1,4) = ").arg(sub) + lit(text(QStringLiteral("txtAnoOrigem")))
+        + QStringLiteral("OR %1(ADMANRTR.ANRTR_DATA,1,4) = ").arg(sub) + lit(text(QStringLiteral("txtAnoDest")))
+        + QStringLiteral(") AND ADMANRTR.ANRTR_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"
+                         " AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC GROUP BY ");
+    if (g == ByFamily)
+        sql += QStringLiteral("GRLACOMC.ACOMC_COD_COMC, ");
+    else if (g == ByItem)
+        sql += QStringLiteral("ENGAITCD.AITCD_COD_ITEM, ");
+    else
+        sql += QStringLiteral("ENGAITCD.AITCD_COD_ITEM, GRLACOMC.ACOMC_COD_COMC, ");
+    sql += period + (g == ByFamilyItem ? QStringLiteral(" ORDER BY 2,1,3 ") : QStringLiteral(" ORDER BY 1,2 "));
+    return sql;
+}
+
+// ---------------------------------------------------------------- the grids
+
+void frmConKQCaq::writeCell(FlexGrid *g, int row, int col, const QString &text, int align, const QString &sample,
+                            bool bold)
+{
+    if (align >= 0) {
+        if (g == grid())
+            fitAndWrite(row, col, align, sample);
+        else
+            fitAndWriteTotals(row, col, align, sample);
+        if (sample != text)
+            g->setTextMatrix(row, col, text);
+    } else {
+        g->setTextMatrix(row, col, text);
+        if (bold) {
+            g->setRow(row);
+            g->setCol(col);
+        }
+    }
+    if (bold)
+        g->setCellFontBold(true);
+}
+
+void frmConKQCaq::writeTitles(FlexGrid *g, bool totals)
+{
+    static const char *const keyTitles[3] = {"Família", "Código de Item", "Família/Código de Item"};
+    const int gr = std::clamp(grouping(), 0, 2);
+    // Row 0.
+    if (!totals) {
+        writeCell(g, 0, 0, QStringLiteral("Código"), FlexGrid::AlignLeftCenter, QStringLiteral("Código"), false);
+        const QString t = QString::fromUtf8(keyTitles[gr]);
+        writeCell(g, 0, 1, t, FlexGrid::AlignLeftCenter, t, false);
+        writeCell(g, 0, 2, QStringLiteral("Ano"), FlexGrid::AlignCenterCenter, QStringLiteral("Ano"), false);
+    }
+    for (int m = 1; m <= 12; ++m)
+        for (int k = 0; k < 3; ++k)
+            writeCell(g, 0, 3 * m + k, ModConverte::MonthName(m), totals ? -1 : FlexGrid::AlignLeftCenter,
+                      ModConverte::MonthName(m), false);
+    for (int k = 0; k < 3; ++k)
+        writeCell(g, 0, 39 + k, QStringLiteral("Total"), FlexGrid::AlignRightTop, QStringLiteral(" Total "), false);
+    g->setRows(2);
+    if (totals)
+        for (int c = 0; c < Cols; ++c)
+            g->setColWidth(c, 0);
+    // Row 1.
+    if (!totals) {
+        writeCell(g, 1, 0, QString(), FlexGrid::AlignLeftCenter, QStringLiteral("Código"), false);
+        writeCell(g, 1, 1, QString(), FlexGrid::AlignLeftCenter, QStringLiteral("Família/Código de Item"), false);
+        writeCell(g, 1, 2, QString(), FlexGrid::AlignCenterCenter, QStringLiteral("Ano"), false);
+    }
+    const QString sub[3] = {QStringLiteral("Custo"), QStringLiteral("Qtd."), QStringLiteral("Custo Unit.")};
+    for (int m = 1; m <= 12; ++m)
+        for (int k = 0; k < 3; ++k)
+            writeCell(g, 1, 3 * m + k, sub[k], FlexGrid::AlignRightTop, sub[k], false);
+    const QString year[3] = {QStringLiteral("Custo Total"), QStringLiteral("Qtd. Total"), QStringLiteral("Custo Unit.")};
+    for (int k = 0; k < 3; ++k)
+        writeCell(g, 1, 39 + k, year[k], FlexGrid::AlignRightTop, QLatin1Char(' ') + year[k] + QLatin1Char(' '), false);
+}
+
+void frmConKQCaq::writeHeader()
+{
+    FlexGrid *g = grid();
+    g->setCols(Cols);
+    for (int c = 0; c < Cols; ++c)
+        g->setColWidth(c, 0);
+    writeTitles(g, false);
+    rowCounter = 2;
+}
+
+void frmConKQCaq::writeYearRow(FlexGrid *g, const QString &code, const QString &desc, int year, const Year &y, bool bold,
+                               bool fitKeys)
+{
+    const int row = g == grid() ? addRow() : g->Rows();
+    if (g != grid())
+        g->setRows(row + 1);
+    const QString blanks = bold ? QStringLiteral("     ") : QString();
+    const QString nines = bold ? QStringLiteral("99") : QString();
+    const QString yearText = text(year == 0 ? QStringLiteral("txtAnoOrigem") : QStringLiteral("txtAnoDest"));
+    writeCell(g, row, 0, code, fitKeys ? FlexGrid::AlignLeftCenter : -1, code + blanks, bold);
+    writeCell(g, row, 1, desc, fitKeys ? FlexGrid::AlignLeftCenter : -1, desc + blanks, bold);
+    writeCell(g, row, 2, yearText, fitKeys ? FlexGrid::AlignCenterCenter : -1, yearText + blanks, bold);
+    auto number = [&](int col, const QString &t) {
+        writeCell(g, row, col, t, FlexGrid::AlignRightCenter, t + nines, bold);
+    };
+    for (int m = 1; m <= 12; ++m) {
+        number(3 * m, fmt(y.value[size_t(m)], Money));
+        number(3 * m + 1, fmt(y.qty[size_t(m)], Quantity));
+        number(3 * m + 2, fmt(unitCost(y.value[size_t(m)], y.qty[size_t(m)]), Money));
+    }
+    number(39, fmt(y.yearValue, Money));
+    number(40, fmt(y.yearQty, Quantity));
+    number(41, fmt(unitCost(y.yearValue, y.yearQty), Money));
+}
+
+void frmConKQCaq::writeVariationRow(FlexGrid *g, const Pair &p, bool bold)
+{
+    const int row = g == grid() ? addRow() : g->Rows();
+    if (g != grid())
+        g->setRows(row + 1);
+    // Key variation rows widen nothing; the bold family rows are measured like their year rows.
+    const int align = bold ? FlexGrid::AlignRightCenter : -1;
+    const QString nines = bold ? QStringLiteral("99") : QString();
+    writeCell(g, row, 0, QString(), -1, QString(), bold);
+    writeCell(g, row, 1, QString(), -1, QString(), bold);
+    writeCell(g, row, 2, VarRow, bold ? FlexGrid::AlignCenterCenter : -1, VarRow + QStringLiteral("     "), bold);
+    const Year &a = p.y[0];
+    const Year &b = p.y[1];
+    for (int m = 1; m <= 12; ++m) {
+        const size_t i = size_t(m);
+        QString t = variation(a.value[i], b.value[i]);
+        writeCell(g, row, 3 * m, t, align, t + nines, bold);
+        t = variation(a.qty[i], b.qty[i]);
+        writeCell(g, row, 3 * m + 1, t, align, t + nines, bold);
+        t = unitVariation(a.value[i], a.qty[i], b.value[i], b.qty[i]);
+        writeCell(g, row, 3 * m + 2, t, align, t + nines, bold);
+    }
+    QString t = variation(a.yearValue, b.yearValue);
+    writeCell(g, row, 39, t, align, t + nines, bold);
+    t = variation(a.yearQty, b.yearQty);
+    writeCell(g, row, 40, t, align, t + nines, bold);
+    t = unitVariation(a.yearValue, a.yearQty, b.yearValue, b.yearQty);
+    writeCell(g, row, 41, t, align, t + nines, bold);
+}
+
+QString frmConKQCaq::description(const QString &code, bool family)
+{
+    const QString key = (family ? QStringLiteral("F|") : QStringLiteral("I|")) + code;
+    auto it = m_descriptions.constFind(key);
+    if (it != m_descriptions.constEnd())
+        return *it;
+    const QString d = family ? ModKQ::GetCommodityDesc(code) : ModKQ::GetItemField(code, QString());
+    m_descriptions.insert(key, d);
+    return d;
+}
+
+void frmConKQCaq::writeTriplet(const QString &code, const Pair &p, bool family)
+{
+    const QString desc = description(code, family || grouping() == ByFamily);
+    FlexGrid *g = grid();
+    writeYearRow(g, code, desc, 0, p.y[0], family, true);
+    writeYearRow(g, QString(), QString(), 1, p.y[1], family, true);
+    writeVariationRow(g, p, family);
+}
+
+void frmConKQCaq::clearTotals()
+{
+    m_key.clear();
+    m_family.clear();
+    m_grand.clear();
+    m_read = false;
+    m_descriptions.clear();
+}
+
+bool frmConKQCaq::fillRows(platform::Recordset &rs)
+{
+    if (rs.eof()) {
+        const int row = addRow();
+        writeCell(grid(), row, 1, QStringLiteral("Sem movimento"), FlexGrid::AlignLeftCenter, QStringLiteral("Sem movimento"),
+                  false);
+        return false;
+    }
+    m_read = true;
+    const bool byFamilyItem = grouping() == ByFamilyItem;
+    const int iKey = rs.indexOf(QStringLiteral("xParam"));
+    const int iFamily = byFamilyItem ? rs.indexOf(QStringLiteral("xParam1")) : -1;
+    const int iPeriod = rs.indexOf(QStringLiteral("xPeriodo"));
+    const int iValue = rs.indexOf(QStringLiteral("VALORCUSTO"));
+    const int iQty = rs.indexOf(QStringLiteral("QUANTIDADE"));
+    const QString years[2] = {text(QStringLiteral("txtAnoOrigem")), text(QStringLiteral("txtAnoDest"))};
+
+    auto keyDone = [this](const QString &key) {
+        writeTriplet(key, m_key, false);
+        for (int y = 0; y < 2; ++y) {
+            m_grand.y[y].yearValue += m_key.y[y].yearValue;
+            m_grand.y[y].yearQty += m_key.y[y].yearQty;
+        }
+        m_key.clear();
+    };
+    QString curKey = rs.text(iKey);
+    QString curFamily = iFamily >= 0 ? rs.text(iFamily) : QString();
+    while (!rs.eof()) {
+        const QString key = rs.text(iKey);
+        const QString family = iFamily >= 0 ? rs.text(iFamily) : QString();
+        const bool familyChanged = byFamilyItem && family != curFamily;
+        if (key != curKey || familyChanged) {
+            keyDone(curKey);
+            curKey = key;
+            if (familyChanged) {
+                writeTriplet(curFamily, m_family, true);
+                m_family.clear();
+                curFamily = family;
+            }
+        }
+        const QString period = rs.text(iPeriod);
+        const int month = period.mid(4, 2).toInt();
+        const Currency value = modCode::DbCurrency(rs.value(iValue)).rounded(2);
+        const Currency qty = modCode::DbCurrency(rs.value(iQty)).rounded(3);
+        for (int y = 0; y < 2; ++y) {
+            if (period.left(4) != years[y] || month < 1 || month > 12)
+                continue;
+            const size_t m = size_t(month);
+            m_key.y[y].value[m] = value;
+            m_key.y[y].qty[m] = qty;
+            m_key.y[y].yearValue += value;
+            m_key.y[y].yearQty += qty;
+            m_grand.y[y].value[m] += value;
+            m_grand.y[y].qty[m] += qty;
+            if (byFamilyItem) {
+                m_family.y[y].value[m] += value;
+                m_family.y[y].qty[m] += qty;
+                m_family.y[y].yearValue += value;
+                m_family.y[y].yearQty += qty;
+            }
+            break;
+        }
+        rs.moveNext();
+    }
+    keyDone(curKey);
+    if (byFamilyItem) {
+        writeTriplet(curFamily, m_family, true);
+        m_family.clear();
+    }
+    return true;
+}
+
+void frmConKQCaq::writeTotals()
+{
+    FlexGrid *g = grid();
+    FlexGrid *t = totalsGrid();
+    if (m_read) {
+        t->setMergeCells(FlexGrid::MergeNever);
+        t->setFixedRows(0);
+        t->setFixedCols(0);
+        t->setRows(1);
+        t->setCols(Cols);
+        t->Clear();
+        for (int c = 0; c < Cols; ++c)
+            t->setColWidth(c, 0);
+        writeTitles(t, true);
+        writeYearRow(t, QString(), QStringLiteral("Total Geral"), 0, m_grand.y[0], false, false);
+        writeYearRow(t, QString(), QString(), 1, m_grand.y[1], false, false);
+        writeVariationRow(t, m_grand, false);
+        for (int c = 0; c < Cols; ++c) {
+            const int w = std::max(g->ColWidth(c), t->ColWidth(c));
+            g->setColWidth(c, w);
+            t->setColWidth(c, w);
+        }
+    }
+    if (g->Rows() <= 2)
+        return;
+    const QColor shade = g->BackColorFixed();
+    for (FlexGrid *x : {g, t}) {
+        if (x->Cols() < Cols)
+            continue;
+        x->setMergeCells(FlexGrid::MergeRestrictAll);
+        x->setMergeRow(0, true);
+        for (int c = 3; c < Cols; ++c)
+            x->setMergeCol(c, true);
+        if (yearOnly())
+            for (int c = 3; c <= 38; ++c)
+                x->setColWidth(c, 0);
+        if (x->Rows() > 2) {
+            x->setFixedRows(2);
+            x->setFixedCols(3);
+            x->setRow(2);
+            x->setCol(3);
+        }
+    }
+    for (int r = 2; r < g->Rows(); ++r) {
+        if (g->TextMatrix(r, 2) != VarRow)
+            continue;
+        for (int c = 3; c < Cols; ++c) {
+            g->setRow(r);
+            g->setCol(c);
+            g->setCellBackColor(shade);
+        }
+    }
+    g->setRow(2);
+    g->setCol(3);
+}
+
+services::Report *frmConKQCaq::report()
+{
+    if (!m_report)
+        m_report = std::make_unique<frmConKQCaqReport>(this);
+    return m_report.get();
+}
+
+bool frmConKQCaq::eventFilter(QObject *watched, QEvent *event)
+{
+    // F2 in the grids copies nothing here.
+    if (event->type() == QEvent::KeyPress && (watched == grid() || watched == totalsGrid())
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2)
+        return true;
+    return QueryWindow::eventFilter(watched, event);
+}
+
+} // namespace stock_register

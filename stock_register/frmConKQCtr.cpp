@@ -1,0 +1,745 @@
+#include "stock_register/frmConKQCtr.h"
+
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "platform/Workstation.h"
+#include "services/ErrorReport.h"
+#include "services/LookupDialog.h"
+#include "services/ModKQ.h"
+#include "services/Session.h"
+#include "services/modCode.h"
+#include "stock_register/CostMath.h"
+#include "stock_register/frmConKQCtrReport.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace stock_register {
+
+using platform::Currency;
+using platform::DbError;
+using platform::FlexGrid;
+using services::session;
+
+namespace {
+
+const QString Money = QStringLiteral("##,###,##0.00");
+const QString Quantity = QStringLiteral("##,###,##0.000");
+const QString MoneyKey = QStringLiteral("#######0.00");
+const QString QuantityKey = QStringLiteral("#######0.000");
+const QString Blanks5 = QStringLiteral("     ");
+
+const char *const ComponentNames[8] = {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
+
+// What each classifier column of the statement holds in each grouping mode.
+enum What { Item, Family, Origin, Status, Account };
+constexpr What ClassifierOf[5][5] = {
+    {Family, Origin, Status, Account, Item},   // 0 family
+    {Origin, Family, Status, Account, Item},   // 1 procedência
+    {Status, Family, Origin, Account, Item},   // 2 status
+    {Account, Family, Origin, Status, Item},   // 3 stock account
+    {Item, Family, Origin, Status, Account},   // 4 none
+};
+
+QString fmt(Currency v, const QString &pattern)
+{
+    return platform::workstation::format(v, pattern);
+}
+
+// A unit value: the value over the quantity, the value itself for a quantity of 0.
+Currency unitValue(Currency value, Currency qty)
+{
+    return qty.isZero() ? value : divide2(value, qty);
+}
+
+} // namespace
+
+void frmConKQCtr::Sums::add(const Sums &item)
+{
+    qty += item.qty;
+    count += 1;
+    for (int i = 0; i < Values; ++i)
+        values[size_t(i)] += item.values[size_t(i)];
+    for (int i = 0; i < 3; ++i)
+        totals[size_t(i)] += item.totals[size_t(i)];
+}
+
+frmConKQCtr::frmConKQCtr(QWidget *parent) : QueryWindow([] {
+    Options o;
+    o.name = QStringLiteral("frmConKQCtr");
+    o.title = QStringLiteral("Registro de Estoque Financeiro");
+    o.functionCode = 311;
+    o.menuCaption = QStringLiteral("3.1.1-. Registro de Estoque Financeiro");
+    o.totalsGrid = true;
+    o.titleRows = 2;
+    o.exportMinimum = 3;
+    o.printValidates = true;
+    o.refreshCheck = true;
+    o.fallbackToFim = true;
+    o.fixedCols = 1;
+    o.panelColumns = 4;
+    o.clearFocus = QStringLiteral("OptTipoFamilia(0)");
+    o.gridHint = QStringLiteral("Consultando informações conforme parâmetros solicitados. F2-Copia seleção");
+    return o;
+}(), parent)
+{
+    const QString itemHintEnd = QStringLiteral(" F2 - Consulta Itens. F3 - Consulta Itens com FO e taxa para o subcentro.");
+    addRange(QStringLiteral("txtFamiliaInicial"), QStringLiteral("txtFamiliaFinal"), QStringLiteral("Família de Vendas"), 10,
+             QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."),
+             QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias."),
+             QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
+    addRange(QStringLiteral("txtProdutoInicial"), QStringLiteral("txtProdutoFinal"), QStringLiteral("Código do Item"), 16,
+             QStringLiteral("Informe o Código de Item inicial.") + itemHintEnd,
+             QStringLiteral("Informe o Código de Item final.") + itemHintEnd,
+             QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
+    addRange(QStringLiteral("txtProcedenciaInicial"), QStringLiteral("txtProcedenciaFinal"), QStringLiteral("Procedência"), 1,
+             QStringLiteral("Informe o código de Procedência Inicial, F2- Consulta códigos de Procedência."),
+             QStringLiteral("Informe o código de Procedência Final, F2- Consulta códigos de Procedência."),
+             QStringLiteral("O Código da Procedência inicial deverá ser menor que a final. Verifique e corrija"));
+    addRange(QStringLiteral("txtStatusInicial"), QStringLiteral("txtStatusFinal"), QStringLiteral("Status"), 2,
+             QStringLiteral("Informe o código do Status Inicial, F2- Consulta códigos de Status de Itens."),
+             QStringLiteral("Informe o código do Status Final, F2- Consulta códigos de Status de Itens."),
+             QStringLiteral("O Código do Status inicial deverá ser menor que a final. Verifique e corrija"));
+    addRange(QStringLiteral("txtContaContabilInicial"), QStringLiteral("txtContaContabilFinal"), QStringLiteral("C. Contábil Estq."), 11,
+             QStringLiteral("Informe a Conta Contábil de estoque Inicial, F2- Consulta Conta Contábil de estoque de Itens."),
+             QStringLiteral("Informe a Conta Contábil de estoque Final, F2- Consulta Conta Contábil de estoque de Itens."),
+             QStringLiteral("Conta Contábil inicial deverá ser menor que a final. Verifique e corrija"));
+    field(QStringLiteral("txtFamiliaInicial"))->label->setObjectName(QStringLiteral("lblFamilia"));
+
+    Field date;
+    date.name = QStringLiteral("txtInicial");
+    date.caption = QStringLiteral("Data Limite");
+    date.width = 8;
+    date.isDate = true;
+    date.hint = QStringLiteral("Informe a data limite a consultar, F2 - Consulta calendário.");
+    // An empty limit date becomes the server's date.
+    date.validate = [this] {
+        if (dateBox(QStringLiteral("txtInicial"))->isBlank())
+            dateBox(QStringLiteral("txtInicial"))->setDigits(modCode::ServerNow().toString(QStringLiteral("ddMMyyyy")));
+        return true;
+    };
+    addField(date);
+
+    for (const char *name : {"txtFamiliaInicial", "txtFamiliaFinal"}) {
+        Field *f = field(QString::fromLatin1(name));
+        f->f2 = F2Kind::Custom;
+        f->customF2 = [this] { familyF2(); };
+    }
+    for (const char *name : {"txtProdutoInicial", "txtProdutoFinal"})
+        field(QString::fromLatin1(name))->f2 = F2Kind::Item;
+    auto lookup = [this](const char *name, const QString &caption, std::function<QString()> sql) {
+        Field *f = field(QString::fromLatin1(name));
+        f->f2 = F2Kind::Lookup;
+        f->lookupCaption = caption;
+        f->lookupSql = std::move(sql);
+    };
+    const auto originSql = [] { return QStringLiteral("SELECT APROC_CODIGO AS CODIGO, APROC_DESCRICAO AS NOME FROM GRLAPROC ORDER BY 1 "); };
+    const auto statusSql = [] { return QStringLiteral("SELECT ASTDC_CODIGO AS CODIGO, ASTDC_DESCRICAO AS NOME FROM GRLASTDC ORDER BY 1 "); };
+    const auto accountSql = [this] {
+        return QStringLiteral("SELECT DISTINCT GRLAPLCO.APLCO_CODIGO AS CODIGO, GRLAPLCO.APLCO_DESCRICAO AS NOME "
+                              "FROM CSTADCIT, GRLAPLCO WHERE CSTADCIT.ADCIT_EMPRESA = ")
+            + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND CSTADCIT.ADCIT_UNIDADE = ")
+            + platform::sqlLiteral(defaultUnit)
+            + QStringLiteral(" AND GRLAPLCO.APLCO_EMPRESA = CSTADCIT.ADCIT_EMPRESA"
+                             " AND GRLAPLCO.APLCO_CODIGO = CSTADCIT.ADCIT_CONTA_ESTQ ORDER BY 1 ");
+    };
+    lookup("txtProcedenciaInicial", QStringLiteral("Selecione uma Procedência"), originSql);
+    lookup("txtProcedenciaFinal", QStringLiteral("Selecione uma Procedência"), originSql);
+    lookup("txtStatusInicial", QStringLiteral("Selecione um Status de Item"), statusSql);
+    lookup("txtStatusFinal", QStringLiteral("Selecione um Status de Item"), statusSql);
+    lookup("txtContaContabilInicial", QStringLiteral("Selecione uma Conta Contábil de Estoque"), accountSql);
+    lookup("txtContaContabilFinal", QStringLiteral("Selecione uma Conta Contábil de Estoque"), accountSql);
+
+    // "&Limpar" keeps the stock-account range: its start values follow what the fields hold.
+    for (const char *name : {"txtContaContabilInicial", "txtContaContabilFinal"}) {
+        const QString n = QString::fromLatin1(name);
+        connect(static_cast<QLineEdit *>(field(n)->widget), &QLineEdit::textChanged, this,
+                [this, n](const QString &t) { field(n)->startValue = t; });
+    }
+
+    OptionGroup kind;
+    kind.name = QStringLiteral("OptTipoFamilia");
+    kind.caption = QStringLiteral("Família");
+    kind.captions = {QStringLiteral("de Vendas"), QStringLiteral("de Materiais")};
+    kind.defaultIndex = 0;   // what "&Limpar" chooses
+    OptionGroup &kindGroup = addOptionGroup(kind);
+    // Neither kind is chosen when the window opens (the materials family is then used).
+    for (QRadioButton *b : kindGroup.buttons) {
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(true);
+    }
+    kindGroup.mode = -1;
+
+    addCheckBox(QStringLiteral("chkCusto(0)"), QStringLiteral("Custo Médio"), true);
+    addCheckBox(QStringLiteral("chkCusto(1)"), QStringLiteral("Custo Total"), false);
+    for (int c = 0; c < 3; ++c)
+        addCheckBox(QStringLiteral("chkMoeda(%1)").arg(c), QString(), c == 0);
+    addCheckBox(QStringLiteral("chkComponente"), QStringLiteral("Detalhado"), false);
+
+    OptionGroup summary;
+    summary.name = QStringLiteral("optResumo");
+    summary.caption = QStringLiteral("Resumo por");
+    summary.captions = {QStringLiteral("Família"), QStringLiteral("Procedência"), QStringLiteral("Status"),
+                        QStringLiteral("C. Contábil Estq."), QStringLiteral("Sem Agrupamento")};
+    summary.hints = {QStringLiteral("Resumido por Família do Item."), QStringLiteral("Resumido por Procedência do Item."),
+                     QStringLiteral("Resumido por Status do Item."),
+                     QStringLiteral("Resumido por Conta Contábil de Estoque do Item."),
+                     QStringLiteral("Sem resumo. (permite ordenação)")};
+    summary.defaultIndex = NoGrouping;
+    addOptionGroup(summary);
+
+    finishSetup();
+    load();
+}
+
+frmConKQCtr::~frmConKQCtr() = default;
+
+void frmConKQCtr::load()
+{
+    try {
+        defaultUnit = ModKQ::GetDefaultUnit();
+        platform::Recordset rs = session().db().openRecordset(
+            QStringLiteral("SELECT MOEDA_CUSTO1 AS MOEDA1, MOEDA_CUSTO2 AS MOEDA2, MOEDA_CUSTO3 AS MOEDA3 "
+                           " FROM GRLAPCST WHERE EMPRESA = ")
+            + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND UNIDADE  = ")
+            + platform::sqlLiteral(defaultUnit));
+        if (rs.eof()) {
+            setWindowTitle(options().title);
+            platform::prompter().message(
+                QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos"));
+            return;
+        }
+        for (int c = 0; c < 3; ++c) {
+            QString name = rs.text(c);
+            while (name.endsWith(QLatin1Char(' ')))
+                name.chop(1);
+            m_currency[size_t(c)] = name;
+            checkBox(QStringLiteral("chkMoeda(%1)").arg(c))->setText(name);
+        }
+        dateBox(QStringLiteral("txtInicial"))->setDigits(modCode::ServerNow().toString(QStringLiteral("ddMMyyyy")));
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord)
+            modCode::ReportAndClose(e);
+    }
+}
+
+bool frmConKQCtr::salesFamily() const
+{
+    return findChild<QRadioButton *>(QStringLiteral("OptTipoFamilia(0)"))->isChecked();
+}
+bool frmConKQCtr::averageTicked() const { return checkBox(QStringLiteral("chkCusto(0)"))->isChecked(); }
+bool frmConKQCtr::totalTicked() const { return checkBox(QStringLiteral("chkCusto(1)"))->isChecked(); }
+bool frmConKQCtr::currencyTicked(int c) const
+{
+    return checkBox(QStringLiteral("chkMoeda(%1)").arg(c - 1))->isChecked();
+}
+bool frmConKQCtr::detailed() const { return checkBox(QStringLiteral("chkComponente"))->isChecked(); }
+
+void frmConKQCtr::familyF2()
+{
+    const bool sales = salesFamily();
+    const bool materials = findChild<QRadioButton *>(QStringLiteral("OptTipoFamilia(1)"))->isChecked();
+    if (sales)
+        services::ShowLookup(QStringLiteral("Selecione uma Família de Vendas"),
+                             QStringLiteral(" SELECT AFAVE_CODIGO AS CODIGO, AFAVE_DESCRICAO AS NOME FROM GRLAFAVE ORDER BY 1 "));
+    else if (materials)
+        services::ShowLookup(QStringLiteral("Selecione uma Família de Materiais"),
+                             QStringLiteral(" SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM GRLACOMC ORDER BY 1 "));
+}
+
+// ---------------------------------------------------------------- checks
+
+bool frmConKQCtr::validateParams()
+{
+    static const char *const ranges[5][2] = {{"txtFamiliaInicial", "txtFamiliaFinal"},
+                                             {"txtProdutoInicial", "txtProdutoFinal"},
+                                             {"txtProcedenciaInicial", "txtProcedenciaFinal"},
+                                             {"txtStatusInicial", "txtStatusFinal"},
+                                             {"txtContaContabilInicial", "txtContaContabilFinal"}};
+    for (const auto &r : ranges) {
+        padField(QString::fromLatin1(r[0]));
+        padField(QString::fromLatin1(r[1]));
+    }
+    for (const auto &r : ranges) {
+        const QString first = QString::fromLatin1(r[0]);
+        const QString last = QString::fromLatin1(r[1]);
+        if (text(first) > text(last)) {
+            Field *f = field(first);
+            platform::prompter().message(f->rangeMessage, platform::Prompter::Icon::Warning);
+            setFocus();
+            (f->rangeFocusFinal ? field(last)->widget : f->widget)->setFocus();
+            return false;
+        }
+    }
+    bool dateOk = false;
+    inCheckMode([&] { dateOk = enterField(QStringLiteral("txtInicial")); });
+    if (!dateOk)
+        return false;
+    auto fail = [this](const QString &message) {
+        platform::prompter().message(message, platform::Prompter::Icon::Warning);
+        setFocus();
+        return false;
+    };
+    if (!averageTicked() && !totalTicked())
+        return fail(QStringLiteral("Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija"));
+    if (!currencyTicked(1) && !currencyTicked(2) && !currencyTicked(3))
+        return fail(QStringLiteral("Pelo menos uma moeda deverá ser selecionada. Verifique e corrija"));
+    OptionGroup *g = group(QStringLiteral("optResumo"));
+    bool chosen = false;
+    for (QRadioButton *b : g->buttons)
+        chosen = chosen || b->isChecked();
+    if (!chosen) {
+        g->buttons[NoGrouping]->setChecked(true);
+        g->mode = NoGrouping;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- the statement
+
+QString frmConKQCtr::registerSql() const
+{
+    const int mode = std::clamp(this->mode(QStringLiteral("optResumo")), 0, 4);
+    const bool sales = salesFamily();
+    const QString family = sales ? QStringLiteral("VNDADFIT.ADFIT_FAM_VENDA") : QStringLiteral("ENGAITCD.AITCD_COMMC_CODE");
+    const QString columnOf[5] = {QStringLiteral("ENGAITCD.AITCD_COD_ITEM"), family, QStringLiteral("ENGAITDT.AITDT_PROCEDENCIA"),
+                                 QStringLiteral("ENGAITCD.AITCD_STS_DOCUM"), QStringLiteral("CSTADCIT.ADCIT_CONTA_ESTQ")};
+    auto lit = [this](const char *name) { return platform::sqlLiteral(text(QString::fromLatin1(name))); };
+
+    QString sql = QStringLiteral("SELECT ");
+    static const char *const aliases[5] = {"PARAM", "PARAM1", "PARAM2", "PARAM3", "PARAM4"};
+    for (int i = 0; i < 5; ++i)
+        sql += columnOf[ClassifierOf[mode][i]] + QStringLiteral(" AS ") + QLatin1String(aliases[i]) + QStringLiteral(", ");
+    sql += QStringLiteral("ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ENGAITCD.AITCD_UNID_MEDIDA AS UNIDMED, "
+                          "MAX(ADMATRNS.ATRNS_DATA) AS DATACUSTO, SUM(ADMATRNS.ATRNS_QTD_ESTOQUE) AS QTD_ESTQ");
+    for (const char *comp : ComponentNames)
+        for (int c = 1; c <= 3; ++c)
+            sql += QStringLiteral(", SUM(ADMATRNS.ATRNS_VALOR_%1_0%2) AS %1_0%2").arg(QLatin1String(comp)).arg(c);
+    for (int c = 1; c <= 3; ++c) {
+        QStringList parts;
+        for (const char *comp : ComponentNames)
+            parts << QStringLiteral("ADMATRNS.ATRNS_VALOR_%1_0%2").arg(QLatin1String(comp)).arg(c);
+        sql += QStringLiteral(", SUM(") + parts.join(QStringLiteral(" + ")) + QStringLiteral(") AS TOTAL%1").arg(c);
+    }
+    sql += QStringLiteral(" FROM ADMATRNS, ENGAITDT, ENGAITCD, ");
+    if (sales)
+        sql += QStringLiteral("VNDADFIT, ");
+    sql += QStringLiteral("CSTADCIT");
+
+    const QString digits = text(QStringLiteral("txtInicial"));
+    const QString limit = digits.mid(4, 4) + digits.mid(2, 2) + digits.left(2);
+    sql += QStringLiteral(" WHERE ADMATRNS.ATRNS_EMPRESA = ") + platform::sqlLiteral(session().CurrentCompany)
+        + QStringLiteral(" AND ADMATRNS.ATRNS_UNIDADE = ") + platform::sqlLiteral(defaultUnit)
+        + QStringLiteral(" AND ADMATRNS.ATRNS_COD_ITEM >= ") + lit("txtProdutoInicial")
+        + QStringLiteral(" AND ADMATRNS.ATRNS_COD_ITEM <= ") + lit("txtProdutoFinal")
+        + QStringLiteral(" AND ADMATRNS.ATRNS_SINAL <> ' '")
+        + QStringLiteral(" AND ADMATRNS.ATRNS_DATA <= ") + platform::sqlLiteral(limit)
+        + QStringLiteral(" AND ENGAITCD.AITCD_COD_ITEM = ADMATRNS.ATRNS_COD_ITEM")
+        + QStringLiteral(" AND ENGAITCD.AITCD_STS_DOCUM >= ") + lit("txtStatusInicial")
+        + QStringLiteral(" AND ENGAITCD.AITCD_STS_DOCUM <= ") + lit("txtStatusFinal")
+        + QStringLiteral(" AND ENGAITDT.AITDT_EMPRESA = ADMATRNS.ATRNS_EMPRESA"
+                         " AND ENGAITDT.AITDT_UNIDADE = ADMATRNS.ATRNS_UNIDADE"
+                         " AND ENGAITDT.AITDT_COD_ITEM = ADMATRNS.ATRNS_COD_ITEM")
+        + QStringLiteral(" AND ENGAITDT.AITDT_PROCEDENCIA >= ") + lit("txtProcedenciaInicial")
+        + QStringLiteral(" AND ENGAITDT.AITDT_PROCEDENCIA <= ") + lit("txtProcedenciaFinal");
+    if (sales)
+        sql += QStringLiteral(" AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM");
+    sql += QStringLiteral(" AND ") + family + QStringLiteral(" >= ") + lit("txtFamiliaInicial")
+        + QStringLiteral(" AND ") + family + QStringLiteral(" <= ") + lit("txtFamiliaFinal")
+        + QStringLiteral(" AND CSTADCIT.ADCIT_EMPRESA = ADMATRNS.ATRNS_EMPRESA"
+                         " AND CSTADCIT.ADCIT_UNIDADE = ADMATRNS.ATRNS_UNIDADE"
+                         " AND CSTADCIT.ADCIT_COD_ITEM = ADMATRNS.ATRNS_COD_ITEM")
+        + QStringLiteral(" AND CSTADCIT.ADCIT_CONTA_ESTQ >= ") + lit("txtContaContabilInicial")
+        + QStringLiteral(" AND CSTADCIT.ADCIT_CONTA_ESTQ <= ") + lit("txtContaContabilFinal");
+    sql += QStringLiteral(" GROUP BY ENGAITCD.AITCD_COD_ITEM, ENGAITCD.AITCD_DESCRICAO, ") + family
+        + QStringLiteral(", ENGAITDT.AITDT_PROCEDENCIA, ENGAITCD.AITCD_STS_DOCUM, CSTADCIT.ADCIT_CONTA_ESTQ,"
+                         " ENGAITCD.AITCD_UNID_MEDIDA");
+    sql += QStringLiteral(" ORDER BY ");
+    if (mode != NoGrouping)
+        sql += columnOf[ClassifierOf[mode][0]] + QStringLiteral(", ");
+    sql += QStringLiteral("ENGAITCD.AITCD_COD_ITEM");
+    return sql;
+}
+
+QStringList frmConKQCtr::componentAbbreviations() const
+{
+    QStringList list;
+    platform::Recordset rs = session().db().openRecordset(
+        QStringLiteral("SELECT ACMPC_CODIGO AS CODIGOCMPC, ACMPC_ABREVIADA AS DESCRICAO FROM GRLACMPC WHERE ACMPC_EMPRESA = ")
+        + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND ACMPC_UNIDADE = ")
+        + platform::sqlLiteral(defaultUnit) + QStringLiteral(" ORDER BY 1"));
+    for (; !rs.eof(); rs.moveNext()) {
+        QString d = rs.text(1);
+        while (d.endsWith(QLatin1Char(' ')))
+            d.chop(1);
+        list << d;
+    }
+    return list;
+}
+
+// ---------------------------------------------------------------- the grid
+
+void frmConKQCtr::writeCell(int row, int col, int align, const QString &text, const QString &sample, bool bold,
+                            bool totals)
+{
+    FlexGrid *g = totals ? totalsGrid() : grid();
+    if (totals)
+        fitAndWriteTotals(row, col, align, sample);
+    else
+        fitAndWrite(row, col, align, sample);
+    if (sample != text)
+        g->setTextMatrix(row, col, text);
+    if (bold)
+        g->setCellFontBold(true);   // the fit made it the current cell
+}
+
+void frmConKQCtr::writeTitleRow(int row)
+{
+    FlexGrid *g = grid();
+    const int mode = grouping();
+    auto title = [&](int col, const QString &t, int align = FlexGrid::AlignLeftCenter) {
+        if (t.isEmpty())
+            g->setTextMatrix(row, col, t);
+        else
+            fitAndWrite(row, col, align, t);
+    };
+    static const char *const groupTitles[4] = {"Família", "Procedência", "Status", "C.Contábil"};
+    const QStringList itemTitles = {QStringLiteral("Código"), QStringLiteral("Código de Item"), QStringLiteral("Família"),
+                                    QStringLiteral("Proc."), QStringLiteral("Status"), QStringLiteral("C.Contábil"),
+                                    QStringLiteral("Qtd. Estoque"), QStringLiteral("U/M"), QStringLiteral("Ult. Custo")};
+    const bool itemTitleRow = (row == 0) == (mode == NoGrouping);
+    for (int c = 0; c <= 8; ++c) {
+        QString t;
+        if (itemTitleRow)
+            t = itemTitles.at(c);
+        else if (row == 0 && c == 0)
+            t = QStringLiteral("Código");
+        else if (row == 0 && c == 1)
+            t = QString::fromUtf8(groupTitles[mode]);
+        title(c, t, c == 6 ? FlexGrid::AlignRightCenter : FlexGrid::AlignLeftCenter);
+    }
+    const bool detail = detailed();
+    const int groups = detail ? Components : 1;
+    for (int k = 0; k < groups; ++k) {
+        for (int type = 0; type < 2; ++type) {
+            if (!(type == 0 ? averageTicked() : totalTicked()))
+                continue;
+            for (int c = 1; c <= 3; ++c) {
+                const int col = (detail ? 6 * k : 0) + 8 + 3 * type + c;
+                QString t;
+                if (currencyTicked(c)) {
+                    if (row == 0)
+                        t = detail ? (k < m_abbrev.size() ? m_abbrev.at(k) : QString()) : QStringLiteral("Valor");
+                    else
+                        t = (type == 0 ? QStringLiteral("Unit. em ") : QStringLiteral("Total em ")) + currencyName(c);
+                }
+                title(col, t, row == 0 ? FlexGrid::AlignLeftCenter : FlexGrid::AlignRightCenter);
+            }
+        }
+    }
+}
+
+void frmConKQCtr::writeHeader()
+{
+    FlexGrid *g = grid();
+    const bool detail = detailed();
+    const int cols = detail ? DetailedCols : PlainCols;
+    g->setCols(cols);
+    for (int c = 0; c < cols; ++c)
+        g->setColWidth(c, 0);
+    m_visibleCount = detail ? 57 : 15;
+    m_abbrev = detail ? componentAbbreviations() : QStringList();
+    if (m_abbrev.size() > Components)
+        m_abbrev = m_abbrev.mid(0, Components);
+    writeTitleRow(0);
+    g->setRows(2);
+    writeTitleRow(1);
+    rowCounter = 2;
+}
+
+void frmConKQCtr::writeValues(int row, const Sums &s, Currency qty, bool sortKeys, bool bold, bool totals)
+{
+    FlexGrid *g = totals ? totalsGrid() : grid();
+    const bool avg = averageTicked();
+    const bool tot = totalTicked();
+    const QString suffix = bold ? QStringLiteral("999") : QString();
+    auto number = [&](int col, int c, Currency v) {
+        if (!currencyTicked(c)) {
+            g->setTextMatrix(row, col, QString());
+            return;
+        }
+        const QString t = fmt(v, Money);
+        writeCell(row, col, FlexGrid::AlignRightCenter, t, t + suffix, bold, totals);
+    };
+    if (!detailed()) {
+        for (int c = 1; c <= 3; ++c) {
+            if (avg)
+                number(8 + c, c, unitValue(s.totals[size_t(c - 1)], qty));
+            if (tot)
+                number(11 + c, c, s.totals[size_t(c - 1)]);
+        }
+        if (sortKeys) {
+            g->setTextMatrix(row, 15, fmt(s.qty, QuantityKey));
+            for (int c = 1; c <= 3; ++c) {
+                if (avg)
+                    g->setTextMatrix(row, 16 + c, fmt(unitValue(s.totals[size_t(c - 1)], qty), MoneyKey));
+                if (tot)
+                    g->setTextMatrix(row, 19 + c, fmt(s.totals[size_t(c - 1)], MoneyKey));
+            }
+        }
+        return;
+    }
+    for (int k = 0; k < Components; ++k)
+        for (int c = 1; c <= 3; ++c) {
+            const Currency v = s.values[size_t(3 * k + c - 1)];
+            if (avg)
+                number(8 + 6 * k + c, c, unitValue(v, qty));
+            if (tot)
+                number(11 + 6 * k + c, c, v);
+        }
+}
+
+void frmConKQCtr::writeItemRow(const Sums &item, const QString texts[8])
+{
+    FlexGrid *g = grid();
+    const int row = addRow();
+    for (int c = 0; c < 6; ++c) {
+        QString sample = texts[c];
+        while (sample.endsWith(QLatin1Char(' ')))
+            sample.chop(1);
+        writeCell(row, c, FlexGrid::AlignLeftCenter, texts[c], sample, false, false);
+    }
+    const QString qty = fmt(item.qty, Quantity);
+    fitAndWrite(row, 6, FlexGrid::AlignRightCenter, qty);
+    QString unit = texts[6];
+    while (unit.endsWith(QLatin1Char(' ')))
+        unit.chop(1);
+    writeCell(row, 7, FlexGrid::AlignLeftCenter, texts[6], unit, false, false);
+    const QString raw = texts[7];
+    const QString date = raw.size() >= 8 ? raw.mid(6, 2) + QLatin1Char('/') + raw.mid(4, 2) + QLatin1Char('/') + raw.left(4)
+                                         : raw;
+    writeCell(row, 8, FlexGrid::AlignLeftCenter, date, QStringLiteral("99/99/9999"), false, false);
+    writeValues(row, item, item.qty, true, false, false);
+    g->setTextMatrix(row, 16, raw);
+}
+
+void frmConKQCtr::writeGroupTotalRow(const QString &key, const QString &description)
+{
+    const int row = addRow();
+    const QString &k = key;
+    auto trimmed = [](QString t) {
+        while (t.endsWith(QLatin1Char(' ')))
+            t.chop(1);
+        return t;
+    };
+    writeCell(row, 0, FlexGrid::AlignLeftCenter, k, trimmed(k) + Blanks5, true, false);
+    writeCell(row, 1, FlexGrid::AlignLeftCenter, description, trimmed(description) + Blanks5, true, false);
+    const QString items = QStringLiteral("Nº de Itens");
+    writeCell(row, 5, FlexGrid::AlignLeftCenter, items, items + Blanks5, true, false);
+    const QString count = fmt(Currency::fromInt(m_group.count), QStringLiteral("##,###,###"));
+    writeCell(row, 6, FlexGrid::AlignRightCenter, count, count + QStringLiteral("999"), true, false);
+    writeValues(row, m_group, m_group.qty, false, true, false);
+}
+
+QString frmConKQCtr::groupDescription(const QString &key)
+{
+    const int mode = grouping();
+    const QString cacheKey = QString::number(mode) + QLatin1Char('|') + key;
+    auto it = m_descriptions.constFind(cacheKey);
+    if (it != m_descriptions.constEnd())
+        return *it;
+    QString d;
+    switch (mode) {
+    case ByFamily:
+        d = salesFamily() ? ModKQ::GetSalesFamilyAbbrev(key) : ModKQ::GetCommodityDesc(key);
+        break;
+    case ByProcedencia:
+        d = ModKQ::GetProcedenciaAbbrev(key);
+        break;
+    case ByStatus:
+        d = ModKQ::GetItemStatusAbbrev(key);
+        break;
+    case ByAccount:
+        d = ModKQ::GetAccountDesc(session().CurrentCompany, key);
+        break;
+    default:
+        break;
+    }
+    m_descriptions.insert(cacheKey, d);
+    return d;
+}
+
+void frmConKQCtr::clearTotals()
+{
+    m_group.clear();
+    m_grand.clear();
+    m_descriptions.clear();
+}
+
+bool frmConKQCtr::fillRows(platform::Recordset &rs)
+{
+    if (rs.eof()) {
+        addRow();
+        return false;
+    }
+    const int mode = grouping();
+    int cls[5];
+    for (int i = 0; i < 5; ++i)
+        cls[i] = rs.indexOf(i == 0 ? QStringLiteral("PARAM") : QStringLiteral("PARAM%1").arg(i));
+    int where[5];   // the statement column of item, family, origin, status, account
+    for (int i = 0; i < 5; ++i)
+        where[ClassifierOf[mode][i]] = cls[i];
+    const int iDesc = rs.indexOf(QStringLiteral("DESCITEM"));
+    const int iUnit = rs.indexOf(QStringLiteral("UNIDMED"));
+    const int iDate = rs.indexOf(QStringLiteral("DATACUSTO"));
+    const int iQty = rs.indexOf(QStringLiteral("QTD_ESTQ"));
+    const int iFirstValue = rs.indexOf(QStringLiteral("MAP_01"));
+    const int iTotal = rs.indexOf(QStringLiteral("TOTAL1"));
+
+    m_group.clear();
+    m_grand.clear();
+    while (!rs.eof()) {
+        const QString key = rs.text(cls[0]);
+        QString description;
+        if (mode != NoGrouping) {
+            description = groupDescription(key);
+            const int row = addRow();
+            auto trimmed = [](QString t) {
+                while (t.endsWith(QLatin1Char(' ')))
+                    t.chop(1);
+                return t;
+            };
+            writeCell(row, 0, FlexGrid::AlignLeftCenter, key, trimmed(key) + Blanks5, true, false);
+            writeCell(row, 1, FlexGrid::AlignLeftCenter, description, trimmed(description) + Blanks5, true, false);
+        }
+        while (!rs.eof() && rs.text(cls[0]) == key) {
+            Sums item;
+            item.qty = modCode::DbCurrency(rs.value(iQty)).rounded(3);
+            for (int i = 0; i < Values; ++i)
+                item.values[size_t(i)] = modCode::DbCurrency(rs.value(iFirstValue + i)).rounded(2);
+            for (int i = 0; i < 3; ++i)
+                item.totals[size_t(i)] = modCode::DbCurrency(rs.value(iTotal + i)).rounded(2);
+            m_group.add(item);
+            m_grand.add(item);
+            const QString texts[8] = {rs.text(where[Item]), rs.text(iDesc), rs.text(where[Family]),
+                                      rs.text(where[Origin]), rs.text(where[Status]), rs.text(where[Account]),
+                                      rs.text(iUnit), rs.text(iDate)};
+            writeItemRow(item, texts);
+            rs.moveNext();
+        }
+        if (mode != NoGrouping) {
+            writeGroupTotalRow(key, description);
+            m_group.clear();
+        }
+    }
+    return true;
+}
+
+void frmConKQCtr::writeTotals()
+{
+    FlexGrid *g = grid();
+    FlexGrid *t = totalsGrid();
+    t->setMergeCells(FlexGrid::MergeNever);
+    t->setFixedRows(0);
+    t->setFixedCols(0);
+    t->setRows(1);
+    t->setCols(m_visibleCount);
+    t->Clear();
+    for (int c = 0; c < m_visibleCount; ++c)
+        t->setColWidth(c, 0);
+    for (int c = 0; c < m_visibleCount; ++c)
+        t->setColWidth(c, g->ColWidth(c));
+    for (int c = 9; c < m_visibleCount; ++c)
+        t->setTextMatrix(0, c, g->TextMatrix(0, c));
+    t->setRows(2);
+    for (int c = 9; c < m_visibleCount; ++c)
+        t->setTextMatrix(1, c, g->TextMatrix(1, c));
+    t->setRows(3);
+    writeCell(2, 1, FlexGrid::AlignLeftCenter, QStringLiteral("Total Geral"), QStringLiteral("Total Geral"), false, true);
+    writeCell(2, 5, FlexGrid::AlignLeftCenter, QStringLiteral("Nº de Itens"), QStringLiteral("Nº de Itens"), false, true);
+    const QString count = fmt(Currency::fromInt(m_grand.count), QStringLiteral("##,###,##0"));
+    writeCell(2, 6, FlexGrid::AlignRightCenter, count, count, false, true);
+    writeValues(2, m_grand, m_grand.qty, false, false, true);
+
+    t->setMergeCells(FlexGrid::MergeRestrictAll);
+    t->setMergeRow(0, true);
+    for (int c = 9; c < m_visibleCount; ++c)
+        t->setMergeCol(c, true);
+    t->setFixedRows(2);
+    t->setRow(2);
+    t->setCol(0);
+}
+
+void frmConKQCtr::finishGridExtra()
+{
+    FlexGrid *g = grid();
+    g->setMergeCells(FlexGrid::MergeRestrictAll);
+    g->setMergeRow(0, true);
+    for (int c = 9; c <= m_visibleCount + 2 && c < g->Cols(); ++c)
+        g->setMergeCol(c, true);
+}
+
+bool frmConKQCtr::sortRule(int clickedCol, int *keyCol, bool *numeric)
+{
+    if (grouping() != NoGrouping || detailed())
+        return false;
+    if (clickedCol >= 0 && clickedCol <= 5) {
+        *keyCol = clickedCol;
+        *numeric = false;
+    } else if (clickedCol == 6) {
+        *keyCol = 15;
+        *numeric = true;
+    } else if (clickedCol == 7) {
+        *keyCol = 7;
+        *numeric = false;
+    } else if (clickedCol >= 8 && clickedCol <= 14) {
+        *keyCol = clickedCol + 8;
+        *numeric = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool frmConKQCtr::optionChanged(const QString &groupName, int index)
+{
+    if (groupName != QLatin1String("OptTipoFamilia"))
+        return false;
+    field(QStringLiteral("txtFamiliaInicial"))->label->setText(index == 1 ? QStringLiteral("Família de Materiais")
+                                                                          : QStringLiteral("Família de Vendas"));
+    if (resultsOnScreen())
+        runQuery();
+    else
+        field(QStringLiteral("txtFamiliaInicial"))->widget->setFocus();
+    return true;
+}
+
+void frmConKQCtr::clearExtra()
+{
+    field(QStringLiteral("txtFamiliaInicial"))->label->setText(QStringLiteral("Família de Vendas"));
+    dateBox(QStringLiteral("txtInicial"))->setDigits(modCode::ServerNow().toString(QStringLiteral("ddMMyyyy")));
+}
+
+services::Report *frmConKQCtr::report()
+{
+    if (!m_report)
+        m_report = std::make_unique<frmConKQCtrReport>(this);
+    return m_report.get();
+}
+
+bool frmConKQCtr::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool handled = QueryWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn && watched == grid())
+        hintLine()->setText(grouping() == NoGrouping && !detailed()
+                                ? QStringLiteral("Consultando informações conforme parâmetros solicitados. "
+                                                 "Selecione a coluna para ordenação. F2-Copia seleção")
+                                : options().gridHint);
+    return handled;
+}
+
+} // namespace stock_register

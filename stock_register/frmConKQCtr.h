@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/Currency.h"
+#include "services/QueryWindow.h"
+
+#include <QHash>
+
+#include <array>
+#include <memory>
+
+namespace stock_register {
+
+class frmConKQCtrReport;
+
+// frmConKQCtr: "Registro de Estoque Financeiro". For every item of the current company and the
+// default unit it sums the stock transactions up to a limit date: the stock quantity, the date
+// of the last transaction and the cost values as average unit cost and total, in up to three
+// cost currencies, one total per currency or per cost component ("Detalhado"), grouped by
+// family, procedência, status or stock account with headings and subtotals, and a grand total.
+class frmConKQCtr : public services::QueryWindow
+{
+    Q_OBJECT
+public:
+    // Grouping modes: the index of the chosen optResumo button.
+    enum Grouping { ByFamily = 0, ByProcedencia = 1, ByStatus = 2, ByAccount = 3, NoGrouping = 4 };
+    static constexpr int Components = 8;   // MAP, MOD, CIF, BEN, CEP, CEI, CGQ, DBD
+    static constexpr int Values = 24;      // the components, the currency running fastest
+    static constexpr int PlainCols = 23;
+    static constexpr int DetailedCols = 106;
+
+    explicit frmConKQCtr(QWidget *parent = nullptr);
+    ~frmConKQCtr() override;
+
+    // The parameter check of "&Consultar" and of the report; false after its message.
+    bool validateParams() override;
+    // The one statement of the register for the current parameters.
+    QString registerSql() const;
+
+    int grouping() const { return mode(QStringLiteral("optResumo")); }
+    const QString &unit() const { return defaultUnit; }
+    QString currencyName(int c) const { return m_currency[size_t(c - 1)]; }   // c = 1..3, right-trimmed
+    bool salesFamily() const;        // "de Vendas" chosen
+    bool averageTicked() const;      // chkCusto(0) "Custo Médio"
+    bool totalTicked() const;        // chkCusto(1) "Custo Total"
+    bool currencyTicked(int c) const;
+    bool detailed() const;           // chkComponente
+    // The component abbreviations of the company and unit, in code order.
+    QStringList componentAbbreviations() const;
+
+protected:
+    QString querySql() override { return registerSql(); }
+    void writeHeader() override;
+    bool fillRows(platform::Recordset &rs) override;
+    void finishGridExtra() override;
+    void clearTotals() override;
+    void writeTotals() override;
+    bool sortRule(int clickedCol, int *keyCol, bool *numeric) override;
+    bool optionChanged(const QString &group, int index) override;
+    void clearExtra() override;
+    services::Report *report() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Sums
+    {
+        platform::Currency qty;
+        int count = 0;
+        std::array<platform::Currency, Values> values{};
+        std::array<platform::Currency, 3> totals{};
+        void clear() { *this = Sums(); }
+        void add(const Sums &item);
+    };
+
+    bool dateCheck();
+    void load();
+    void familyF2();
+    QString groupDescription(const QString &key);
+    void writeTitleRow(int row);
+    // The value cells of a row from a set of sums (unit values over `qty`); sort keys when asked.
+    void writeValues(int row, const Sums &s, platform::Currency qty, bool sortKeys, bool bold, bool totals);
+    void writeItemRow(const Sums &item, const QString texts[8]);
+    void writeGroupTotalRow(const QString &key, const QString &description);
+    void writeCell(int row, int col, int align, const QString &text, const QString &sample, bool bold, bool totals);
+
+    std::array<QString, 3> m_currency;
+    Sums m_group;
+    Sums m_grand;
+    QStringList m_abbrev;
+    QHash<QString, QString> m_descriptions;   // per query
+    int m_visibleCount = 15;
+    std::unique_ptr<frmConKQCtrReport> m_report;
+};
+
+} // namespace stock_register

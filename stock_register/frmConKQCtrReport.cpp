@@ -1,0 +1,183 @@
+#include "stock_register/frmConKQCtrReport.h"
+
+#include "platform/FlexGrid.h"
+#include "stock_register/frmConKQCtr.h"
+
+namespace stock_register {
+
+using services::ReportPage;
+
+namespace {
+
+// Texts placed at columns (1-based) of a blank line of `width` characters.
+void place(QString &line, int column, const QString &text)
+{
+    line.replace(column - 1, text.size(), text);
+}
+
+} // namespace
+
+QString frmConKQCtrReport::valueTitles() const
+{
+    QString t;
+    if (m_window->detailed()) {
+        for (const QString &abbrev : m_window->componentAbbreviations())
+            t += ReportPage::rightIn(abbrev, 15);
+        return t;
+    }
+    for (int type = 0; type < 2; ++type) {
+        if (!(type == 0 ? m_window->averageTicked() : m_window->totalTicked()))
+            continue;
+        for (int c = 1; c <= 3; ++c)
+            if (m_window->currencyTicked(c))
+                t += ReportPage::rightIn((type == 0 ? QStringLiteral("VLR.UNIT. EM ") : QStringLiteral("VLR.TOTAL EM "))
+                                             + m_window->currencyName(c),
+                                         19);
+    }
+    return t;
+}
+
+int frmConKQCtrReport::pageHeader(ReportPage &page)
+{
+    static const char *const titles[5] = {"REGISTRO DE ESTOQUE FINANCEIRO AGRUPADO POR FAMÍLIA ATÉ ",
+                                          "REGISTRO DE ESTOQUE FINANCEIRO AGRUPADO POR PROCEDÊNCIA ATÉ ",
+                                          "REGISTRO DE ESTOQUE FINANCEIRO AGRUPADO POR STATUS ATÉ ",
+                                          "REGISTRO DE ESTOQUE FINANCEIRO AGRUPADO POR C. CONTÁBIL ATÉ ",
+                                          "REGISTRO DE ESTOQUE FINANCEIRO ATÉ "};
+    static const char *const headings[5] = {"FAMÍLIA/CÓDIGO DE ITEM", "PROCEDÊNCIA/CÓDIGO DE ITEM",
+                                            "STATUS ITEM/CÓDIGO DE ITEM", "C. CONTÁBIL/CÓDIGO DE ITEM",
+                                            "CÓDIGO DE ITEM"};
+    m_headingMark = false;
+    const int mode = m_window->grouping();
+    const int m = mode >= 0 && mode <= 3 ? mode : 4;
+    const QString d = m_window->text(QStringLiteral("txtInicial"));
+    const QString date = d.left(2) + QLatin1Char('/') + d.mid(2, 2) + QLatin1Char('/') + d.mid(4);
+    page.beginHeader(m_window->options().menuCaption, QString::fromUtf8(titles[m]) + date);
+    page.endLine();
+    auto t = [this](const char *name) { return m_window->text(QString::fromLatin1(name)); };
+    page.at(1, QStringLiteral("FAMÍLIA DE: ") + t("txtFamiliaInicial") + QStringLiteral(" ATÉ ") + t("txtFamiliaFinal"));
+    page.at(43, QStringLiteral("CÓDIGO DE ITEM DE: ") + t("txtProdutoInicial") + QStringLiteral(" ATÉ ") + t("txtProdutoFinal"));
+    page.at(104, QStringLiteral("PROCEDÊNCIA DE: ") + t("txtProcedenciaInicial") + QStringLiteral(" ATÉ ")
+                     + t("txtProcedenciaFinal"));
+    page.at(132, QStringLiteral("STATUS DE: ") + t("txtStatusInicial") + QStringLiteral(" ATÉ ") + t("txtStatusFinal"));
+    page.endLine();
+    page.at(43, QStringLiteral("C. CONTÁBIL    DE: ") + t("txtContaContabilInicial") + QStringLiteral(" ATÉ ")
+                    + t("txtContaContabilFinal"));
+    page.endLine();
+    page.endLine();
+    QString titlesLine = ReportPage::padCut(QString::fromUtf8(headings[m]), ReportPage::Columns);
+    place(titlesLine, 74, QStringLiteral("FAMÍLIA"));
+    place(titlesLine, 85, QStringLiteral("P"));
+    place(titlesLine, 87, QStringLiteral("ST"));
+    place(titlesLine, 90, QStringLiteral("C. CONTÁBIL"));
+    place(titlesLine, 102, QStringLiteral("ULT. CUSTO"));
+    place(titlesLine, 142, QStringLiteral("QUANTIDADE"));
+    place(titlesLine, 152, QStringLiteral("U/M"));
+    page.at(1, titlesLine);
+    page.at(1, ReportPage::rightIn(valueTitles(), ReportPage::Columns));
+    page.endLine();
+    page.rule();
+    return 11;
+}
+
+int frmConKQCtrReport::rowCount() const
+{
+    return std::max(0, m_window->grid()->Rows() - 2);
+}
+
+void frmConKQCtrReport::valueLines(ReportPage &page, const platform::FlexGrid &grid, int row)
+{
+    const bool avg = m_window->averageTicked();
+    const bool tot = m_window->totalTicked();
+    if (!m_window->detailed()) {
+        QString text;
+        for (int type = 0; type < 2; ++type) {
+            if (!(type == 0 ? avg : tot))
+                continue;
+            for (int c = 1; c <= 3; ++c)
+                if (m_window->currencyTicked(c))
+                    text += ReportPage::rightIn(grid.TextMatrix(row, 8 + 3 * type + c), 19);
+        }
+        page.ensureRoom(1);
+        page.lineAt(1, ReportPage::rightIn(text, ReportPage::Columns));
+        page.lineCounter += 1;
+        return;
+    }
+    for (int type = 0; type < 2; ++type) {
+        if (!(type == 0 ? avg : tot))
+            continue;
+        for (int c = 1; c <= 3; ++c) {
+            if (!m_window->currencyTicked(c))
+                continue;
+            QString text;
+            for (int k = 0; k < frmConKQCtr::Components; ++k)
+                text += ReportPage::rightIn(grid.TextMatrix(row, 8 + 6 * k + 3 * type + c), 15);
+            if (text.trimmed().isEmpty())
+                continue;
+            const QString label = (type == 0 ? QStringLiteral("            CUSTO MÉDIO EM ")
+                                             : QStringLiteral("            CUSTO TOTAL EM "))
+                + m_window->currencyName(c);
+            page.ensureRoom(1);
+            page.lineAt(1, ReportPage::padCut(label, 35) + text);
+            page.lineCounter += 1;
+        }
+    }
+}
+
+void frmConKQCtrReport::printRow(ReportPage &page, int index)
+{
+    const platform::FlexGrid &g = *m_window->grid();
+    const int row = index + 2;
+    page.ensureRoom(2);
+    const bool col5 = !g.TextMatrix(row, 5).trimmed().isEmpty();
+    const bool col8 = !g.TextMatrix(row, 8).trimmed().isEmpty();
+    if (!col8 && !col5) {   // group heading
+        if (m_headingMark) {
+            page.endLine();
+            page.lineCounter += 1;
+        }
+        page.at(1, g.TextMatrix(row, 0));
+        page.lineAt(18, g.TextMatrix(row, 1));
+        page.lineCounter += 1;
+        m_headingMark = true;
+        return;
+    }
+    if (!col8) {            // subtotal
+        page.at(1, g.TextMatrix(row, 0));
+        page.at(18, g.TextMatrix(row, 1));
+        page.at(133, g.TextMatrix(row, 5));
+        page.lineAt(145, ReportPage::rightIn(g.TextMatrix(row, 6), 11));
+        page.lineCounter += 1;
+        valueLines(page, g, row);
+        page.endLine();
+        page.lineCounter += 1;
+        return;
+    }
+    page.at(1, g.TextMatrix(row, 0));
+    page.at(18, g.TextMatrix(row, 1));
+    page.at(74, g.TextMatrix(row, 2));
+    page.at(85, g.TextMatrix(row, 3));
+    page.at(87, g.TextMatrix(row, 4));
+    page.at(90, g.TextMatrix(row, 5));
+    page.at(102, g.TextMatrix(row, 8));
+    page.at(136, ReportPage::rightIn(g.TextMatrix(row, 6), 15));
+    page.lineAt(152, g.TextMatrix(row, 7));
+    page.lineCounter += 1;
+    valueLines(page, g, row);
+}
+
+void frmConKQCtrReport::printClosing(ReportPage &page)
+{
+    const platform::FlexGrid &t = *m_window->totalsGrid();
+    for (int row = 2; row < t.Rows(); ++row) {
+        page.ensureRoom(2);
+        page.endLine();
+        page.at(1, QStringLiteral("            TOTAL GERAL"));
+        page.at(133, t.TextMatrix(row, 5));
+        page.lineAt(145, ReportPage::rightIn(t.TextMatrix(row, 6), 11));
+        page.lineCounter += 2;
+        valueLines(page, t, row);
+    }
+}
+
+} // namespace stock_register
