@@ -256,15 +256,13 @@ private slots:
         QCOMPARE(f.prompts.lastMessage(),
                  QStringLiteral("Código de Função do Sistema não pode ser excluído, há registros associados a ele"));
         QCOMPARE(f.stored(QStringLiteral("111"), QStringLiteral("FUNCAO")).trimmed(), QStringLiteral("111"));
-        // Refused by the database (the ODBC connection of the tests does not enforce foreign keys).
-        if (!kqtest::TestDb::viaOdbc()) {
-            f.type(QStringLiteral("txtCódigo"), QStringLiteral("21"));
-            f.enter(QStringLiteral("txtCódigo"));
-            QTest::mouseClick(f.button("cmdExcluir"), Qt::LeftButton);
-            QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Código não pode ser excluído, há registros associados a ele."));
-            QCOMPARE(f.stored(QStringLiteral("21"), QStringLiteral("FUNCAO")).trimmed(), QStringLiteral("21"));
-            QCOMPARE(f.frame.closeCount, 0);
-        }
+        // Refused by the database.
+        f.type(QStringLiteral("txtCódigo"), QStringLiteral("21"));
+        f.enter(QStringLiteral("txtCódigo"));
+        QTest::mouseClick(f.button("cmdExcluir"), Qt::LeftButton);
+        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Código não pode ser excluído, há registros associados a ele."));
+        QCOMPARE(f.stored(QStringLiteral("21"), QStringLiteral("FUNCAO")).trimmed(), QStringLiteral("21"));
+        QCOMPARE(f.frame.closeCount, 0);
         // Deleted, without a question; the fields keep the values.
         f.prompts.clear();
         f.type(QStringLiteral("txtCódigo"), QStringLiteral("11"));
