@@ -1,4 +1,5 @@
 #include "frame/AppInfo.h"
+#include "frame/MDIMainLog.h"
 #include "frame/Startup.h"
 #include "platform/QtPrompter.h"
 
@@ -22,6 +23,9 @@ int main(int argc, char *argv[])
     platform::QtPrompter prompter;
     platform::setPrompter(&prompter);
     frame::Startup startup;
+    // A start without a command line goes through the login window.
+    std::unique_ptr<frame::MDIMainLog> login;
+    frame::MDIMainLog::install(login);
     int rc = 1;
     if (startup.run(arguments) != frame::Startup::Outcome::Ended)
         rc = QApplication::exec();

@@ -507,11 +507,11 @@ void Generator::writeUsers()
 
     Stmt matr(m_db, insertSql("GRLAMATR", {"AMATR_MATRICULA", "AMATR_NOME", "AMATR_SENHA", "AMATR_RENOVA",
                                           "AMATR_STS_ATIVA", "AMATR_ORGAO", "AMATR_EMAIL"}).c_str());
-    // Passwords are left blank: they are set at the first login.
-    matr.run(admin, pad("ADMINISTRADOR DO SISTEMA", 80), blanks(8), renew, "S", pad("TI", 10),
-             pad("admin@modelokq.com.br", 50));
-    matr.run(demoUser, pad("USUARIO DE DEMONSTRACAO", 80), blanks(8), renew, "S", pad("ALMOX", 10),
-             pad("demo@modelokq.com.br", 50));
+    // The passwords come scrambled from the caller (blank: set at the first login).
+    matr.run(admin, pad("ADMINISTRADOR DO SISTEMA", 80), pad(m_opt.adminPassword.toStdString(), 8), renew, "S",
+             pad("TI", 10), pad("admin@modelokq.com.br", 50));
+    matr.run(demoUser, pad("USUARIO DE DEMONSTRACAO", 80), pad(m_opt.demoPassword.toStdString(), 8), renew, "S",
+             pad("ALMOX", 10), pad("demo@modelokq.com.br", 50));
 
     Stmt perm(m_db, insertSql("PERMISSAOKQ", {"CODIGOEMP", "MATRICULA", "DATAATUAL", "MATRATUAL"}).c_str());
     Stmt auth(m_db, insertSql("AUTORIZAMATKQ", {"CODIGOEMP", "MATRICULA", "FUNCAO", "DESCRICAO", "DATAATUAL",

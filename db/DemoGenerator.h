@@ -31,6 +31,9 @@ struct Options
     QDate today = QDate::currentDate();
     std::vector<CatalogueEntry> catalogue;  // ZUVKQMENUSEL rows
     QString programTitle;                   // written to ZUVKQMENUSEL.MODULO
+    // The stored (scrambled) passwords of the demo users; blank: no password yet.
+    QString adminPassword;
+    QString demoPassword;
 };
 
 struct Summary

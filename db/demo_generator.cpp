@@ -7,6 +7,7 @@
 #include "frame/AppInfo.h"
 #include "frame/ConnectionFile.h"
 #include "frame/MenuTree.h"
+#include "frame/ModConecPassword.h"
 #include "services/ProgramSettings.h"
 
 #include <QCommandLineParser>
@@ -94,6 +95,16 @@ int main(int argc, char *argv[])
                 return fail(QStringLiteral("cannot remove %1").arg(f));
         }
     }
+
+    // The demo users' passwords, scrambled with the password settings of the program folder
+    // (the connection file's folder, else the database's), which get fresh random values when
+    // they have none.
+    const QString programFolder = QFileInfo(parser.isSet(iniOpt) ? parser.value(iniOpt) : options.outFile).absolutePath();
+    if (!ModConec::ensurePasswordSettings(programFolder))
+        return fail(QStringLiteral("cannot write the password settings to %1").arg(services::settingsFilePath(programFolder)));
+    const ModConec::PasswordSettings passwords = ModConec::readPasswordSettings(programFolder);
+    options.adminPassword = ModConec::ScramblePassword(QStringLiteral("ADMIN1"), QStringLiteral("1"), passwords);
+    options.demoPassword = ModConec::ScramblePassword(QStringLiteral("DEMO1"), QStringLiteral("1"), passwords);
 
     QElapsedTimer timer;
     timer.start();

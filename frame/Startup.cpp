@@ -234,38 +234,45 @@ Startup::Outcome Startup::showLogin()
 
 namespace modGeral {
 
+bool ReadCompanyRow(const QString &company, const QString &user, QString *code)
+{
+    auto &s = services::session();
+    auto rs = s.db().openRecordset(
+        QStringLiteral("SELECT PERMISSAOKQ.CODIGOEMP AS CODIGO, VIEWEMPUNIDS.NOME AS NOME, "
+                       "VIEWEMPUNIDS.NOMEABREV AS NOMEABREV, VIEWEMPUNIDS.MOEDA AS MOEDAPADRAO, "
+                       "VIEWEMPUNIDS.ENDCOBRANCA, VIEWEMPUNIDS.ENDPEDIDO, VIEWEMPUNIDS.TIPOEMPRESA, "
+                       "VIEWEMPUNIDS.CODIGOEMPRESA FROM PERMISSAOKQ, VIEWEMPUNIDS "
+                       "WHERE PERMISSAOKQ.CODIGOEMP = ")
+        + quoted(company) + QStringLiteral(" AND PERMISSAOKQ.MATRICULA = ") + quoted(modCode::PadKey(user, 15))
+        + QStringLiteral(" AND PERMISSAOKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA"));
+    if (rs.eof())
+        return false;
+    if (code)
+        *code = rs.text(QStringLiteral("CODIGO"));
+    s.CurrentCompanyName = rs.text(QStringLiteral("NOME"));
+    s.CurrentCompanyShortName = rs.text(QStringLiteral("NOMEABREV")).trimmed();
+    s.CompanyDefaultCurrency = rs.text(QStringLiteral("MOEDAPADRAO"));
+    s.CompanyBillingAddress = rs.text(QStringLiteral("ENDCOBRANCA"));
+    s.CompanyOrderAddress = rs.text(QStringLiteral("ENDPEDIDO"));
+    s.CompanyType = rs.text(QStringLiteral("TIPOEMPRESA"));
+    s.CompanyUnitCode = rs.text(QStringLiteral("CODIGOEMPRESA"));
+    return true;
+}
+
 bool LoadSession()
 {
     auto &s = services::session();
-    const QString company = quoted(s.CurrentCompany);
     const QString user = quoted(modCode::PadKey(s.CurrentUser, 15));
     const QString refused = QStringLiteral("Verifique parâmetros de conexão e permissão de acesso.");
     try {
-        auto &db = s.db();
-        auto rs = db.openRecordset(
-            QStringLiteral("SELECT PERMISSAOKQ.CODIGOEMP AS CODIGO, VIEWEMPUNIDS.NOME AS NOME, "
-                           "VIEWEMPUNIDS.NOMEABREV AS NOMEABREV, VIEWEMPUNIDS.MOEDA AS MOEDAPADRAO, "
-                           "VIEWEMPUNIDS.ENDCOBRANCA, VIEWEMPUNIDS.ENDPEDIDO, VIEWEMPUNIDS.TIPOEMPRESA, "
-                           "VIEWEMPUNIDS.CODIGOEMPRESA FROM PERMISSAOKQ, VIEWEMPUNIDS "
-                           "WHERE PERMISSAOKQ.CODIGOEMP = ")
-            + company + QStringLiteral(" AND PERMISSAOKQ.MATRICULA = ") + user
-            + QStringLiteral(" AND PERMISSAOKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA"));
-        if (rs.eof()) {
+        if (!ReadCompanyRow(s.CurrentCompany, s.CurrentUser)) {
             platform::prompter().message(refused, Prompter::Icon::None);
             return false;
         }
-        s.CurrentCompanyName = rs.text(QStringLiteral("NOME"));
-        s.CurrentCompanyShortName = rs.text(QStringLiteral("NOMEABREV")).trimmed();
-        s.CompanyDefaultCurrency = rs.text(QStringLiteral("MOEDAPADRAO"));
-        s.CompanyBillingAddress = rs.text(QStringLiteral("ENDCOBRANCA"));
-        s.CompanyOrderAddress = rs.text(QStringLiteral("ENDPEDIDO"));
-        s.CompanyType = rs.text(QStringLiteral("TIPOEMPRESA"));
-        s.CompanyUnitCode = rs.text(QStringLiteral("CODIGOEMPRESA"));
-        rs.close();
 
         // Only an active user of the suite may work under the name given on the command line.
-        auto active = db.openRecordset(QStringLiteral("SELECT AMATR_MATRICULA FROM GRLAMATR WHERE AMATR_MATRICULA = ")
-                                       + user + QStringLiteral(" AND AMATR_STS_ATIVA = 'S'"));
+        auto active = s.db().openRecordset(QStringLiteral("SELECT AMATR_MATRICULA FROM GRLAMATR WHERE AMATR_MATRICULA = ")
+                                           + user + QStringLiteral(" AND AMATR_STS_ATIVA = 'S'"));
         if (active.eof()) {
             platform::prompter().message(refused, Prompter::Icon::None);
             return false;

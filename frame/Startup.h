@@ -81,6 +81,11 @@ namespace modGeral {
 // has no permission for the company or is not an active user (the message was shown), or a
 // database failure was reported.
 bool LoadSession();
+// The company row of `company` for `user` (the user's permission row joined with the suite's
+// company view). When there is one, sets the session's company values from it (CurrentCompany
+// is left alone), puts its code into `code` and returns true; false when there is none. Throws
+// platform::DbError.
+bool ReadCompanyRow(const QString &company, const QString &user, QString *code = nullptr);
 // The reads after the company row: attachment folder, restricted-user flag, window arrangement.
 // A failure to read the user's authorisations makes the user restricted. False after a
 // reported database failure.

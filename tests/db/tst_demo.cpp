@@ -1,4 +1,5 @@
 #include "frame/ConnectionFile.h"
+#include "frame/ModConecPassword.h"
 #include "services/ProgramSettings.h"
 #include "tests/fixtures/TestDb.h"
 
@@ -135,10 +136,17 @@ private slots:
                  QStringLiteral("R$US$UFIR,R$US$UFIR"));
         QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM GRLACMPC WHERE ACMPC_EMPRESA = '01'")), 8);
 
-        // Users: both active, passwords blank; only DEMO is restricted; both may enter both companies.
+        // Users: both active, with the demo passwords scrambled by the folder's password settings;
+        // only DEMO is restricted; both may enter both companies.
         QCOMPARE(f.text(QStringLiteral("SELECT GROUP_CONCAT(TRIM(AMATR_MATRICULA) || AMATR_STS_ATIVA || LENGTH(TRIM(AMATR_SENHA))) "
                                        "FROM (SELECT * FROM GRLAMATR ORDER BY 1)")),
-                 QStringLiteral("ADMINS0,DEMOS0"));
+                 QStringLiteral("ADMINS6,DEMOS5"));
+        const ModConec::PasswordSettings passwords = ModConec::readPasswordSettings(m_dir.path());
+        QVERIFY(passwords.isValid());
+        QCOMPARE(f.text(QStringLiteral("SELECT AMATR_SENHA FROM GRLAMATR WHERE AMATR_MATRICULA = 'ADMIN'")),
+                 ModConec::ScramblePassword(QStringLiteral("ADMIN1"), QStringLiteral("1"), passwords));
+        QCOMPARE(f.text(QStringLiteral("SELECT AMATR_SENHA FROM GRLAMATR WHERE AMATR_MATRICULA = 'DEMO'")),
+                 ModConec::ScramblePassword(QStringLiteral("DEMO1"), QStringLiteral("1"), passwords));
         QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM PERMISSAOKQ")), 4);
         QCOMPARE(f.text(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT TRIM(MATRICULA)) FROM AUTORIZAMATKQ")), QStringLiteral("DEMO"));
         QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM ZUVKQMENUSEL")), 34);
