@@ -3,6 +3,7 @@
 #include "frame/frmTabAmb.h"
 #include "services/ChildWindow.h"
 #include "services/FieldBehaviour.h"
+#include "transactions/frmMovKQCtr.h"
 #include "stock_register/frmConKQCaq.h"
 #include "stock_register/frmConKQCtr.h"
 
@@ -50,6 +51,9 @@ std::vector<ChildWindowInfo> build()
         window("mnuTabAmb", "frmTabAmb", QStringLiteral("Parâmetros para Telas"), 0, true),
     };
     list.back().create = [] { return new frmTabAmb; };
+    for (ChildWindowInfo &w : list)
+        if (w.windowName == QLatin1String("frmMovKQCtr"))
+            w.create = [] { return new transactions::frmMovKQCtr; };
     for (ChildWindowInfo &w : list) {
         if (w.windowName == QLatin1String("frmConKQCtr"))
             w.create = [] { return new stock_register::frmConKQCtr; };

@@ -1,0 +1,113 @@
+#include "transactions/Observations.h"
+
+#include "platform/Database.h"
+#include "services/ModConverte.h"
+#include "services/Session.h"
+#include "services/modCode.h"
+
+using platform::DbError;
+
+namespace transactions {
+
+namespace {
+
+QString linesSql(const TransactionKey &key)
+{
+    return QStringLiteral("SELECT ATROB_OBSERVACAO FROM ADMATROB  WHERE ") + identityCondition(key, QStringLiteral("ATROB_"))
+           + QStringLiteral(" ORDER BY ATROB_LINHA ");
+}
+
+ObservationResult classify(const DbError &e)
+{
+    if (e.number() == DbError::RecordLocked)
+        return ObservationResult::Locked;
+    if (e.number() == DbError::DriverFailure)
+        return ObservationResult::Referenced;
+    throw e;
+}
+
+} // namespace
+
+QString LoadObservationText(const TransactionKey &key)
+{
+    QString text;
+    auto rs = services::session().db().openRecordset(linesSql(key));
+    for (; !rs.eof(); rs.moveNext())
+        text += modCode::PadKey(rs.text(0), ObservationLineWidth);
+    return text;
+}
+
+bool ObservationExists(const TransactionKey &key)
+{
+    auto rs = services::session().db().openRecordset(linesSql(key));
+    return !rs.eof();
+}
+
+QString CleanObservationText(QString text)
+{
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    ModConverte::AposToSpace(text);
+    ModConverte::CtrlToSpace(text);
+    return text;
+}
+
+QStringList ObservationLines(const QString &cleanText)
+{
+    QStringList lines;
+    for (int n = 0; n < ObservationMaxLines; ++n) {
+        const QString piece = cleanText.mid(n * ObservationLineWidth, ObservationLineWidth);
+        if (piece.isEmpty())
+            break;
+        lines << piece;
+    }
+    return lines;
+}
+
+QString deleteObservationSql(const TransactionKey &key)
+{
+    return QStringLiteral(" DELETE FROM ADMATROB  WHERE ") + identityCondition(key, QStringLiteral("ATROB_"));
+}
+
+ObservationResult WriteObservationLines(const TransactionKey &key, const QString &text, bool deleteFirst)
+{
+    const TransactionKey k = key.padded();
+    const QStringList lines = ObservationLines(CleanObservationText(text));
+    auto &db = services::session().db();
+    try {
+        platform::Transaction tx(db);
+        if (deleteFirst)
+            db.execute(deleteObservationSql(k));
+        int n = 0;
+        for (const QString &line : lines) {
+            ++n;
+            QStringList v {k.company, k.unit, k.item, k.documentType, k.documentNumber, k.location, k.lot,
+                           QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')), line};
+            for (QString &s : v)
+                s = platform::sqlLiteral(s);
+            db.execute(QStringLiteral("INSERT INTO ADMATROB (  ATROB_EMPRESA,  ATROB_UNIDADE,  ATROB_COD_ITEM, "
+                                      " ATROB_DOCUMENTO,  ATROB_NUM_DOCUM,  ATROB_LOCALIZACAO,  ATROB_LOTE, "
+                                      " ATROB_LINHA,  ATROB_OBSERVACAO ) VALUES ( ")
+                       + v.join(QStringLiteral(", ")) + QStringLiteral(" ) "));
+        }
+        tx.commit();
+    } catch (const DbError &e) {
+        return classify(e);
+    }
+    return ObservationResult::Done;
+}
+
+ObservationResult DeleteObservationLines(const TransactionKey &key)
+{
+    auto &db = services::session().db();
+    try {
+        platform::Transaction tx(db);
+        db.execute(deleteObservationSql(key));
+        tx.commit();
+    } catch (const DbError &e) {
+        return classify(e);
+    }
+    return ObservationResult::Done;
+}
+
+} // namespace transactions

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "transactions/StockTransaction.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace transactions {
+
+// Observation lines (ADMATROB): numbered lines "01" to "99" of 55 characters under the identity
+// of a transaction.
+constexpr int ObservationLineWidth = 55;
+constexpr int ObservationMaxLines = 99;
+
+// The stored text: the lines in line order, each at its full 55 characters, without separator.
+QString LoadObservationText(const TransactionKey &key);
+// True when the transaction has at least one line.
+bool ObservationExists(const TransactionKey &key);
+// The text as it is stored: trailing blanks removed, apostrophes and characters below code 32
+// turned into blanks, cut into pieces of 55 characters (at most 99).
+QString CleanObservationText(QString text);
+QStringList ObservationLines(const QString &cleanText);
+
+// The result of a write of the lines.
+enum class ObservationResult { Done, Locked, Referenced };
+
+// Writes the lines of `text` in one transaction; with `deleteFirst` the stored lines are
+// deleted first in the same transaction (a rewrite). Locked / referenced: rolled back, nothing
+// changed. Any other database failure is rethrown after the rollback.
+ObservationResult WriteObservationLines(const TransactionKey &key, const QString &text, bool deleteFirst);
+// Deletes every line of the transaction in one transaction.
+ObservationResult DeleteObservationLines(const TransactionKey &key);
+// The DELETE of every line of a transaction (also run by the deletion of the transaction).
+QString deleteObservationSql(const TransactionKey &key);
+
+} // namespace transactions

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "transactions/StockTransaction.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace transactions {
+
+// The item a check or an accumulator change is about.
+struct ItemRef
+{
+    QString company;   // 2
+    QString unit;      // 8
+    QString item;      // 16
+};
+
+// True when a signed money value fits its column (13 characters with 2 decimals, the sign
+// included): 9999999999.99 and -999999999.99 are the extremes.
+bool fitsValueColumn(platform::Currency value);
+// True when the 24 values and the three per-currency totals of a posting all fit.
+bool postingFits(const CostValues &values);
+// The per-currency totals (sum of the eight components), currency 1-3 at index 0-2.
+std::array<platform::Currency, CostCurrencyCount> currencyTotals(const CostValues &values);
+
+// The running-balance check of an item's stock card: true = refuse (its message shown).
+// mode "DEL" checks the card without the transaction; any other mode adds `values` (signed)
+// at the transaction's place. `dateField` is DDMMYYYY, `time` the stored ten characters.
+// Rows at the same date and time as the transaction, and rows with a blank sign, are ignored.
+// With `deferred`, the refusal's message (or the error report) is not shown but handed back
+// to be shown by the caller, after it has released what it holds.
+bool CheckStockCardNegative(const QString &mode, const ItemRef &item, const QString &dateField,
+                            const QString &time, const CostValues &values,
+                            std::function<void()> *deferred = nullptr);
+// The two statements of the check: the balances before the transaction (one aggregate row) and
+// the later rows in stock-card order.
+QString balanceBeforeSql(const ItemRef &item, const QString &dateColumn, const QString &time);
+QString laterRowsSql(const ItemRef &item, const QString &dateColumn, const QString &time);
+
+// The item cost accumulator (CSTACITM) takes `delta` (the 24 signed values to add; the caller
+// gives the new values of an insert, new minus stored of an alteration and minus the stored
+// values of a deletion). Runs inside the caller's transaction: creates the row when the item has
+// none, else adds to every value and total column, and stamps the server date. False after a
+// failure, which has shown the common error report, or when a resulting value would not fit its
+// column ("Valor excede o permitido. Verifique e corrija"); the caller rolls back.
+bool UpdateItemCostAccumulator(const ItemRef &item, const CostValues &delta);
+// The accumulator row as stored; nothing when the item has none.
+std::optional<CostValues> readAccumulator(const ItemRef &item);
+
+extern const QString NegativeCardMessage;    // "Foi verificado valor negativo na ficha, ..."
+extern const QString ValueTooLargeMessage;   // "Valor excede o permitido. Verifique e corrija"
+
+} // namespace transactions

@@ -1,0 +1,1205 @@
+#include "transactions/TransactionEditor.h"
+
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "platform/Workstation.h"
+#include "services/ApplicationSearch.h"
+#include "services/Calendar.h"
+#include "services/ChildWindow.h"
+#include "services/ErrorReport.h"
+#include "services/FieldBehaviour.h"
+#include "services/LookupDialog.h"
+#include "services/ModConverte.h"
+#include "services/ModKQ.h"
+#include "services/QueryWindow.h"
+#include "services/Session.h"
+#include "services/modCode.h"
+#include "transactions/Observations.h"
+#include "transactions/StockChecks.h"
+#include "transactions/frmMovKQCtrDetObs.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace transactions {
+
+using platform::Currency;
+using platform::DbError;
+using platform::FlexGrid;
+namespace ws = platform::workstation;
+
+namespace {
+
+constexpr int px(int twips) { return twips / FlexGrid::TwipsPerPixel; }
+
+const QString LockedItem = QStringLiteral("Código de Item em uso, tente mais tarde");
+const QString RecordLockedText = QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
+const QString ParamsMissing = QStringLiteral(
+    "Informações insuficientes para cadastramento. Verifique Componentes de Custo e parâmetros de Custos");
+const QString InvalidDate = QStringLiteral("Data inválida. Corrija e tente novamente.");
+const QString InvalidTime = QStringLiteral("Hora inválida, verifique e corrija.");
+const QString InvalidValue = QStringLiteral("Valor inválido. Verifique e corrija");
+const QString AlreadyExists = QStringLiteral("Registro já cadastrado, verifique e corrija.");
+const QString NoLongerExists = QStringLiteral("Registro não encontrado, verifique e corrija.");
+const QString ProgramId = QStringLiteral("ZUVKQTRNS");
+const QString LockFile = QStringLiteral("ADMAESTQ");
+
+bool isEnter(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+
+QString dmy(const QString &yyyymmdd)
+{
+    return yyyymmdd.mid(6, 2) + QLatin1Char('/') + yyyymmdd.mid(4, 2) + QLatin1Char('/') + yyyymmdd.left(4);
+}
+
+// Apostrophes to blanks, cut and padded to the width.
+QString padded(QLineEdit *e, int width)
+{
+    QString t = e->text();
+    ModConverte::AposToSpace(t);
+    t = modCode::PadKey(t, width);
+    e->setText(t);
+    return t;
+}
+
+// A value as a cell shows it: the workstation's plain number text.
+QString cellText(Currency v) { return ws::toText(v); }
+
+// A cell's text as a money value (two decimals); false when it is no number.
+bool readCell(const QString &text, Currency *out)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        *out = {};
+        return true;
+    }
+    Currency c;
+    bool ok = t.contains(QLatin1Char(',')) ? ws::toCurrency(t, &c) : Currency::parse(t, &c);
+    if (ok)
+        *out = c.rounded(2);
+    return ok;
+}
+
+// total / quantity, rounded half away from zero to four decimals.
+Currency divide(Currency a, Currency b)
+{
+    __int128 n = __int128(a.raw()) * Currency::Scale;
+    __int128 q = n / b.raw();
+    __int128 r = n % b.raw();
+    if (r != 0 && (r < 0 ? -r : r) * 2 >= (b.raw() < 0 ? -__int128(b.raw()) : __int128(b.raw())))
+        q += ((n < 0) != (b.raw() < 0)) ? -1 : 1;
+    return Currency::fromRaw(std::int64_t(q));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- building
+
+TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : QWidget(parent), m_mode(mode)
+{
+    const bool insert = mode == Mode::Insert;
+    setObjectName(insert ? QStringLiteral("frmMovKQCtrDetI") : QStringLiteral("frmMovKQCtrDetA"));
+    setWindowTitle(insert ? QStringLiteral("Incluir Valor de Transação") : QStringLiteral("Alterar/Excluir Valor de Transação"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::ClickFocus);
+    resize(px(10455), px(6825));
+
+    auto *outer = new QVBoxLayout(this);
+    auto *panel = new QGridLayout;
+    outer->addLayout(panel);
+    auto label = [this](const QString &text, const char *name = nullptr) {
+        auto *l = new QLabel(text, this);
+        if (name)
+            l->setObjectName(QString::fromUtf8(name));
+        return l;
+    };
+    auto box = [this](const char *name, int maxLength) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromUtf8(name));
+        e->setMaxLength(maxLength);
+        return e;
+    };
+    auto desc = [this](const char *name) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QString::fromUtf8(name));
+        l->setFrameShape(QFrame::Box);
+        return l;
+    };
+    txtCodigoItem = box("txtCódigoItem", 16);
+    txtCodigoItem->setEnabled(false);
+    lblDescricao = desc("lblDescrição");
+    lblDescProcedencia = desc("lblDescProcedencia");
+    lblDescUnidMedida = desc("lblDescUnidMedida");
+    panel->addWidget(label(QStringLiteral("Código do Item")), 0, 0);
+    panel->addWidget(txtCodigoItem, 1, 0);
+    panel->addWidget(lblDescricao, 1, 1, 1, 3);
+    panel->addWidget(label(QStringLiteral("Procedência")), 0, 4);
+    panel->addWidget(lblDescProcedencia, 1, 4);
+    panel->addWidget(label(QStringLiteral("Unid. Medida")), 0, 5);
+    panel->addWidget(lblDescUnidMedida, 1, 5);
+
+    lblDocumento = label(QStringLiteral("Código do Documento"), "lblDocumento");
+    txtDocumento = box("txtDocumento", 10);
+    lblDescDocumento = desc("lblDescDocumento");
+    lblNumero = label(QStringLiteral("Número"), "lblNúmero");
+    txtNumero = box("txtNúmero", 10);
+    lblLocalizacao = label(QStringLiteral("Localização"), "lblLocalização");
+    txtLocalizacao = box("txtLocalização", 10);
+    lblDescLocal = desc("lblDescLocal");
+    lblLote = label(QStringLiteral("Lote"), "lblLote");
+    txtLote = box("txtLote", 15);
+    txtDataOrc = new services::DateBox(this);
+    txtDataOrc->setObjectName(QStringLiteral("txtDataOrc"));
+    txtHora = box("txtHora", 10);
+    txtAplicacao = box("txtAplicação", 15);
+    lblDescAplicacao = desc("lblDescAplicação");
+    panel->addWidget(lblDocumento, 2, 0);
+    panel->addWidget(txtDocumento, 3, 0);
+    panel->addWidget(lblDescDocumento, 3, 1, 1, 2);
+    panel->addWidget(lblNumero, 2, 3);
+    panel->addWidget(txtNumero, 3, 3);
+    panel->addWidget(lblLocalizacao, 4, 0);
+    panel->addWidget(txtLocalizacao, 5, 0);
+    panel->addWidget(lblDescLocal, 5, 1, 1, 2);
+    panel->addWidget(lblLote, 4, 3);
+    panel->addWidget(txtLote, 5, 3);
+    panel->addWidget(label(QStringLiteral("Data")), 6, 0);
+    panel->addWidget(txtDataOrc, 7, 0);
+    panel->addWidget(label(QStringLiteral("Hora")), 6, 1);
+    panel->addWidget(txtHora, 7, 1);
+    panel->addWidget(label(QStringLiteral("Aplicação")), 6, 2);
+    panel->addWidget(txtAplicacao, 7, 2);
+    panel->addWidget(lblDescAplicacao, 7, 3, 1, 3);
+
+    grdCadOrca = new FlexGrid(this);
+    grdCadOrca->setObjectName(QStringLiteral("grdCadOrca"));
+    outer->addWidget(grdCadOrca, 1);
+    txtValor1 = new QLineEdit(grdCadOrca->viewport());
+    txtValor1->setObjectName(QStringLiteral("txtValor1"));
+    txtValor1->setMaxLength(19);
+    txtValor1->setAlignment(Qt::AlignRight);
+    txtValor1->setVisible(false);
+
+    auto *totals = new QGridLayout;
+    outer->addLayout(totals);
+    totals->addWidget(label(QStringLiteral("Quantidade")), 0, 0);
+    lblQuantidade = desc("lblQuantidade");
+    totals->addWidget(lblQuantidade, 1, 0);
+    totals->addWidget(label(QStringLiteral("Total Informado")), 0, 1);
+    totals->addWidget(label(QStringLiteral("Custo Unitário")), 2, 1);
+    for (int i = 0; i < 3; ++i) {
+        lblTotalMoeda[i] = desc(QStringLiteral("lblTotalMoeda%1").arg(i + 1).toUtf8().constData());
+        lblTotalUnit[i] = desc(QStringLiteral("lblTotalUnit%1").arg(i + 1).toUtf8().constData());
+        for (QLabel *l : {lblTotalMoeda[i], lblTotalUnit[i]}) {
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            l->setText(QStringLiteral("0"));
+        }
+        totals->addWidget(lblTotalMoeda[i], 1, i + 2);
+        totals->addWidget(lblTotalUnit[i], 3, i + 2);
+    }
+    lblQuantidade->setText(QStringLiteral("0"));
+
+    lblComentario = new QLabel(this);
+    lblComentario->setObjectName(QStringLiteral("lblComentário"));
+    lblComentario->setFrameShape(QFrame::Box);
+    outer->addWidget(lblComentario);
+
+    auto *buttons = new QHBoxLayout;
+    outer->addLayout(buttons);
+    buttons->addStretch(1);
+    auto button = [&](const char *name, const QString &caption, const QString &hint) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setProperty("kqHint", hint);
+        b->setFixedSize(px(950) + 20, px(450));
+        buttons->addWidget(b);
+        return b;
+    };
+    if (insert) {
+        cmdIncluir = button("cmdIncluir", QStringLiteral("&Incluir"), QStringLiteral("Incluir registro do item"));
+        connect(cmdIncluir, &QPushButton::clicked, this, &TransactionEditor::save);
+    } else {
+        cmdAlterar = button("cmdAlterar", QStringLiteral("&Alterar"), QStringLiteral("Alterar o registro para o item"));
+        cmdExcluir = button("cmdExcluir", QStringLiteral("&Excluir"), QStringLiteral("Excluir o registro do item."));
+        connect(cmdAlterar, &QPushButton::clicked, this, &TransactionEditor::alter);
+        connect(cmdExcluir, &QPushButton::clicked, this, &TransactionEditor::remove);
+    }
+    cmdLimpar = button("cmdLimpar", QStringLiteral("&Limpar"), QStringLiteral("Cancelar a operação em andamento"));
+    cmdFim = button("cmdFim", QStringLiteral("&Voltar"), QStringLiteral("Terminar a execução do programa"));
+    cmdObservacao = button("cmdObservação", QStringLiteral("&Observação"), QStringLiteral("Observação do registro"));
+    for (QPushButton *b : {cmdIncluir, cmdAlterar, cmdExcluir, cmdObservacao})
+        if (b)
+            b->setEnabled(false);
+    connect(cmdLimpar, &QPushButton::clicked, this, &TransactionEditor::clearEditor);
+    connect(cmdFim, &QPushButton::clicked, this, &TransactionEditor::closeAsVoltar);
+    connect(cmdObservacao, &QPushButton::clicked, this, &TransactionEditor::openObservationForm);
+    connect(grdCadOrca, &FlexGrid::DblClick, this, &TransactionEditor::editCell);
+    // Changing a key field takes back what its Enter accepted.
+    connect(txtDocumento, &QLineEdit::textEdited, this, [this] { m_sign.clear(); keysChanged(0); });
+    connect(txtNumero, &QLineEdit::textEdited, this, [this] { keysChanged(1); });
+    connect(txtLocalizacao, &QLineEdit::textEdited, this, [this] { keysChanged(2); });
+    connect(txtLote, &QLineEdit::textEdited, this, [this] { keysChanged(3); });
+
+    PChave = new QLineEdit(QStringLiteral("TChaveRel"), this);
+    PChave->setObjectName(QStringLiteral("PChave"));
+    PChave->setVisible(false);
+
+    if (!insert) {
+        for (QWidget *w : {static_cast<QWidget *>(txtDocumento), static_cast<QWidget *>(txtNumero),
+                           static_cast<QWidget *>(txtLocalizacao), static_cast<QWidget *>(txtLote),
+                           static_cast<QWidget *>(txtDataOrc), static_cast<QWidget *>(txtHora)})
+            w->setEnabled(false);
+        setTabOrder(txtAplicacao, grdCadOrca);
+    }
+
+    m_unit = ModKQ::GetDefaultUnit();
+    initComponentGrid();
+    m_quantity = {};
+
+    const auto children = findChildren<QWidget *>();
+    for (QWidget *c : children)
+        c->installEventFilter(this);
+}
+
+TransactionEditor::~TransactionEditor()
+{
+    setBusy(false);
+    if (!m_closedNotified && onClosed) {
+        m_closedNotified = true;
+        onClosed();
+    }
+}
+
+TransactionKey TransactionEditor::key() const
+{
+    return TransactionKey {services::session().CurrentCompany, m_unit, txtCodigoItem->text(), txtDocumento->text(),
+                           txtNumero->text(), txtLocalizacao->text(), txtLote->text()}
+        .padded();
+}
+
+void TransactionEditor::setRed(QLabel *label, bool red)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, red ? QColor(Qt::red) : QColor(Qt::black));
+    label->setPalette(p);
+    label->setProperty("kqRed", red);
+}
+
+void TransactionEditor::setBusy(bool on)
+{
+    if (on && !m_busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (!on && m_busy)
+        QApplication::restoreOverrideCursor();
+    m_busy = on;
+}
+
+// ---------------------------------------------------------------- the component grid
+
+void TransactionEditor::initComponentGrid()
+{
+    FlexGrid *g = grdCadOrca;
+    g->setVisible(false);
+    g->setEnabled(false);
+    m_paramsMissing = false;
+    const QString company = services::session().CurrentCompany;
+    std::optional<CostParameters> params;
+    QStringList names;
+    try {
+        params = readCostParameters(company, m_unit);
+        names = readComponentNames(company, m_unit);
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord) {
+            modCode::ReportAndClose(e);
+            return;
+        }
+    }
+    if (!params)
+        m_paramsMissing = true;
+    if (names.isEmpty())
+        m_paramsMissing = true;
+    for (int i = 0; i < 3; ++i)
+        m_currencyNames[i] = params ? params->currencyNames[i] : QString();
+    for (QLabel *l : lblTotalMoeda)
+        l->setText(QStringLiteral("0"));
+    for (QLabel *l : lblTotalUnit)
+        l->setText(QStringLiteral("0"));
+    m_components = int(names.size());
+    g->setFixedRows(0);
+    g->setFixedCols(0);
+    g->setRows(1 + std::max(1, m_components));
+    g->setCols(5);
+    g->Clear();
+    for (int c = 0; c < 5; ++c)
+        g->setColWidth(c, 0);
+    g->setTextMatrix(0, 1, QStringLiteral("Componente de Custo"));
+    for (int m = 0; m < 3; ++m)
+        g->setTextMatrix(0, m + 2, m_currencyNames[m]);
+    const QFontMetrics fm(font());
+    const int blank2 = 2 * fm.horizontalAdvance(QLatin1Char(' '));
+    int nameWidth = fm.horizontalAdvance(QStringLiteral("Componente de Custo")) + blank2;
+    for (int r = 1; r <= m_components; ++r) {
+        g->setTextMatrix(r, 0, QString::number(r));
+        g->setTextMatrix(r, 1, names.at(r - 1));
+        nameWidth = std::max(nameWidth, fm.horizontalAdvance(names.at(r - 1)) + blank2);
+        for (int c = 2; c <= 4; ++c) {
+            g->setTextMatrix(r, c, QStringLiteral("0"));
+            g->setRow(r);
+            g->setCol(c);
+            g->setCellAlignment(FlexGrid::AlignRightCenter);
+        }
+    }
+    g->setFixedRows(1);
+    g->setFixedCols(2);
+    int total = FlexGrid::pixelsToTwips(nameWidth);
+    for (int c = 2; c <= 4; ++c) {
+        const int w = std::max(fm.horizontalAdvance(QStringLiteral("9,999,999,999.99999")),
+                               fm.horizontalAdvance(m_currencyNames[c - 2])) + blank2;
+        g->setColWidth(c, FlexGrid::pixelsToTwips(w));
+        g->setColAlignment(c, FlexGrid::AlignRightCenter);
+        total += FlexGrid::pixelsToTwips(w);
+    }
+    g->setColWidth(1, FlexGrid::pixelsToTwips(nameWidth) + (total <= 9754 ? 9755 - total : 0));
+    g->setRow(1);
+    g->setCol(2);
+    g->setEnabled(true);
+    g->setVisible(true);
+    QApplication::processEvents();
+}
+
+CostValues TransactionEditor::signedValuesFromGrid() const
+{
+    CostValues v;
+    for (int r = 1; r <= std::min(m_components, ComponentCount); ++r)
+        for (int m = 1; m <= 3; ++m) {
+            QString t = grdCadOrca->TextMatrix(r, m + 1).trimmed();
+            Currency c;
+            bool plain = true;
+            for (QChar ch : t)
+                if (!ch.isDigit() && ch != QLatin1Char(',') && ch != QLatin1Char('.'))
+                    plain = false;
+            if (!plain || !readCell(t, &c) || c < Currency())
+                c = {};
+            v.at(r, m) = applySign(c, m_sign);
+        }
+    // Components that the cost parameters do not define stay zero.
+    return v;
+}
+
+void TransactionEditor::showTransaction(const StockTransaction &t)
+{
+    txtDocumento->setText(t.key.documentType);
+    txtNumero->setText(t.key.documentNumber);
+    txtLocalizacao->setText(t.key.location);
+    txtLote->setText(t.key.lot);
+    txtDataOrc->setDigits(dateColumnToField(t.date));
+    txtHora->setText(t.time);
+    txtAplicacao->setText(t.application);
+    m_sign = t.sign;
+    m_quantity = t.quantity < Currency() ? -t.quantity : t.quantity;
+    lblQuantidade->setText(ws::format(m_quantity, QStringLiteral("##,###,##0.000")));
+    std::array<Currency, 3> totals {};
+    for (int r = 1; r <= std::min(m_components, ComponentCount); ++r)
+        for (int m = 1; m <= 3; ++m) {
+            Currency v = t.values.at(r, m);
+            if (v < Currency())
+                v = -v;
+            grdCadOrca->setTextMatrix(r, m + 1, cellText(v));
+            totals[m - 1] += v;
+        }
+    for (int m = 0; m < 3; ++m) {
+        lblTotalMoeda[m]->setText(ws::format(totals[m], QStringLiteral("##,###,##0.000")));
+        lblTotalUnit[m]->setText(m_quantity.isZero() ? ws::format(Currency(), QStringLiteral("##,###,##0.00000"))
+                                                     : ws::format(divide(totals[m], m_quantity),
+                                                                  QStringLiteral("##,###,##0.000")));
+    }
+    const bool saved = m_silent;
+    m_silent = true;
+    checkDocument();
+    checkLocation();
+    checkApplication();
+    m_silent = saved;
+}
+
+// ---------------------------------------------------------------- the checks
+
+bool TransactionEditor::fail(int field, QWidget *w, const QString &message)
+{
+    platform::prompter().message(message, platform::Prompter::Icon::Warning);
+    m_failed[size_t(field)] = true;
+    if (w->isEnabled())
+        w->setFocus();
+    return false;
+}
+
+bool TransactionEditor::checkDocument()
+{
+    m_failed[FDoc] = false;
+    lblDescDocumento->clear();
+    m_sign.clear();
+    if (txtDocumento->text().trimmed().isEmpty())
+        return fail(FDoc, txtDocumento, QStringLiteral("Código de Documento inválido, não pode estar em branco."));
+    const QString code = padded(txtDocumento, 5);
+    std::optional<DocumentType> doc;
+    try {
+        doc = readDocumentType(services::session().CurrentCompany, m_unit, code);
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord) {
+            modCode::ReportAndClose(e);
+            return false;
+        }
+    }
+    if (!doc)
+        return fail(FDoc, txtDocumento, QStringLiteral("Código de Documento não cadastrado ou inválido, verifique e corrija."));
+    lblDescDocumento->setText(doc->description);
+    m_sign = doc->sign;
+    if (m_mode == Mode::Insert)
+        setRed(lblDocumento, true);
+    if (!doc->generic)
+        return fail(FDoc, txtDocumento,
+                    QStringLiteral("O Documento deverá ser generico para este tipo de operação, verifique e corrija."));
+    if (doc->sign.trimmed().isEmpty())
+        return fail(FDoc, txtDocumento,
+                    QStringLiteral("Documento deverá ter sinal para este tipo de operação, verifique e corrija."));
+    if (!m_silent && m_mode == Mode::Insert)
+        txtNumero->setFocus();
+    return true;
+}
+
+bool TransactionEditor::checkNumber()
+{
+    m_failed[FNum] = false;
+    if (m_mode == Mode::Alter)
+        return true;
+    setRed(lblNumero, true);
+    padded(txtNumero, 10);
+    if (!m_silent)
+        txtLocalizacao->setFocus();
+    return true;
+}
+
+bool TransactionEditor::checkLocation()
+{
+    m_failed[FLoc] = false;
+    lblDescLocal->clear();
+    const bool insert = m_mode == Mode::Insert;
+    if (insert && txtLocalizacao->text().trimmed().isEmpty())
+        return fail(FLoc, txtLocalizacao, QStringLiteral("Código de Localização inválido, não pode estar em branco."));
+    const QString loc = insert ? padded(txtLocalizacao, 10) : modCode::PadKey(txtLocalizacao->text(), 10);
+    try {
+        auto rs = services::session().db().openRecordset(
+            QStringLiteral("SELECT ALOCA_DESCRICAO FROM GRLALOCA  WHERE ALOCA_EMPRESA = ")
+            + platform::sqlLiteral(modCode::PadKey(services::session().CurrentCompany, 2))
+            + QStringLiteral(" AND ALOCA_UNIDADE = ") + platform::sqlLiteral(modCode::PadKey(m_unit, 8))
+            + QStringLiteral(" AND ALOCA_LOCALIZACAO = ") + platform::sqlLiteral(loc));
+        if (rs.eof()) {
+            if (insert)
+                return fail(FLoc, txtLocalizacao, QStringLiteral("Localização não cadastrada. Verifique e corrija"));
+            return true;
+        }
+        lblDescLocal->setText(rs.text(0));
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord) {
+            modCode::ReportAndClose(e);
+            return false;
+        }
+    }
+    if (insert) {
+        setRed(lblLocalizacao, true);
+        if (!m_silent)
+            txtLote->setFocus();
+    }
+    return true;
+}
+
+bool TransactionEditor::checkLot()
+{
+    m_failed[FLot] = false;
+    if (m_mode == Mode::Alter)
+        return true;
+    auto &db = services::session().db();
+    const QString company = services::session().CurrentCompany;
+    try {
+        if (txtLote->text().trimmed().isEmpty()) {
+            txtLote->setText(QString(15, QLatin1Char(' ')));
+        } else {
+            const QString lot = padded(txtLote, 15);
+            auto rs = db.openRecordset(
+                QStringLiteral("SELECT ATRNS_LOTE FROM ADMATRNS WHERE ATRNS_EMPRESA = ")
+                + platform::sqlLiteral(modCode::PadKey(company, 2)) + QStringLiteral(" AND ATRNS_UNIDADE = ")
+                + platform::sqlLiteral(modCode::PadKey(m_unit, 8)) + QStringLiteral(" AND ATRNS_COD_ITEM = ")
+                + platform::sqlLiteral(modCode::PadKey(txtCodigoItem->text(), 16)) + QStringLiteral(" AND ATRNS_LOTE = ")
+                + platform::sqlLiteral(lot));
+            if (rs.eof())
+                return fail(FLot, txtLote, QStringLiteral("Lote informado não existe para o item. Verifique e corrija"));
+        }
+        setRed(lblLote, true);
+        if (!m_silent)
+            initComponentGrid();
+        const std::optional<StockTransaction> row = findTransaction(key());
+        if (!row) {
+            cmdIncluir->setEnabled(true);
+            bool lines = false;
+            try {
+                lines = ObservationExists(key());
+            } catch (const DbError &e) {
+                if (e.number() != DbError::NoCurrentRecord)
+                    modCode::ShowError(e, QStringLiteral("Erro verificando a observação do registro"));
+            }
+            cmdObservacao->setEnabled(lines);
+            m_quantity = {};
+            lblQuantidade->setText(QStringLiteral("0"));
+            if (!m_silent)
+                txtDataOrc->setFocus();
+        } else {
+            if (!m_silent)
+                showTransaction(*row);
+            cmdIncluir->setEnabled(false);
+            cmdObservacao->setEnabled(true);
+            if (!m_silent && cmdFim->isEnabled())
+                cmdFim->setFocus();
+        }
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord) {
+            modCode::ReportAndClose(e);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TransactionEditor::closingDatesRefuse(const QString &d, QWidget *w, int field)
+{
+    const QString company = services::session().CurrentCompany;
+    std::optional<CostParameters> params;
+    std::optional<QString> accounting;
+    try {
+        params = readCostParameters(company, m_unit);
+        accounting = readAccountingClosingDate(company, m_unit);
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord) {
+            modCode::ReportAndClose(e);
+            return true;
+        }
+    }
+    bool refused = false;
+    if (params && isClosingDateSet(params->closingDate) && d <= params->closingDate.trimmed()) {
+        fail(field, w, QStringLiteral("Custos encerrados para esta data, data de encerramento ") + dmy(params->closingDate)
+                           + QStringLiteral(". Verifique e corrija"));
+        refused = true;
+    }
+    if (accounting && isClosingDateSet(*accounting) && d <= accounting->trimmed()) {
+        fail(field, w, QStringLiteral("Contabilidade encerrada para esta data, data de encerramento ") + dmy(*accounting)
+                           + QStringLiteral(". Verifique e corrija"));
+        refused = true;
+    }
+    return refused;
+}
+
+bool TransactionEditor::checkDate()
+{
+    m_failed[FDate] = false;
+    QString digits = txtDataOrc->digits();
+    if (digits.trimmed().isEmpty())
+        return fail(FDate, txtDataOrc, InvalidDate);
+    modCode::ExpandDate6(digits);
+    txtDataOrc->setDigits(digits);
+    const QDate date = digits.size() == 8 ? QDate::fromString(digits, QStringLiteral("ddMMyyyy")) : QDate();
+    if (!date.isValid())
+        return fail(FDate, txtDataOrc, InvalidDate);
+    txtDataOrc->setDigits(date.toString(QStringLiteral("ddMMyyyy")));
+    const QString d = date.toString(QStringLiteral("yyyyMMdd"));
+    if (m_mode == Mode::Insert && d > modCode::ServerNow().toString(QStringLiteral("yyyyMMdd")))
+        return fail(FDate, txtDataOrc, QStringLiteral("Data a futuro. Corrija e tente novamente."));
+    if (closingDatesRefuse(d, txtDataOrc, FDate))
+        return false;
+    if (!m_silent && m_mode == Mode::Insert)
+        txtHora->setFocus();
+    return true;
+}
+
+bool TransactionEditor::checkTime()
+{
+    m_failed[FTime] = false;
+    if (m_mode == Mode::Alter)
+        return true;
+    QString t = txtHora->text().trimmed();
+    ModConverte::AposToSpace(t);
+    bool digits = !t.isEmpty();
+    for (QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            digits = false;
+    if (!digits)
+        return fail(FTime, txtHora, InvalidTime);
+    if (t.size() < 10)
+        t = timeText(t);
+    t = t.left(10);
+    if (t.mid(0, 2) > QLatin1String("23") || t.mid(2, 2) > QLatin1String("59") || t.mid(4, 2) > QLatin1String("59"))
+        return fail(FTime, txtHora, InvalidTime);
+    txtHora->setText(t);
+    const QDateTime now = modCode::ServerNow();
+    if (dateFieldToColumn(txtDataOrc->digits()) == now.toString(QStringLiteral("yyyyMMdd"))
+        && t.left(6) > now.toString(QStringLiteral("HHmmss")))
+        return fail(FTime, txtHora, QStringLiteral("Hora a futuro, verifique e corrija."));
+    if (!m_silent)
+        txtAplicacao->setFocus();
+    return true;
+}
+
+bool TransactionEditor::checkApplication()
+{
+    m_failed[FApp] = false;
+    lblDescAplicacao->clear();
+    if (txtAplicacao->text().trimmed().isEmpty()) {
+        if (m_mode == Mode::Insert)
+            return fail(FApp, txtAplicacao, QStringLiteral("Aplicação inválida, Não pode estar em branco"));
+        txtAplicacao->setText(QString(15, QLatin1Char(' ')));
+    } else {
+        const QString app = padded(txtAplicacao, 15);
+        const QString company = services::session().CurrentCompany;
+        if (!ModKQ::IsValidApplication(app, company, ModKQ::ApplicationDataCondition {m_unit, true}))
+            return fail(FApp, txtAplicacao, QStringLiteral("Aplicação não cadastrada ou sem permissão. Verifique e corrija"));
+        lblDescAplicacao->setText(ModKQ::GetApplicationDesc(app, QStringLiteral("N")));
+        const QString closed = ModKQ::GetApplicationCloseDate(app);
+        if (closed != QLatin1String("FALSE")) {
+            if (closed.trimmed().isEmpty() || closed == QLatin1String("00000000"))
+                return fail(FApp, txtAplicacao,
+                            QStringLiteral("Aplicação já encerrada, mas sem data de encerramento. Verifique e corrija"));
+            if (dateFieldToColumn(txtDataOrc->digits()) > closed.trimmed())
+                return fail(FApp, txtAplicacao, QStringLiteral("Aplicação já encerrada para esta data, data de encerramento ")
+                                                    + dmy(closed) + QStringLiteral(". Verifique e corrija"));
+        }
+    }
+    if (!m_silent) {
+        grdCadOrca->setFocus();
+        grdCadOrca->setRow(1);
+        grdCadOrca->setCol(2);
+    }
+    return true;
+}
+
+bool TransactionEditor::validateTransactionFields(bool withApplication)
+{
+    using Check = bool (TransactionEditor::*)();
+    const Check checks[] = {&TransactionEditor::checkDocument, &TransactionEditor::checkNumber,
+                            &TransactionEditor::checkLocation, &TransactionEditor::checkLot,
+                            &TransactionEditor::checkDate,     &TransactionEditor::checkTime,
+                            &TransactionEditor::checkApplication};
+    for (int i = 0; i < FieldCount; ++i) {
+        if (i == FApp && !withApplication)
+            break;
+        m_silent = true;
+        const bool ok = (this->*checks[i])();
+        m_silent = false;
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- key fields changed
+
+void TransactionEditor::keysChanged(int from)
+{
+    if (m_mode != Mode::Insert)
+        return;
+    cmdIncluir->setEnabled(false);
+    cmdObservacao->setEnabled(false);
+    QLabel *labels[] = {lblDocumento, lblNumero, lblLocalizacao, lblLote};
+    const int last = std::min(from + 2, 3);
+    for (int i = from; i <= last; ++i)
+        setRed(labels[i], false);
+}
+
+// ---------------------------------------------------------------- cell editing
+
+void TransactionEditor::editCell()
+{
+    FlexGrid *g = grdCadOrca;
+    if (g->Row() < 1 || g->Col() < 2 || m_components == 0)
+        return;
+    const int left = FlexGrid::twipsToPixels(g->CellLeft());
+    const int top = FlexGrid::twipsToPixels(g->CellTop());
+    txtValor1->setGeometry(left, top, FlexGrid::twipsToPixels(g->CellWidth()), FlexGrid::twipsToPixels(g->CellHeight()));
+    txtValor1->setText(g->Text());
+    txtValor1->setVisible(true);
+    txtValor1->raise();
+    txtValor1->setFocus();
+    txtValor1->selectAll();
+}
+
+void TransactionEditor::valueEntered()
+{
+    FlexGrid *g = grdCadOrca;
+    const QString text = txtValor1->text().trimmed();
+    Currency v;
+    bool numeric = !text.isEmpty() && readCell(text, &v);
+    if (!numeric || v < Currency()) {
+        platform::prompter().message(InvalidValue, platform::Prompter::Icon::Warning);
+        txtValor1->setText(QStringLiteral("0"));
+        g->setFocus();
+        return;
+    }
+    if (v > Currency::fromRaw(99999999999900LL)) {
+        platform::prompter().message(ValueTooLargeMessage, platform::Prompter::Icon::Warning);
+        txtValor1->setText(QStringLiteral("0"));
+        g->setFocus();
+        return;
+    }
+    g->setText(cellText(v));
+    if (g->Col() < 4) {
+        g->setCol(g->Col() + 1);
+        g->setFocus();
+    } else if (g->Row() < g->Rows() - 1) {
+        g->setRow(g->Row() + 1);
+        g->setCol(2);
+        g->setFocus();
+    } else {
+        afterLastCell();
+    }
+}
+
+void TransactionEditor::afterLastCell()
+{
+    QPushButton *action = m_mode == Mode::Insert ? cmdIncluir : cmdAlterar;
+    if (action->isEnabled())
+        action->setFocus();
+    else if (cmdFim->isEnabled())
+        cmdFim->setFocus();
+}
+
+void TransactionEditor::moveCell(int dRow, int dCol)
+{
+    FlexGrid *g = grdCadOrca;
+    const int r = std::clamp(g->Row() + dRow, 1, std::max(1, g->Rows() - 1));
+    const int c = std::clamp(g->Col() + dCol, 2, 4);
+    g->setRow(r);
+    g->setCol(c);
+    g->setFocus();
+}
+
+// ---------------------------------------------------------------- posting
+
+std::optional<StockTransaction> TransactionEditor::readStored()
+{
+    return findTransaction(key());
+}
+
+void TransactionEditor::post(int kind)
+{
+    QPushButton *action = kind == 0 ? cmdIncluir : (kind == 1 ? cmdAlterar : cmdExcluir);
+    ModCMDFoc::DisableNavButtons(this, QStringLiteral("N"));
+    auto stopEarly = [this] { ModCMDFoc::EnableNavButtons(this, QStringLiteral("N")); };
+    if (!validateTransactionFields(kind != 2)) {
+        stopEarly();
+        return;
+    }
+    const CostValues values = signedValuesFromGrid();
+    if (kind != 2 && !postingFits(values)) {
+        platform::prompter().message(ValueTooLargeMessage, platform::Prompter::Icon::Warning);
+        stopEarly();
+        return;
+    }
+    const TransactionKey k = key();
+    const ItemRef item {k.company, k.unit, k.item};
+    if (ModKQ::LockRecord(LockFile, k.item, ProgramId)) {
+        platform::prompter().message(LockedItem);
+        stopEarly();
+        return;
+    }
+    // Under the lock: the key and the stock card as they stand now. A refusal releases the lock
+    // before its message.
+    std::function<void()> refusal;
+    std::optional<StockTransaction> stored;
+    try {
+        stored = readStored();
+        if (kind == 0 && stored) {
+            refusal = [] { platform::prompter().message(AlreadyExists, platform::Prompter::Icon::Warning); };
+        } else if (kind != 0 && !stored) {
+            refusal = [] { platform::prompter().message(NoLongerExists, platform::Prompter::Icon::Warning); };
+        } else {
+            const QString time = kind == 0 ? txtHora->text() : stored->time;
+            const QString date = kind == 0 ? txtDataOrc->digits() : dateColumnToField(stored->date);
+            const QString mode = kind == 2 ? QStringLiteral("DEL") : (kind == 1 ? QStringLiteral("ALT") : QStringLiteral("INC"));
+            CheckStockCardNegative(mode, item, date, time, values, &refusal);
+        }
+    } catch (const DbError &e) {
+        ModKQ::UnlockRecord(LockFile, k.item, ProgramId);
+        modCode::ReportAndClose(e);
+        return;
+    }
+    if (refusal) {
+        ModKQ::UnlockRecord(LockFile, k.item, ProgramId);
+        refusal();
+        stopEarly();
+        return;
+    }
+
+    action->setEnabled(false);
+    if (kind == 0) {
+        cmdObservacao->setEnabled(false);
+    } else {
+        cmdAlterar->setEnabled(false);
+        cmdExcluir->setEnabled(false);
+        cmdObservacao->setEnabled(false);
+    }
+    setBusy(true);
+    QApplication::processEvents();
+
+    auto &db = services::session().db();
+    CostValues delta = values;
+    if (kind == 1)
+        for (int i = 0; i < CostValueCount; ++i)
+            delta.values[i] = values.values[i] - stored->values.values[i];
+    else if (kind == 2)
+        for (int i = 0; i < CostValueCount; ++i)
+            delta.values[i] = -stored->values.values[i];
+    bool fatal = false;
+    DbError fatalError(0, {});
+    try {
+        platform::Transaction tx(db);
+        if (kind == 0) {
+            StockTransaction t;
+            t.key = k;
+            t.date = dateFieldToColumn(txtDataOrc->digits());
+            t.time = txtHora->text();
+            t.sign = m_sign;
+            t.application = txtAplicacao->text();
+            t.values = values;
+            db.execute(insertSql(t));
+        } else if (kind == 1) {
+            QStringList sets;
+            for (int i = 0; i < CostValueCount; ++i)
+                sets << valueColumnName(i) + QStringLiteral(" = ") + modCode::SqlSignedNum13d2(values.values[i]);
+            sets << QStringLiteral("ATRNS_APLICACAO = ") + platform::sqlLiteral(modCode::PadKey(txtAplicacao->text(), 15));
+            db.execute(QStringLiteral("UPDATE ADMATRNS SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
+                       + identityCondition(k));
+        } else {
+            db.execute(QStringLiteral("DELETE FROM ADMATRNS  WHERE ") + identityCondition(k));
+            db.execute(deleteObservationSql(k));
+        }
+        if (UpdateItemCostAccumulator(item, delta))
+            tx.commit();
+    } catch (const DbError &e) {
+        // The transaction scope has rolled back.
+        if (e.number() == DbError::RecordLocked) {
+            platform::prompter().message(kind == 2 ? RecordLockedText + QLatin1Char('.') : RecordLockedText,
+                                         platform::Prompter::Icon::Warning);
+        } else if (kind == 2 && e.number() == DbError::DriverFailure) {
+            platform::prompter().message(
+                QStringLiteral("Informações não podem ser excluídas, há registros associados a elas."),
+                platform::Prompter::Icon::Warning);
+        } else if (e.number() != DbError::NoCurrentRecord) {
+            fatal = true;
+            fatalError = e;
+        }
+    }
+    ModKQ::UnlockRecord(LockFile, k.item, ProgramId);
+    setBusy(false);
+    if (fatal) {
+        modCode::ReportAndClose(fatalError);
+        return;
+    }
+    ModCMDFoc::EnableNavButtons(this, QStringLiteral("N"));
+    if (kind == 0) {
+        checkLot();
+        QApplication::processEvents();
+        txtDocumento->setFocus();
+        keysChanged(0);
+    } else {
+        loadTransactionByKey();
+        QApplication::processEvents();
+        cmdFim->setFocus();
+    }
+}
+
+void TransactionEditor::save() { post(0); }
+void TransactionEditor::alter() { post(1); }
+void TransactionEditor::remove() { post(2); }
+
+void TransactionEditor::loadTransactionByKey()
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    struct Reset { bool &b; ~Reset() { b = false; } } reset {m_loading};
+    if (!m_silent)
+        initComponentGrid();
+    if (m_paramsMissing) {
+        platform::prompter().message(ParamsMissing);
+        closeAsVoltar();
+        return;
+    }
+    std::optional<StockTransaction> row;
+    try {
+        row = readStored();
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord) {
+            modCode::ReportAndClose(e);
+            return;
+        }
+    }
+    if (!row) {
+        cmdAlterar->setEnabled(false);
+        cmdExcluir->setEnabled(false);
+        bool lines = false;
+        try {
+            lines = ObservationExists(key());
+        } catch (const DbError &e) {
+            if (e.number() != DbError::NoCurrentRecord)
+                modCode::ShowError(e, QStringLiteral("Erro verificando a observação do registro"));
+        }
+        cmdObservacao->setEnabled(lines);
+        m_quantity = {};
+        lblQuantidade->setText(QStringLiteral("0"));
+        if (!m_silent)
+            txtAplicacao->setFocus();
+        return;
+    }
+    for (QLabel *l : {lblDocumento, lblNumero, lblLocalizacao, lblLote})
+        setRed(l, true);
+    if (!m_silent)
+        showTransaction(*row);
+    else
+        m_sign = row->sign;
+    if (!row->accountingFlag.trimmed().isEmpty()) {
+        platform::prompter().message(QStringLiteral("Lançamento Contabilizado, verifique e corrija."),
+                                     platform::Prompter::Icon::Warning);
+        cmdAlterar->setEnabled(false);
+        cmdExcluir->setEnabled(false);
+        cmdObservacao->setEnabled(false);
+        setFocus();
+        return;
+    }
+    cmdAlterar->setEnabled(true);
+    cmdObservacao->setEnabled(true);
+    cmdExcluir->setEnabled(row->quantity.isZero());
+}
+
+void TransactionEditor::clearEditor()
+{
+    if (m_mode == Mode::Insert) {
+        cmdIncluir->setEnabled(false);
+        cmdObservacao->setEnabled(false);
+        for (QLineEdit *e : {txtDocumento, txtNumero, txtLocalizacao, txtLote, txtHora, txtAplicacao})
+            e->clear();
+        txtDataOrc->setDigits(QString());
+        for (QLabel *l : {lblDescDocumento, lblDescLocal, lblDescAplicacao})
+            l->clear();
+    }
+    m_quantity = {};
+    lblQuantidade->setText(QStringLiteral("0"));
+    initComponentGrid();
+    if (m_mode == Mode::Insert) {
+        txtDocumento->setFocus();
+    } else {
+        grdCadOrca->setFocus();
+        grdCadOrca->setRow(1);
+        grdCadOrca->setCol(2);
+    }
+}
+
+// ---------------------------------------------------------------- observations and closing
+
+void TransactionEditor::openObservationForm()
+{
+    setEnabled(false);
+    auto *w = new frmMovKQCtrDetObs;
+    m_observations = w;
+    w->txtCodigoItem->setText(txtCodigoItem->text());
+    w->lblDescricao->setText(lblDescricao->text());
+    w->lblDescProcedencia->setText(lblDescProcedencia->text());
+    w->lblDescUnidMedida->setText(lblDescUnidMedida->text());
+    w->txtDocumento->setText(txtDocumento->text());
+    w->lblDescDocumento->setText(lblDescDocumento->text());
+    w->txtNumero->setText(txtNumero->text());
+    w->txtLocalizacao->setText(txtLocalizacao->text());
+    w->lblDescLocal->setText(lblDescLocal->text());
+    w->txtLote->setText(txtLote->text());
+    w->XFormulario->setText(objectName());
+    w->opener = this;
+    services::ShowChildWindow(w);
+    QWidget *frame = window();
+    QWidget *target = w->parentWidget() ? w->parentWidget() : w;
+    target->move(frame->pos() + QPoint(px(200), px(300)));
+    w->cmdLimpar->setFocus();
+}
+
+void TransactionEditor::observationClosed()
+{
+    PChave->setText(QStringLiteral("Voltar"));
+    setEnabled(true);
+    activateWindow();
+    cmdFim->setFocus();
+}
+
+void TransactionEditor::closeAsVoltar()
+{
+    services::CloseChildWindow(this);
+}
+
+void TransactionEditor::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (!m_closedNotified && onClosed) {
+        m_closedNotified = true;
+        onClosed();
+    }
+}
+
+bool TransactionEditor::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        services::SetActiveForm(this);
+    return QWidget::event(e);
+}
+
+// ---------------------------------------------------------------- keys and focus
+
+bool TransactionEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType())
+        return QWidget::eventFilter(watched, event);
+    auto *w = static_cast<QWidget *>(watched);
+    const bool insert = m_mode == Mode::Insert;
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_F2) {
+            if (w == txtDocumento) {
+                services::ShowLookup(QStringLiteral("Selecione um Código de Documento"),
+                                     QStringLiteral("SELECT ADOCU_CODIGO AS Codigo, ADOCU_DESCRICAO AS NOME FROM GRLADOCU  WHERE ADOCU_EMPRESA = ")
+                                         + platform::sqlLiteral(modCode::PadKey(services::session().CurrentCompany, 2))
+                                         + QStringLiteral("  AND  ADOCU_UNIDADE = ") + platform::sqlLiteral(modCode::PadKey(m_unit, 8))
+                                         + QStringLiteral("  AND  ADOCU_GENERICO = 'S'   AND  ADOCU_SINAL   <> ' '  ORDER BY 1 "));
+            } else if (w == txtLocalizacao) {
+                services::ShowLookup(QStringLiteral("Selecione uma localização para o item"),
+                                     QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS NOME FROM GRLALOCA  WHERE ALOCA_EMPRESA = ")
+                                         + platform::sqlLiteral(modCode::PadKey(services::session().CurrentCompany, 2))
+                                         + QStringLiteral("  AND  ALOCA_UNIDADE = ") + platform::sqlLiteral(modCode::PadKey(m_unit, 8))
+                                         + QStringLiteral(" ORDER BY 1 "));
+            } else if (w == txtLote) {
+                services::ShowLookup(QStringLiteral("Selecione um lote para o item"),
+                                     QStringLiteral("SELECT DISTINCT ATRNS_LOTE as Codigo, ' '  AS NOME FROM ADMATRNS  WHERE ATRNS_EMPRESA = ")
+                                         + platform::sqlLiteral(modCode::PadKey(services::session().CurrentCompany, 2))
+                                         + QStringLiteral("  AND  ATRNS_UNIDADE = ") + platform::sqlLiteral(modCode::PadKey(m_unit, 8))
+                                         + QStringLiteral("  AND  ATRNS_COD_ITEM = ") + platform::sqlLiteral(modCode::PadKey(txtCodigoItem->text(), 16))
+                                         + QStringLiteral(" ORDER BY 1 "));
+            } else if (w == txtAplicacao) {
+                m_skipReload = !insert;
+                services::ShowApplicationSearch();
+            } else if (w == txtDataOrc) {
+                if (txtDataOrc->isBlank())
+                    txtDataOrc->setText(modCode::ServerNow().toString(QStringLiteral("dd/MM/yyyy")));
+                QString d = txtDataOrc->digits();
+                modCode::ExpandDate6(d);
+                QDate date = d.size() == 8 ? QDate::fromString(d, QStringLiteral("ddMMyyyy")) : QDate();
+                if (date.isValid()) {
+                    services::Calendar calendar;
+                    if (calendar.GetDate(date))
+                        txtDataOrc->setText(date.toString(QStringLiteral("dd/MM/yyyy")));
+                }
+                txtDataOrc->setFocus();
+            }
+            return true;
+        }
+        if (w == txtValor1) {
+            switch (k->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                valueEntered();
+                return true;
+            case Qt::Key_Left: moveCell(0, -1); return true;
+            case Qt::Key_Right: moveCell(0, 1); return true;
+            case Qt::Key_Up: moveCell(-1, 0); return true;
+            case Qt::Key_Down: moveCell(1, 0); return true;
+            default: return false;
+            }
+        }
+        if (w == grdCadOrca) {
+            if (isEnter(k)) {
+                editCell();
+                return true;
+            }
+            if (k->key() == Qt::Key_Delete) {
+                if (grdCadOrca->Row() >= 1 && grdCadOrca->Col() >= 2)
+                    grdCadOrca->setText(QString());
+                return true;
+            }
+            return false;
+        }
+        if (isEnter(k)) {
+            if (w == txtDocumento) checkDocument();
+            else if (w == txtNumero) checkNumber();
+            else if (w == txtLocalizacao) checkLocation();
+            else if (w == txtLote) checkLot();
+            else if (w == txtDataOrc) checkDate();
+            else if (w == txtHora) checkTime();
+            else if (w == txtAplicacao) checkApplication();
+            else if (auto *b = qobject_cast<QPushButton *>(w)) {
+                if (b->isEnabled())
+                    b->click();
+            } else
+                return false;
+            return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        static const QHash<QString, QString> hints {
+            {QStringLiteral("txtDocumento"), QStringLiteral("Informe o código do documento. F2- Consulta Códigos de Documentos ")},
+            {QStringLiteral("txtNúmero"), QStringLiteral("Informe o número do lançamento. F2 - Consulta sequência do documento")},
+            {QStringLiteral("txtLocalização"), QStringLiteral("Informe o código da Localização. F2- Consulta Localizações.")},
+            {QStringLiteral("txtLote"), QStringLiteral("Informe o código da Lote. F2- Consulta Lotes.")},
+            {QStringLiteral("txtDataOrc"), QStringLiteral("Informe a data. F2 - Consulta Calendário.")},
+            {QStringLiteral("txtHora"), QStringLiteral("Informe a hora.")},
+            {QStringLiteral("txtAplicação"), QStringLiteral("Informe o Código da Aplicação. F2 - Consulta Aplicação")}};
+        if (auto *b = qobject_cast<QPushButton *>(w)) {
+            lblComentario->setText(b->property("kqHint").toString());
+        } else if (hints.contains(w->objectName()) && w->parent() == this) {
+            ModCMDFoc::FieldGotFocus(w, hints.value(w->objectName()));
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+                return false;   // the window came back from a dialog: no entry of the field
+            if (w == txtDocumento && insert) {
+                keysChanged(0);
+                if (m_paramsMissing) {
+                    platform::prompter().message(ParamsMissing);
+                    QMetaObject::invokeMethod(this, &TransactionEditor::closeAsVoltar, Qt::QueuedConnection);
+                }
+            } else if (w == txtNumero) {
+                keysChanged(1);
+            } else if (w == txtLocalizacao) {
+                keysChanged(2);
+            } else if (w == txtLote) {
+                keysChanged(3);
+            } else if (w == txtAplicacao && !insert) {
+                if (m_skipReload)
+                    m_skipReload = false;
+                else
+                    QMetaObject::invokeMethod(this, &TransactionEditor::loadTransactionByKey, Qt::QueuedConnection);
+            }
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        if (qobject_cast<QPushButton *>(w)) {
+            lblComentario->clear();
+        } else if (w == txtValor1) {
+            txtValor1->setVisible(false);
+        } else if (w->parent() == this && qobject_cast<QLineEdit *>(w)) {
+            if (w == txtDataOrc) {
+                QString d = txtDataOrc->digits();
+                if (d.size() == 6)
+                    txtDataOrc->setDigits(modCode::ExpandDate6(d));
+            }
+            ModCMDFoc::FieldLostFocus(w);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace transactions

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "transactions/StockTransaction.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace platform { class FlexGrid; }
+namespace services { class DateBox; }
+
+namespace transactions {
+
+class frmMovKQCtrDetObs;
+
+// The value editor of a stock transaction. One form serves both windows: frmMovKQCtrDetI
+// (insert: the keys typed, "&Incluir") and frmMovKQCtrDetA (alter/delete: the keys fixed from the
+// chosen row, the application and the values editable, "&Alterar" and "&Excluir").
+//
+// A posting runs: the field checks, the item lock (ADMAESTQ / item / ZUVKQTRNS), then under the
+// lock the existence of the key and the running-balance check on the rows as they stand, one
+// database transaction with the write and the cost accumulator, and the unlock on every path.
+class TransactionEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Mode { Insert, Alter };
+    explicit TransactionEditor(Mode mode, QWidget *parent = nullptr);
+    ~TransactionEditor() override;
+
+    Mode mode() const { return m_mode; }
+    // Called by whoever opened the editor, once, when it closes (whichever way).
+    std::function<void()> onClosed;
+
+    // ---- controls (object names as the system gives them) ----
+    QLineEdit *txtCodigoItem = nullptr, *txtDocumento = nullptr, *txtNumero = nullptr, *txtLocalizacao = nullptr,
+              *txtLote = nullptr, *txtHora = nullptr, *txtAplicacao = nullptr, *txtValor1 = nullptr,
+              *PChave = nullptr;
+    services::DateBox *txtDataOrc = nullptr;
+    QLabel *lblDescricao = nullptr, *lblDescProcedencia = nullptr, *lblDescUnidMedida = nullptr,
+           *lblDescDocumento = nullptr, *lblDescLocal = nullptr, *lblDescAplicacao = nullptr,
+           *lblQuantidade = nullptr, *lblComentario = nullptr;
+    QLabel *lblDocumento = nullptr, *lblNumero = nullptr, *lblLocalizacao = nullptr, *lblLote = nullptr;
+    std::array<QLabel *, 3> lblTotalMoeda {}, lblTotalUnit {};
+    QPushButton *cmdIncluir = nullptr, *cmdAlterar = nullptr, *cmdExcluir = nullptr, *cmdLimpar = nullptr,
+                *cmdFim = nullptr, *cmdObservacao = nullptr;
+    platform::FlexGrid *grdCadOrca = nullptr;
+
+    // ---- behaviour ----
+    TransactionKey key() const;
+    QString unit() const { return m_unit; }
+    QString documentSign() const { return m_sign; }
+    bool parametersMissing() const { return m_paramsMissing; }
+    int componentRows() const { return m_components; }
+
+    // The Enter checks; false when refused (message shown, focus on the field).
+    bool checkDocument();
+    bool checkNumber();
+    bool checkLocation();
+    bool checkLot();
+    bool checkDate();
+    bool checkTime();
+    bool checkApplication();
+    // Silent re-validation: every field (insert), or without the application (delete).
+    bool validateTransactionFields(bool withApplication = true);
+
+    void initComponentGrid();
+    void showTransaction(const StockTransaction &t);
+    CostValues signedValuesFromGrid() const;
+    // The alter/delete editor's loading of the chosen transaction.
+    void loadTransactionByKey();
+
+    void save();        // "&Incluir"
+    void alter();       // "&Alterar"
+    void remove();      // "&Excluir"
+    void clearEditor(); // "&Limpar"
+    void openObservationForm();   // "&Observação"
+    // Enter or a double click on the grid: the cell editor over the current cell.
+    void editCell();
+
+    // Hand-back of the observation window.
+    void observationClosed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    enum Field { FDoc, FNum, FLoc, FLot, FDate, FTime, FApp, FieldCount };
+    bool fail(int field, QWidget *w, const QString &message);
+    void keysChanged(int from);
+    void setRed(QLabel *label, bool red);
+    bool closingDatesRefuse(const QString &yyyymmdd, QWidget *w, int field);
+    void valueEntered();
+    void moveCell(int dRow, int dCol);
+    void afterLastCell();
+    void setBusy(bool on);
+    void closeAsVoltar();
+    std::optional<StockTransaction> readStored();
+    // The write under the lock; `kind` 0 insert, 1 alter, 2 delete.
+    void post(int kind);
+
+    Mode m_mode;
+    QString m_unit;
+    std::array<QString, 3> m_currencyNames;
+    bool m_paramsMissing = false;
+    QString m_sign;
+    platform::Currency m_quantity;
+    bool m_silent = false;
+    bool m_skipReload = false;
+    bool m_loading = false;
+    bool m_busy = false;
+    bool m_closedNotified = false;
+    std::array<bool, FieldCount> m_failed {};
+    int m_components = 0;
+    QPointer<frmMovKQCtrDetObs> m_observations;
+};
+
+} // namespace transactions

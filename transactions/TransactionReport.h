@@ -1,0 +1,25 @@
+#pragma once
+
+#include "services/ReportPage.h"
+
+namespace transactions {
+
+class frmMovKQCtr;
+
+// "ATUALIZA VALOR DAS TRANSAÇÕES": the transaction list as it stands on screen, with the item and
+// start date, the opening balance on the first page and the closing balance at the end.
+class TransactionReport : public services::Report
+{
+public:
+    explicit TransactionReport(frmMovKQCtr &list) : m_list(list) {}
+    int pageHeader(services::ReportPage &page) override;
+    int rowCount() const override;
+    void printRow(services::ReportPage &page, int index) override;
+    void printClosing(services::ReportPage &page) override;
+
+private:
+    void balanceLine(services::ReportPage &page, const QString &caption, bool opening);
+    frmMovKQCtr &m_list;
+};
+
+} // namespace transactions

@@ -1,0 +1,528 @@
+#include "transactions/frmMovKQCtr.h"
+
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "platform/Workstation.h"
+#include "services/ChildWindow.h"
+#include "services/ErrorReport.h"
+#include "services/GridFill.h"
+#include "services/ModKQ.h"
+#include "services/Session.h"
+#include "services/modCode.h"
+#include "transactions/StockTransaction.h"
+#include "transactions/TransactionEditor.h"
+#include "transactions/TransactionReport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace transactions {
+
+using platform::Currency;
+using platform::DbError;
+using platform::FlexGrid;
+using services::QueryWindow;
+namespace ws = platform::workstation;
+
+namespace {
+
+constexpr int px(int twips) { return twips / FlexGrid::TwipsPerPixel; }
+const QString Qty = QStringLiteral("##,###,##0.000");
+const QString Money = QStringLiteral("##,###,##0.00");
+
+QueryWindow::Options listOptions()
+{
+    QueryWindow::Options o;
+    o.name = QStringLiteral("frmMovKQCtr");
+    o.title = QStringLiteral("Atualiza Valor de Transação");
+    o.functionCode = 211;
+    o.menuCaption = QStringLiteral("2.1.1-. Atualiza Valor de Transação");
+    o.refreshCheck = true;
+    o.printValidates = true;
+    o.fallbackToFim = true;
+    o.fillerColumn = 6;
+    o.invalidDateMessage = QStringLiteral("Data inválida. Corrija e tente novamente.");
+    o.gridHint = QStringLiteral("Consultando informações conforme parâmetros solicitados. Selecione a coluna para "
+                                "ordenação. Selecione o registro a alterar/excluir. F2-Copia seleção");
+    return o;
+}
+
+// The main window's menu item (the frame names its actions after the items).
+void setMenuItemEnabled(const QString &name, bool enabled)
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *a = top->findChild<QAction *>(name))
+            a->setEnabled(enabled);
+}
+
+QString sumOf(int currency, bool aggregate)
+{
+    QStringList parts;
+    for (int c = 1; c <= ComponentCount; ++c)
+        parts << valueColumnName(c, currency);
+    const QString sum = parts.join(QLatin1Char('+'));
+    return aggregate ? QStringLiteral("SUM(") + sum + QLatin1Char(')') : sum;
+}
+
+QString itemWhere(const QString &company, const QString &unit, const QString &item)
+{
+    return QStringLiteral(" WHERE ATRNS_EMPRESA = ") + platform::sqlLiteral(modCode::PadKey(company, 2))
+           + QStringLiteral("   AND  ATRNS_UNIDADE = ") + platform::sqlLiteral(modCode::PadKey(unit, 8))
+           + QStringLiteral("   AND  ATRNS_COD_ITEM = ") + platform::sqlLiteral(modCode::PadKey(item, 16));
+}
+
+QString dmy(const QString &yyyymmdd)
+{
+    return yyyymmdd.mid(6, 2) + QLatin1Char('/') + yyyymmdd.mid(4, 2) + QLatin1Char('/') + yyyymmdd.left(4);
+}
+
+QLabel *boxLabel(QWidget *parent, const QString &name, bool right = false)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setFrameShape(QFrame::Box);
+    if (right)
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setMinimumWidth(px(1620));
+    return l;
+}
+
+} // namespace
+
+frmMovKQCtr::frmMovKQCtr(QWidget *parent) : QueryWindow(listOptions(), parent)
+{
+    defaultUnit = ModKQ::GetDefaultUnit();
+    bool paramsFound = false;
+    try {
+        auto rs = services::session().db().openRecordset(
+            QStringLiteral("SELECT MOEDA_CUSTO1 AS MOEDA1, MOEDA_CUSTO2 AS MOEDA2, MOEDA_CUSTO3 AS MOEDA3  FROM GRLAPCST WHERE EMPRESA = ")
+            + platform::sqlLiteral(modCode::PadKey(services::session().CurrentCompany, 2))
+            + QStringLiteral(" AND UNIDADE  = ") + platform::sqlLiteral(modCode::PadKey(defaultUnit, 8)));
+        if (!rs.eof()) {
+            paramsFound = true;
+            for (int i = 0; i < 3; ++i)
+                m_currencyNames[i] = modCode::PadKey(rs.text(i), 5);
+        }
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord)
+            modCode::ReportAndClose(e);
+    }
+
+    Field item;
+    item.name = QStringLiteral("txtCódigoItem");
+    item.caption = QStringLiteral("Código do Item");
+    item.width = 16;
+    item.hint = QStringLiteral("Informe um código de item. F2 - Consulta Código de item");
+    item.f2 = F2Kind::Item;
+    item.validate = [this] { return checkItem(); };
+    addField(item).label->setObjectName(QStringLiteral("lblCódigoItem"));
+    Field date;
+    date.name = QStringLiteral("txtDataOrc");
+    date.caption = QStringLiteral("Data Inicial");
+    date.width = 8;
+    date.isDate = true;
+    date.requiredDate = true;
+    date.requiredMessage = QStringLiteral("Data inválida. Corrija e tente novamente.");
+    date.hint = QStringLiteral("Informe a data inicial. F2 - Consulta Calendário.");
+    date.validate = [this] { return checkDate(); };
+    addField(date).label->setObjectName(QStringLiteral("lblDataOrc"));
+
+    // Item descriptions and the balances around the grid.
+    auto *outer = static_cast<QVBoxLayout *>(layout());
+    auto *top = new QWidget(this);
+    auto *tl = new QGridLayout(top);
+    tl->setContentsMargins(0, 0, 0, 0);
+    lblDescricao = boxLabel(top, QStringLiteral("lblDescrição"));
+    lblDescProcedencia = boxLabel(top, QStringLiteral("lblDescProcedencia"));
+    lblDescUnidMedida = boxLabel(top, QStringLiteral("lblDescUnidMedida"));
+    tl->addWidget(new QLabel(QStringLiteral("Procedência"), top), 0, 1);
+    tl->addWidget(new QLabel(QStringLiteral("Unid. Medida"), top), 0, 2);
+    tl->addWidget(lblDescricao, 1, 0);
+    tl->addWidget(lblDescProcedencia, 1, 1);
+    tl->addWidget(lblDescUnidMedida, 1, 2);
+    tl->addWidget(new QLabel(QStringLiteral("Quantidade"), top), 2, 3);
+    const QStringList suffix {QStringLiteral("Qtd"), QStringLiteral("Moeda1"), QStringLiteral("Moeda2"), QStringLiteral("Moeda3")};
+    for (int i = 0; i < 3; ++i) {
+        lblMoeda[i] = new QLabel(m_currencyNames[i].trimmed(), top);
+        lblMoeda[i]->setObjectName(QStringLiteral("lblMoeda%1").arg(i + 1));
+        lblMoeda[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        tl->addWidget(lblMoeda[i], 2, 4 + i);
+    }
+    tl->addWidget(new QLabel(QStringLiteral("Saldo Anterior"), top), 3, 2);
+    for (int i = 0; i < 4; ++i) {
+        openingLabels[i] = boxLabel(top, QStringLiteral("lblTotal") + suffix[i] + QLatin1Char('I'), true);
+        tl->addWidget(openingLabels[i], 3, 3 + i);
+    }
+    outer->insertWidget(1, top);
+    auto *bottom = new QWidget(this);
+    auto *bl = new QGridLayout(bottom);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->addWidget(new QLabel(QStringLiteral("Saldo Final"), bottom), 0, 0, Qt::AlignRight);
+    bl->setColumnStretch(0, 1);
+    for (int i = 0; i < 4; ++i) {
+        closingLabels[i] = boxLabel(bottom, QStringLiteral("lblTotal") + suffix[i], true);
+        bl->addWidget(closingLabels[i], 0, 1 + i);
+    }
+    outer->insertWidget(3, bottom);
+
+    std::vector<Column> cols;
+    for (const char *t : {"Data", "Hora", "Documento", "Número", "Localização", "Lote", "Aplicação"})
+        cols.push_back(Column {QString::fromUtf8(t), false, false, {}, {}});
+    cols.push_back(Column {QStringLiteral("Qtd."), true, false, {}, {}});
+    for (int i = 0; i < 3; ++i)
+        cols.push_back(Column {QStringLiteral("Valor em ") + m_currencyNames[i], true, false, {}, {}});
+    for (int i = 11; i <= 18; ++i)
+        cols.push_back(Column {QString(), i >= 15, true, {}, {}});
+    setColumns(cols);
+
+    cmdIncluir = addOwnButton(QStringLiteral("cmdIncluir"), QStringLiteral("&Incluir"));
+    cmdIncluir->setProperty("kqHint", QStringLiteral("Incluir registro do item"));
+    cmdIncluir->setEnabled(false);
+    connect(cmdIncluir, &QPushButton::clicked, this, &frmMovKQCtr::openInsertEditor);
+    connect(grid(), &FlexGrid::DblClick, this, &frmMovKQCtr::openAlterEditor);
+    finishSetup();
+    cmdIncluir->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now == cmdIncluir)
+            hintLine()->setText(cmdIncluir->property("kqHint").toString());
+    });
+
+    if (!paramsFound) {
+        platform::prompter().message(QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos"));
+        setWindowTitle(options().title);
+    }
+}
+
+TransactionEditor *frmMovKQCtr::editor() const { return m_editor; }
+
+frmMovKQCtr::~frmMovKQCtr()
+{
+    if (m_editor) {
+        m_editor->onClosed = nullptr;
+        m_editor->close();
+    }
+}
+
+// ---------------------------------------------------------------- the fields
+
+bool frmMovKQCtr::checkItem()
+{
+    lblDescricao->clear();
+    lblDescProcedencia->clear();
+    lblDescUnidMedida->clear();
+    const QString name = QStringLiteral("txtCódigoItem");
+    if (text(name).trimmed().isEmpty()) {
+        refuse(name, QStringLiteral("Código de item inválido, não pode estar em branco."));
+        return false;
+    }
+    const QString item = padField(name);
+    const QString company = platform::sqlLiteral(modCode::PadKey(services::session().CurrentCompany, 2));
+    const QString unit = platform::sqlLiteral(modCode::PadKey(defaultUnit, 8));
+    try {
+        auto rs = services::session().db().openRecordset(
+            QStringLiteral(" SELECT ENGAITCD.AITCD_COD_ITEM AS COD_ITEM, ENGAITCD.AITCD_DESCRICAO AS DESCRICAO, "
+                           "ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA, ENGAITCD.AITCD_UNID_MEDIDA AS UNID_MEDIDA, "
+                           "ENGAITDT.AITDT_RV_LIB AS RV_LIB, ENGAITCD.AITCD_STS_DOCUM AS STS_DOCUM, "
+                           "ADMAPEST.APEST_LT_ECONOMICO AS LT_ECONOMICO  FROM ADMAPEST, ENGAITDT, ENGAITCD ")
+            + QStringLiteral(" WHERE ENGAITCD.AITCD_COD_ITEM = ") + platform::sqlLiteral(item)
+            + QStringLiteral("   AND ENGAITDT.AITDT_EMPRESA = ") + company + QStringLiteral("   AND ENGAITDT.AITDT_UNIDADE = ") + unit
+            + QStringLiteral("   AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
+                             "  AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
+                             "  AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
+                             "  AND ADMAPEST.APEST_COD_ITEM = ENGAITDT.AITDT_COD_ITEM  ORDER BY 1 "));
+        if (rs.eof()) {
+            refuse(name, QStringLiteral("Código de item não cadastrado, verifique e corrija"));
+            return false;
+        }
+        lblDescricao->setText(rs.text(QStringLiteral("DESCRICAO")));
+        lblDescProcedencia->setText(rs.text(QStringLiteral("PROCEDENCIA")));
+        lblDescUnidMedida->setText(rs.text(QStringLiteral("UNID_MEDIDA")));
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord) {
+            modCode::ReportAndClose(e);
+            return false;
+        }
+    }
+    if (QLabel *l = field(name)->label) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, Qt::red);
+        l->setPalette(p);
+        l->setProperty("kqRed", true);
+    }
+    return true;
+}
+
+bool frmMovKQCtr::checkDate()
+{
+    const QString name = QStringLiteral("txtDataOrc");
+    const QString d = dateFieldToColumn(text(name));
+    const QString company = services::session().CurrentCompany;
+    std::optional<CostParameters> params;
+    std::optional<QString> accounting;
+    try {
+        params = readCostParameters(company, defaultUnit);
+        accounting = readAccountingClosingDate(company, defaultUnit);
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord) {
+            modCode::ReportAndClose(e);
+            return false;
+        }
+    }
+    bool ok = true;
+    if (params && isClosingDateSet(params->closingDate) && d <= params->closingDate.trimmed()) {
+        refuse(name, QStringLiteral("Custos encerrados para esta data, data de encerramento ") + dmy(params->closingDate)
+                         + QStringLiteral(". Verifique e corrija"));
+        ok = false;
+    }
+    if (accounting && isClosingDateSet(*accounting) && d <= accounting->trimmed()) {
+        refuse(name, QStringLiteral("Contabilidade encerrada para esta data, data de encerramento ") + dmy(*accounting)
+                         + QStringLiteral(". Verifique e corrija"));
+        ok = false;
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------- the query
+
+QString frmMovKQCtr::openingBalanceSql(const QString &company, const QString &unit, const QString &item,
+                                       const QString &start)
+{
+    return QStringLiteral("SELECT SUM(ATRNS_QTD_ESTOQUE) AS QTD_ESTQ,  ") + sumOf(1, true) + QStringLiteral(" AS VALOR1, ")
+           + sumOf(2, true) + QStringLiteral(" AS VALOR2, ") + sumOf(3, true) + QStringLiteral(" AS VALOR3 ")
+           + QStringLiteral(" FROM ADMATRNS ") + itemWhere(company, unit, item)
+           + QStringLiteral("  AND  ATRNS_SINAL   <> ' '   AND  ATRNS_DATA    < ") + platform::sqlLiteral(start)
+           + QStringLiteral("  ORDER BY 1,2 ");
+}
+
+QString frmMovKQCtr::rowsSql(const QString &company, const QString &unit, const QString &item, const QString &start)
+{
+    return QStringLiteral("SELECT ATRNS_DATA AS DATA, ATRNS_HORA AS HORA, ATRNS_DOCUMENTO AS DOCUMENTO, "
+                          "ATRNS_NUM_DOCUM AS NUM_DOCUM, ATRNS_LOCALIZACAO AS LOCALIZACAO, ATRNS_LOTE AS LOTE, "
+                          "ATRNS_APLICACAO AS APLICACAO, ATRNS_SINAL AS SINAL, ATRNS_QTD_ESTOQUE AS QTD_ESTQ, ")
+           + sumOf(1, false) + QStringLiteral(" AS VALOR1, ") + sumOf(2, false) + QStringLiteral(" AS VALOR2, ")
+           + sumOf(3, false) + QStringLiteral(" AS VALOR3 ") + QStringLiteral(" FROM ADMATRNS ")
+           + itemWhere(company, unit, item) + QStringLiteral("  AND  ATRNS_DATA    >= ") + platform::sqlLiteral(start)
+           + QStringLiteral("  ORDER BY 1,2 ");
+}
+
+void frmMovKQCtr::clearTotals()
+{
+    for (QLabel *l : openingLabels)
+        l->clear();
+    for (QLabel *l : closingLabels)
+        l->clear();
+    m_opening = {};
+    m_period = {};
+}
+
+QString frmMovKQCtr::querySql()
+{
+    const QString company = services::session().CurrentCompany;
+    const QString item = text(QStringLiteral("txtCódigoItem"));
+    const QString start = dateFieldToColumn(text(QStringLiteral("txtDataOrc")));
+    // The opening balance: one grouped statement.
+    auto rs = services::session().db().openRecordset(openingBalanceSql(company, defaultUnit, item, start));
+    if (!rs.eof() && !rs.value(0).isNull()) {
+        m_opening[0] = modCode::DbCurrency(rs.value(0)).rounded(3);
+        for (int i = 1; i < 4; ++i)
+            m_opening[i] = modCode::DbCurrency(rs.value(i)).rounded(2);
+    }
+    rs.close();
+    return rowsSql(company, defaultUnit, item, start);
+}
+
+void frmMovKQCtr::widenValueColumns()
+{
+    for (int c = 7; c <= 10; ++c)
+        if (grid()->ColWidth(c) < 1620)
+            grid()->setColWidth(c, 1620);
+}
+
+bool frmMovKQCtr::fillRows(platform::Recordset &rs)
+{
+    FlexGrid *g = grid();
+    if (rs.eof()) {
+        addRow();
+        return false;
+    }
+    services::CellFitter fitter(g, font());
+    const int dateW = fitter.widthOf(QStringLiteral("99/99/9999"));
+    const int timeW = fitter.widthOf(QStringLiteral("99:99:99.9999"));
+    if (g->ColWidth(0) < dateW)
+        g->setColWidth(0, dateW);
+    if (g->ColWidth(1) < timeW)
+        g->setColWidth(1, timeW);
+    try {
+        while (!rs.eof()) {
+            const int r = addRow();
+            const QString date = rs.text(0);
+            const QString time = rs.text(1);
+            const QString sign = rs.text(7);
+            const Currency qty = modCode::DbCurrency(rs.value(8)).rounded(3);
+            const Currency v[3] = {modCode::DbCurrency(rs.value(9)).rounded(2), modCode::DbCurrency(rs.value(10)).rounded(2),
+                                   modCode::DbCurrency(rs.value(11)).rounded(2)};
+            fitAndWrite(r, 0, FlexGrid::AlignLeftCenter, dmy(date));
+            fitAndWrite(r, 1, FlexGrid::AlignLeftCenter,
+                        time.mid(0, 2) + QLatin1Char(':') + time.mid(2, 2) + QLatin1Char(':') + time.mid(4, 2)
+                            + QLatin1Char('.') + time.mid(6, 4));
+            for (int c = 2; c <= 6; ++c) {
+                const QString t = rs.text(c);
+                QString trimmed = t;
+                while (trimmed.endsWith(QLatin1Char(' ')))
+                    trimmed.chop(1);
+                fitter.fit(r, c, FlexGrid::AlignLeftCenter, trimmed);
+                g->setTextMatrix(r, c, t);
+            }
+            fitAndWrite(r, 7, FlexGrid::AlignRightCenter, ws::format(qty, Qty));
+            for (int m = 0; m < 3; ++m)
+                fitAndWrite(r, 8 + m, FlexGrid::AlignRightCenter, ws::format(v[m], Money));
+            g->setTextMatrix(r, 11, date + time);
+            g->setTextMatrix(r, 12, time + date);
+            g->setTextMatrix(r, 13, date);
+            g->setTextMatrix(r, 14, time);
+            g->setTextMatrix(r, 15, ws::format(qty, QStringLiteral("#######0.000")));
+            for (int m = 0; m < 3; ++m)
+                g->setTextMatrix(r, 16 + m, ws::format(v[m], QStringLiteral("#######0.00")));
+            if (isCounted(sign)) {
+                m_period[0] += qty;
+                for (int m = 0; m < 3; ++m)
+                    m_period[1 + m] += v[m];
+            }
+            rs.moveNext();
+        }
+    } catch (const DbError &e) {
+        if (e.number() == DbError::OutOfMemory)
+            widenValueColumns();
+        throw;
+    }
+    if (g->Rows() > 1)
+        widenValueColumns();
+    return true;
+}
+
+void frmMovKQCtr::writeTotals()
+{
+    for (int i = 0; i < 4; ++i) {
+        const QString pattern = i == 0 ? Qty : Money;
+        openingLabels[i]->setText(ws::format(m_opening[i], pattern));
+        closingLabels[i]->setText(ws::format(m_opening[i] + m_period[i], pattern));
+    }
+}
+
+bool frmMovKQCtr::sortRule(int col, int *key, bool *numeric)
+{
+    if (col == 0 || col == 1) {
+        *key = 11 + col;
+        *numeric = false;
+        return true;
+    }
+    if (col >= 2 && col <= 6) {
+        *key = col;
+        *numeric = false;
+        return true;
+    }
+    if (col >= 7 && col <= 10) {
+        *key = col + 8;
+        *numeric = true;
+        return true;
+    }
+    return false;
+}
+
+void frmMovKQCtr::clearExtra()
+{
+    for (QLabel *l : {lblDescricao, lblDescProcedencia, lblDescUnidMedida})
+        l->clear();
+    for (QLabel *l : openingLabels)
+        l->clear();
+    for (QLabel *l : closingLabels)
+        l->clear();
+}
+
+services::Report *frmMovKQCtr::report()
+{
+    if (!m_report)
+        m_report = std::make_unique<TransactionReport>(*this);
+    return m_report.get();
+}
+
+// ---------------------------------------------------------------- the editors
+
+void frmMovKQCtr::placeEditor(QWidget *w)
+{
+    services::ShowChildWindow(w);
+    QWidget *frame = qobject_cast<QWidget *>(w->parentWidget()) ? w->parentWidget() : w;
+    QWidget *mine = parentWidget() ? parentWidget() : this;
+    frame->move(mine->pos() + QPoint(px(200), px(300)));
+}
+
+void frmMovKQCtr::openInsertEditor()
+{
+    setEnabled(false);
+    setMenuItemEnabled(QStringLiteral("mnuMovKQCtr"), false);
+    auto *e = new TransactionEditor(TransactionEditor::Mode::Insert);
+    m_editor = e;
+    e->onClosed = [this] { editorClosed(); };
+    e->txtCodigoItem->setText(modCode::PadKey(text(QStringLiteral("txtCódigoItem")), 16));
+    e->lblDescricao->setText(lblDescricao->text());
+    e->lblDescProcedencia->setText(lblDescProcedencia->text());
+    e->lblDescUnidMedida->setText(lblDescUnidMedida->text());
+    const QDateTime nowDate = modCode::ServerNow();
+    e->txtDataOrc->setDigits(nowDate.toString(QStringLiteral("ddMMyyyy")));
+    const QDateTime nowTime = modCode::ServerNow();
+    e->txtHora->setText(timeText(nowTime.time()));
+    e->PChave->clear();
+    placeEditor(e);
+    e->txtDocumento->setFocus();
+}
+
+void frmMovKQCtr::openAlterEditor()
+{
+    FlexGrid *g = grid();
+    if (g->Row() < 1 || g->MouseRow() == 0 || g->TextMatrix(g->Row(), 0).trimmed().isEmpty())
+        return;
+    const int r = g->Row();
+    g->setEnabled(false);
+    g->setVisible(false);
+    setEnabled(false);
+    setMenuItemEnabled(QStringLiteral("mnuMovKQCtr"), false);
+    auto *e = new TransactionEditor(TransactionEditor::Mode::Alter);
+    m_editor = e;
+    e->onClosed = [this] { editorClosed(); };
+    e->txtCodigoItem->setText(modCode::PadKey(text(QStringLiteral("txtCódigoItem")), 16));
+    e->lblDescricao->setText(lblDescricao->text());
+    e->lblDescProcedencia->setText(lblDescProcedencia->text());
+    e->lblDescUnidMedida->setText(lblDescUnidMedida->text());
+    e->txtDocumento->setText(g->TextMatrix(r, 2));
+    e->txtNumero->setText(g->TextMatrix(r, 3));
+    e->txtLocalizacao->setText(g->TextMatrix(r, 4));
+    e->txtLote->setText(g->TextMatrix(r, 5));
+    e->txtDataOrc->setDigits(dateColumnToField(g->TextMatrix(r, 13)));
+    e->txtHora->setText(g->TextMatrix(r, 14));
+    e->txtAplicacao->setText(g->TextMatrix(r, 6));
+    e->PChave->setText(QStringLiteral("Carrega"));
+    placeEditor(e);
+    g->setEnabled(true);
+    g->setVisible(true);
+    e->txtAplicacao->setFocus();
+}
+
+void frmMovKQCtr::editorClosed()
+{
+    setEnabled(true);
+    setMenuItemEnabled(QStringLiteral("mnuMovKQCtr"), true);
+    refreshField()->setText(QStringLiteral("Voltar"));
+    activateWindow();
+    if (QWidget *frame = parentWidget())
+        frame->activateWindow();
+    if (QPushButton *b = button(QStringLiteral("cmdConsultar")))
+        b->setFocus();
+}
+
+} // namespace transactions

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/Currency.h"
+#include "services/QueryWindow.h"
+
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+
+namespace transactions {
+
+class TransactionEditor;
+class TransactionReport;
+
+// frmMovKQCtr, "Atualiza Valor de Transação": the stock transactions of one item from a start
+// date, between its opening and closing balances in quantity and the three cost currencies.
+// "&Incluir" opens the insert editor, a double click on a row the alter/delete editor; when an
+// editor closes the list runs its query again.
+class frmMovKQCtr : public services::QueryWindow
+{
+    Q_OBJECT
+public:
+    explicit frmMovKQCtr(QWidget *parent = nullptr);
+    ~frmMovKQCtr() override;
+
+    QLabel *lblDescricao = nullptr, *lblDescProcedencia = nullptr, *lblDescUnidMedida = nullptr;
+    std::array<QLabel *, 3> lblMoeda {};
+    // Quantity and three values: opening (…I) and closing balances.
+    std::array<QLabel *, 4> openingLabels {}, closingLabels {};
+    QPushButton *cmdIncluir = nullptr;
+
+    const std::array<QString, 3> &currencyNames() const { return m_currencyNames; }
+    // The editor open now, if any.
+    TransactionEditor *editor() const;
+
+    void openInsertEditor();     // "&Incluir"
+    void openAlterEditor();      // double click on a row
+
+    // The two statements of the query.
+    static QString openingBalanceSql(const QString &company, const QString &unit, const QString &item,
+                                     const QString &startColumn);
+    static QString rowsSql(const QString &company, const QString &unit, const QString &item, const QString &startColumn);
+
+protected:
+    QString querySql() override;
+    bool fillRows(platform::Recordset &rs) override;
+    void clearTotals() override;
+    void writeTotals() override;
+    bool sortRule(int clickedCol, int *keyCol, bool *numeric) override;
+    void clearExtra() override;
+    services::Report *report() override;
+
+private:
+    bool checkItem();
+    bool checkDate();
+    void editorClosed();
+    void placeEditor(QWidget *w);
+    void widenValueColumns();
+
+    std::array<QString, 3> m_currencyNames;
+    std::array<platform::Currency, 4> m_opening {}, m_period {};
+    bool m_balancesRead = false;
+    QPointer<TransactionEditor> m_editor;
+    std::unique_ptr<TransactionReport> m_report;
+};
+
+} // namespace transactions

@@ -1,0 +1,330 @@
+#include "transactions/frmMovKQCtrDetObs.h"
+
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "services/ChildWindow.h"
+#include "services/ErrorReport.h"
+#include "services/FieldBehaviour.h"
+#include "services/ModKQ.h"
+#include "services/Session.h"
+#include "transactions/Observations.h"
+#include "transactions/TransactionEditor.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace transactions {
+
+using platform::DbError;
+
+namespace {
+constexpr int px(int twips) { return twips / platform::FlexGrid::TwipsPerPixel; }
+}
+
+// ---------------------------------------------------------------- the text box
+
+ObservationBox::ObservationBox(QWidget *parent) : QTextEdit(parent)
+{
+    setObjectName(QStringLiteral("txtObservações"));
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::Monospace);
+    f.setPointSizeF(8.25);
+    setFont(f);
+    setLineWrapMode(QTextEdit::FixedColumnWidth);
+    setLineWrapColumnOrWidth(55);
+    setAcceptRichText(false);
+    setWordWrapMode(QTextOption::WrapAnywhere);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void ObservationBox::keyPressEvent(QKeyEvent *event)
+{
+    const int k = event->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        if (event->modifiers() & Qt::ControlModifier)
+            return;   // a line feed is refused
+        // The caret goes to the start of the next 55-character line, followed by one blank.
+        QString t = toPlainText();
+        int blanks = 0;
+        if (t.size() < 55)
+            blanks = 56 - int(t.size());
+        else if (t.size() % 55 != 0)
+            blanks = 56 - int(t.size() % 55);
+        if (t.size() + blanks > MaxChars)
+            return;
+        t += QString(blanks, QLatin1Char(' '));
+        setPlainText(t);
+        QTextCursor c = textCursor();
+        c.setPosition(std::max(0, int(t.size()) - 1));
+        setTextCursor(c);
+        return;
+    }
+    if (!event->text().isEmpty() && event->text().at(0) >= QLatin1Char(' ')
+        && toPlainText().size() - textCursor().selectedText().size() + event->text().size() > MaxChars)
+        return;   // beyond 99 lines
+    QTextEdit::keyPressEvent(event);
+}
+
+void ObservationBox::insertFromMimeData(const QMimeData *source)
+{
+    if (!source->hasText())
+        return;
+    const qsizetype room = MaxChars - (toPlainText().size() - textCursor().selectedText().size());
+    if (source->text().size() > room)
+        return;   // the paste would not fit
+    QTextEdit::insertFromMimeData(source);
+}
+
+// ---------------------------------------------------------------- the window
+
+frmMovKQCtrDetObs::frmMovKQCtrDetObs(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmMovKQCtrDetObs"));
+    setWindowTitle(QStringLiteral("Observação de Transação"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::ClickFocus);
+    resize(px(10455), px(7200));
+    auto *outer = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    outer->addLayout(grid);
+    auto box = [this](const char *name, int len) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromUtf8(name));
+        e->setMaxLength(len);
+        e->setEnabled(false);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
+    auto desc = [this](const char *name) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QString::fromUtf8(name));
+        l->setFrameShape(QFrame::Box);
+        return l;
+    };
+    txtCodigoItem = box("txtCódigoItem", 16);
+    lblDescricao = desc("lblDescrição");
+    lblDescProcedencia = desc("lblDescProcedencia");
+    lblDescUnidMedida = desc("lblDescUnidMedida");
+    txtDocumento = box("txtDocumento", 10);
+    lblDescDocumento = desc("lblDescDocumento");
+    txtNumero = box("txtNúmero", 10);
+    txtLocalizacao = box("txtLocalização", 10);
+    lblDescLocal = desc("lblDescLocal");
+    txtLote = box("txtLote", 15);
+    grid->addWidget(new QLabel(QStringLiteral("Código do Item"), this), 0, 0);
+    grid->addWidget(txtCodigoItem, 1, 0);
+    grid->addWidget(lblDescricao, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Procedência"), this), 0, 3);
+    grid->addWidget(lblDescProcedencia, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Unid. Medida"), this), 0, 4);
+    grid->addWidget(lblDescUnidMedida, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Código do Documento"), this), 2, 0);
+    grid->addWidget(txtDocumento, 3, 0);
+    grid->addWidget(lblDescDocumento, 3, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Número"), this), 2, 3);
+    grid->addWidget(txtNumero, 3, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Localização"), this), 4, 0);
+    grid->addWidget(txtLocalizacao, 5, 0);
+    grid->addWidget(lblDescLocal, 5, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Lote"), this), 4, 3);
+    grid->addWidget(txtLote, 5, 3);
+
+    txtObservacoes = new ObservationBox(this);
+    txtObservacoes->setMinimumSize(px(6053), px(3945));
+    outer->addWidget(txtObservacoes, 1);
+    XFormulario = new QLineEdit(this);
+    XFormulario->setObjectName(QStringLiteral("XFormulario"));
+    XFormulario->setVisible(false);
+    lblComentario = new QLabel(this);
+    lblComentario->setObjectName(QStringLiteral("lblComentário"));
+    lblComentario->setFrameShape(QFrame::Box);
+    outer->addWidget(lblComentario);
+    auto *row = new QHBoxLayout;
+    outer->addLayout(row);
+    row->addStretch(1);
+    auto button = [&](const char *name, const QString &caption, const QString &hint) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setProperty("kqHint", hint);
+        b->setFixedSize(px(950) + 20, px(450));
+        row->addWidget(b);
+        return b;
+    };
+    cmdIncluir = button("cmdIncluir", QStringLiteral("&Incluir"), QStringLiteral("Incluir observação para o registro"));
+    cmdExcluir = button("cmdExcluir", QStringLiteral("&Excluir"), QStringLiteral("Excluir observação do registro"));
+    cmdAlterar = button("cmdAlterar", QStringLiteral("&Alterar"), QStringLiteral("Alterar a observação do registro"));
+    cmdLimpar = button("cmdLimpar", QStringLiteral("&Limpar"), QString());
+    cmdFim = button("cmdFim", QStringLiteral("&Voltar"), QStringLiteral("Termina o programa"));
+    setTabOrder(cmdLimpar, txtObservacoes);
+    setTabOrder(txtObservacoes, cmdIncluir);
+    setTabOrder(cmdIncluir, cmdExcluir);
+    setTabOrder(cmdExcluir, cmdAlterar);
+    setTabOrder(cmdAlterar, cmdFim);
+    connect(cmdIncluir, &QPushButton::clicked, this, [this] { action(0); });
+    connect(cmdAlterar, &QPushButton::clicked, this, [this] { action(1); });
+    connect(cmdExcluir, &QPushButton::clicked, this, [this] { action(2); });
+    connect(cmdLimpar, &QPushButton::clicked, this, [] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QApplication::restoreOverrideCursor();
+    });
+    connect(cmdFim, &QPushButton::clicked, this, [this] { services::CloseChildWindow(this); });
+    for (QPushButton *b : {cmdIncluir, cmdExcluir, cmdAlterar})
+        b->setEnabled(false);
+
+    m_unit = ModKQ::GetDefaultUnit();
+    QApplication::processEvents();
+    const auto children = findChildren<QWidget *>();
+    for (QWidget *c : children)
+        c->installEventFilter(this);
+}
+
+frmMovKQCtrDetObs::~frmMovKQCtrDetObs()
+{
+    handBack();
+}
+
+void frmMovKQCtrDetObs::LoadObservationLines()
+{
+    for (QPushButton *b : {cmdIncluir, cmdAlterar, cmdExcluir})
+        b->setEnabled(false);
+    txtObservacoes->clear();
+    TransactionKey k {services::session().CurrentCompany, m_unit, txtCodigoItem->text(), txtDocumento->text(),
+                      txtNumero->text(), txtLocalizacao->text(), txtLote->text()};
+    QString text;
+    try {
+        text = LoadObservationText(k);
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord) {
+            modCode::ReportAndClose(e);
+            return;
+        }
+    }
+    txtObservacoes->setPlainText(text);
+    const bool found = !text.isEmpty();
+    cmdIncluir->setEnabled(!found);
+    cmdAlterar->setEnabled(found);
+    cmdExcluir->setEnabled(found);
+}
+
+bool frmMovKQCtrDetObs::SaveObservationLines(bool deleteFirst)
+{
+    QString t = txtObservacoes->toPlainText();
+    const QString clean = CleanObservationText(t);
+    txtObservacoes->setPlainText(clean);
+    TransactionKey k {services::session().CurrentCompany, m_unit, txtCodigoItem->text(), txtDocumento->text(),
+                      txtNumero->text(), txtLocalizacao->text(), txtLote->text()};
+    try {
+        switch (WriteObservationLines(k, clean, deleteFirst)) {
+        case ObservationResult::Done:
+            return true;
+        case ObservationResult::Locked:
+            platform::prompter().message(
+                deleteFirst ? QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário")
+                            : QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário."),
+                platform::Prompter::Icon::Warning);
+            return false;
+        case ObservationResult::Referenced:
+            platform::prompter().message(QStringLiteral("Observação não pode ser excluida, há registros associados"),
+                                         platform::Prompter::Icon::Warning);
+            return false;
+        }
+    } catch (const DbError &e) {
+        modCode::ReportAndClose(e);
+    }
+    return false;
+}
+
+bool frmMovKQCtrDetObs::DeleteObservationLines()
+{
+    TransactionKey k {services::session().CurrentCompany, m_unit, txtCodigoItem->text(), txtDocumento->text(),
+                      txtNumero->text(), txtLocalizacao->text(), txtLote->text()};
+    try {
+        switch (transactions::DeleteObservationLines(k)) {
+        case ObservationResult::Done:
+            return true;
+        case ObservationResult::Locked:
+            platform::prompter().message(QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário"),
+                                         platform::Prompter::Icon::Warning);
+            return false;
+        case ObservationResult::Referenced:
+            platform::prompter().message(QStringLiteral("Observação não pode ser excluida, há registros associados"),
+                                         platform::Prompter::Icon::Warning);
+            return false;
+        }
+    } catch (const DbError &e) {
+        modCode::ReportAndClose(e);
+    }
+    return false;
+}
+
+void frmMovKQCtrDetObs::action(int kind)
+{
+    ModCMDFoc::DisableNavButtons(this, QStringLiteral("N"));
+    for (QPushButton *b : {cmdIncluir, cmdAlterar, cmdExcluir})
+        b->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+    if (kind == 0)
+        SaveObservationLines(false);
+    else if (kind == 1)
+        SaveObservationLines(true);   // the deletion and the new lines in one transaction
+    else
+        DeleteObservationLines();
+    ModCMDFoc::EnableNavButtons(this, QStringLiteral("N"));
+    LoadObservationLines();
+    QApplication::restoreOverrideCursor();
+    QApplication::processEvents();
+}
+
+void frmMovKQCtrDetObs::handBack()
+{
+    if (m_handedBack)
+        return;
+    m_handedBack = true;
+    if (opener)
+        opener->observationClosed();
+}
+
+void frmMovKQCtrDetObs::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    handBack();
+}
+
+bool frmMovKQCtrDetObs::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        services::SetActiveForm(this);
+    return QWidget::event(e);
+}
+
+bool frmMovKQCtrDetObs::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2)
+        return true;   // consumed, nothing happens
+    if (watched == cmdLimpar && event->type() == QEvent::FocusIn) {
+        LoadObservationLines();
+    } else if (watched == txtObservacoes && event->type() == QEvent::FocusIn) {
+        ModCMDFoc::FieldGotFocus(txtObservacoes, QStringLiteral("Informe quaisquer observações e comentários sobre o registro"));
+    } else if (watched == txtObservacoes && event->type() == QEvent::FocusOut) {
+        ModCMDFoc::FieldLostFocus(txtObservacoes);
+    } else if (auto *b = qobject_cast<QPushButton *>(watched)) {
+        if (event->type() == QEvent::FocusIn && b != cmdLimpar)
+            lblComentario->setText(b->property("kqHint").toString());
+        else if (event->type() == QEvent::FocusOut)
+            lblComentario->clear();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace transactions

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QTextEdit>
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace transactions {
+
+class TransactionEditor;
+
+// The observation text box: 55 characters a line; Enter starts the next 55-character line
+// with blanks, a line feed is refused, and no text beyond 99 such lines is taken.
+class ObservationBox : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit ObservationBox(QWidget *parent = nullptr);
+    static constexpr int MaxChars = 99 * 55;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+};
+
+// frmMovKQCtrDetObs, "Observação de Transação": shows, writes, rewrites and deletes the
+// observation lines of one transaction. Opened by a value editor; hands the focus back to it.
+class frmMovKQCtrDetObs : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmMovKQCtrDetObs(QWidget *parent = nullptr);
+    ~frmMovKQCtrDetObs() override;
+
+    QLineEdit *txtCodigoItem = nullptr, *txtDocumento = nullptr, *txtNumero = nullptr, *txtLocalizacao = nullptr,
+              *txtLote = nullptr, *XFormulario = nullptr;
+    QLabel *lblDescricao = nullptr, *lblDescProcedencia = nullptr, *lblDescUnidMedida = nullptr,
+           *lblDescDocumento = nullptr, *lblDescLocal = nullptr, *lblComentario = nullptr;
+    ObservationBox *txtObservacoes = nullptr;
+    QPushButton *cmdIncluir = nullptr, *cmdExcluir = nullptr, *cmdAlterar = nullptr, *cmdLimpar = nullptr,
+                *cmdFim = nullptr;
+    QPointer<TransactionEditor> opener;
+
+    void LoadObservationLines();
+    bool SaveObservationLines(bool deleteFirst = false);
+    bool DeleteObservationLines();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void action(int kind);   // 0 "&Incluir", 1 "&Alterar", 2 "&Excluir"
+    void handBack();
+    QString m_unit;
+    bool m_handedBack = false;
+};
+
+} // namespace transactions
