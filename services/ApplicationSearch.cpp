@@ -115,21 +115,12 @@ ApplicationSearch::ApplicationSearch(QWidget *parent) : PickerDialog(parent)
     auto *frameSel = new QGroupBox(QStringLiteral("Selecionar por"), this);
     frameSel->setObjectName(QStringLiteral("frameSelecionar"));
     auto *grid = new QGridLayout(frameSel);
-    struct Spec { QLineEdit **edit; const char *name; const char *label; int length; };
-    const Spec specs[] = {{&txtCodigo, "txtCódigo", "Código", 15},
-                          {&txtNome, "txtNome", "Descrição Abreviada", 20},
-                          {&txtStatus, "txtStatus", "Status", 1},
-                          {&txtRazao, "txtRazão", "Descrição", 55},
-                          {&txtCentroCustos, "txtCentroCustos", "Centro de Custo", 15}};
-    int col = 0;
-    for (const Spec &s : specs) {
-        grid->addWidget(new QLabel(QString::fromUtf8(s.label), frameSel), 0, col);
-        *s.edit = new QLineEdit(frameSel);
-        (*s.edit)->setObjectName(QString::fromUtf8(s.name));
-        (*s.edit)->setMaxLength(s.length);
-        grid->addWidget(*s.edit, 1, col);
-        ++col;
-    }
+    const int col = addFilterFields(grid, frameSel,
+                                    {{&txtCodigo, "txtCódigo", "Código", 15},
+                                     {&txtNome, "txtNome", "Descrição Abreviada", 20},
+                                     {&txtStatus, "txtStatus", "Status", 1},
+                                     {&txtRazao, "txtRazão", "Descrição", 55},
+                                     {&txtCentroCustos, "txtCentroCustos", "Centro de Custo", 15}});
     chkSituacao[0] = new QCheckBox(QStringLiteral("Abertas"), frameSel);
     chkSituacao[1] = new QCheckBox(QStringLiteral("Encerradas"), frameSel);
     for (int i = 0; i < 2; ++i) {
@@ -228,29 +219,26 @@ void ApplicationSearch::search()
     busy(true);
     QApplication::processEvents();
     FlexGrid *g = m_grid;
-    try {
-        platform::Recordset rs = session().db().openRecordset(buildSql(ModKQ::GetDefaultUnit()));
-        g->setVisible(false);
-        g->setFixedCols(0);
-        g->setRows(1);
-        g->setRow(0);
-        g->setCols(18);
-        g->setFormatString(QStringLiteral("<Código|<Descrição|<Centro de Custo|^Cadastro|^Início|^Ult.Atual.|"
-                                          "^Encerramento|<Matr. Enc.|^Status|^Tipo|<Código|<Razão Social|^Custo|"
-                                          "^Time Sheet"));
-        for (int c = 14; c < 18; ++c)
-            g->setColWidth(c, 0);
-        if (rs.eof())
-            g->setRows(2);
-        const char *names[] = {"CODIGO", "DESCRICAO", "CENTRO", "DATA_CAD", "DATA_INI", "DATA_ATU", "DATA_ENC",
-                               "MATR_ENC", "STATUS", "TIPO_EMPR", "COD_EMPR", "RAZAO_SOCIAL", "PERMITE_CST",
-                               "PERMITE_TS"};
-        // Shown as stored (0), trimmed (1) or as a date (2); left (1) or centred (4).
-        const int shownAs[14] = {0, 1, 1, 2, 2, 2, 2, 1, 0, 0, 0, 1, 0, 0};
-        const int align[14] = {1, 1, 1, 4, 4, 4, 4, 1, 4, 4, 1, 1, 4, 4};
-        while (!rs.eof()) {
-            const int r = g->Rows();
-            g->setRows(r + 1);
+    const char *names[] = {"CODIGO", "DESCRICAO", "CENTRO", "DATA_CAD", "DATA_INI", "DATA_ATU", "DATA_ENC",
+                           "MATR_ENC", "STATUS", "TIPO_EMPR", "COD_EMPR", "RAZAO_SOCIAL", "PERMITE_CST",
+                           "PERMITE_TS"};
+    // Shown as stored (0), trimmed (1) or as a date (2); left (1) or centred (4).
+    const int shownAs[14] = {0, 1, 1, 2, 2, 2, 2, 1, 0, 0, 0, 1, 0, 0};
+    const int align[14] = {1, 1, 1, 4, 4, 4, 4, 1, 4, 4, 1, 1, 4, 4};
+    // Out of capacity is reported like any other failure here; the dialog stays open.
+    const FillResult result = fillList(
+        buildSql(ModKQ::GetDefaultUnit()),
+        [&](const platform::Recordset &) {
+            g->setFixedCols(0);
+            g->setRows(1);
+            g->setCols(18);
+            g->setFormatString(QStringLiteral("<Código|<Descrição|<Centro de Custo|^Cadastro|^Início|^Ult.Atual.|"
+                                              "^Encerramento|<Matr. Enc.|^Status|^Tipo|<Código|<Razão Social|^Custo|"
+                                              "^Time Sheet"));
+            for (int c = 14; c < 18; ++c)
+                g->setColWidth(c, 0);
+        },
+        [&](const platform::Recordset &rs, int r) {
             g->setRow(r);
             g->setCol(0);
             QString cells[18];
@@ -264,8 +252,8 @@ void ApplicationSearch::search()
                 fitCell(r, c, align[c], cells[c]);
             for (int c = 0; c < 18; ++c)
                 g->setTextMatrix(r, c, cells[c]);
-            rs.moveNext();
-        }
+        });
+    if (result == FillResult::Rows || result == FillResult::Empty) {
         g->setFixedRows(1);
         g->setFixedCols(1);
         g->setRow(1);
@@ -273,12 +261,6 @@ void ApplicationSearch::search()
         g->setEnabled(true);
         g->setVisible(true);
         g->setFocus();
-    } catch (const DbError &e) {
-        if (e.number() != DbError::NoCurrentRecord) {
-            // Any other failure, out of capacity included: the report; the dialog stays open.
-            busy(false);
-            modCode::ShowError(e, QString());
-        }
     }
     busy(false);
     QApplication::processEvents();

@@ -68,21 +68,12 @@ ItemSearch::ItemSearch(QWidget *parent) : PickerDialog(parent)
     auto *frame = new QGroupBox(QStringLiteral("Selecionar por"), this);
     frame->setObjectName(QStringLiteral("frameSelecionar"));
     auto *grid = new QGridLayout(frame);
-    struct Spec { QLineEdit **edit; const char *name; const char *label; int length; };
-    const Spec specs[] = {{&txtCommodity, "txtCommodity", "Commodity Code", 10},
-                          {&txtCodigoItem, "txtCodigoItem", "Código de Item", 16},
-                          {&txtDescricao, "txtDescricao", "Descrição", 55},
-                          {&txtProcedencia, "txtProcedencia", "Procedência", 1},
-                          {&txtStatus, "txtStatus", "Status", 2}};
-    int col = 0;
-    for (const Spec &s : specs) {
-        grid->addWidget(new QLabel(QString::fromUtf8(s.label), frame), 0, col);
-        *s.edit = new QLineEdit(frame);
-        (*s.edit)->setObjectName(QString::fromLatin1(s.name));
-        (*s.edit)->setMaxLength(s.length);
-        grid->addWidget(*s.edit, 1, col);
-        ++col;
-    }
+    const int col = addFilterFields(grid, frame,
+                                    {{&txtCommodity, "txtCommodity", "Commodity Code", 10},
+                                     {&txtCodigoItem, "txtCodigoItem", "Código de Item", 16},
+                                     {&txtDescricao, "txtDescricao", "Descrição", 55},
+                                     {&txtProcedencia, "txtProcedencia", "Procedência", 1},
+                                     {&txtStatus, "txtStatus", "Status", 2}});
     const char *checkCaptions[2][2] = {{"Com Mov. de Estoque", "Sem Mov. de Estoque"},
                                        {"Com Time-Sheet", "Sem Time-Sheet"}};
     for (int i = 0; i < 2; ++i) {
@@ -169,47 +160,27 @@ void ItemSearch::search()
     QApplication::processEvents();
     m_results = false;
     FlexGrid *g = m_grid;
-    bool finish = true;
-    try {
-        const QString sql = buildSql(ModKQ::GetDefaultUnit());
-        platform::Recordset rs = session().db().openRecordset(sql);
-        g->setVisible(false);
-        g->setRows(1);
-        g->setRow(0);
-        g->setCols(6);
-        g->setFormatString(QStringLiteral("<Código Item|<Descrição|<Commodity Code|<Proc.|<U/M|<Status"));
-        if (rs.eof()) {
-            g->setRows(2);
-        } else {
-            while (!rs.eof()) {
-                const int r = g->Rows();
-                g->setRows(r + 1);
-                QString values[6];
-                for (int c = 0; c < 6; ++c) {
-                    values[c] = rs.text(c);
-                    QString fitted = values[c];
-                    while (fitted.endsWith(QLatin1Char(' ')))
-                        fitted.chop(1);
-                    fitCell(r, c, FlexGrid::AlignLeftCenter, fitted);
-                }
-                for (int c = 0; c < 6; ++c)
-                    g->setTextMatrix(r, c, values[c]);
-                rs.moveNext();
+    const FillResult result = fillList(
+        buildSql(ModKQ::GetDefaultUnit()),
+        [&](const platform::Recordset &) {
+            g->setCols(6);
+            g->setFormatString(QStringLiteral("<Código Item|<Descrição|<Commodity Code|<Proc.|<U/M|<Status"));
+        },
+        [&](const platform::Recordset &rs, int r) {
+            QString values[6];
+            for (int c = 0; c < 6; ++c) {
+                values[c] = rs.text(c);
+                QString fitted = values[c];
+                while (fitted.endsWith(QLatin1Char(' ')))
+                    fitted.chop(1);
+                fitCell(r, c, FlexGrid::AlignLeftCenter, fitted);
             }
-            m_results = true;
-        }
-    } catch (const DbError &e) {
-        if (e.number() == DbError::OutOfMemory) {
-            busy(false);
-            platform::prompter().message(QStringLiteral(
-                "Informação selecionada excede a capacidade da consulta, delimite a seleção através dos parâmetros"));
-            m_results = g->Rows() > 1;
-        } else if (e.number() != DbError::NoCurrentRecord) {
-            busy(false);
-            modCode::ShowError(e, QString());
-            finish = false;
-        }
-    }
+            for (int c = 0; c < 6; ++c)
+                g->setTextMatrix(r, c, values[c]);
+        },
+        QStringLiteral("Informação selecionada excede a capacidade da consulta, delimite a seleção através dos parâmetros"));
+    m_results = result == FillResult::Rows || (result == FillResult::OutOfCapacity && g->Rows() > 1);
+    const bool finish = result != FillResult::Failed;
     if (finish && g->Rows() > 1) {
         g->setFixedRows(1);
         g->setRow(1);

@@ -77,47 +77,33 @@ void LookupDialog::fill()
 {
     busy(true);
     FlexGrid *g = m_grid;
-    bool finish = true;
-    try {
-        platform::Recordset rs = session().db().openRecordset(session().LookupSql);
-        g->setVisible(false);
-        g->setRows(1);
-        g->setRow(0);
-        g->setCols(2);
-        if (g->FormatString().isEmpty())
-            g->setFormatString(QStringLiteral("<Código|<Descricão"));
-        if (rs.eof()) {
-            g->setRows(2);   // one blank row
-        } else {
-            const int codeCol = rs.indexOf(QStringLiteral("Codigo"));
-            const int nameCol = rs.indexOf(QStringLiteral("NOME"));
+    int codeCol = -1;
+    int nameCol = -1;
+    const FillResult result = fillList(
+        session().LookupSql,
+        [&](const platform::Recordset &rs) {
+            g->setCols(2);
+            if (g->FormatString().isEmpty())
+                g->setFormatString(QStringLiteral("<Código|<Descricão"));
+            if (rs.eof())
+                return;
+            codeCol = rs.indexOf(QStringLiteral("Codigo"));
+            nameCol = rs.indexOf(QStringLiteral("NOME"));
             if (codeCol < 0 || nameCol < 0)
                 throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
                               QStringLiteral("DAO.Fields"), session().LookupSql);
-            while (!rs.eof()) {
-                const int r = g->Rows();
-                g->setRows(r + 1);
-                const QString code = rs.text(codeCol);
-                const QVariant name = rs.value(nameCol);
-                fitCell(r, 0, FlexGrid::AlignLeftCenter, code);
-                if (!name.isNull())
-                    fitCell(r, 1, FlexGrid::AlignLeftCenter, name.toString());
-                g->setTextMatrix(r, 0, code);
-                g->setTextMatrix(r, 1, name.isNull() ? QStringLiteral(" ") : name.toString());
-                rs.moveNext();
-            }
-        }
-    } catch (const DbError &e) {
-        if (e.number() == DbError::OutOfMemory) {
-            platform::prompter().message(CapacityMessage);
-        } else if (e.number() != DbError::NoCurrentRecord) {
-            // An invalid request: the report, the program goes on, the list stays hidden.
-            busy(false);
-            modCode::ShowError(e, QString());
-            finish = false;
-        }
-    }
-    if (finish && g->Rows() > 1) {
+        },
+        [&](const platform::Recordset &rs, int r) {
+            const QString code = rs.text(codeCol);
+            const QVariant name = rs.value(nameCol);
+            fitCell(r, 0, FlexGrid::AlignLeftCenter, code);
+            if (!name.isNull())
+                fitCell(r, 1, FlexGrid::AlignLeftCenter, name.toString());
+            g->setTextMatrix(r, 0, code);
+            g->setTextMatrix(r, 1, name.isNull() ? QStringLiteral(" ") : name.toString());
+        },
+        CapacityMessage);
+    if (result != FillResult::Failed && g->Rows() > 1) {
         g->setFixedRows(1);
         g->setRow(1);
         g->setCol(0);
@@ -198,22 +184,15 @@ void ItemLogViewer::fill()
 {
     busy(true);
     FlexGrid *g = m_grid;
-    bool finish = true;
-    try {
-        platform::Recordset rs =
-            session().db().openRecordset(session().LookupSql + QStringLiteral(" ORDER BY 1 DESC, 2 DESC "));
-        g->setVisible(false);
-        g->setRows(1);
-        g->setRow(0);
-        g->setCols(6);
-        g->setFormatString(QStringLiteral("<Data|<Hora|<Operação|<Matrícula"));
-        g->setColWidth(4, 0);
-        g->setColWidth(5, 0);
-        if (rs.eof())
-            g->setRows(2);
-        while (!rs.eof()) {
-            const int r = g->Rows();
-            g->setRows(r + 1);
+    const FillResult result = fillList(
+        session().LookupSql + QStringLiteral(" ORDER BY 1 DESC, 2 DESC "),
+        [&](const platform::Recordset &) {
+            g->setCols(6);
+            g->setFormatString(QStringLiteral("<Data|<Hora|<Operação|<Matrícula"));
+            g->setColWidth(4, 0);
+            g->setColWidth(5, 0);
+        },
+        [&](const platform::Recordset &rs, int r) {
             const QString shown[4] = {maskDate(rs.text(0)), maskTime(rs.text(1)), rs.text(2).trimmed(),
                                       rs.text(3).trimmed()};
             for (int c = 0; c < 4; ++c) {
@@ -222,18 +201,9 @@ void ItemLogViewer::fill()
             }
             g->setTextMatrix(r, 4, rs.text(0).trimmed());
             g->setTextMatrix(r, 5, rs.text(1).trimmed());
-            rs.moveNext();
-        }
-    } catch (const DbError &e) {
-        if (e.number() == DbError::OutOfMemory) {
-            platform::prompter().message(CapacityMessage);
-        } else if (e.number() != DbError::NoCurrentRecord) {
-            busy(false);
-            modCode::ShowError(e, QString());
-            finish = false;
-        }
-    }
-    if (finish && g->Rows() > 1) {
+        },
+        CapacityMessage);
+    if (result != FillResult::Failed && g->Rows() > 1) {
         g->setFixedRows(1);
         g->setRow(1);
         g->setCol(0);

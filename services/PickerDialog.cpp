@@ -1,14 +1,20 @@
 #include "services/PickerDialog.h"
 
+#include "platform/Database.h"
 #include "platform/FlexGrid.h"
 #include "platform/KeySim.h"
+#include "platform/Prompter.h"
 #include "services/ChildWindow.h"
+#include "services/ErrorReport.h"
 #include "services/GridHelpers.h"
 #include "services/MainFrame.h"
+#include "services/Session.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace services {
 
@@ -43,6 +49,56 @@ void PickerDialog::busy(bool on)
     else if (!on && m_busy)
         QApplication::restoreOverrideCursor();
     m_busy = on;
+}
+
+PickerDialog::FillResult PickerDialog::fillList(
+    const QString &sql, const std::function<void(const platform::Recordset &)> &prepare,
+    const std::function<void(const platform::Recordset &, int row)> &writeRow, const QString &capacityMessage)
+{
+    using platform::DbError;
+    FlexGrid *g = m_grid;
+    try {
+        platform::Recordset rs = session().db().openRecordset(sql);
+        g->setVisible(false);
+        g->setRows(1);
+        g->setRow(0);
+        prepare(rs);
+        if (rs.eof()) {
+            g->setRows(2);   // one blank row
+            return FillResult::Empty;
+        }
+        while (!rs.eof()) {
+            const int r = g->Rows();
+            g->setRows(r + 1);
+            writeRow(rs, r);
+            rs.moveNext();
+        }
+        return FillResult::Rows;
+    } catch (const DbError &e) {
+        if (e.number() == DbError::NoCurrentRecord)
+            return g->Rows() > 1 ? FillResult::Rows : FillResult::Empty;
+        busy(false);
+        if (e.number() == DbError::OutOfMemory && !capacityMessage.isEmpty()) {
+            platform::prompter().message(capacityMessage);
+            return FillResult::OutOfCapacity;
+        }
+        modCode::ShowError(e, QString());
+        return FillResult::Failed;
+    }
+}
+
+int PickerDialog::addFilterFields(QGridLayout *layout, QWidget *parent, std::initializer_list<FilterField> fields)
+{
+    int col = 0;
+    for (const FilterField &f : fields) {
+        layout->addWidget(new QLabel(QString::fromUtf8(f.label), parent), 0, col);
+        *f.edit = new QLineEdit(parent);
+        (*f.edit)->setObjectName(QString::fromUtf8(f.name));
+        (*f.edit)->setMaxLength(f.length);
+        layout->addWidget(*f.edit, 1, col);
+        ++col;
+    }
+    return col;
 }
 
 void PickerDialog::fitCell(int row, int col, int alignment, const QString &value)

@@ -3,8 +3,13 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+#include <initializer_list>
+
+class QGridLayout;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 
 namespace platform { class FlexGrid; class Recordset; }
 
@@ -48,6 +53,33 @@ protected:
     void installKeyPreview();
     // Hourglass on and off around a long step.
     void busy(bool on);
+
+    // How a list fill ended.
+    enum class FillResult {
+        Rows,            // data rows were written
+        Empty,           // the query found nothing: one blank row stands under the titles
+        OutOfCapacity,   // the grid could not take every row: the message was shown, what fitted stays
+        Failed,          // the common error report was shown; the grid stays hidden
+    };
+    // Runs the list's query and fills the grid: the grid is hidden and cut to its title row,
+    // `prepare` lays out its columns, `writeRow` writes each result row into the grid row made
+    // for it. With a capacity message, a grid out of capacity shows it and keeps what fitted;
+    // without one, that failure is reported like any other.
+    FillResult fillList(const QString &sql, const std::function<void(const platform::Recordset &)> &prepare,
+                        const std::function<void(const platform::Recordset &, int row)> &writeRow,
+                        const QString &capacityMessage = {});
+
+    // A filter field of a search: its text box, the box's name, the caption above it, its length.
+    struct FilterField
+    {
+        QLineEdit **edit;
+        const char *name;   // UTF-8
+        const char *label;  // UTF-8
+        int length;
+    };
+    // Makes the filter fields side by side in a grid layout (captions on row 0, boxes on row 1),
+    // from column 0; gives the next free column.
+    int addFilterFields(QGridLayout *layout, QWidget *parent, std::initializer_list<FilterField> fields);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
