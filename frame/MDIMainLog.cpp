@@ -136,6 +136,7 @@ MDIMainLog::MDIMainLog(Startup &startup, QWidget *parent)
     txtSenha->setObjectName(QStringLiteral("txtSenha"));
     txtSenha->setMaxLength(8);
     txtSenha->setEchoMode(QLineEdit::Password);
+    txtSenha->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));   // shown as "*"
     grid->addWidget(txtSenha, 3, 1);
     cmdAlterarSenha = new QPushButton(QStringLiteral("Alterar Senha"), central);
     cmdAlterarSenha->setObjectName(QStringLiteral("cmdAlterarSenha"));

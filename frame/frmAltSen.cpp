@@ -55,6 +55,7 @@ frmAltSen::frmAltSen(MDIMainLog &login)
         edit->setObjectName(name);
         edit->setMaxLength(8);
         edit->setEchoMode(QLineEdit::Password);
+        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));   // shown as "*"
         edit->installEventFilter(this);
         grid->addWidget(edit, row, 1, 1, 2);
         return edit;

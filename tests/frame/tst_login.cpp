@@ -3,9 +3,11 @@
 #include "frame/AppInfo.h"
 #include "frame/frmAltSen.h"
 #include "frame/mdiMain.h"
+#include "services/FieldBehaviour.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QtTest>
 
 using kqtest::pad;
@@ -192,6 +194,10 @@ private slots:
         r.signOn("TESTE", "SEN HA");
         QCOMPARE(r.prompter.messages(), QStringList{"Verifique a senha digitada."});
         QCOMPARE(r.focused(), r.find("txtSenha"));
+        QCOMPARE(r.box("txtSenha")->palette().color(QPalette::Text), QColor::fromRgb(ModCMDFoc::FocusColorRgb));
+        QCOMPARE(r.find<QLabel>("lblComentário")->text(), QStringLiteral("Informe a sua senha (até 8 caracteres)"));
+        QCOMPARE(r.box("txtSenha")->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, r.box("txtSenha")),
+                 int('*'));
         QVERIFY(companies(r).isEmpty());
 
         r.prompter.clear();
