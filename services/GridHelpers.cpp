@@ -114,4 +114,22 @@ void ClearFormColWidths(int grid, QWidget *window, int n)
     clearWidths(gridOf(window, grid), n);
 }
 
+void SortByHeader(platform::FlexGrid *grid, int keyCol, SortKind kind, bool &descending)
+{
+    using platform::FlexGrid;
+    grid->setCol(keyCol);
+    switch (kind) {
+    case SortKind::Generic:
+        grid->setSort(descending ? FlexGrid::SortGenericDescending : FlexGrid::SortGenericAscending);
+        break;
+    case SortKind::Numeric:
+        grid->setSort(descending ? FlexGrid::SortNumericDescending : FlexGrid::SortNumericAscending);
+        break;
+    case SortKind::Text:
+        grid->setSort(descending ? FlexGrid::SortStringDescending : FlexGrid::SortStringAscending);
+        break;
+    }
+    descending = !descending;
+}
+
 } // namespace ModAjuG

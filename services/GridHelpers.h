@@ -37,4 +37,11 @@ void ClearFormColWidths(int grid, QWidget *window, int n);
 // active child window.
 QWidget *ActiveWindow();
 
+// How a header click compares the rows: the grid's generic comparison, numbers, or text by
+// character codes.
+enum class SortKind { Generic, Numeric, Text };
+// The header sort of the result grids: sorts the data rows by column keyCol in the given
+// direction, then flips `descending`, so that the next click sorts the other way.
+void SortByHeader(platform::FlexGrid *grid, int keyCol, SortKind kind, bool &descending);
+
 } // namespace ModAjuG

@@ -454,37 +454,26 @@ bool MaintenanceWindow::step(bool backwards, const QString &from)
 
 void MaintenanceWindow::previous()
 {
-    try {
-        QString k = m_key->text();
-        ModConverte::AposToSpace(k);
-        k = modCode::PadKey(k, m_options.keyWidth);
-        m_key->setText(k);
-        if (!step(true, k)) {
-            // From the other end: the highest key.
-            m_key->setText(QString(m_options.keyWidth, QLatin1Char('Z')));
-            step(true, m_key->text());
-        }
-    } catch (const DbError &e) {
-        if (e.number() != DbError::NoCurrentRecord) {
-            modCode::ReportAndClose(e);
-            return;
-        }
-    }
-    ModCMDFoc::DisableEditButtons(this);
-    focusKey();
+    navigate(true);
 }
 
 void MaintenanceWindow::next()
+{
+    navigate(false);
+}
+
+void MaintenanceWindow::navigate(bool backwards)
 {
     try {
         QString k = m_key->text();
         ModConverte::AposToSpace(k);
         k = modCode::PadKey(k, m_options.keyWidth);
         m_key->setText(k);
-        if (!step(false, k)) {
-            // From the other end: the lowest key.
-            m_key->setText(QString(m_options.keyWidth, QLatin1Char(' ')));
-            step(false, m_key->text());
+        if (!step(backwards, k)) {
+            // Past the end: from the other end of the table (the highest key going back, the
+            // lowest going forward).
+            m_key->setText(QString(m_options.keyWidth, backwards ? QLatin1Char('Z') : QLatin1Char(' ')));
+            step(backwards, m_key->text());
         }
     } catch (const DbError &e) {
         if (e.number() != DbError::NoCurrentRecord) {
@@ -608,12 +597,8 @@ void MaintenanceWindow::gridClicked()
     bool numeric = false;
     if (!sortRule(m_grid->MouseCol(), &keyCol, &numeric))
         return;
-    m_grid->setCol(keyCol);
-    if (numeric)
-        m_grid->setSort(m_sortDescending ? FlexGrid::SortNumericDescending : FlexGrid::SortNumericAscending);
-    else
-        m_grid->setSort(m_sortDescending ? FlexGrid::SortStringDescending : FlexGrid::SortStringAscending);
-    m_sortDescending = !m_sortDescending;
+    ModAjuG::SortByHeader(m_grid, keyCol, numeric ? ModAjuG::SortKind::Numeric : ModAjuG::SortKind::Text,
+                          m_sortDescending);
 }
 
 void MaintenanceWindow::gridRowToFields(int row)

@@ -147,6 +147,7 @@ public:
     void clearWindow();    // "&Limpar"
     void previous();       // "A&nterior"
     void next();           // "&Próximo"
+    void navigate(bool backwards);
     void loadGrid();       // the grid of the whole table
     void setKeyState(KeyState state);
     // Shows a warning, gives the focus to the window and then to `focus`.

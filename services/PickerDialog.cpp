@@ -168,19 +168,7 @@ void PickerDialog::headerClicked()
     SortKind kind = SortKind::Generic;
     if (!sortRule(m_grid->MouseCol(), &keyCol, &kind))
         return;
-    m_grid->setCol(keyCol);
-    switch (kind) {
-    case SortKind::Generic:
-        m_grid->setSort(m_sortDescending ? FlexGrid::SortGenericDescending : FlexGrid::SortGenericAscending);
-        break;
-    case SortKind::Numeric:
-        m_grid->setSort(m_sortDescending ? FlexGrid::SortNumericDescending : FlexGrid::SortNumericAscending);
-        break;
-    case SortKind::Text:
-        m_grid->setSort(m_sortDescending ? FlexGrid::SortStringDescending : FlexGrid::SortStringAscending);
-        break;
-    }
-    m_sortDescending = !m_sortDescending;
+    ModAjuG::SortByHeader(m_grid, keyCol, kind, m_sortDescending);
 }
 
 void PickerDialog::doubleClicked()

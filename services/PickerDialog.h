@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/GridHelpers.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -43,7 +45,7 @@ protected:
     virtual bool previewKey(QWidget *target, QKeyEvent *event);
     // The header sort: the clicked column gives the key column and how it compares (the grid's
     // generic comparison, numbers, or text by character codes). False: the column does not sort.
-    enum class SortKind { Generic, Numeric, Text };
+    using SortKind = ModAjuG::SortKind;
     virtual bool sortRule(int clickedCol, int *keyCol, SortKind *kind);
     // A double click on a data row.
     virtual void rowChosen(int row) = 0;

@@ -955,12 +955,8 @@ void QueryWindow::gridClicked()
     bool numeric = false;
     if (!sortRule(m_grid->MouseCol(), &keyCol, &numeric))
         return;
-    m_grid->setCol(keyCol);
-    if (numeric)
-        m_grid->setSort(m_sortDescending ? FlexGrid::SortNumericDescending : FlexGrid::SortNumericAscending);
-    else
-        m_grid->setSort(m_sortDescending ? FlexGrid::SortStringDescending : FlexGrid::SortStringAscending);
-    m_sortDescending = !m_sortDescending;
+    ModAjuG::SortByHeader(m_grid, keyCol, numeric ? ModAjuG::SortKind::Numeric : ModAjuG::SortKind::Text,
+                          m_sortDescending);
 }
 
 void QueryWindow::resultScrolled()
