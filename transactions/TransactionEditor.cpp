@@ -928,6 +928,7 @@ void TransactionEditor::loadTransactionByKey()
     if (m_loading)
         return;
     m_loading = true;
+    m_loadedSinceFocus = true;
     struct Reset { bool &b; ~Reset() { b = false; } } reset {m_loading};
     if (!m_silent)
         initComponentGrid();
@@ -1181,7 +1182,7 @@ bool TransactionEditor::eventFilter(QObject *watched, QEvent *event)
             } else if (w == txtAplicacao && !insert) {
                 if (m_skipReload)
                     m_skipReload = false;
-                else
+                else if (!m_loadedSinceFocus)
                     QMetaObject::invokeMethod(this, &TransactionEditor::loadTransactionByKey, Qt::QueuedConnection);
             }
         }
@@ -1190,6 +1191,10 @@ bool TransactionEditor::eventFilter(QObject *watched, QEvent *event)
             lblComentario->clear();
         } else if (w == txtValor1) {
             txtValor1->setVisible(false);
+        } else if (w == txtAplicacao && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
+                   && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+            m_loadedSinceFocus = false;
+            ModCMDFoc::FieldLostFocus(w);
         } else if (w->parent() == this && qobject_cast<QLineEdit *>(w)) {
             if (w == txtDataOrc) {
                 QString d = txtDataOrc->digits();

@@ -117,6 +117,7 @@ private:
     bool m_silent = false;
     bool m_skipReload = false;
     bool m_loading = false;
+    bool m_loadedSinceFocus = false;   // the application field has not lost the focus since the last load
     bool m_busy = false;
     bool m_closedNotified = false;
     std::array<bool, FieldCount> m_failed {};

@@ -510,7 +510,9 @@ void frmMovKQCtr::openAlterEditor()
     placeEditor(e);
     g->setEnabled(true);
     g->setVisible(true);
+    // The application field is the first stop: its arrival loads the transaction.
     e->txtAplicacao->setFocus();
+    e->loadTransactionByKey();
 }
 
 void frmMovKQCtr::editorClosed()
