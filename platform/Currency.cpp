@@ -59,54 +59,69 @@ Currency Currency::fromVariant(const QVariant &value, int decimals)
     }
 }
 
-bool Currency::parse(const QString &text, Currency *out, int decimals)
+bool parseFixedPoint(const QString &text, int scaleDigits, QChar decimalMark, QChar groupMark,
+                     std::int64_t *raw)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
-    int i = 0;
+    qsizetype i = 0;
     bool negative = false;
     if (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')) {
         negative = t[0] == QLatin1Char('-');
         ++i;
     }
-    std::int64_t whole = 0;
+    const __int128 limit = INT64_MAX;
+    __int128 whole = 0;
     std::int64_t frac = 0;
     int fracDigits = 0;
+    int roundDigit = -1;
     bool digits = false;
     bool point = false;
-    int roundDigit = -1;
     for (; i < t.size(); ++i) {
         const QChar ch = t[i];
         if (ch.isDigit()) {
             digits = true;
             const int d = ch.digitValue();
             if (!point) {
-                if (whole > (INT64_MAX / Scale) / 10)
-                    return false;
                 whole = whole * 10 + d;
-            } else if (fracDigits < 4) {
+                if (whole > limit)
+                    return false;
+            } else if (fracDigits < scaleDigits) {
                 frac = frac * 10 + d;
                 ++fracDigits;
             } else if (roundDigit < 0) {
                 roundDigit = d;
             }
-        } else if (ch == QLatin1Char('.') && !point) {
+        } else if (ch == decimalMark && !point) {
             point = true;
+        } else if (!groupMark.isNull() && ch == groupMark && !point) {
+            continue;
         } else {
             return false;
         }
     }
     if (!digits)
         return false;
-    while (fracDigits < 4) {
+    while (fracDigits < scaleDigits) {
         frac *= 10;
         ++fracDigits;
     }
-    std::int64_t raw = whole * Scale + frac;
+    __int128 value = whole * pow10(scaleDigits) + frac;
     if (roundDigit >= 5)
-        ++raw;
-    *out = fromRaw(negative ? -raw : raw).rounded(decimals);
+        ++value;
+    if (value > limit)
+        return false;
+    *raw = negative ? -std::int64_t(value) : std::int64_t(value);
+    return true;
+}
+
+bool Currency::parse(const QString &text, Currency *out, int decimals)
+{
+    std::int64_t raw = 0;
+    if (!parseFixedPoint(text, 4, QLatin1Char('.'), QChar(), &raw))
+        return false;
+    *out = fromRaw(raw).rounded(decimals);
     return true;
 }
 

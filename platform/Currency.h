@@ -8,6 +8,12 @@
 
 namespace platform {
 
+// Reads a plain decimal text (optional sign, digits, `decimalMark` and decimals; `groupMark`, when
+// not null, may group the integer digits) into an integer scaled by 10^scaleDigits, rounded half
+// away from zero at the last kept digit. False when the text is no such number or does not fit.
+bool parseFixedPoint(const QString &text, int scaleDigits, QChar decimalMark, QChar groupMark,
+                     std::int64_t *raw);
+
 // Money and quantities: a 64-bit integer scaled by 10,000 (four decimals), like the platform's
 // currency type. Values read from the database are converted once, rounded to the column's
 // decimals; all arithmetic and comparisons stay in fixed point.

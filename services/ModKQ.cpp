@@ -1,5 +1,7 @@
 #include "services/ModKQ.h"
 
+#include "platform/Currency.h"
+
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "services/ErrorReport.h"
@@ -99,57 +101,11 @@ QString q(const QString &value)
 // the thousands) into ten-decimal fixed point.
 bool parseDecimal10(const QString &text, bool comma, Decimal10 *out)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    std::int64_t raw = 0;
+    if (!platform::parseFixedPoint(text, 10, comma ? QLatin1Char(',') : QLatin1Char('.'),
+                                   comma ? QLatin1Char('.') : QChar(), &raw))
         return false;
-    const QChar mark = comma ? QLatin1Char(',') : QLatin1Char('.');
-    int i = 0;
-    bool negative = false;
-    if (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')) {
-        negative = t[0] == QLatin1Char('-');
-        ++i;
-    }
-    __int128 whole = 0;
-    std::int64_t frac = 0;
-    int fracDigits = 0;
-    int roundDigit = -1;
-    bool digits = false;
-    bool point = false;
-    for (; i < t.size(); ++i) {
-        const QChar ch = t[i];
-        if (ch.isDigit()) {
-            digits = true;
-            const int d = ch.digitValue();
-            if (!point) {
-                whole = whole * 10 + d;
-                if (whole > INT64_MAX / Decimal10::Scale)
-                    return false;
-            } else if (fracDigits < 10) {
-                frac = frac * 10 + d;
-                ++fracDigits;
-            } else if (roundDigit < 0) {
-                roundDigit = d;
-            }
-        } else if (ch == mark && !point) {
-            point = true;
-        } else if (comma && ch == QLatin1Char('.') && !point) {
-            continue;   // thousands separator of the workstation form
-        } else {
-            return false;
-        }
-    }
-    if (!digits)
-        return false;
-    while (fracDigits < 10) {
-        frac *= 10;
-        ++fracDigits;
-    }
-    __int128 raw = whole * Decimal10::Scale + frac;
-    if (roundDigit >= 5)
-        ++raw;
-    if (raw > INT64_MAX)
-        return false;
-    *out = Decimal10::fromRaw(negative ? -std::int64_t(raw) : std::int64_t(raw));
+    *out = Decimal10::fromRaw(raw);
     return true;
 }
 
