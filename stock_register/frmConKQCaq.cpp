@@ -179,6 +179,10 @@ frmConKQCaq::frmConKQCaq(QWidget *parent) : QueryWindow([] {
     addOptionGroup(money);
 
     finishSetup();
+    for (FlexGrid *g : {grid(), totalsGrid()}) {
+        g->setEnabled(false);
+        g->setVisible(false);
+    }
     load();
 }
 
