@@ -33,7 +33,7 @@ const QString VarRow = QStringLiteral("Var.(%)");
 
 QString fmt(Currency v, const QString &pattern)
 {
-    return platform::workstation::format(v, pattern);
+    return formatGrouped(v, pattern.size() == Quantity.size() ? 3 : 2);
 }
 
 Currency unitCost(Currency value, Currency qty)
@@ -536,6 +536,23 @@ bool frmConKQCaq::fillRows(platform::Recordset &rs)
         return false;
     }
     m_read = true;
+    // The descriptions of the run come from one statement each (families, items in the range).
+    {
+        platform::Recordset d = session().db().openRecordset(
+            QStringLiteral("SELECT ACOMC_COD_COMC, ACOMC_DESCR_COMC FROM GRLACOMC WHERE ACOMC_COD_COMC >= ")
+            + lit(text(QStringLiteral("txtFamiliaInicial"))) + QStringLiteral("AND ACOMC_COD_COMC <= ")
+            + lit(text(QStringLiteral("txtFamiliaFinal"))));
+        for (; !d.eof(); d.moveNext())
+            m_descriptions.insert(QStringLiteral("F|") + d.text(0), d.text(1));
+        if (grouping() != ByFamily) {
+            platform::Recordset i = session().db().openRecordset(
+                QStringLiteral("SELECT AITCD_COD_ITEM, AITCD_DESCRICAO FROM ENGAITCD WHERE AITCD_COD_ITEM >= ")
+                + lit(text(QStringLiteral("txtProdutoInicial"))) + QStringLiteral("AND AITCD_COD_ITEM <= ")
+                + lit(text(QStringLiteral("txtProdutoFinal"))));
+            for (; !i.eof(); i.moveNext())
+                m_descriptions.insert(QStringLiteral("I|") + i.text(0), i.text(1));
+        }
+    }
     const bool byFamilyItem = grouping() == ByFamilyItem;
     const int iKey = rs.indexOf(QStringLiteral("xParam"));
     const int iFamily = byFamilyItem ? rs.indexOf(QStringLiteral("xParam1")) : -1;

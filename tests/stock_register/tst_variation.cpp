@@ -1,6 +1,8 @@
 // kq-test: odbc
 #include "platform/FlexGrid.h"
 #include "platform/RecordingPrintSurface.h"
+#include "platform/Workstation.h"
+#include "stock_register/CostMath.h"
 #include "stock_register/frmConKQCaq.h"
 #include "tests/stock_register/RegisterFixture.h"
 
@@ -103,6 +105,15 @@ private slots:
         QCOMPARE(frmConKQCaq::unitVariation(money(qPrintable(v1)), money(qPrintable(q1)), money(qPrintable(v2)),
                                             money(qPrintable(q2))),
                  expected);
+    }
+
+    void groupedFormat()
+    {
+        for (const char *t : {"0", "-0.004", "0.005", "-0.005", "1234.5", "-1234567.891", "999999999.995", "12.3456"})
+            for (int d : {2, 3})
+                QCOMPARE(stock_register::formatGrouped(money(t), d),
+                         platform::workstation::format(money(t), d == 2 ? QStringLiteral("##,###,##0.00")
+                                                                        : QStringLiteral("##,###,##0.000")));
     }
 
     void checks_data()
