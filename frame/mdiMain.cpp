@@ -375,6 +375,12 @@ void mdiMain::closeMainWindow()
     close();
 }
 
+void mdiMain::setMenuItemEnabled(const QString &itemName, bool enabled)
+{
+    if (QAction *item = menuItem(itemName))
+        item->setEnabled(enabled);
+}
+
 void mdiMain::showChildWindow(QWidget *window)
 {
     QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());

@@ -70,6 +70,7 @@ public:
     QWidget *activeControl() const override;
     void closeMainWindow() override;
     void showChildWindow(QWidget *window) override;
+    void setMenuItemEnabled(const QString &itemName, bool enabled) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -25,4 +25,8 @@ void setMainFrame(MainFrame *frame)
     g_frame = frame;
 }
 
+void MainFrame::setMenuItemEnabled(const QString &, bool)
+{
+}
+
 } // namespace services

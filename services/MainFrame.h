@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace services {
@@ -19,6 +20,9 @@ public:
     // Shows a child window that no menu item opens (the export window): inside the main
     // window's area where the frame has one; as a window of its own by default.
     virtual void showChildWindow(QWidget *window);
+    // Enables or disables a menu item of the main window by its name (nothing where there is
+    // no menu).
+    virtual void setMenuItemEnabled(const QString &itemName, bool enabled);
 };
 
 // The installed main frame, or nullptr.

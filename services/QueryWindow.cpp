@@ -13,6 +13,7 @@
 #include "services/GridHelpers.h"
 #include "services/ItemSearch.h"
 #include "services/LookupDialog.h"
+#include "services/MainFrame.h"
 #include "services/ModConverte.h"
 #include "services/ReportPage.h"
 #include "services/Session.h"
@@ -24,6 +25,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -1017,6 +1019,19 @@ void QueryWindow::exportGrid()
 {
     if (GridExportWindow *w = OpenGridExport(this, m_options.exportMinimum)) {
         connect(w, &QObject::destroyed, this, &QueryWindow::exportClosed);
+        if (!m_options.exportLocksMenuItem.isEmpty()) {
+            const QString item = m_options.exportLocksMenuItem;
+            setEnabled(false);
+            if (MainFrame *frame = mainFrame())
+                frame->setMenuItemEnabled(item, false);
+            const QPointer<QueryWindow> self(this);
+            connect(w, &QObject::destroyed, [self, item] {
+                if (self)
+                    self->setEnabled(true);
+                if (MainFrame *frame = mainFrame())
+                    frame->setMenuItemEnabled(item, true);
+            });
+        }
         exportOpened(w);
     }
 }

@@ -79,6 +79,8 @@ public:
         QStringList ownButtons;         // the window's own action buttons (switched with the query group)
         QStringList absentButtons;      // buttons of the kind that the window does not show
         QString clearFocus;             // the control "&Limpar" gives the focus to; empty: the first field
+        QString exportLocksMenuItem;    // while its export window is open, the window and this
+                                        // menu item are disabled
     };
 
     // F2 on a field.

@@ -91,6 +91,7 @@ frmConKQCaq::frmConKQCaq(QWidget *parent) : QueryWindow([] {
     o.totalsGrid = true;
     o.titleRows = 2;
     o.exportMinimum = 2;
+    o.exportLocksMenuItem = QStringLiteral("mnuConKQCaq");
     o.fixedCols = 3;
     o.panelColumns = 4;
     o.clearFocus = QStringLiteral("txtAnoOrigem");

@@ -50,6 +50,7 @@ public:
         o.fillerColumn = 1;
         o.printValidates = true;
         o.refreshCheck = true;
+        o.exportLocksMenuItem = QStringLiteral("mnuConKQTeste");
         o.gridHint = QStringLiteral("Consultando itens. F2-Copia seleção");
         return o;
     }
@@ -634,10 +635,14 @@ private slots:
         }();
         QVERIFY(exportWindow);
         QCOMPARE(static_cast<services::GridExportWindow *>(exportWindow)->exportedWindow(), static_cast<QWidget *>(&f.w));
-        QVERIFY(f.w.isEnabled());
+        // While the export window is open, the window and its menu item are off.
+        QVERIFY(!f.w.isEnabled());
+        QCOMPARE(f.frame.disabledMenuItems, QStringList{QStringLiteral("mnuConKQTeste")});
         QSignalSpy closed(&f.w, &QueryWindow::exportClosed);
         delete exportWindow;
         QCOMPARE(closed.count(), 1);
+        QVERIFY(f.w.isEnabled());
+        QVERIFY(f.frame.disabledMenuItems.isEmpty());
     }
 
     void refreshFieldRequeries()
