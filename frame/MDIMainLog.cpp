@@ -333,7 +333,7 @@ void MDIMainLog::listFiles()
         return;
     const QString previous = flConexao->currentItem() ? flConexao->currentItem()->text() : QString();
     QDir dir(m_startup.programFolder());
-    const QStringList files = dir.entryList({QStringLiteral("*.INI")}, QDir::Files | QDir::Hidden,
+    const QStringList files = dir.entryList({QStringLiteral("*.INI")}, QDir::Files,
                                             QDir::Name | QDir::IgnoreCase);
     flConexao->clear();
     flConexao->addItems(files);

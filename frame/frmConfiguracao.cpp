@@ -204,7 +204,7 @@ void frmConfiguracao::fillFolderList()
 void frmConfiguracao::fillFileList()
 {
     FileLocal->clear();
-    FileLocal->addItems(QDir(m_folder).entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden,
+    FileLocal->addItems(QDir(m_folder).entryList({QStringLiteral("*.ini")}, QDir::Files,
                                                  QDir::Name | QDir::IgnoreCase));
 }
 
