@@ -39,6 +39,20 @@ QString valueList(bool sum)
 
 } // namespace
 
+Currency readNumber(const QVariant &value, int decimals)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return Currency::fromVariant(value, decimals);
+    default:
+        return modCode::DbCurrency(value).rounded(decimals);
+    }
+}
+
 bool fitsValueColumn(Currency value)
 {
     return value.toString(2).size() <= 13;
@@ -104,7 +118,7 @@ bool CheckStockCardNegative(const QString &mode, const ItemRef &item, const QStr
             auto rs = db.openRecordset(balanceBeforeSql(item, d, time));
             if (!rs.eof() && !rs.value(0).isNull())
                 for (int k = 0; k < CostValueCount; ++k)
-                    s[k] = modCode::DbCurrency(rs.value(k)).rounded(2);
+                    s[k] = readNumber(rs.value(k), 2);
         }
         bool refused = false;
         if (mode == QLatin1String("DEL")) {
@@ -124,7 +138,7 @@ bool CheckStockCardNegative(const QString &mode, const ItemRef &item, const QStr
         auto rs = db.openRecordset(laterRowsSql(item, d, time));
         for (; !rs.eof(); rs.moveNext()) {
             for (int k = 0; k < CostValueCount; ++k) {
-                const Currency r = modCode::DbCurrency(rs.value(k)).rounded(2);
+                const Currency r = readNumber(rs.value(k), 2);
                 if (s[k] + r < Currency())
                     refused = true;
                 else
@@ -156,7 +170,7 @@ std::optional<CostValues> readAccumulator(const ItemRef &item)
         return std::nullopt;
     CostValues v;
     for (int i = 0; i < CostValueCount; ++i)
-        v.values[i] = modCode::DbCurrency(rs.value(i)).rounded(2);
+        v.values[i] = readNumber(rs.value(i), 2);
     return v;
 }
 

@@ -17,6 +17,10 @@ struct ItemRef
     QString item;      // 16
 };
 
+// A number read from the database as money or quantity, rounded to `decimals`: numbers convert
+// directly, texts go through the database-number reading of modCode::DbCurrency.
+platform::Currency readNumber(const QVariant &value, int decimals);
+
 // True when a signed money value fits its column (13 characters with 2 decimals, the sign
 // included): 9999999999.99 and -999999999.99 are the extremes.
 bool fitsValueColumn(platform::Currency value);

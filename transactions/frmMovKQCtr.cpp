@@ -10,6 +10,7 @@
 #include "services/ModKQ.h"
 #include "services/Session.h"
 #include "services/modCode.h"
+#include "transactions/StockChecks.h"
 #include "transactions/StockTransaction.h"
 #include "transactions/TransactionEditor.h"
 #include "transactions/TransactionReport.h"
@@ -302,11 +303,15 @@ QString frmMovKQCtr::openingBalanceSql(const QString &company, const QString &un
 
 QString frmMovKQCtr::rowsSql(const QString &company, const QString &unit, const QString &item, const QString &start)
 {
+    // The 24 values come as their own columns and are added per currency in fixed point: a sum
+    // computed per row by the server is typed by some drivers from the first row only.
+    QStringList values;
+    for (int i = 0; i < CostValueCount; ++i)
+        values << valueColumnName(i);
     return QStringLiteral("SELECT ATRNS_DATA AS DATA, ATRNS_HORA AS HORA, ATRNS_DOCUMENTO AS DOCUMENTO, "
                           "ATRNS_NUM_DOCUM AS NUM_DOCUM, ATRNS_LOCALIZACAO AS LOCALIZACAO, ATRNS_LOTE AS LOTE, "
                           "ATRNS_APLICACAO AS APLICACAO, ATRNS_SINAL AS SINAL, ATRNS_QTD_ESTOQUE AS QTD_ESTQ, ")
-           + sumOf(1, false) + QStringLiteral(" AS VALOR1, ") + sumOf(2, false) + QStringLiteral(" AS VALOR2, ")
-           + sumOf(3, false) + QStringLiteral(" AS VALOR3 ") + QStringLiteral(" FROM ADMATRNS ")
+           + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ADMATRNS ")
            + itemWhere(company, unit, item) + QStringLiteral("  AND  ATRNS_DATA    >= ") + platform::sqlLiteral(start)
            + QStringLiteral("  ORDER BY 1,2 ");
 }
@@ -329,9 +334,9 @@ QString frmMovKQCtr::querySql()
     // The opening balance: one grouped statement.
     auto rs = services::session().db().openRecordset(openingBalanceSql(company, defaultUnit, item, start));
     if (!rs.eof() && !rs.value(0).isNull()) {
-        m_opening[0] = modCode::DbCurrency(rs.value(0)).rounded(3);
+        m_opening[0] = readNumber(rs.value(0), 3);
         for (int i = 1; i < 4; ++i)
-            m_opening[i] = modCode::DbCurrency(rs.value(i)).rounded(2);
+            m_opening[i] = readNumber(rs.value(i), 2);
     }
     rs.close();
     return rowsSql(company, defaultUnit, item, start);
@@ -364,9 +369,10 @@ bool frmMovKQCtr::fillRows(platform::Recordset &rs)
             const QString date = rs.text(0);
             const QString time = rs.text(1);
             const QString sign = rs.text(7);
-            const Currency qty = modCode::DbCurrency(rs.value(8)).rounded(3);
-            const Currency v[3] = {modCode::DbCurrency(rs.value(9)).rounded(2), modCode::DbCurrency(rs.value(10)).rounded(2),
-                                   modCode::DbCurrency(rs.value(11)).rounded(2)};
+            const Currency qty = readNumber(rs.value(8), 3);
+            Currency v[3];
+            for (int i = 0; i < CostValueCount; ++i)
+                v[i % CostCurrencyCount] += readNumber(rs.value(9 + i), 2);
             fitAndWrite(r, 0, FlexGrid::AlignLeftCenter, dmy(date));
             fitAndWrite(r, 1, FlexGrid::AlignLeftCenter,
                         time.mid(0, 2) + QLatin1Char(':') + time.mid(2, 2) + QLatin1Char(':') + time.mid(4, 2)
