@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <sqlite3.h>
 
@@ -93,6 +95,211 @@ ConnectionSpec ConnectionSpec::parse(const QString &connectString, const QString
     return spec;
 }
 
+// ---------------------------------------------------------------- cursors
+
+namespace detail {
+
+// The embedded connection: the library's handle and the prepared statements at rest.
+struct SqliteConnection
+{
+    sqlite3 *handle = nullptr;
+    QHash<QString, sqlite3_stmt *> idle;
+
+    ~SqliteConnection() { finalizeIdle(); }
+    void finalizeIdle()
+    {
+        for (sqlite3_stmt *st : std::as_const(idle))
+            sqlite3_finalize(st);
+        idle.clear();
+    }
+};
+
+} // namespace detail
+
+namespace {
+
+DbError sqliteError(sqlite3 *h, const QString &sql)
+{
+    const int code = sqlite3_extended_errcode(h);
+    const int primary = code & 0xff;
+    int number = DbError::DriverFailure;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        number = DbError::RecordLocked;
+    else if (code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE)
+        number = DbError::DuplicateKey;
+    return DbError(number, QString::fromUtf8(sqlite3_errmsg(h)), QStringLiteral("ODBC.Database"), sql);
+}
+
+using SqliteRef = std::shared_ptr<detail::SqliteConnection>;
+
+// A prepared statement taken from the connection's cache (or prepared now) and given back,
+// reset, when done with.
+class SqliteStatement
+{
+public:
+    SqliteStatement(SqliteRef conn, const QString &sql) : m_conn(std::move(conn)), m_sql(sql)
+    {
+        auto it = m_conn->idle.find(sql);
+        if (it != m_conn->idle.end()) {
+            m_stmt = it.value();
+            m_conn->idle.erase(it);
+            return;
+        }
+        const QByteArray utf8 = sql.toUtf8();
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v2(m_conn->handle, utf8.constData(), int(utf8.size()), &m_stmt, &tail) != SQLITE_OK)
+            throw sqliteError(m_conn->handle, sql);
+        for (; tail && *tail; ++tail) {
+            if (*tail != ' ' && *tail != ';' && *tail != '\n' && *tail != '\r' && *tail != '\t') {
+                release(false);
+                throw DbError(DbError::DriverFailure, QStringLiteral("Unable to execute multiple statements at a time"),
+                              QStringLiteral("ODBC.Database"), sql);
+            }
+        }
+        if (!m_stmt)   // an empty statement
+            throw DbError(DbError::DriverFailure, QStringLiteral("Empty statement"), QStringLiteral("ODBC.Database"), sql);
+    }
+    ~SqliteStatement() { release(true); }
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    sqlite3_stmt *get() const { return m_stmt; }
+    sqlite3 *handle() const { return m_conn->handle; }
+    const QString &sql() const { return m_sql; }
+
+    void bind(const QVariantList &params)
+    {
+        int i = 1;
+        for (const QVariant &p : params) {
+            int rc;
+            if (p.isNull() || !p.isValid()) {
+                rc = sqlite3_bind_null(m_stmt, i);
+            } else {
+                switch (p.typeId()) {
+                case QMetaType::Bool:
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                    rc = sqlite3_bind_int64(m_stmt, i, p.toLongLong());
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    rc = sqlite3_bind_double(m_stmt, i, p.toDouble());
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray b = p.toByteArray();
+                    rc = sqlite3_bind_blob(m_stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QByteArray t = p.toString().toUtf8();
+                    rc = sqlite3_bind_text(m_stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                }
+            }
+            if (rc != SQLITE_OK)
+                throw sqliteError(m_conn->handle, m_sql);
+            ++i;
+        }
+    }
+
+    // One step: true when a row is there.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        throw sqliteError(m_conn->handle, m_sql);
+    }
+
+private:
+    void release(bool keep)
+    {
+        if (!m_stmt)
+            return;
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        if (keep && m_conn->handle && !m_conn->idle.contains(m_sql) && m_conn->idle.size() < 64)
+            m_conn->idle.insert(m_sql, m_stmt);
+        else
+            sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+
+    SqliteRef m_conn;
+    QString m_sql;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+class SqliteCursor : public detail::Cursor
+{
+public:
+    explicit SqliteCursor(std::unique_ptr<SqliteStatement> st) : m_st(std::move(st)) {}
+    bool next() override { return m_st->step(); }
+    QStringList names() const override
+    {
+        QStringList out;
+        const int n = sqlite3_column_count(m_st->get());
+        for (int i = 0; i < n; ++i)
+            out.append(QString::fromUtf8(sqlite3_column_name(m_st->get(), i)));
+        return out;
+    }
+    QVariant value(int index) const override
+    {
+        sqlite3_stmt *st = m_st->get();
+        switch (sqlite3_column_type(st, index)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(st, index)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(st, index));
+        case SQLITE_NULL:
+            return QVariant();
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, index)),
+                              sqlite3_column_bytes(st, index));
+        default:
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, index)),
+                                     sqlite3_column_bytes(st, index));
+        }
+    }
+
+private:
+    std::unique_ptr<SqliteStatement> m_st;
+};
+
+class QtCursor : public detail::Cursor
+{
+public:
+    QtCursor(std::unique_ptr<QSqlQuery> q, QString sql) : m_q(std::move(q)), m_sql(std::move(sql)) {}
+    bool next() override
+    {
+        if (m_q->next())
+            return true;
+        if (m_q->lastError().isValid())
+            throw Database::toDbError(m_q->lastError(), m_sql);
+        return false;
+    }
+    QStringList names() const override
+    {
+        QStringList out;
+        const QSqlRecord r = m_q->record();
+        for (int i = 0; i < r.count(); ++i)
+            out.append(r.fieldName(i));
+        return out;
+    }
+    QVariant value(int index) const override { return m_q->value(index); }
+
+private:
+    std::unique_ptr<QSqlQuery> m_q;
+    QString m_sql;
+};
+
+} // namespace
+
 // ---------------------------------------------------------------- Recordset
 
 Recordset::Recordset() = default;
@@ -100,45 +307,45 @@ Recordset::Recordset(Recordset &&) noexcept = default;
 Recordset &Recordset::operator=(Recordset &&) noexcept = default;
 Recordset::~Recordset() = default;
 
-Recordset::Recordset(std::unique_ptr<QSqlQuery> query, QString sql)
-    : m_query(std::move(query)), m_sql(std::move(sql))
+Recordset::Recordset(std::unique_ptr<detail::Cursor> cursor, QString sql)
+    : m_cursor(std::move(cursor)), m_sql(std::move(sql))
 {
-    m_record = m_query->record();
-    m_eof = !m_query->next();
+    m_names = m_cursor->names();
+    m_eof = !m_cursor->next();
 }
 
 void Recordset::moveNext()
 {
-    if (!m_query || m_eof)
-        throw DbError(DbError::NoCurrentRecord, kNoCurrentRecord, QStringLiteral("DAO.Recordset"), m_sql);
-    m_eof = !m_query->next();
-    if (m_eof && m_query->lastError().isValid())
-        throw Database::toDbError(m_query->lastError(), m_sql);
+    requireRow();
+    m_eof = !m_cursor->next();
 }
 
 void Recordset::requireRow() const
 {
-    if (!m_query || m_eof)
+    if (!m_cursor || m_eof)
         throw DbError(DbError::NoCurrentRecord, kNoCurrentRecord, QStringLiteral("DAO.Recordset"), m_sql);
 }
 
 int Recordset::indexOf(const QString &name) const
 {
-    return m_record.indexOf(name);
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 QVariant Recordset::value(int index) const
 {
     requireRow();
-    if (index < 0 || index >= m_record.count())
+    if (index < 0 || index >= m_names.size())
         throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
                       QStringLiteral("DAO.Fields"), m_sql);
-    return m_query->value(index);
+    return m_cursor->value(index);
 }
 
 QVariant Recordset::value(const QString &name) const
 {
-    const int index = m_record.indexOf(name);
+    const int index = indexOf(name);
     if (index < 0) {
         requireRow();
         throw DbError(DbError::DriverFailure,
@@ -162,7 +369,7 @@ QString Recordset::text(const QString &name) const
 
 void Recordset::close()
 {
-    m_query.reset();
+    m_cursor.reset();
     m_eof = true;
 }
 
@@ -218,9 +425,10 @@ std::unique_ptr<Database> Database::open(const QString &connectString, const QSt
         if (!h || kq_register_sql_functions(h) != SQLITE_OK)
             throw DbError(DbError::DriverFailure, QStringLiteral("Cannot register the SQL functions"),
                           QStringLiteral("ODBC.Database"));
-        QSqlQuery pragma(q);
-        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+        sqlite3_exec(h, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(h, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+        db->m_sqlite = std::make_shared<detail::SqliteConnection>();
+        db->m_sqlite->handle = h;
     } else {
         QSqlDatabase q = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), db->m_name);
         q.setDatabaseName(spec.odbcString);
@@ -239,6 +447,14 @@ void Database::close()
 {
     if (m_name.isEmpty())
         return;
+    if (m_sqlite) {
+        if (m_inTransaction)
+            sqlite3_exec(m_sqlite->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_inTransaction = false;
+        m_sqlite->finalizeIdle();
+        m_sqlite->handle = nullptr;
+        m_sqlite.reset();
+    }
     {
         QSqlDatabase q = QSqlDatabase::database(m_name, false);
         if (q.isOpen()) {
@@ -260,6 +476,11 @@ QSqlDatabase Database::qtDatabase() const
 Recordset Database::openRecordset(const QString &sql, const QVariantList &params)
 {
     ++m_statements;
+    if (m_sqlite) {
+        auto st = std::make_unique<SqliteStatement>(m_sqlite, sql);
+        st->bind(params);
+        return Recordset(std::make_unique<SqliteCursor>(std::move(st)), sql);
+    }
     auto query = std::make_unique<QSqlQuery>(qtDatabase());
     query->setForwardOnly(true);
     bool ok;
@@ -275,12 +496,19 @@ Recordset Database::openRecordset(const QString &sql, const QVariantList &params
     }
     if (!ok)
         throw toDbError(query->lastError(), sql);
-    return Recordset(std::move(query), sql);
+    return Recordset(std::make_unique<QtCursor>(std::move(query), sql), sql);
 }
 
 int Database::execute(const QString &sql, const QVariantList &params)
 {
     ++m_statements;
+    if (m_sqlite) {
+        SqliteStatement st(m_sqlite, sql);
+        st.bind(params);
+        while (st.step()) {
+        }
+        return sqlite3_changes(m_sqlite->handle);
+    }
     QSqlQuery query(qtDatabase());
     bool ok;
     if (params.isEmpty()) {
@@ -301,11 +529,10 @@ int Database::execute(const QString &sql, const QVariantList &params)
 void Database::beginTrans()
 {
     QSqlDatabase q = qtDatabase();
-    if (m_kind == DbKind::Sqlite) {
+    if (m_sqlite) {
         // Take the write lock at once, so that a posting never fails half-way on an upgrade.
-        QSqlQuery query(q);
-        if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw toDbError(query.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
+        if (sqlite3_exec(m_sqlite->handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw sqliteError(m_sqlite->handle, QStringLiteral("BEGIN IMMEDIATE"));
     } else if (!q.transaction()) {
         throw toDbError(q.lastError(), QStringLiteral("BEGIN TRANSACTION"));
     }
@@ -314,14 +541,16 @@ void Database::beginTrans()
 
 void Database::commitTrans()
 {
+    if (m_sqlite) {
+        if (sqlite3_exec(m_sqlite->handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw sqliteError(m_sqlite->handle, QStringLiteral("COMMIT"));
+        m_inTransaction = false;
+        return;
+    }
     QSqlDatabase q = qtDatabase();
     bool ok;
     QSqlError err;
-    if (m_kind == DbKind::Sqlite) {
-        QSqlQuery query(q);
-        ok = query.exec(QStringLiteral("COMMIT"));
-        err = query.lastError();
-    } else {
+    {
         ok = q.commit();
         err = q.lastError();
     }
@@ -335,13 +564,11 @@ void Database::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
-    QSqlDatabase q = qtDatabase();
-    if (m_kind == DbKind::Sqlite) {
-        QSqlQuery query(q);
-        query.exec(QStringLiteral("ROLLBACK"));
-    } else {
-        q.rollback();
+    if (m_sqlite) {
+        sqlite3_exec(m_sqlite->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
     }
+    qtDatabase().rollback();
 }
 
 // ---------------------------------------------------------------- Transaction

@@ -3,16 +3,28 @@
 #include "platform/DbError.h"
 
 #include <QSqlDatabase>
-#include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
 #include <memory>
 
-class QSqlQuery;
-
 namespace platform {
+
+namespace detail {
+// The driver side of a result: the Qt SQL query, or a statement of the embedded SQLite library.
+class Cursor
+{
+public:
+    virtual ~Cursor() = default;
+    // Moves to the next row; false at the end. Fails with DbError.
+    virtual bool next() = 0;
+    virtual QStringList names() const = 0;
+    virtual QVariant value(int index) const = 0;
+};
+struct SqliteConnection;
+} // namespace detail
 
 // Values enter SQL text only through these helpers (or as bound parameters).
 // sqlEscape doubles every apostrophe, for a value placed between apostrophes by the caller;
@@ -49,14 +61,14 @@ public:
     Recordset &operator=(Recordset &&) noexcept;
     ~Recordset();
 
-    bool isOpen() const { return m_query != nullptr; }
+    bool isOpen() const { return m_cursor != nullptr; }
     bool eof() const { return m_eof; }
     void moveNext();
     // Fails with 3021 when there is no current row, as a read on an empty result does.
     void requireRow() const;
 
-    int fieldCount() const { return m_record.count(); }
-    QString fieldName(int index) const { return m_record.fieldName(index); }
+    int fieldCount() const { return int(m_names.size()); }
+    QString fieldName(int index) const { return m_names.value(index); }
     int indexOf(const QString &name) const;      // case-insensitive; -1 when absent
 
     QVariant value(int index) const;
@@ -68,14 +80,17 @@ public:
 
 private:
     friend class Database;
-    Recordset(std::unique_ptr<QSqlQuery> query, QString sql);
-    std::unique_ptr<QSqlQuery> m_query;
-    QSqlRecord m_record;
+    Recordset(std::unique_ptr<detail::Cursor> cursor, QString sql);
+    std::unique_ptr<detail::Cursor> m_cursor;
+    QStringList m_names;
     QString m_sql;
     bool m_eof = true;
 };
 
-// The one connection of the program, over Qt SQL. Every driver failure becomes a DbError.
+// The one connection of the program, opened through Qt SQL. Every driver failure becomes a
+// DbError. On the embedded SQLite store, statements run on the library's own connection handle
+// with a cache of prepared statements (the heavy queries read their rows without Qt's per-value
+// overhead); ODBC connections run through Qt SQL.
 class Database
 {
 public:
@@ -111,6 +126,7 @@ public:
 
 private:
     Database() = default;
+    std::shared_ptr<detail::SqliteConnection> m_sqlite;
     QString m_name;
     QString m_connectString;
     DbKind m_kind = DbKind::Sqlite;
