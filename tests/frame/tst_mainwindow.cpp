@@ -47,10 +47,34 @@ class TstMainWindow : public QObject
 
     static QMdiSubWindow *subOf(QWidget *w) { return qobject_cast<QMdiSubWindow *>(w->parentWidget()); }
 
+    // The rows the real child windows read when they open: the clock row naming the default
+    // unit, the cost parameters and the cost components of company 01 in that unit.
+    static void seedCostParameters(kqtest::TestDb &t)
+    {
+        t.addClockRow();
+        t.exec(QStringLiteral(
+            "INSERT INTO GRLAPCST (EMPRESA, UNIDADE, MOEDA_CUSTO1, MOEDA_CUSTO2, MOEDA_CUSTO3, DATA_FECHAMENTO) "
+            "VALUES ('01', 'UNID01', 'REAL', 'DOLAR', 'UFIR', '20230131');"
+            "INSERT INTO GRLACMPC VALUES ('01', 'UNID01', '01', 'MAT');"
+            "INSERT INTO GRLACMPC VALUES ('01', 'UNID01', '02', 'MOD')"));
+    }
+
+    // Every test runs with a scripted prompter underneath its own, so that no message box ever
+    // waits on a human; a test that scripts none must show none.
+    std::unique_ptr<kqtest::ScriptedPrompter> m_unscripted;
+
 private slots:
     void init()
     {
         services::setScramblerKeyInMemory(QStringLiteral("chave-de-teste"));
+        m_unscripted = std::make_unique<kqtest::ScriptedPrompter>();
+    }
+
+    void cleanup()
+    {
+        const QStringList shown = m_unscripted->messages();
+        m_unscripted.reset();
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('|'))));
     }
 
     void menuWalk_data()
@@ -165,6 +189,7 @@ private slots:
     void everyItemOpensItsWindow()
     {
         kqtest::TestDb t;
+        seedCostParameters(t);
         kqtest::ScriptedPrompter prompter;
         mdiMain main;
         main.show();
@@ -423,6 +448,8 @@ private slots:
     void aboutBoxShowsTheLastWindow()
     {
         kqtest::TestDb t;
+        seedCostParameters(t);
+        kqtest::ScriptedPrompter prompter;
         mdiMain main;
         main.show();
         main.openChild("mnuConKQCtr");
@@ -431,6 +458,7 @@ private slots:
         QCOMPARE(box.txtPrograma->text(), QStringLiteral("frmConKQCtr"));
         QVERIFY(box.txtDescricao->text().startsWith("Registro de Estoque Financeiro - TESTE (EMP TESTE) - "));
         QVERIFY(box.windowTitle().startsWith("Itens - TESTE (EMP TESTE) - "));
+        QVERIFY(prompter.messages().isEmpty());
     }
 
     // The main window runs its activation again when it comes back from another window of the
