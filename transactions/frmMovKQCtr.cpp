@@ -4,6 +4,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "platform/Workstation.h"
+#include "services/MainFrame.h"
 #include "services/ChildWindow.h"
 #include "services/ErrorReport.h"
 #include "services/GridFill.h"
@@ -15,7 +16,6 @@
 #include "transactions/TransactionEditor.h"
 #include "transactions/TransactionReport.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -57,9 +57,8 @@ QueryWindow::Options listOptions()
 // The main window's menu item (the frame names its actions after the items).
 void setMenuItemEnabled(const QString &name, bool enabled)
 {
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *a = top->findChild<QAction *>(name))
-            a->setEnabled(enabled);
+    if (services::MainFrame *frame = services::mainFrame())
+        frame->setMenuItemEnabled(name, enabled);
 }
 
 QString sumOf(int currency, bool aggregate)

@@ -221,6 +221,7 @@ private slots:
         TransactionEditor *e = f.openInsert();
         QVERIFY(e);
         QVERIFY(!f.list->isEnabled());
+        QCOMPARE(f.frame.disabledMenuItems, QStringList{QStringLiteral("mnuMovKQCtr")});
         QCOMPARE(e->windowTitle(), QStringLiteral("Incluir Valor de Transação"));
         QCOMPARE(e->txtCodigoItem->text(), QStringLiteral("ITEM1           "));
         QCOMPARE(e->componentRows(), 8);
@@ -247,6 +248,7 @@ private slots:
         QTest::mouseClick(e->cmdFim, Qt::LeftButton);
         settle();
         QVERIFY(f.list->isEnabled());
+        QVERIFY(f.frame.disabledMenuItems.isEmpty());
         QApplication::setActiveWindow(f.list);
         f.list->button(QStringLiteral("cmdConsultar"))->setFocus();
         settle();
