@@ -4,6 +4,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "platform/Workstation.h"
+#include "services/CostParameters.h"
 #include "services/ChildWindow.h"
 #include "services/ErrorReport.h"
 #include "services/LookupDialog.h"
@@ -193,12 +194,8 @@ void frmConKQCaq::load()
 {
     try {
         defaultUnit = ModKQ::GetDefaultUnit();
-        platform::Recordset rs = session().db().openRecordset(
-            QStringLiteral("SELECT MOEDA_CUSTO1 AS MOEDA1, MOEDA_CUSTO2 AS MOEDA2, MOEDA_CUSTO3 AS MOEDA3 "
-                           " FROM GRLAPCST WHERE EMPRESA = ")
-            + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND UNIDADE  = ")
-            + platform::sqlLiteral(defaultUnit));
-        if (rs.eof()) {
+        const auto params = services::readCostParameters(session().CurrentCompany, defaultUnit);
+        if (!params) {
             setWindowTitle(options().title);
             platform::prompter().message(
                 QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos"));
@@ -206,11 +203,8 @@ void frmConKQCaq::load()
         }
         OptionGroup *g = group(QStringLiteral("optMoeda"));
         for (int c = 0; c < 3; ++c) {
-            QString name = rs.text(c);
-            while (name.endsWith(QLatin1Char(' ')))
-                name.chop(1);
-            m_currency[size_t(c)] = name;
-            g->buttons[size_t(c)]->setText(name);
+            m_currency[size_t(c)] = params->currencyNames[size_t(c)];
+            g->buttons[size_t(c)]->setText(m_currency[size_t(c)]);
         }
         button(QStringLiteral("cmdConsultar"))->setEnabled(true);
     } catch (const DbError &e) {

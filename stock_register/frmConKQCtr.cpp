@@ -4,6 +4,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "platform/Workstation.h"
+#include "services/CostParameters.h"
 #include "services/ErrorReport.h"
 #include "services/LookupDialog.h"
 #include "services/ModKQ.h"
@@ -202,23 +203,16 @@ void frmConKQCtr::load()
 {
     try {
         defaultUnit = ModKQ::GetDefaultUnit();
-        platform::Recordset rs = session().db().openRecordset(
-            QStringLiteral("SELECT MOEDA_CUSTO1 AS MOEDA1, MOEDA_CUSTO2 AS MOEDA2, MOEDA_CUSTO3 AS MOEDA3 "
-                           " FROM GRLAPCST WHERE EMPRESA = ")
-            + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND UNIDADE  = ")
-            + platform::sqlLiteral(defaultUnit));
-        if (rs.eof()) {
+        const auto params = services::readCostParameters(session().CurrentCompany, defaultUnit);
+        if (!params) {
             setWindowTitle(options().title);
             platform::prompter().message(
                 QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos"));
             return;
         }
         for (int c = 0; c < 3; ++c) {
-            QString name = rs.text(c);
-            while (name.endsWith(QLatin1Char(' ')))
-                name.chop(1);
-            m_currency[size_t(c)] = name;
-            checkBox(QStringLiteral("chkMoeda(%1)").arg(c))->setText(name);
+            m_currency[size_t(c)] = params->currencyNames[size_t(c)];
+            checkBox(QStringLiteral("chkMoeda(%1)").arg(c))->setText(m_currency[size_t(c)]);
         }
         dateBox(QStringLiteral("txtInicial"))->setDigits(modCode::ServerNow().toString(QStringLiteral("ddMMyyyy")));
     } catch (const DbError &e) {

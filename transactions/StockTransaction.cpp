@@ -222,26 +222,6 @@ StockTransaction quantityPosting(const TransactionKey &key, const QString &dateC
     return t;
 }
 
-bool isClosingDateSet(const QString &date)
-{
-    const QString d = rightTrimmed(date);
-    return !d.isEmpty() && d != QLatin1String("00000000");
-}
-
-std::optional<CostParameters> readCostParameters(const QString &company, const QString &unit)
-{
-    auto rs = services::session().db().openRecordset(
-        QStringLiteral("SELECT MOEDA_CUSTO1, MOEDA_CUSTO2, MOEDA_CUSTO3, DATA_FECHAMENTO FROM GRLAPCST WHERE ")
-        + companyUnit(QStringLiteral("EMPRESA"), company, QStringLiteral("UNIDADE"), unit));
-    if (rs.eof())
-        return std::nullopt;
-    CostParameters p;
-    for (int i = 0; i < CostCurrencyCount; ++i)
-        p.currencyNames[i] = rightTrimmed(rs.text(i));
-    p.closingDate = rs.text(3);
-    return p;
-}
-
 std::optional<QString> readAccountingClosingDate(const QString &company, const QString &unit)
 {
     auto rs = services::session().db().openRecordset(

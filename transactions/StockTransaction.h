@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Currency.h"
+#include "services/CostParameters.h"
 
 #include <QString>
 #include <QStringList>
@@ -116,16 +117,10 @@ StockTransaction quantityPosting(const TransactionKey &key, const QString &dateC
 
 // ---- Read-only cost parameters of a company and unit ----------------------------------------
 
-// "" or "00000000" means the period is not closed.
-bool isClosingDateSet(const QString &date);
-
-struct CostParameters
-{
-    std::array<QString, CostCurrencyCount> currencyNames;   // right-trimmed, for column titles
-    QString closingDate;                                    // costs closing date 'YYYYMMDD'
-};
-// GRLAPCST; nothing when the company and unit have no row.
-std::optional<CostParameters> readCostParameters(const QString &company, const QString &unit);
+// GRLAPCST: the currency names and the costs closing date (shared with the register windows).
+using services::CostParameters;
+using services::isClosingDateSet;
+using services::readCostParameters;
 // GRLAPCTI: the accounting closing date; nothing when there is no row.
 std::optional<QString> readAccountingClosingDate(const QString &company, const QString &unit);
 // GRLACMPC: the component names in ACMPC_CODIGO order, the n-th naming the n-th component

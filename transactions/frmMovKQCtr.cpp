@@ -100,14 +100,10 @@ frmMovKQCtr::frmMovKQCtr(QWidget *parent) : QueryWindow(listOptions(), parent)
     defaultUnit = ModKQ::GetDefaultUnit();
     bool paramsFound = false;
     try {
-        auto rs = services::session().db().openRecordset(
-            QStringLiteral("SELECT MOEDA_CUSTO1 AS MOEDA1, MOEDA_CUSTO2 AS MOEDA2, MOEDA_CUSTO3 AS MOEDA3  FROM GRLAPCST WHERE EMPRESA = ")
-            + platform::sqlLiteral(modCode::PadKey(services::session().CurrentCompany, 2))
-            + QStringLiteral(" AND UNIDADE  = ") + platform::sqlLiteral(modCode::PadKey(defaultUnit, 8)));
-        if (!rs.eof()) {
+        if (const auto params = readCostParameters(services::session().CurrentCompany, defaultUnit)) {
             paramsFound = true;
             for (int i = 0; i < 3; ++i)
-                m_currencyNames[i] = modCode::PadKey(rs.text(i), 5);
+                m_currencyNames[i] = modCode::PadKey(params->currencyNames[size_t(i)], 5);
         }
     } catch (const DbError &e) {
         if (e.number() != DbError::NoCurrentRecord)
