@@ -205,6 +205,9 @@ void MDIMainLog::showEvent(QShowEvent *event)
     setWindowTitle(AppInfo::productName() + QStringLiteral(" - Versão ") + QString::number(AppInfo::major())
                    + QLatin1Char('.') + QString::number(AppInfo::minor()) + QStringLiteral(" Rev. ")
                    + QString::number(AppInfo::revision()));
+    // The list fills when it gets the focus, which needs an active window: ask for it, also where
+    // no window manager gives it on its own.
+    activateWindow();
     if (flConexao->isEnabled())
         flConexao->setFocus(Qt::OtherFocusReason);
 }
