@@ -1,4 +1,8 @@
 #include "services/ChildWindow.h"
+#include "platform/FlexGrid.h"
+#include <QPushButton>
+#include <QLabel>
+#include <QHBoxLayout>
 
 #include "services/MainFrame.h"
 #include "services/Session.h"
@@ -41,6 +45,34 @@ void SetActiveForm(const QWidget *window)
 {
     session().ActiveFormName = window->objectName();
     session().ActiveFormCaption = window->windowTitle();
+}
+
+QLabel *AddHintLine(QWidget *window, QBoxLayout *layout)
+{
+    auto *label = new QLabel(window);
+    label->setObjectName(QStringLiteral("lblComentário"));
+    label->setFrameShape(QFrame::Box);
+    layout->addWidget(label);
+    return label;
+}
+
+QBoxLayout *AddButtonRow(QBoxLayout *layout)
+{
+    auto *row = new QHBoxLayout;
+    layout->addLayout(row);
+    row->addStretch(1);
+    return row;
+}
+
+QPushButton *AddActionButton(QWidget *window, QBoxLayout *row, const char *name, const QString &caption,
+                             const QString &hint)
+{
+    auto *b = new QPushButton(caption, window);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setProperty("kqHint", hint);
+    b->setFixedSize(950 / platform::FlexGrid::TwipsPerPixel + 20, 450 / platform::FlexGrid::TwipsPerPixel);
+    row->addWidget(b);
+    return b;
 }
 
 } // namespace services

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QBoxLayout;
+class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace services {
@@ -20,5 +23,14 @@ void CloseChildWindow(QWidget *window);
 
 // Stores a window's name and title as the active window's (ActiveFormName, ActiveFormCaption).
 void SetActiveForm(const QWidget *window);
+
+// The hint line `lblComentário` of a window (a bordered label), added to a layout.
+QLabel *AddHintLine(QWidget *window, QBoxLayout *layout);
+// A row of action buttons, right-aligned, added to a layout; fill it with AddActionButton.
+QBoxLayout *AddButtonRow(QBoxLayout *layout);
+// An action button of the standard size (950 x 450 twips) that carries its hint (the text the
+// hint line shows while it has the focus), added to a button row.
+QPushButton *AddActionButton(QWidget *window, QBoxLayout *row, const char *name, const QString &caption,
+                             const QString &hint);
 
 } // namespace services

@@ -205,21 +205,10 @@ TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : QWidget(paren
     }
     lblQuantidade->setText(QStringLiteral("0"));
 
-    lblComentario = new QLabel(this);
-    lblComentario->setObjectName(QStringLiteral("lblComentário"));
-    lblComentario->setFrameShape(QFrame::Box);
-    outer->addWidget(lblComentario);
-
-    auto *buttons = new QHBoxLayout;
-    outer->addLayout(buttons);
-    buttons->addStretch(1);
+    lblComentario = services::AddHintLine(this, outer);
+    QBoxLayout *buttons = services::AddButtonRow(outer);
     auto button = [&](const char *name, const QString &caption, const QString &hint) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromUtf8(name));
-        b->setProperty("kqHint", hint);
-        b->setFixedSize(px(950) + 20, px(450));
-        buttons->addWidget(b);
-        return b;
+        return services::AddActionButton(this, buttons, name, caption, hint);
     };
     if (insert) {
         cmdIncluir = button("cmdIncluir", QStringLiteral("&Incluir"), QStringLiteral("Incluir registro do item"));

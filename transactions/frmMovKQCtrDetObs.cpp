@@ -145,20 +145,10 @@ frmMovKQCtrDetObs::frmMovKQCtrDetObs(QWidget *parent) : QWidget(parent)
     XFormulario = new QLineEdit(this);
     XFormulario->setObjectName(QStringLiteral("XFormulario"));
     XFormulario->setVisible(false);
-    lblComentario = new QLabel(this);
-    lblComentario->setObjectName(QStringLiteral("lblComentário"));
-    lblComentario->setFrameShape(QFrame::Box);
-    outer->addWidget(lblComentario);
-    auto *row = new QHBoxLayout;
-    outer->addLayout(row);
-    row->addStretch(1);
+    lblComentario = services::AddHintLine(this, outer);
+    QBoxLayout *row = services::AddButtonRow(outer);
     auto button = [&](const char *name, const QString &caption, const QString &hint) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromUtf8(name));
-        b->setProperty("kqHint", hint);
-        b->setFixedSize(px(950) + 20, px(450));
-        row->addWidget(b);
-        return b;
+        return services::AddActionButton(this, row, name, caption, hint);
     };
     cmdIncluir = button("cmdIncluir", QStringLiteral("&Incluir"), QStringLiteral("Incluir observação para o registro"));
     cmdExcluir = button("cmdExcluir", QStringLiteral("&Excluir"), QStringLiteral("Excluir observação do registro"));
