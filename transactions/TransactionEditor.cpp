@@ -534,18 +534,7 @@ bool TransactionEditor::checkLot()
         const std::optional<StockTransaction> row = findTransaction(key());
         if (!row) {
             cmdIncluir->setEnabled(true);
-            bool lines = false;
-            try {
-                lines = ObservationExists(key());
-            } catch (const DbError &e) {
-                if (e.number() != DbError::NoCurrentRecord)
-                    modCode::ShowError(e, QStringLiteral("Erro verificando a observação do registro"));
-            }
-            cmdObservacao->setEnabled(lines);
-            m_quantity = {};
-            lblQuantidade->setText(QStringLiteral("0"));
-            if (!m_silent)
-                txtDataOrc->setFocus();
+            showNoTransaction(txtDataOrc);
         } else {
             if (!m_silent)
                 showTransaction(*row);
@@ -938,18 +927,7 @@ void TransactionEditor::loadTransactionByKey()
     if (!row) {
         cmdAlterar->setEnabled(false);
         cmdExcluir->setEnabled(false);
-        bool lines = false;
-        try {
-            lines = ObservationExists(key());
-        } catch (const DbError &e) {
-            if (e.number() != DbError::NoCurrentRecord)
-                modCode::ShowError(e, QStringLiteral("Erro verificando a observação do registro"));
-        }
-        cmdObservacao->setEnabled(lines);
-        m_quantity = {};
-        lblQuantidade->setText(QStringLiteral("0"));
-        if (!m_silent)
-            txtAplicacao->setFocus();
+        showNoTransaction(txtAplicacao);
         return;
     }
     for (QLabel *l : {lblDocumento, lblNumero, lblLocalizacao, lblLote})
@@ -1194,6 +1172,23 @@ bool TransactionEditor::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TransactionEditor::showNoTransaction(QWidget *next)
+{
+    // The key has no transaction: observation lines left from an earlier one can still be seen.
+    bool lines = false;
+    try {
+        lines = ObservationExists(key());
+    } catch (const DbError &e) {
+        if (e.number() != DbError::NoCurrentRecord)
+            modCode::ShowError(e, QStringLiteral("Erro verificando a observação do registro"));
+    }
+    cmdObservacao->setEnabled(lines);
+    m_quantity = {};
+    lblQuantidade->setText(QStringLiteral("0"));
+    if (!m_silent)
+        next->setFocus();
 }
 
 } // namespace transactions

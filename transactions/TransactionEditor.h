@@ -94,6 +94,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The key names no transaction: observation button by the lines that exist, quantity zero,
+    // the focus to `next`.
+    void showNoTransaction(QWidget *next);
     enum Field { FDoc, FNum, FLoc, FLot, FDate, FTime, FApp, FieldCount };
     bool fail(int field, QWidget *w, const QString &message);
     void keysChanged(int from);
