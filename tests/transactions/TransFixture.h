@@ -6,9 +6,30 @@
 #include "tests/fixtures/TestDb.h"
 #include "transactions/StockTransaction.h"
 
+#include <QLineEdit>
 #include <QString>
+#include <QtTest>
 
 namespace transtest {
+
+// Typing into a field as a user does: focus, select all, the new text.
+inline void type(QWidget *w, const QString &text)
+{
+    auto *e = qobject_cast<QLineEdit *>(w);
+    e->setFocus();
+    e->selectAll();
+    if (e->inputMask().isEmpty())
+        e->clear();
+    QTest::keyClicks(e, text);
+}
+inline void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
+// Lets posted events (the simulated Enter, deferred deletes) run.
+inline void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
 
 inline void addParameters(kqtest::TestDb &db, int components = 8)
 {

@@ -26,26 +26,12 @@
 
 using namespace transactions;
 using platform::FlexGrid;
+using transtest::enter;
 using transtest::money;
+using transtest::settle;
+using transtest::type;
 
 namespace {
-
-void type(QWidget *w, const QString &text)
-{
-    auto *e = qobject_cast<QLineEdit *>(w);
-    e->setFocus();
-    e->selectAll();
-    if (e->inputMask().isEmpty())
-        e->clear();
-    QTest::keyClicks(e, text);
-}
-void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 QPoint headerPoint(const FlexGrid &g, int col)
 {
