@@ -169,7 +169,7 @@ private slots:
         const QString path = file(QStringLiteral("GRAVADO.INI"));
         writeRaw(path, "old content that is longer than the new one ......................................");
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
-        const ConnectionSettings s = settings("SQLSERVER", "ODBC;DRIVER=SQLite3;DATABASE=/tmp/São Paulo/kq.db;x=\"1\",2", ",", "");
+        const ConnectionSettings s = settings("SQLSERVER", "ODBC;DRIVER=SQLite3;DATABASE=São Paulo/kq.db;x=\"1\",2", ",", "");
         QVERIFY(frame::writeConnectionFile(path, s));
         QCOMPARE(modeBits(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 

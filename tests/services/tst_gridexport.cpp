@@ -150,10 +150,10 @@ private slots:
         GridExportOptions o;
         o.delimited = true;
         o.delimiter = QStringLiteral(";");
-        o.sepLine = services::GridExportFile::wantsSepLine(QStringLiteral("/tmp/dados.csv"), true);
+        o.sepLine = services::GridExportFile::wantsSepLine(QStringLiteral("saida/dados.csv"), true);
         QVERIFY(o.sepLine);
-        QVERIFY(!services::GridExportFile::wantsSepLine(QStringLiteral("/tmp/dados.txt"), true));
-        QVERIFY(!services::GridExportFile::wantsSepLine(QStringLiteral("/tmp/dados.csv"), false));
+        QVERIFY(!services::GridExportFile::wantsSepLine(QStringLiteral("saida/dados.txt"), true));
+        QVERIFY(!services::GridExportFile::wantsSepLine(QStringLiteral("saida/dados.csv"), false));
         QCOMPARE(encode(lines(g, o)), crlf({QStringLiteral("sep=;"),
                                             QStringLiteral("Código;Descrição;Qtd;U/M;"),
                                             QStringLiteral("A1;Ação;1.234,500;UN;"),
