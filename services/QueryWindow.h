@@ -7,8 +7,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "services/CostParameters.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractButton;
@@ -230,6 +233,13 @@ protected:
     virtual Report *report() { return nullptr; }
     // After the export window opened (a window that disables its menu item while it is open).
     virtual void exportOpened(GridExportWindow *) {}
+
+    // ---- cost parameters (windows that show values by cost currency) ----
+    // The cost parameters of CurrentCompany and the unit; nothing when there are none (or after
+    // the report of an unexpected failure, which closes the main window).
+    std::optional<CostParameters> readWindowCostParameters(const QString &unit);
+    // Without cost parameters the window keeps its plain title and says so.
+    void refuseMissingCostParameters();
 
     // ---- helpers for the fill ----
     int addRow();                                   // appends a row; its first cell takes the fill colour

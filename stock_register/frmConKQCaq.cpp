@@ -192,25 +192,18 @@ frmConKQCaq::~frmConKQCaq() = default;
 
 void frmConKQCaq::load()
 {
-    try {
-        defaultUnit = ModKQ::GetDefaultUnit();
-        const auto params = services::readCostParameters(session().CurrentCompany, defaultUnit);
-        if (!params) {
-            setWindowTitle(options().title);
-            platform::prompter().message(
-                QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos"));
-            return;
-        }
-        OptionGroup *g = group(QStringLiteral("optMoeda"));
-        for (int c = 0; c < 3; ++c) {
-            m_currency[size_t(c)] = params->currencyNames[size_t(c)];
-            g->buttons[size_t(c)]->setText(m_currency[size_t(c)]);
-        }
-        button(QStringLiteral("cmdConsultar"))->setEnabled(true);
-    } catch (const DbError &e) {
-        if (e.number() != DbError::NoCurrentRecord)
-            modCode::ReportAndClose(e);
+    defaultUnit = ModKQ::GetDefaultUnit();
+    const auto params = readWindowCostParameters(defaultUnit);
+    if (!params) {
+        refuseMissingCostParameters();
+        return;
     }
+    OptionGroup *g = group(QStringLiteral("optMoeda"));
+    for (int c = 0; c < 3; ++c) {
+        m_currency[size_t(c)] = params->currencyNames[size_t(c)];
+        g->buttons[size_t(c)]->setText(m_currency[size_t(c)]);
+    }
+    button(QStringLiteral("cmdConsultar"))->setEnabled(true);
 }
 
 QString frmConKQCaq::currencyCaption() const

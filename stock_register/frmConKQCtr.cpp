@@ -201,24 +201,17 @@ frmConKQCtr::~frmConKQCtr() = default;
 
 void frmConKQCtr::load()
 {
-    try {
-        defaultUnit = ModKQ::GetDefaultUnit();
-        const auto params = services::readCostParameters(session().CurrentCompany, defaultUnit);
-        if (!params) {
-            setWindowTitle(options().title);
-            platform::prompter().message(
-                QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos"));
-            return;
-        }
-        for (int c = 0; c < 3; ++c) {
-            m_currency[size_t(c)] = params->currencyNames[size_t(c)];
-            checkBox(QStringLiteral("chkMoeda(%1)").arg(c))->setText(m_currency[size_t(c)]);
-        }
-        dateBox(QStringLiteral("txtInicial"))->setDigits(modCode::ServerNow().toString(QStringLiteral("ddMMyyyy")));
-    } catch (const DbError &e) {
-        if (e.number() != DbError::NoCurrentRecord)
-            modCode::ReportAndClose(e);
+    defaultUnit = ModKQ::GetDefaultUnit();
+    const auto params = readWindowCostParameters(defaultUnit);
+    if (!params) {
+        refuseMissingCostParameters();
+        return;
     }
+    for (int c = 0; c < 3; ++c) {
+        m_currency[size_t(c)] = params->currencyNames[size_t(c)];
+        checkBox(QStringLiteral("chkMoeda(%1)").arg(c))->setText(m_currency[size_t(c)]);
+    }
+    dateBox(QStringLiteral("txtInicial"))->setDigits(modCode::ServerNow().toString(QStringLiteral("ddMMyyyy")));
 }
 
 bool frmConKQCtr::salesFamily() const

@@ -98,17 +98,10 @@ QLabel *boxLabel(QWidget *parent, const QString &name, bool right = false)
 frmMovKQCtr::frmMovKQCtr(QWidget *parent) : QueryWindow(listOptions(), parent)
 {
     defaultUnit = ModKQ::GetDefaultUnit();
-    bool paramsFound = false;
-    try {
-        if (const auto params = readCostParameters(services::session().CurrentCompany, defaultUnit)) {
-            paramsFound = true;
-            for (int i = 0; i < 3; ++i)
-                m_currencyNames[i] = modCode::PadKey(params->currencyNames[size_t(i)], 5);
-        }
-    } catch (const DbError &e) {
-        if (e.number() != DbError::NoCurrentRecord)
-            modCode::ReportAndClose(e);
-    }
+    const auto params = readWindowCostParameters(defaultUnit);
+    if (params)
+        for (int i = 0; i < 3; ++i)
+            m_currencyNames[i] = modCode::PadKey(params->currencyNames[size_t(i)], 5);
 
     Field item;
     item.name = QStringLiteral("txtCódigoItem");
@@ -189,10 +182,8 @@ frmMovKQCtr::frmMovKQCtr(QWidget *parent) : QueryWindow(listOptions(), parent)
             hintLine()->setText(cmdIncluir->property("kqHint").toString());
     });
 
-    if (!paramsFound) {
-        platform::prompter().message(QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos"));
-        setWindowTitle(options().title);
-    }
+    if (!params)
+        refuseMissingCostParameters();
 }
 
 TransactionEditor *frmMovKQCtr::editor() const { return m_editor; }
