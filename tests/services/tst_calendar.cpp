@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include "tests/fixtures/EnterSpy.h"
+
 #include <QtTest>
 
 #include <functional>
@@ -15,24 +17,12 @@ using services::Calendar;
 
 namespace {
 
-struct EnterSpy : QObject
-{
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Return) {
-            ++count;
-            return true;
-        }
-        return false;
-    }
-};
 
 struct Caller
 {
     QWidget window;
     QLineEdit *field;
-    EnterSpy spy;
+    kqtest::EnterSpy spy;
     kqtest::TestMainFrame frame;
     Caller()
     {

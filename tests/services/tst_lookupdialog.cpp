@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include "tests/fixtures/EnterSpy.h"
+
 #include <QtTest>
 
 #include <functional>
@@ -18,31 +20,13 @@ using services::LookupDialog;
 
 namespace {
 
-// Counts the Enter keys that reach a field and the text it held then.
-struct EnterSpy : QObject
-{
-    int count = 0;
-    QString text;
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::KeyPress) {
-            const int k = static_cast<QKeyEvent *>(e)->key();
-            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-                ++count;
-                text = static_cast<QLineEdit *>(o)->text();
-                return true;
-            }
-        }
-        return false;
-    }
-};
 
 // A calling window with one code field that has the focus.
 struct Caller
 {
     QWidget window;
     QLineEdit *field;
-    EnterSpy spy;
+    kqtest::EnterSpy spy;
     kqtest::TestMainFrame frame;
     Caller()
     {

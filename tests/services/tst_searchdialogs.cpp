@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include "tests/fixtures/EnterSpy.h"
+
 #include <QtTest>
 
 #include <functional>
@@ -22,24 +24,12 @@ using services::ItemSearch;
 
 namespace {
 
-struct EnterSpy : QObject
-{
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Return) {
-            ++count;
-            return true;
-        }
-        return false;
-    }
-};
 
 // A calling window with item (or application) fields; `focused` has the focus.
 struct Caller
 {
     QWidget window;
-    EnterSpy spy;
+    kqtest::EnterSpy spy;
     kqtest::TestMainFrame frame;
     QLineEdit *focusedField = nullptr;
     Caller(const QString &windowName, const QStringList &fields, const QString &focused)
