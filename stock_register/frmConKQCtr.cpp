@@ -511,7 +511,8 @@ void frmConKQCtr::writeItemRow(const Sums &item, const QString texts[8])
                                          : raw;
     writeCell(row, 8, FlexGrid::AlignLeftCenter, date, QStringLiteral("99/99/9999"), false, false);
     writeValues(row, item, item.qty, true, false, false);
-    g->setTextMatrix(row, 16, raw);
+    if (!detailed())
+        g->setTextMatrix(row, 16, raw);   // the date's sort key; the detailed layout has none
 }
 
 void frmConKQCtr::writeGroupTotalRow(const QString &key, const QString &description)

@@ -232,6 +232,95 @@ private slots:
         QCOMPARE(f.cell(2, 0).trimmed(), QStringLiteral("A1"));
     }
 
+    // Every column of the detailed layout holds its own value: B1 is given 4 in stock and, for
+    // component k and currency c, a unit value of 10 (k + 1) + c (so a total of four times that).
+    void detailedLayoutEveryColumn_data()
+    {
+        QTest::addColumn<bool>("average");
+        QTest::addColumn<bool>("total");
+        QTest::addColumn<QList<int>>("currencies");
+        QTest::addColumn<bool>("grouped");
+        const QList<int> all = {1, 2, 3};
+        QTest::newRow("both kinds, all currencies") << true << true << all << false;
+        QTest::newRow("average only") << true << false << all << false;
+        QTest::newRow("total only") << false << true << all << false;
+        QTest::newRow("both kinds, grouped") << true << true << all << true;
+        QTest::newRow("currencies 1 and 3") << true << true << QList<int>{1, 3} << false;
+        QTest::newRow("currency 2, total only") << false << true << QList<int>{2} << true;
+    }
+    void detailedLayoutEveryColumn()
+    {
+        QFETCH(bool, average);
+        QFETCH(bool, total);
+        QFETCH(QList<int>, currencies);
+        QFETCH(bool, grouped);
+        Register f(true);
+        // B1 already holds 2 with MAP_01 = 10 and MAP_02 = 3.
+        QStringList values;
+        const char *comps[8] = {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
+        for (int k = 0; k < 8; ++k)
+            for (int c = 1; c <= 3; ++c) {
+                int v = 4 * (10 * (k + 1) + c);
+                if (k == 0 && c == 1)
+                    v -= 10;
+                if (k == 0 && c == 2)
+                    v -= 3;
+                values << QStringLiteral("%1_0%2=%3").arg(QLatin1String(comps[k])).arg(c).arg(v);
+            }
+        kqtest::addTransaction(f.db, QStringLiteral("B1"), QStringLiteral("8"), QStringLiteral("20240302"),
+                               QStringLiteral("2"), values.join(QLatin1Char(',')));
+        f.type(QStringLiteral("txtProdutoInicial"), QStringLiteral("B1"));
+        f.type(QStringLiteral("txtProdutoFinal"), QStringLiteral("B1"));
+        f.click(QStringLiteral("chkComponente"));
+        if (!average)
+            f.click(QStringLiteral("chkCusto(0)"));
+        if (total)
+            f.click(QStringLiteral("chkCusto(1)"));
+        for (int c = 1; c <= 3; ++c)
+            if (currencies.contains(c) != (c == 1))
+                f.click(QStringLiteral("chkMoeda(%1)").arg(c - 1));
+        if (grouped)
+            f.choose(QStringLiteral("optResumo(0)"));
+        f.consultar();
+        QCOMPARE(f.kinds(), grouped ? QStringLiteral("HIS") : QStringLiteral("I"));
+
+        // What column `col` of the value columns holds for a row: unit and total texts, or empty.
+        auto expected = [&](int col, bool title, int titleRow) -> QString {
+            const int k = (col - 9) / 6, type = (col - 9) % 6 / 3, c = (col - 9) % 3 + 1;
+            if (!(type == 0 ? average : total) || !currencies.contains(c))
+                return QString();
+            if (title) {
+                if (titleRow == 0)
+                    return k < 3 ? QStringList{QStringLiteral("MAT"), QStringLiteral("MOD"), QStringLiteral("CIF")}.at(k) : QString();
+                return (type == 0 ? QStringLiteral("Unit. em ") : QStringLiteral("Total em "))
+                    + QStringList{QStringLiteral("REAL"), QStringLiteral("DOLAR"), QStringLiteral("UFIR")}.at(c - 1);
+            }
+            const int unit = 10 * (k + 1) + c;
+            return QStringLiteral("%1,00").arg(type == 0 ? unit : 4 * unit);
+        };
+        const int item = grouped ? 3 : 2;
+        const QStringList fixedCells = {QStringLiteral("B1"), QStringLiteral("PORCA M6"), QStringLiteral("FAM2"),
+                                        QStringLiteral("F"), QStringLiteral("01"), QStringLiteral("1.1"),
+                                        QStringLiteral("4,000"), QStringLiteral("PC"), QStringLiteral("02/03/2024")};
+        for (int col = 0; col < 9; ++col)
+            QCOMPARE(f.cell(item, col).trimmed(), fixedCells.at(col));
+        for (int col = 9; col <= 56; ++col) {
+            QCOMPARE(f.cell(0, col), expected(col, true, 0));
+            QCOMPARE(f.cell(1, col), expected(col, true, 1));
+            QCOMPARE(f.cell(item, col), expected(col, false, 0));
+            QCOMPARE(f.g()->ColWidth(col) > 0, !expected(col, false, 0).isEmpty());
+            QCOMPARE(f.t()->TextMatrix(2, col), expected(col, false, 0));
+            if (grouped)
+                QCOMPARE(f.cell(item + 1, col), expected(col, false, 0));
+        }
+        // Nothing beyond the visible columns.
+        for (int col = 57; col < 106; ++col) {
+            QCOMPARE(f.g()->ColWidth(col), 0);
+            for (int r = 0; r < f.g()->Rows(); ++r)
+                QCOMPARE(f.cell(r, col), QString());
+        }
+    }
+
     void groupings_data()
     {
         QTest::addColumn<int>("mode");
