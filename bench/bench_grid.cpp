@@ -1,10 +1,12 @@
 // Measures the result grid against a bare Qt table model on the same texts:
 //  1. 100,000 rows of 20 columns filled through the query window's query procedure (the SQL
-//     read, the fit of every cell, the writes) against reading the same statement and inserting
-//     its texts into a QStandardItemModel;
+//     read, the fit of every cell, the writes) against reading the same statement through the
+//     SQLite C API (texts as texts) and inserting its texts into a QStandardItemModel; both must
+//     hold the same rows and texts (checked before timing), alternately, best of five;
 //  2. the numeric sort of the 100,000 rows by one column against std::stable_sort of its texts
 //     (the best of five runs each).
 // The bound is a ratio of 3 for each.
+#include "bench/BenchHarness.h"
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
 #include "services/QueryWindow.h"
@@ -103,33 +105,52 @@ int main(int argc, char **argv)
     BenchQuery window;
     QElapsedTimer timer;
 
-    // 1. The fill.
-    timer.start();
-    window.runQuery();
-    const qint64 gridMs = timer.elapsed();
+    // 1. The fill, against the C API read into a QStandardItemModel.
+    const kqbench::Bare bare(db.file(), QStringLiteral(KQ_BIN_DIR));
+    const QString sql = window.querySql();
+    QStandardItemModel model;
+    auto gridOutcome = [&] {
+        kqbench::Outcome out;
+        kqbench::Checksum sum;
+        platform::FlexGrid *g = window.grid();
+        for (int r = 1; r < g->Rows(); ++r, ++out.rows)
+            for (int c = 0; c < Cols; ++c)
+                sum.text(g->TextMatrix(r, c));
+        out.checksum = sum.value();
+        return out;
+    };
+    auto modelOutcome = [&] {
+        kqbench::Outcome out;
+        kqbench::Checksum sum;
+        for (int r = 0; r < model.rowCount(); ++r, ++out.rows)
+            for (int c = 0; c < Cols; ++c)
+                sum.text(model.item(r, c)->text());
+        out.checksum = sum.value();
+        return out;
+    };
+    const kqbench::Side ours {[&] { window.runQuery(); }, gridOutcome};
+    const kqbench::Side base {[&] {
+                                  model.clear();
+                                  model.setColumnCount(Cols);
+                                  int r = 0;
+                                  bare.read(sql, [&](sqlite3_stmt *st, kqbench::Checksum &) {
+                                      QList<QStandardItem *> items;
+                                      items.reserve(Cols);
+                                      for (int c = 0; c < Cols; ++c)
+                                          items << new QStandardItem(QString::fromUtf8(
+                                              reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                              sqlite3_column_bytes(st, c)));
+                                      model.insertRow(r++, items);
+                                  });
+                              },
+                              modelOutcome};
+    const auto fill = kqbench::measure("fill", ours, base);
     platform::FlexGrid *grid = window.grid();
-    if (grid->Rows() != Rows + 1 || !prompts.messages().isEmpty()) {
+    if (!fill || grid->Rows() != Rows + 1 || !prompts.messages().isEmpty()) {
         std::fprintf(stderr, "unexpected fill: %d rows, %lld messages\n", grid->Rows(),
                      static_cast<long long>(prompts.messages().size()));
         return 1;
     }
-
-    timer.restart();
-    QStandardItemModel model;
-    model.setColumnCount(Cols);
-    {
-        platform::Recordset rs = services::session().db().openRecordset(window.querySql());
-        int r = 0;
-        while (!rs.eof()) {
-            QList<QStandardItem *> items;
-            items.reserve(Cols);
-            for (int c = 0; c < Cols; ++c)
-                items << new QStandardItem(rs.text(c));
-            model.insertRow(r++, items);
-            rs.moveNext();
-        }
-    }
-    const qint64 modelMs = timer.elapsed();
 
     // 2. The sort by a number column: the best of five runs on each side, the grid put back
     //    into a random order (by another number column) before each run.
@@ -156,10 +177,10 @@ int main(int argc, char **argv)
         stdMs = stdMs < 0 ? s : std::min(stdMs, s);
     }
 
-    const double fillRatio = modelMs > 0 ? double(gridMs) / double(modelMs) : 0;
+    const double fillRatio = fill->ratio();
     const double sortRatio = stdMs > 0 ? double(sortMs) / double(stdMs) : double(sortMs);
-    std::printf("fill  %d x %d: query window %lld ms, QStandardItemModel %lld ms, ratio %.2f (bound 3)\n", Rows, Cols,
-                static_cast<long long>(gridMs), static_cast<long long>(modelMs), fillRatio);
+    std::printf("fill  %d x %d: query window %.1f ms, QStandardItemModel %.1f ms, ratio %.2f (bound 3)\n", Rows, Cols,
+                fill->ours, fill->bare, fillRatio);
     std::printf("sort  %d rows by a number column: FlexGrid %lld ms, std::stable_sort of the texts %lld ms, ratio %.2f (bound 3)\n",
                 Rows, static_cast<long long>(sortMs), static_cast<long long>(stdMs), sortRatio);
     return fillRatio <= 3.0 && sortRatio <= 3.0 ? 0 : 2;

@@ -1,13 +1,18 @@
 // Measures the financial stock register and the acquisition-cost variation on a demo database
-// (kq_demo --items 10000 --transactions 1000000) against the bare SQL of the same statements
-// through the SQLite C API on the same file, in one run:
-//  1. the register over all items up to today: the window's query (statement, grid and totals
-//     fill) against stepping through the rows of its statement and reading every column;
-//  2. the variation over the two years of the demo's receipts: the window's query (probe, main
-//     statement, rows, totals) against the same two statements read the same way.
-// Each side runs three times and keeps its best time. The bound is a ratio of 1.5 for each.
+// against the bare SQL of the same statements through the SQLite C API on the same file, in one
+// run:
+//  1. the register over all items up to today, plain layout, both value kinds and the three
+//     currencies ticked: the window's query (statement, grid and totals) against stepping through
+//     the rows of its statement;
+//  2. the same in the detailed layout (the 24 component values);
+//  3. the variation over the two years of the demo's receipts: the window's query (probe, main
+//     statement, rows, totals) against the same two statements.
+// Before timing, the grid's item rows are read back (texts, quantities, dates, values) and must
+// give the row count and checksum of the statement's rows; the bench fails otherwise. The sides
+// run alternately, best of five. The bound is a ratio of 1.3 for each.
 //
 //   bench_register [DATABASE]     (default: the KQ_BENCH_DB environment variable, else demo.db)
+#include "bench/BenchHarness.h"
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
 #include "services/Session.h"
@@ -17,52 +22,107 @@
 #include "tests/fixtures/TestMainFrame.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 
-#include <sqlite3.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <functional>
+
+using kqbench::Checksum;
+using kqbench::Outcome;
 
 namespace {
 
-double bestOf3(const std::function<void()> &run)
+constexpr double Bound = 1.3;
+
+// The register's statement columns: PARAM (item, no grouping), PARAM1 family, PARAM2
+// procedência, PARAM3 status, PARAM4 account, DESCITEM, UNIDMED, DATACUSTO, QTD_ESTQ, the 24
+// values, TOTAL1..3. The grid shows item, description, family, procedência, status, account,
+// quantity, unit, date, then the totals (plain) or the 24 values (detailed).
+void registerRow(sqlite3_stmt *st, Checksum &sum, bool detailed)
 {
-    double best = 1e30;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
+    for (int c : {0, 5, 1, 2, 3, 4, 8, 6, 7})
+        kqbench::addColumn(st, c, sum);
+    if (detailed)
+        for (int c = 9; c < 33; ++c)
+            kqbench::addColumn(st, c, sum);
+    else
+        for (int c = 33; c < 36; ++c)
+            kqbench::addColumn(st, c, sum);
 }
 
-// Steps through a statement's rows reading every column as text; the number of rows.
-long long bareRead(sqlite3 *db, const QString &sql)
+Outcome registerGrid(const platform::FlexGrid *g, bool detailed)
 {
-    sqlite3_stmt *st = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "prepare failed: %s\n", sqlite3_errmsg(db));
-        return -1;
-    }
-    long long rows = 0;
-    const int cols = sqlite3_column_count(st);
-    volatile size_t sink = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < cols; ++c) {
-            const unsigned char *v = sqlite3_column_text(st, c);
-            sink = sink + (v ? size_t(v[0]) : 0);
+    Outcome out;
+    Checksum sum;
+    for (int r = 2; r < g->Rows(); ++r) {
+        for (int c = 0; c < 6; ++c)
+            sum.text(g->TextMatrix(r, c));
+        sum.fixed(kqbench::gridNumber(g->TextMatrix(r, 6)));
+        sum.text(g->TextMatrix(r, 7));
+        const QString d = g->TextMatrix(r, 8);   // DD/MM/YYYY
+        sum.text(d.mid(6, 4) + d.mid(3, 2) + d.left(2));
+        if (detailed) {
+            for (int k = 0; k < 8; ++k)
+                for (int c = 1; c <= 3; ++c)
+                    sum.fixed(kqbench::gridNumber(g->TextMatrix(r, 11 + 6 * k + c)));
+        } else {
+            for (int c = 1; c <= 3; ++c)
+                sum.fixed(kqbench::gridNumber(g->TextMatrix(r, 11 + c)));
         }
-        ++rows;
+        ++out.rows;
     }
-    sqlite3_finalize(st);
-    return rows;
+    out.checksum = sum.value();
+    return out;
+}
+
+// The variation's statement rows are (family, item, period YYYYMM, value, quantity); the grid
+// holds, per item, a row per year with the twelve months' value and quantity. Months without
+// receipts are zero in the grid and absent from the statement.
+void variationRow(sqlite3_stmt *st, Checksum &sum, std::int64_t *rows)
+{
+    const bool empty = (sqlite3_column_type(st, 3) == SQLITE_INTEGER ? sqlite3_column_int64(st, 3) == 0
+                                                                      : sqlite3_column_double(st, 3) == 0.0)
+        && (sqlite3_column_type(st, 4) == SQLITE_INTEGER ? sqlite3_column_int64(st, 4) == 0
+                                                         : sqlite3_column_double(st, 4) == 0.0);
+    if (empty)
+        return;
+    ++*rows;
+    for (int c : {0, 2, 3, 4})
+        kqbench::addColumn(st, c, sum);
+}
+
+Outcome variationGrid(platform::FlexGrid *g, const QString years[2])
+{
+    Outcome out;
+    Checksum sum;
+    QString item;
+    for (int r = 2; r < g->Rows(); ++r) {
+        g->setRow(r);
+        g->setCol(0);
+        if (g->CellFontBold())
+            continue;   // the family rows
+        const QString y = g->TextMatrix(r, 2).trimmed();
+        const int year = y == years[0] ? 0 : y == years[1] ? 1 : -1;
+        if (year < 0)
+            continue;   // the variation rows
+        if (year == 0)
+            item = g->TextMatrix(r, 0);
+        for (int m = 1; m <= 12; ++m) {
+            const std::int64_t value = kqbench::gridNumber(g->TextMatrix(r, 3 * m));
+            const std::int64_t qty = kqbench::gridNumber(g->TextMatrix(r, 3 * m + 1));
+            if (value == 0 && qty == 0)
+                continue;
+            sum.text(item);
+            sum.text(years[year] + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+            sum.fixed(value);
+            sum.fixed(qty);
+            ++out.rows;
+        }
+    }
+    out.checksum = sum.value();
+    return out;
 }
 
 } // namespace
@@ -87,49 +147,53 @@ int main(int argc, char **argv)
     s.CurrentCompany = QStringLiteral("01");
     kqtest::ScriptedPrompter prompts;
     kqtest::TestMainFrame frame;
-
-    sqlite3 *bare = nullptr;
-    sqlite3_open_v2(file.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_enable_load_extension(bare, 1);
-    const QByteArray ext = (binDir + QStringLiteral("/kqsqlfunctions.so")).toUtf8();
-    sqlite3_load_extension(bare, ext.constData(), nullptr, nullptr);
+    const kqbench::Bare bare(file, binDir);
 
     bool ok = true;
-    {
+    for (const bool detailed : {false, true}) {
         stock_register::frmConKQCtr w;
         frame.child = &w;
-        w.findChild<QLineEdit *>(QStringLiteral("txtInicial"))->setText(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
-        w.runQuery();   // warms the file cache
+        w.dateBox(QStringLiteral("txtInicial"))->setDigits(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+        for (const char *box : {"chkCusto(1)", "chkMoeda(1)", "chkMoeda(2)"})
+            w.checkBox(QString::fromLatin1(box))->setChecked(true);
+        w.checkBox(QStringLiteral("chkComponente"))->setChecked(detailed);
         const QString sql = w.registerSql();
-        const double window = bestOf3([&] { w.runQuery(); });
-        long long rows = 0;
-        const double sqlOnly = bestOf3([&] { rows = bareRead(bare, sql); });
-        const double ratio = window / sqlOnly;
-        std::printf("register: %lld items, %d grid rows; window %.1f ms, bare SQL %.1f ms, ratio %.2f\n", rows,
-                    w.grid()->Rows(), window, sqlOnly, ratio);
-        ok = ok && ratio <= 1.5 && prompts.messages().isEmpty();
+        Outcome last;
+        const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return registerGrid(w.grid(), detailed); }};
+        const kqbench::Side sqlSide {
+            [&] { last = bare.read(sql, [detailed](sqlite3_stmt *st, Checksum &sum) { registerRow(st, sum, detailed); }); },
+            [&] { return last; }};
+        const char *what = detailed ? "register, detailed" : "register, plain";
+        ok = kqbench::report(what, kqbench::measure(what, ours, sqlSide), Bound) && ok;
     }
     {
         stock_register::frmConKQCaq w;
         frame.child = &w;
         const int last = QDate::currentDate().year();
-        w.setText(QStringLiteral("txtAnoOrigem"), QString::number(last - 1));
-        w.setText(QStringLiteral("txtAnoDest"), QString::number(last));
-        w.runQuery();
+        const QString years[2] = {QString::number(last - 1), QString::number(last)};
+        w.setText(QStringLiteral("txtAnoOrigem"), years[0]);
+        w.setText(QStringLiteral("txtAnoDest"), years[1]);
+        w.validateParams();   // pads the fields the statements read
         const QString probe = w.probeSql();
         const QString sql = w.mainSql();
-        const double window = bestOf3([&] { w.runQuery(); });
-        long long rows = 0;
-        const double sqlOnly = bestOf3([&] { bareRead(bare, probe); rows = bareRead(bare, sql); });
-        const double ratio = window / sqlOnly;
-        std::printf("variation: %lld rows, %d grid rows; window %.1f ms, bare SQL %.1f ms, ratio %.2f\n", rows,
-                    w.grid()->Rows(), window, sqlOnly, ratio);
-        ok = ok && ratio <= 1.5 && prompts.messages().isEmpty();
+        Outcome lastOutcome;
+        const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return variationGrid(w.grid(), years); }};
+        const kqbench::Side sqlSide {[&] {
+                                         bare.read(probe);
+                                         std::int64_t rows = 0;
+                                         lastOutcome = bare.read(sql, [&rows](sqlite3_stmt *st, Checksum &sum) {
+                                             variationRow(st, sum, &rows);
+                                         });
+                                         lastOutcome.rows = rows;
+                                     },
+                                     [&] { return lastOutcome; }};
+        ok = kqbench::report("variation, two years", kqbench::measure("variation, two years", ours, sqlSide), Bound) && ok;
     }
-    sqlite3_close(bare);
     s.CurrentDatabase = nullptr;
-    if (!prompts.messages().isEmpty())
+    if (!prompts.messages().isEmpty()) {
         std::printf("messages: %s\n", qPrintable(prompts.messages().join(QStringLiteral(" | "))));
-    std::printf("%s\n", ok ? "within the bound of 1.5" : "OVER the bound of 1.5");
+        ok = false;
+    }
+    std::printf("%s\n", ok ? "every bound met" : "FAILED");
     return ok ? 0 : 1;
 }

@@ -1,13 +1,16 @@
 // Measures the transaction paths on a demo database against the bare SQL of the same statements
 // through the SQLite C API on the same file:
 //  1. the running-balance check of one item (its aggregate row and the ordered pass over the
-//     later rows);
+//     later rows), against the same two statements read and checked by a C reader;
 //  2. the list query of one item: its two statements (the opening balance and the rows) through
 //     the access layer, every column read and converted as the list reads it; the window's whole
 //     query procedure (with the grid fill) is printed for information.
-// The item is the one with the most transactions; each figure is the best of 20 runs. The bound
-// is a ratio of 2 for each.
-//   bench_transactions <demo database made by kq_demo --items 10000 --transactions 1000000>
+// The item is the one with the most transactions. Before timing, both sides must give the same
+// result (the check's decision, also for an entry that must be refused; the list's rows and a
+// checksum of every value) or the bench fails. The sides run alternately, best of five. The
+// bound is a ratio of 2 for each.
+//   bench_transactions <demo database made by kq_demo>
+#include "bench/BenchHarness.h"
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
 #include "services/Session.h"
@@ -24,45 +27,59 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <array>
+#include <cmath>
 
 namespace {
 
-qint64 best(const std::function<void()> &f, int runs = 20)
+using kqbench::Checksum;
+using kqbench::Outcome;
+
+// A stored money value in cents, read in the type it is stored in.
+std::int64_t cents(sqlite3_stmt *st, int c)
 {
-    qint64 b = -1;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        const qint64 ns = t.nsecsElapsed();
-        if (b < 0 || ns < b)
-            b = ns;
-    }
-    return b;
+    return sqlite3_column_type(st, c) == SQLITE_INTEGER ? sqlite3_column_int64(st, c) * 100
+                                                        : std::llround(sqlite3_column_double(st, c) * 100.0);
 }
 
-// Runs a statement and reads every column of every row (numbers as numbers, texts as texts).
-int bare(sqlite3 *db, const QString &sql)
+// The running-balance check as a C reader writes it: the balances before the entry plus the
+// entry, then every later row added in order; refused when a balance goes below zero.
+bool bareCheck(const kqbench::Bare &bare, const QString &before, const QString &later,
+               const std::array<std::int64_t, 24> &entry)
 {
-    sqlite3_stmt *st = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "prepare failed: %s\n", sqlite3_errmsg(db));
-        return -1;
+    std::array<std::int64_t, 24> s {};
+    sqlite3_stmt *st = bare.prepared(before);
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+        for (int k = 0; k < 24; ++k)
+            s[size_t(k)] = cents(st, k);
+    sqlite3_reset(st);
+    bool refused = false;
+    for (int k = 0; k < 24; ++k) {
+        if (s[size_t(k)] + entry[size_t(k)] < 0)
+            refused = true;
+        else
+            s[size_t(k)] += entry[size_t(k)];
     }
-    int rows = 0;
-    volatile double sink = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < sqlite3_column_count(st); ++c) {
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                sink = sink + double(sqlite3_column_bytes(st, c));
+    if (refused)
+        return true;
+    st = bare.prepared(later);
+    while (!refused && sqlite3_step(st) == SQLITE_ROW)
+        for (int k = 0; k < 24; ++k) {
+            const std::int64_t r = cents(st, k);
+            if (s[size_t(k)] + r < 0)
+                refused = true;
             else
-                sink = sink + sqlite3_column_double(st, c);
+                s[size_t(k)] += r;
         }
-    }
-    sqlite3_finalize(st);
-    return rows;
+    sqlite3_reset(st);
+    return refused;
+}
+
+Outcome decision(bool refused)
+{
+    Checksum c;
+    c.integer(refused ? 1 : 0);
+    return {1, c.value()};
 }
 
 } // namespace
@@ -107,67 +124,102 @@ int main(int argc, char *argv[])
         middleDate = dates.at(n / 2);
         middleTime = times.at(n / 2);
     }
-    sqlite3 *raw = nullptr;
-    sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const kqbench::Bare bare(file, QStringLiteral(KQ_BIN_DIR));
+    bool ok = true;
 
-    // 1. The running-balance check of a large entry, so that the whole later card is walked.
-    transactions::CostValues entry;
-    for (auto &v : entry.values)
-        v = platform::Currency::fromInt(1000000000);
+    // 1. The running-balance check of a large entry, so that the whole later card is walked;
+    //    before timing, an entry that must be refused is checked on both sides too.
     const transactions::ItemRef ref {QStringLiteral("01"), unit, item};
     const QString field = transactions::dateColumnToField(middleDate);
     const QString t1 = transactions::balanceBeforeSql(ref, middleDate, middleTime);
     const QString t2 = transactions::laterRowsSql(ref, middleDate, middleTime);
-    const qint64 checkOurs = best([&] {
-        transactions::CheckStockCardNegative(QStringLiteral("INC"), ref, field, middleTime, entry);
-    });
-    const qint64 checkBare = best([&] {
-        bare(raw, t1);
-        bare(raw, t2);
-    });
+    auto checkSides = [&](std::int64_t units, bool *refusedOurs, bool *refusedBare) {
+        transactions::CostValues entry;
+        std::array<std::int64_t, 24> entryCents {};
+        for (int k = 0; k < 24; ++k) {
+            entry.values[k] = platform::Currency::fromInt(units);
+            entryCents[size_t(k)] = units * 100;
+        }
+        return std::pair<kqbench::Side, kqbench::Side> {
+            {[=] {
+                 std::function<void()> deferred;   // the refusal's message is not shown
+                 *refusedOurs = transactions::CheckStockCardNegative(QStringLiteral("INC"), ref, field, middleTime, entry,
+                                                                     &deferred);
+             },
+             [=] { return decision(*refusedOurs); }},
+            {[=, &bare] { *refusedBare = bareCheck(bare, t1, t2, entryCents); },
+             [=] { return decision(*refusedBare); }}};
+    };
+    bool refusedOurs = false, refusedBare = false;
+    {
+        const auto sides = checkSides(-1000000000, &refusedOurs, &refusedBare);
+        // Only the result counts here (one run each, not timed against the bound).
+        ok = kqbench::measure("check, refused entry", sides.first, sides.second, 1).has_value() && refusedOurs && ok;
+    }
+    const auto sides = checkSides(1000000000, &refusedOurs, &refusedBare);
+    ok = kqbench::report("running-balance check", kqbench::measure("running-balance check", sides.first, sides.second), 2)
+        && !refusedOurs && ok;
 
-    // 2. The list query of the item from the first open date, through the window.
+    // 2. The list query of the item from the first open date: both statements through the
+    //    access layer, every column read and converted as the list's fill reads it (texts,
+    //    quantities and money in fixed point).
     transactions::frmMovKQCtr list;
     list.defaultUnit = unit;
     list.setText(QStringLiteral("txtCódigoItem"), item);
     list.dateBox(QStringLiteral("txtDataOrc"))->setDigits(QStringLiteral("01012026"));
     const QString l1 = transactions::frmMovKQCtr::openingBalanceSql(QStringLiteral("01"), unit, item, QStringLiteral("20260101"));
     const QString l2 = transactions::frmMovKQCtr::rowsSql(QStringLiteral("01"), unit, item, QStringLiteral("20260101"));
-    // The query path: both statements through the access layer, every column read and
-    // converted as the list's fill reads it (texts, quantities and money in fixed point).
-    const qint64 listOurs = best([&] {
-        auto o = db->openRecordset(l1);
-        platform::Currency sink;
-        for (int c = 0; c < 4; ++c)
-            sink += transactions::readNumber(o.value(c), 2);
-        o.close();
-        auto rs = db->openRecordset(l2);
-        for (; !rs.eof(); rs.moveNext()) {
-            QString t;
-            for (int c = 0; c < 8; ++c)
-                t = rs.text(c);
-            sink += transactions::readNumber(rs.value(8), 3);
-            for (int c = 9; c < 9 + transactions::CostValueCount; ++c)
-                sink += transactions::readNumber(rs.value(c), 2);
-        }
-    });
-    // For information: the whole query procedure of the window (the grid filled and fitted).
-    const qint64 windowTime = best([&] { list.runQuery(); });
-    const qint64 listBare = best([&] {
-        bare(raw, l1);
-        bare(raw, l2);
-    });
-    sqlite3_close(raw);
-    if (!prompts.messages().isEmpty())
-        std::printf("messages: %s\n", qPrintable(prompts.messages().join(QStringLiteral(" | "))));
-    std::printf("list rows on screen: %d\n", list.grid()->Rows() - 1);
+    Outcome listOurs, listBare;
+    const kqbench::Side ours {[&] {
+                                  Checksum sum;
+                                  auto o = db->openRecordset(l1);
+                                  for (int c = 0; c < 4; ++c) {
+                                      if (o.value(c).isNull())
+                                          sum.null();
+                                      else
+                                          sum.fixed(transactions::readNumber(o.value(c), c == 0 ? 3 : 2).raw());
+                                  }
+                                  o.close();
+                                  std::int64_t rows = 1;
+                                  auto rs = db->openRecordset(l2);
+                                  for (; !rs.eof(); rs.moveNext(), ++rows) {
+                                      for (int c = 0; c < 8; ++c)
+                                          sum.text(rs.text(c));
+                                      sum.fixed(transactions::readNumber(rs.value(8), 3).raw());
+                                      for (int c = 9; c < 9 + transactions::CostValueCount; ++c)
+                                          sum.fixed(transactions::readNumber(rs.value(c), 2).raw());
+                                  }
+                                  listOurs = {rows, sum.value()};
+                              },
+                              [&] { return listOurs; }};
+    const kqbench::Side sqlSide {[&] {
+                                     Checksum sum;
+                                     const Outcome a = bare.read(l1, [&sum](sqlite3_stmt *st, Checksum &) {
+                                         kqbench::allColumns(st, sum);
+                                     });
+                                     const Outcome b = bare.read(l2, [&sum](sqlite3_stmt *st, Checksum &) {
+                                         kqbench::allColumns(st, sum);
+                                     });
+                                     listBare = {a.rows + b.rows, sum.value()};
+                                 },
+                                 [&] { return listBare; }};
+    ok = kqbench::report("list query", kqbench::measure("list query", ours, sqlSide), 2) && ok;
 
-    const double r1 = double(checkOurs) / double(checkBare);
-    const double r2 = double(listOurs) / double(listBare);
-    std::printf("running-balance check: %8.3f ms, bare SQL %8.3f ms, ratio %.2f\n", checkOurs / 1e6, checkBare / 1e6, r1);
-    std::printf("list query:            %8.3f ms, bare SQL %8.3f ms, ratio %.2f\n", listOurs / 1e6, listBare / 1e6, r2);
-    std::printf("list window (query procedure with the grid fill, for information): %8.3f ms\n", windowTime / 1e6);
-    std::printf("bound 2: %s\n", r1 <= 2 && r2 <= 2 ? "met" : "NOT met");
+    // For information: the whole query procedure of the window (the grid filled and fitted).
+    double windowBest = 1e300;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        list.runQuery();
+        windowBest = std::min(windowBest, double(t.nsecsElapsed()) / 1e6);
+    }
+    if (!prompts.messages().isEmpty()) {
+        std::printf("messages: %s\n", qPrintable(prompts.messages().join(QStringLiteral(" | "))));
+        ok = false;
+    }
+    std::printf("list rows on screen: %d\n", list.grid()->Rows() - 1);
+    std::printf("list window (query procedure with the grid fill, for information): %8.3f ms\n", windowBest);
+    std::printf("%s\n", ok ? "every bound met" : "FAILED");
     s.CurrentDatabase = nullptr;
-    return r1 <= 2 && r2 <= 2 ? 0 : 1;
+    return ok ? 0 : 1;
 }

@@ -1,0 +1,271 @@
+#pragma once
+
+// What every benchmark shares: the bare side (statements read through the SQLite C API, each
+// column in the type it is stored in, as a careful C programmer reads them), a checksum of a
+// result that both sides compute the same way, and the comparison itself: both sides run once
+// and must give the same result (row count and checksum) before anything is timed; then they
+// run alternately and each keeps its best time.
+//
+//   kqbench::Bare bare(file);                       // read-only handle with the program's SQL functions
+//   kqbench::Side ours {[&] { w.runQuery(); }, [&] { return outcomeFromGrid(w); }};
+//   kqbench::Side sql {[&] { last = bare.read(sqlText, readRow); }, [&] { return last; }};
+//   auto f = kqbench::measure("register", ours, sql);   // nothing when the results differ
+//   ok &= kqbench::report("register", f, 1.3);
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace kqbench {
+
+// An order-sensitive checksum of a result. Numbers enter as fixed point with four decimals (the
+// program's money type), so a value read as a binary number and the same value read from a
+// formatted cell agree; texts enter without their trailing blanks (fixed-width columns).
+class Checksum
+{
+public:
+    void fixed(std::int64_t fixed4) { mix(0x6e756d00u ^ std::uint64_t(fixed4)); }
+    void integer(std::int64_t v) { fixed(v * 10000); }
+    void real(double v) { fixed(std::llround(v * 10000.0)); }
+    void text(const char *s, int n)
+    {
+        while (n > 0 && s[n - 1] == ' ')
+            --n;
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (int i = 0; i < n; ++i) {
+            h ^= static_cast<unsigned char>(s[i]);
+            h *= 0x100000001b3ull;
+        }
+        mix(h);
+    }
+    void text(const QString &s)
+    {
+        const QByteArray u = s.toUtf8();
+        text(u.constData(), int(u.size()));
+    }
+    void null() { mix(0x6e756c6cu); }
+    std::uint64_t value() const { return m_h; }
+
+private:
+    void mix(std::uint64_t v)
+    {
+        m_h ^= v + 0x9e3779b97f4a7c15ull + (m_h << 6) + (m_h >> 2);
+        m_h *= 0x100000001b3ull;
+    }
+    std::uint64_t m_h = 0x84222325cbf29ce4ull;
+};
+
+// What a side hands back for the comparison: how many result rows and their checksum.
+struct Outcome
+{
+    std::int64_t rows = 0;
+    std::uint64_t checksum = 0;
+    bool operator==(const Outcome &o) const { return rows == o.rows && checksum == o.checksum; }
+};
+
+// Adds column `c` of the current row in the type it is stored in.
+inline void addColumn(sqlite3_stmt *st, int c, Checksum &sum)
+{
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER:
+        sum.integer(sqlite3_column_int64(st, c));
+        break;
+    case SQLITE_FLOAT:
+        sum.real(sqlite3_column_double(st, c));
+        break;
+    case SQLITE_NULL:
+        sum.null();
+        break;
+    default: {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+        sum.text(t, sqlite3_column_bytes(st, c));
+        break;
+    }
+    }
+}
+
+// Reads one row: the columns the caller's side also shows, in its order.
+using RowReader = std::function<void(sqlite3_stmt *, Checksum &)>;
+
+// Every column of the row, in statement order.
+inline void allColumns(sqlite3_stmt *st, Checksum &sum)
+{
+    const int n = sqlite3_column_count(st);
+    for (int c = 0; c < n; ++c)
+        addColumn(st, c, sum);
+}
+
+// The bare side: a read-only connection to the same file, with the program's SQL functions
+// loaded (the statements use them), reading statements through the C API.
+class Bare
+{
+public:
+    Bare(const QString &file, const QString &binDir)
+    {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
+            return;
+        }
+        sqlite3_enable_load_extension(m_db, 1);
+        const QByteArray ext = (binDir + QStringLiteral("/kqsqlfunctions.so")).toUtf8();
+        char *err = nullptr;
+        if (sqlite3_load_extension(m_db, ext.constData(), nullptr, &err) != SQLITE_OK) {
+            std::fprintf(stderr, "cannot load %s: %s\n", ext.constData(), err ? err : "");
+            sqlite3_free(err);
+        }
+        sqlite3_enable_load_extension(m_db, 0);
+    }
+    ~Bare()
+    {
+        for (auto &entry : m_prepared)
+            sqlite3_finalize(entry.second);
+        sqlite3_close(m_db);
+    }
+    Bare(const Bare &) = delete;
+    Bare &operator=(const Bare &) = delete;
+
+    sqlite3 *handle() const { return m_db; }
+
+    // The statement prepared once and kept, as the program's connection keeps its statements;
+    // null after a failure (printed).
+    sqlite3_stmt *prepared(const QString &sql) const
+    {
+        const QByteArray text = sql.toUtf8();
+        auto it = m_prepared.find(text.toStdString());
+        if (it != m_prepared.end())
+            return it->second;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+            != SQLITE_OK) {
+            std::fprintf(stderr, "prepare failed: %s\n", sqlite3_errmsg(m_db));
+            return nullptr;
+        }
+        m_prepared.emplace(text.toStdString(), st);
+        return st;
+    }
+
+    // Steps through every row of the (kept) statement and resets it; `row` reads each row into
+    // the checksum (by default every column in its stored type). Rows -1 when it fails.
+    Outcome read(const QString &sql, const RowReader &row = allColumns) const
+    {
+        Outcome out;
+        Checksum sum;
+        sqlite3_stmt *st = prepared(sql);
+        if (!st) {
+            out.rows = -1;
+            return out;
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            row(st, sum);
+            ++out.rows;
+        }
+        if (rc != SQLITE_DONE) {
+            std::fprintf(stderr, "step failed: %s\n", sqlite3_errmsg(m_db));
+            out.rows = -1;
+        }
+        sqlite3_reset(st);
+        out.checksum = sum.value();
+        return out;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    mutable std::map<std::string, sqlite3_stmt *> m_prepared;
+};
+
+// A side of a comparison: what is timed, and the result it left (read after a run, not timed).
+struct Side
+{
+    std::function<void()> run;
+    std::function<Outcome()> outcome;
+};
+
+struct Figure
+{
+    double ours = 0;   // ms, best run
+    double bare = 0;   // ms, best run
+    double ratio() const { return bare > 0 ? ours / bare : 0; }
+};
+
+// Runs each side once and compares their outcomes; a difference is printed and gives nothing.
+// Then the sides run alternately `runs` times each, and each keeps its best time.
+inline std::optional<Figure> measure(const char *what, const Side &ours, const Side &bare, int runs = 5)
+{
+    ours.run();
+    const Outcome a = ours.outcome();
+    bare.run();
+    const Outcome b = bare.outcome();
+    if (!(a == b) || a.rows < 0) {
+        std::printf("%s: RESULTS DIFFER: ours %lld rows, checksum %016llx; bare SQL %lld rows, checksum %016llx\n", what,
+                    static_cast<long long>(a.rows), static_cast<unsigned long long>(a.checksum),
+                    static_cast<long long>(b.rows), static_cast<unsigned long long>(b.checksum));
+        return std::nullopt;
+    }
+    Figure f {1e300, 1e300};
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        ours.run();
+        f.ours = std::min(f.ours, double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        bare.run();
+        f.bare = std::min(f.bare, double(t.nsecsElapsed()) / 1e6);
+    }
+    std::printf("%s: %lld rows, checksums equal\n", what, static_cast<long long>(a.rows));
+    return f;
+}
+
+// Prints a figure against its bound; false when the results differed or the bound is not met.
+inline bool report(const char *what, const std::optional<Figure> &f, double bound)
+{
+    if (!f) {
+        std::printf("%-28s FAILED: the two sides gave different results\n", what);
+        return false;
+    }
+    const bool met = f->ratio() <= bound;
+    std::printf("%-28s ours %9.2f ms, bare SQL %9.2f ms, ratio %.2f (bound %.1f) %s\n", what, f->ours, f->bare, f->ratio(),
+                bound, met ? "met" : "NOT MET");
+    return met;
+}
+
+// Reads a number as the windows write it ("-1.234,56" with the workstation's marks) into fixed
+// point with four decimals.
+inline std::int64_t gridNumber(const QString &text)
+{
+    std::int64_t whole = 0, frac = 0;
+    int fracDigits = -1;
+    bool negative = false;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u == '-' || u == '(')
+            negative = true;
+        else if (u == ',')
+            fracDigits = 0;
+        else if (u >= '0' && u <= '9') {
+            if (fracDigits < 0) {
+                whole = whole * 10 + (u - '0');
+            } else if (fracDigits < 4) {
+                frac = frac * 10 + (u - '0');
+                ++fracDigits;
+            }
+        }
+    }
+    for (int d = std::max(fracDigits, 0); d < 4; ++d)
+        frac *= 10;
+    const std::int64_t v = whole * 10000 + frac;
+    return negative ? -v : v;
+}
+
+} // namespace kqbench
