@@ -1,4 +1,5 @@
 #include "db/DemoGenerator.h"
+#include "db/DemoInventory.h"
 
 #include <QFile>
 
@@ -363,6 +364,7 @@ void Generator::run(Summary *summary)
     writeTransactions();
     writeProductionOrders();
     writeMail();
+    writeInventories(m_db, m_unit, m_opt.today);
     exec(m_db, "COMMIT");
     if (summary)
         *summary = m_summary;

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "inventory/InventoryRecords.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <vector>
+
+// The two comparisons of an inventory's counts: one count against the stock balances, and one
+// count against another. Each runs one statement; rows come back with their quantities exact.
+namespace inventory {
+
+// The ranges of both comparisons, padded (locations to 10, items to 16); both ends included.
+struct CompareRanges
+{
+    QString locationFrom;
+    QString locationTo = QStringLiteral("ZZZZZZZZZZ");
+    QString itemFrom;
+    QString itemTo = QStringLiteral("ZZZZZZZZZZZZZZZZ");
+};
+
+// A statement with its bound values.
+struct Statement
+{
+    QString sql;
+    QVariantList params;
+};
+
+// ---- count against stock --------------------------------------------------------------------
+
+enum class StockLevel { Item = 0, ItemLocation = 1, ItemLocationLot = 2 };
+enum class StockSelection { All = 0, InStock = 1, NotInStock = 2 };
+
+struct StockComparison
+{
+    QString company;
+    QString unit;
+    QString number;
+    QString count;
+    CompareRanges ranges;
+    StockLevel level = StockLevel::Item;
+    StockSelection selection = StockSelection::All;
+};
+
+struct StockComparisonRow
+{
+    QString item;
+    QString description;
+    QString origin;
+    QString unitOfMeasure;
+    QString location;   // levels 1 and 2
+    QString lot;        // level 2
+    Quantity counted;
+    Quantity stock;     // 0 without a balance row
+    Quantity difference() const { return counted - stock; }
+};
+
+// The counted quantities grouped at the level, each row joined to the sum of its balances at the
+// same level (at level 0 every location and lot of the item in the unit). Columns: COD_ITEM,
+// DESCRICAOI, PROCEDENCIA, UNID_MEDIDA, [LOCALIZACAO, [LOTE]], QTDINV, QTDESTQ.
+Statement stockComparisonStatement(const StockComparison &c);
+std::vector<StockComparisonRow> compareWithStock(platform::Database &db, const StockComparison &c);
+
+// ---- count against count --------------------------------------------------------------------
+
+enum class CountGrouping { Location = 0, Item = 1, None = 2 };
+enum class CountSelection { All = 0, InBoth = 1, MissingInFirst = 2, MissingInSecond = 3 };
+
+struct CountComparison
+{
+    QString company;
+    QString unit;
+    QString number;
+    QString first;    // the two counts, one digit each
+    QString second;
+    CompareRanges ranges;
+    CountGrouping grouping = CountGrouping::Item;
+    CountSelection selection = CountSelection::All;
+};
+
+// One location, item and lot of either count, with the quantities of both.
+struct CountComparisonRow
+{
+    QString location;
+    QString locationDescription;
+    QString locationStatus;
+    QString locationBlocked;
+    QString item;
+    QString itemDescription;
+    QString itemStatus;
+    QString origin;
+    QString unitOfMeasure;
+    QString lot;
+    Quantity first;
+    Quantity second;
+    Quantity difference() const { return first - second; }
+};
+
+// The entries of the two counts with their location and item, ordered by location, item, lot
+// and count (item first unless grouped by location), the first count's entry first in each key.
+Statement countComparisonStatement(const CountComparison &c);
+// The entries merged into one row per location, item and lot, in the statement's order.
+std::vector<CountComparisonRow> compareCounts(platform::Database &db, const CountComparison &c);
+
+} // namespace inventory

@@ -1,0 +1,612 @@
+#include "inventory/InventoryRecords.h"
+
+#include "platform/DbError.h"
+#include "services/ModConverte.h"
+#include "services/modCode.h"
+
+using platform::DbError;
+using platform::Recordset;
+
+namespace inventory {
+
+namespace {
+
+bool allDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+qint64 countFrom(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return 0;
+    return value.toLongLong();
+}
+
+} // namespace
+
+QString openDate()
+{
+    return QStringLiteral("00000000");
+}
+
+QString inventoryNumber(const QString &typed)
+{
+    QString text = typed;
+    ModConverte::AposToSpace(text);
+    text = text.trimmed();
+    if (!allDigits(text))
+        return {};
+    return (QStringLiteral("0000000000") + text).right(NumberWidth);
+}
+
+QString countDigit(const QString &typed)
+{
+    QString text = typed;
+    ModConverte::AposToSpace(text);
+    text = text.trimmed();
+    if (!allDigits(text))
+        return {};
+    return text.right(1);
+}
+
+QString keyText(const QString &typed, int width)
+{
+    QString text = typed;
+    ModConverte::AposToSpace(text);
+    return modCode::PadKey(text, width);
+}
+
+Quantity quantityFromDb(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Quantity::fromVariant(value, 3);
+    default:
+        return modCode::DbCurrency(value).rounded(3);
+    }
+}
+
+QDate dateFromDb(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date();
+    const QString text = value.toString().trimmed().left(10);
+    for (const char *form : {"yyyy/MM/dd", "yyyy-MM-dd"}) {
+        const QDate d = QDate::fromString(text, QLatin1String(form));
+        if (d.isValid())
+            return d;
+    }
+    return QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
+}
+
+QDateTime dateTimeFromDb(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    const QString text = value.toString().trimmed().left(19);
+    for (const char *form : {"yyyy/MM/dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss"}) {
+        const QDateTime d = QDateTime::fromString(text, QLatin1String(form));
+        if (d.isValid())
+            return d;
+    }
+    const QDate day = dateFromDb(value);
+    return day.isValid() ? day.startOfDay() : QDateTime();
+}
+
+InventoryRecords::InventoryRecords(platform::Database &db, QString company, QString unit)
+    : m_db(db), m_company(modCode::PadKey(company, 2)), m_unit(modCode::PadKey(unit, 8))
+{
+}
+
+QVariantList InventoryRecords::keyOf(const QString &number) const
+{
+    return {m_company, m_unit, number};
+}
+
+QVariantList InventoryRecords::keyOf(const QString &number, const QString &location) const
+{
+    return {m_company, m_unit, number, location};
+}
+
+QVariantList InventoryRecords::keyOf(const EntryKey &key) const
+{
+    return {m_company, m_unit, key.number, key.location, key.item, key.lot, key.count};
+}
+
+// ---- numbering ---------------------------------------------------------------------------------
+
+QString InventoryRecords::proposeNumber()
+{
+    Recordset rs = m_db.openRecordset(
+        QStringLiteral("SELECT MAX(AINVH_INVENTARIO) AS NUMERO FROM ADMAINVH"
+                       " WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ?"),
+        {m_company, m_unit});
+    const QString greatest = rs.eof() ? QString() : rs.text(0).trimmed();
+    if (!allDigits(greatest))
+        return QStringLiteral("0000000001");
+    const qint64 next = (greatest.right(NumberWidth).toLongLong() + 1) % 10000000000LL;
+    return QString::number(next).rightJustified(NumberWidth, u'0');
+}
+
+QString InventoryRecords::proposeCount(const QString &number)
+{
+    Recordset rs = m_db.openRecordset(
+        QStringLiteral("SELECT MAX(AINVE_CONTAGEM) AS CONTAGEM FROM ADMAINVE"
+                       " WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ? AND AINVE_INVENTARIO = ?"),
+        keyOf(number));
+    const QString greatest = rs.eof() ? QString() : rs.text(0).trimmed();
+    if (!allDigits(greatest))
+        return QStringLiteral("1");
+    return QString::number((greatest.right(1).toInt() + 1) % 10);
+}
+
+// ---- what may be counted ----------------------------------------------------------------------
+
+std::optional<ItemInfo> InventoryRecords::countableItem(const QString &item)
+{
+    Recordset rs = m_db.openRecordset(
+        QStringLiteral("SELECT AITCD_COD_ITEM AS COD_ITEM, AITCD_DESCRICAO AS NOME, AITCD_UNID_MEDIDA AS UNIDMEDIDA,"
+                       " AITDT_PROCEDENCIA AS PROCEDENCIA FROM ENGAITDT, ENGAITCD"
+                       " WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? AND AITDT_COD_ITEM = ?"
+                       " AND AITCD_COD_ITEM = AITDT_COD_ITEM"
+                       " AND EXISTS (SELECT APEST_COD_ITEM FROM ADMAPEST WHERE APEST_EMPRESA = AITDT_EMPRESA"
+                       " AND APEST_UNIDADE = AITDT_UNIDADE AND APEST_COD_ITEM = AITDT_COD_ITEM)"
+                       " ORDER BY 1"),
+        {m_company, m_unit, modCode::PadKey(item, ItemWidth)});
+    if (rs.eof())
+        return std::nullopt;
+    return ItemInfo{rs.text(0), rs.text(1), rs.text(2), rs.text(3)};
+}
+
+bool InventoryRecords::isCountableLocation(const QString &location)
+{
+    Recordset rs = m_db.openRecordset(
+        QStringLiteral("SELECT ALOCA_LOCALIZACAO FROM GRLALOCA WHERE ALOCA_EMPRESA = ? AND ALOCA_UNIDADE = ?"
+                       " AND ALOCA_LOCALIZACAO = ? AND ALOCA_GENERICO <> 'E'"),
+        {m_company, m_unit, modCode::PadKey(location, LocationWidth)});
+    return !rs.eof();
+}
+
+// ---- state -------------------------------------------------------------------------------------
+
+InventoryState InventoryRecords::state(const QString &number)
+{
+    Recordset rs = m_db.openRecordset(
+        QStringLiteral("SELECT COUNT(*) AS CABECALHOS,"
+                       " SUM(CASE WHEN AINVH_DATA_ENC <> '00000000' THEN 1 ELSE 0 END) AS ENCERRADOS"
+                       " FROM ADMAINVH WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?"),
+        keyOf(number));
+    InventoryState s;
+    if (!rs.eof()) {
+        s.hasHeaders = countFrom(rs.value(0)) > 0;
+        s.closed = countFrom(rs.value(1)) > 0;
+    }
+    return s;
+}
+
+bool InventoryRecords::hasInformation(const QString &number)
+{
+    Recordset rs = m_db.openRecordset(
+        QStringLiteral("SELECT INVENTARIO FROM INFOKQINVE WHERE EMPRESA = ? AND UNIDADE = ? AND INVENTARIO = ?"),
+        keyOf(number));
+    return !rs.eof();
+}
+
+EntryState InventoryRecords::entry(const EntryKey &key)
+{
+    Recordset rs = m_db.openRecordset(
+        QStringLiteral("SELECT AINVH_DATA_ENC AS DATAENCH, AINVE_QTD_ESTOQUE AS QTD, AINVE_DATA_ENC AS DATAENC"
+                       " FROM ADMAINVE, ADMAINVH"
+                       " WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?"
+                       " AND AINVH_LOCALIZACAO = ?"
+                       " AND AINVE_EMPRESA = AINVH_EMPRESA AND AINVE_UNIDADE = AINVH_UNIDADE"
+                       " AND AINVE_INVENTARIO = AINVH_INVENTARIO AND AINVE_LOCALIZACAO = AINVH_LOCALIZACAO"
+                       " AND AINVE_COD_ITEM = ? AND AINVE_LOTE = ? AND AINVE_CONTAGEM = ?"),
+        keyOf(key));
+    EntryState s;
+    if (rs.eof())
+        return s;
+    s.found = true;
+    const QString headerClosing = rs.text(0).trimmed();
+    const QString entryClosing = rs.text(2).trimmed();
+    s.headerClosed = !headerClosing.isEmpty() && headerClosing != openDate();
+    s.entryClosed = !entryClosing.isEmpty() && entryClosing != openDate();
+    s.quantity = quantityFromDb(rs.value(1));
+    return s;
+}
+
+// ---- control totals ----------------------------------------------------------------------------
+
+ControlTotals InventoryRecords::locationTotals(const QString &number, const QString &count, const QString &location)
+{
+    ControlTotals t;
+    {
+        Recordset rs = m_db.openRecordset(
+            QStringLiteral("SELECT ") + modCode::SumOfTextColumn(QStringLiteral("AINVH_QTD_ITEN_INF"))
+                + QStringLiteral(" AS TOTALITENS, SUM(AINVH_SOMA_QTD_INF) AS TOTALQTD FROM ADMAINVH"
+                                 " WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?"
+                                 " AND AINVH_LOCALIZACAO = ?"),
+            keyOf(number, location));
+        if (!rs.eof() && !rs.value(0).isNull() && !rs.value(1).isNull()) {
+            t.hasHeader = true;
+            t.typedItems = countFrom(rs.value(0));
+            t.typedSum = quantityFromDb(rs.value(1));
+        }
+    }
+    Recordset rs = m_db.openRecordset(
+        QStringLiteral("SELECT COUNT(*) AS TOTALITENS, SUM(AINVE_QTD_ESTOQUE) AS TOTALQTD FROM ADMAINVE"
+                       " WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ? AND AINVE_INVENTARIO = ?"
+                       " AND AINVE_CONTAGEM = ? AND AINVE_LOCALIZACAO = ?"),
+        {m_company, m_unit, number, count, location});
+    if (!rs.eof() && !rs.value(0).isNull() && !rs.value(1).isNull()) {
+        t.countedItems = countFrom(rs.value(0));
+        t.countedSum = quantityFromDb(rs.value(1));
+    }
+    return t;
+}
+
+ControlTotals InventoryRecords::inventoryTotals(const QString &number, const QString &count)
+{
+    ControlTotals t;
+    {
+        Recordset rs = m_db.openRecordset(
+            QStringLiteral("SELECT ") + modCode::SumOfTextColumn(QStringLiteral("AINVH_QTD_ITEN_INF"))
+                + QStringLiteral(" AS TOTALITENS, SUM(AINVH_SOMA_QTD_INF) AS TOTALQTD FROM ADMAINVH"
+                                 " WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?"),
+            keyOf(number));
+        if (!rs.eof() && !rs.value(0).isNull() && !rs.value(1).isNull()) {
+            t.hasHeader = true;
+            t.typedItems = countFrom(rs.value(0));
+            t.typedSum = quantityFromDb(rs.value(1));
+        }
+    }
+    Recordset rs = m_db.openRecordset(
+        QStringLiteral("SELECT COUNT(*) AS TOTALITENS, SUM(AINVE_QTD_ESTOQUE) AS TOTALQTD FROM ADMAINVE"
+                       " WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ? AND AINVE_INVENTARIO = ?"
+                       " AND AINVE_CONTAGEM = ?"),
+        {m_company, m_unit, number, count});
+    if (!rs.eof() && !rs.value(0).isNull() && !rs.value(1).isNull()) {
+        t.countedItems = countFrom(rs.value(0));
+        t.countedSum = quantityFromDb(rs.value(1));
+    }
+    return t;
+}
+
+// ---- the counting sheet's writes ---------------------------------------------------------------
+
+template <typename F> Outcome InventoryRecords::write(F &&body)
+{
+    try {
+        platform::Transaction transaction(m_db);
+        const Outcome outcome = body();
+        if (outcome == Outcome::Done || outcome == Outcome::NotFound)
+            transaction.commit();
+        return outcome;
+    } catch (const DbError &e) {
+        if (e.number() == DbError::RecordLocked)
+            return Outcome::Locked;
+        if (e.number() == DbError::DuplicateKey)
+            return Outcome::KeyTaken;
+        throw;
+    }
+}
+
+void InventoryRecords::countedTotals(const EntryKey &key, qint64 *items, Quantity *sum)
+{
+    Recordset rs = m_db.openRecordset(
+        QStringLiteral("SELECT COUNT(*) AS TOTALITENS, SUM(AINVE_QTD_ESTOQUE) AS TOTALQTD FROM ADMAINVE"
+                       " WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ? AND AINVE_INVENTARIO = ?"
+                       " AND AINVE_CONTAGEM = ? AND AINVE_LOCALIZACAO = ?"),
+        {m_company, m_unit, key.number, key.count, key.location});
+    *items = 0;
+    *sum = {};
+    if (!rs.eof() && !rs.value(1).isNull()) {
+        *items = countFrom(rs.value(0));
+        *sum = quantityFromDb(rs.value(1));
+    }
+}
+
+void InventoryRecords::storeHeaderTotals(const EntryKey &key, const TypedTotals &typed, qint64 countedItems,
+                                         Quantity countedSum)
+{
+    m_db.execute(QStringLiteral("UPDATE ADMAINVH SET AINVH_QTD_ITEN_INF = ?, AINVH_SOMA_QTD_INF = ")
+                     + modCode::SqlNum18d3(typed.sum)
+                     + QStringLiteral(", AINVH_QTD_ITENS_LT = ?, AINVH_SOMA_QTD_LT = ")
+                     + modCode::SqlNum18d3(countedSum)
+                     + QStringLiteral(" WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?"
+                                      " AND AINVH_LOCALIZACAO = ?"),
+                 {typed.items, QString::number(countedItems), m_company, m_unit, key.number, key.location});
+}
+
+Outcome InventoryRecords::insertEntry(const EntryKey &key, Quantity quantity, const TypedTotals &typed,
+                                      const Stamp &stamp)
+{
+    const QString user = modCode::PadKey(stamp.user, UserWidth);
+    // A header that another connection inserted between our test and our insert is refused by the
+    // table's key; the second attempt then finds it.
+    for (int attempt = 0;; ++attempt) {
+        bool headerRefused = false;
+        const Outcome outcome = write([&] {
+            qint64 items = 0;
+            Quantity sum;
+            countedTotals(key, &items, &sum);
+            Recordset header = m_db.openRecordset(
+                QStringLiteral("SELECT COUNT(*) AS CABECALHOS FROM ADMAINVH WHERE AINVH_EMPRESA = ?"
+                               " AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ? AND AINVH_LOCALIZACAO = ?"),
+                keyOf(key.number, key.location));
+            const bool hasHeader = !header.eof() && countFrom(header.value(0)) > 0;
+            header.close();
+            if (!hasHeader) {
+                try {
+                    m_db.execute(
+                        QStringLiteral("INSERT INTO ADMAINVH (AINVH_EMPRESA, AINVH_UNIDADE, AINVH_INVENTARIO,"
+                                       " AINVH_LOCALIZACAO, AINVH_QTD_ITEN_INF, AINVH_SOMA_QTD_INF, AINVH_QTD_ITENS_LT,"
+                                       " AINVH_SOMA_QTD_LT, AINVH_DATA_BASE, AINVH_DATA_CAD, AINVH_MATR_CAD,"
+                                       " AINVH_DATA_ENC, AINVH_MATR_ENC) VALUES (?, ?, ?, ?, ?, ")
+                            + modCode::SqlNum18d3(typed.sum) + QStringLiteral(", ?, ")
+                            + modCode::SqlNum18d3(sum)
+                            + QStringLiteral(", '00000000', ?, ?, '00000000', ?)"),
+                        {m_company, m_unit, key.number, key.location, typed.items, QString::number(items),
+                         stamp.date, user, QString(UserWidth, u' ')});
+                } catch (const DbError &e) {
+                    if (e.number() == DbError::DuplicateKey)
+                        headerRefused = true;
+                    throw;
+                }
+            }
+            m_db.execute(QStringLiteral("INSERT INTO ADMAINVE (AINVE_EMPRESA, AINVE_UNIDADE, AINVE_INVENTARIO,"
+                                        " AINVE_LOCALIZACAO, AINVE_COD_ITEM, AINVE_LOTE, AINVE_CONTAGEM,"
+                                        " AINVE_QTD_ESTOQUE, AINVE_DATA_CAD, AINVE_MATR_CAD, AINVE_DATA_ENC,"
+                                        " AINVE_MATR_ENC) VALUES (?, ?, ?, ?, ?, ?, ?, ")
+                             + modCode::SqlNum18d3(quantity)
+                             + QStringLiteral(", ?, ?, '00000000', ?)"),
+                         {m_company, m_unit, key.number, key.location, key.item, key.lot, key.count, stamp.date,
+                          user, QString(UserWidth, u' ')});
+            storeHeaderTotals(key, typed, items, sum);
+            return Outcome::Done;
+        });
+        if (!(outcome == Outcome::KeyTaken && headerRefused && attempt == 0))
+            return outcome;
+    }
+}
+
+Outcome InventoryRecords::changeEntry(const EntryKey &key, Quantity quantity, const TypedTotals &typed,
+                                      const Stamp &stamp)
+{
+    return write([&] {
+        qint64 items = 0;
+        Quantity sum;
+        countedTotals(key, &items, &sum);
+        const int changed = m_db.execute(
+            QStringLiteral("UPDATE ADMAINVE SET AINVE_QTD_ESTOQUE = ") + modCode::SqlNum18d3(quantity)
+                + QStringLiteral(", AINVE_DATA_CAD = ?, AINVE_MATR_CAD = ?"
+                                 " WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ? AND AINVE_INVENTARIO = ?"
+                                 " AND AINVE_LOCALIZACAO = ? AND AINVE_COD_ITEM = ? AND AINVE_LOTE = ?"
+                                 " AND AINVE_CONTAGEM = ?"),
+            QVariantList{stamp.date, modCode::PadKey(stamp.user, UserWidth)} + keyOf(key));
+        storeHeaderTotals(key, typed, items, sum);
+        return changed > 0 ? Outcome::Done : Outcome::NotFound;
+    });
+}
+
+DeleteResult InventoryRecords::deleteEntry(const EntryKey &key, const TypedTotals &typed)
+{
+    DeleteResult result;
+    try {
+        result.outcome = write([&] {
+            qint64 items = 0;
+            Quantity sum;
+            countedTotals(key, &items, &sum);
+            m_db.execute(QStringLiteral("DELETE FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
+                                        " AND AINVE_INVENTARIO = ? AND AINVE_LOCALIZACAO = ? AND AINVE_COD_ITEM = ?"
+                                        " AND AINVE_LOTE = ? AND AINVE_CONTAGEM = ?"),
+                         keyOf(key));
+            Recordset left = m_db.openRecordset(
+                QStringLiteral("SELECT COUNT(*) AS TITULOS FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
+                               " AND AINVE_INVENTARIO = ? AND AINVE_LOCALIZACAO = ?"),
+                keyOf(key.number, key.location));
+            const bool entriesLeft = !left.eof() && countFrom(left.value(0)) > 0;
+            left.close();
+            if (entriesLeft) {
+                storeHeaderTotals(key, typed, items, sum);
+                return Outcome::Done;
+            }
+            m_db.execute(QStringLiteral("DELETE FROM ADMAINVH WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ?"
+                                        " AND AINVH_INVENTARIO = ? AND AINVH_LOCALIZACAO = ?"),
+                         keyOf(key.number, key.location));
+            result.headerDeleted = true;
+            Recordset headers = m_db.openRecordset(
+                QStringLiteral("SELECT COUNT(*) AS TITULOS FROM ADMAINVH WHERE AINVH_EMPRESA = ?"
+                               " AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?"),
+                keyOf(key.number));
+            const bool headersLeft = !headers.eof() && countFrom(headers.value(0)) > 0;
+            headers.close();
+            if (!headersLeft)
+                result.informationDeleted =
+                    m_db.execute(QStringLiteral("DELETE FROM INFOKQINVE WHERE EMPRESA = ? AND UNIDADE = ?"
+                                                " AND INVENTARIO = ?"),
+                                 keyOf(key.number))
+                    > 0;
+            return Outcome::Done;
+        });
+    } catch (const DbError &e) {
+        if (e.number() != DbError::DriverFailure)
+            throw;
+        result = {};
+        result.outcome = Outcome::Referenced;
+    }
+    if (result.outcome != Outcome::Done) {
+        result.headerDeleted = false;
+        result.informationDeleted = false;
+    }
+    return result;
+}
+
+Outcome InventoryRecords::deleteInventory(const QString &number)
+{
+    return write([&] {
+        Recordset closed = m_db.openRecordset(
+            QStringLiteral("SELECT COUNT(*) AS ENCERRADOS FROM ADMAINVH WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ?"
+                           " AND AINVH_INVENTARIO = ? AND AINVH_DATA_ENC <> '00000000'"),
+            keyOf(number));
+        const bool isClosed = !closed.eof() && countFrom(closed.value(0)) > 0;
+        closed.close();
+        if (isClosed)
+            return Outcome::Closed;
+        m_db.execute(QStringLiteral("DELETE FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
+                                    " AND AINVE_INVENTARIO = ?"),
+                     keyOf(number));
+        m_db.execute(QStringLiteral("DELETE FROM INFOKQINVE WHERE EMPRESA = ? AND UNIDADE = ? AND INVENTARIO = ?"),
+                     keyOf(number));
+        m_db.execute(QStringLiteral("DELETE FROM ADMAINVH WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ?"
+                                    " AND AINVH_INVENTARIO = ?"),
+                     keyOf(number));
+        return Outcome::Done;
+    });
+}
+
+// ---- the information row -----------------------------------------------------------------------
+
+namespace {
+
+QString ddmmyyyy(const QDate &d)
+{
+    return d.toString(QStringLiteral("ddMMyyyy"));
+}
+
+// The literal of a date, or a bound value for a server type without a date literal.
+QString dateValue(const QDate &d, QVariantList *params)
+{
+    const QString literal = modCode::SqlDate(ddmmyyyy(d));
+    if (!literal.isEmpty())
+        return literal;
+    params->append(d.toString(QStringLiteral("yyyy/MM/dd")));
+    return QStringLiteral("?");
+}
+
+QString dateTimeValue(const QDateTime &dt, QVariantList *params)
+{
+    const QString literal = modCode::SqlDateTime(dt.toString(QStringLiteral("ddMMyyyyHHmmss")));
+    if (!literal.isEmpty())
+        return literal;
+    params->append(dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+    return QStringLiteral("?");
+}
+
+QString padded(QString text, int width)
+{
+    ModConverte::AposToSpace(text);
+    return text.left(width).leftJustified(width, u' ');
+}
+
+QString withoutTrailingBlanks(const QString &text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == u' ')
+        --n;
+    return text.left(n);
+}
+
+} // namespace
+
+std::optional<InformationRow> InventoryRecords::information(const QString &number)
+{
+    Recordset rs = m_db.openRecordset(
+        QStringLiteral("SELECT INVENTARIO, REGISTRO, STATUS, RESPONSAVEL, OBJETIVO, HISTORICO, CONCLUIDO, DATACONC,"
+                       " DATAATUAL, MATRICULA FROM INFOKQINVE WHERE EMPRESA = ? AND UNIDADE = ? AND INVENTARIO = ?"),
+        keyOf(number));
+    if (rs.eof())
+        return std::nullopt;
+    InformationRow row;
+    row.number = rs.text(0);
+    row.registration = dateFromDb(rs.value(1));
+    row.status = rs.text(2);
+    row.responsible = rs.text(3);
+    row.objective = withoutTrailingBlanks(rs.text(4));
+    row.history = withoutTrailingBlanks(rs.text(5));
+    row.concluded = rs.text(6) == QLatin1String("S");
+    row.conclusion = dateFromDb(rs.value(7));
+    row.lastChange = dateTimeFromDb(rs.value(8));
+    row.user = rs.text(9);
+    return row;
+}
+
+Outcome InventoryRecords::insertInformation(const InformationRow &row, const QDateTime &now, const QString &user)
+{
+    return write([&] {
+        QVariantList params{m_company, m_unit, row.number};
+        QString sql = QStringLiteral("INSERT INTO INFOKQINVE (EMPRESA, UNIDADE, INVENTARIO, REGISTRO, STATUS, RESPONSAVEL,"
+                                     " OBJETIVO, HISTORICO, CONCLUIDO, DATACONC, DATAATUAL, MATRICULA)"
+                                     " VALUES (?, ?, ?, ");
+        sql += dateValue(row.registration, &params);
+        sql += QStringLiteral(", ?, ?, ?, ?, ?, ");
+        params << modCode::PadKey(row.status, 2) << modCode::PadKey(row.responsible, UserWidth)
+               << padded(row.objective, ObjectiveWidth) << padded(row.history, HistoryWidth)
+               << QString(row.concluded ? QStringLiteral("S") : QStringLiteral("N"));
+        sql += row.conclusion.isValid() ? dateValue(row.conclusion, &params) : QStringLiteral("NULL");
+        sql += QStringLiteral(", ");
+        sql += dateTimeValue(now, &params);
+        sql += QStringLiteral(", ?)");
+        params << modCode::PadKey(user, UserWidth);
+        m_db.execute(sql, params);
+        return Outcome::Done;
+    });
+}
+
+Outcome InventoryRecords::updateInformation(const InformationRow &row, const QDateTime &now, const QString &user)
+{
+    return write([&] {
+        QVariantList params{padded(row.history, HistoryWidth), padded(row.objective, ObjectiveWidth)};
+        QString sql = QStringLiteral("UPDATE INFOKQINVE SET HISTORICO = ?, OBJETIVO = ?, REGISTRO = ");
+        sql += dateValue(row.registration, &params);
+        sql += QStringLiteral(", STATUS = ?, RESPONSAVEL = ?, CONCLUIDO = ?");
+        params << modCode::PadKey(row.status, 2) << modCode::PadKey(row.responsible, UserWidth)
+               << QString(row.concluded ? QStringLiteral("S") : QStringLiteral("N"));
+        if (row.conclusion.isValid()) {
+            sql += QStringLiteral(", DATACONC = ");
+            sql += dateValue(row.conclusion, &params);
+        }
+        sql += QStringLiteral(", MATRICULA = ?, DATAATUAL = ");
+        params << modCode::PadKey(user, UserWidth);
+        sql += dateTimeValue(now, &params);
+        sql += QStringLiteral(" WHERE EMPRESA = ? AND UNIDADE = ? AND INVENTARIO = ?");
+        params << m_company << m_unit << row.number;
+        return m_db.execute(sql, params) > 0 ? Outcome::Done : Outcome::NotFound;
+    });
+}
+
+Outcome InventoryRecords::deleteInformation(const QString &number)
+{
+    try {
+        return write([&] {
+            m_db.execute(QStringLiteral("DELETE FROM INFOKQINVE WHERE EMPRESA = ? AND UNIDADE = ? AND INVENTARIO = ?"),
+                         keyOf(number));
+            return Outcome::Done;
+        });
+    } catch (const DbError &e) {
+        if (e.number() != DbError::DriverFailure)
+            throw;
+        return Outcome::Referenced;
+    }
+}
+
+} // namespace inventory

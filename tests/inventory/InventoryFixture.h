@@ -1,0 +1,150 @@
+#pragma once
+
+#include "inventory/InventoryRecords.h"
+#include "tests/fixtures/TestDb.h"
+
+#include <QStringList>
+
+// A small inventory fixture on a fresh database: the unit's clock row, three countable locations
+// and an expedition one, items that can and cannot be counted, stock balances, statuses, users,
+// and helpers that write and read inventory rows directly.
+namespace kqtest {
+
+inline const QString Company = QStringLiteral("01");
+inline const QString Unit = QStringLiteral("UNID01  ");
+
+inline void addInventoryReferences(TestDb &t)
+{
+    t.addClockRow(Unit);
+    t.exec(QStringLiteral(
+        "INSERT INTO GRLALOCA (ALOCA_EMPRESA, ALOCA_UNIDADE, ALOCA_LOCALIZACAO, ALOCA_DESCRICAO, ALOCA_GENERICO,"
+        " ALOCA_STATUS, ALOCA_BLOQUEADO) VALUES"
+        " ('01', 'UNID01  ', 'ALMOX01   ', 'ALMOXARIFADO UM', ' ', 'A', 'N'),"
+        " ('01', 'UNID01  ', 'ALMOX02   ', 'ALMOXARIFADO DOIS', ' ', 'A', 'N'),"
+        " ('01', 'UNID01  ', 'QUARENTENA', 'QUARENTENA', ' ', 'I', 'S'),"
+        " ('01', 'UNID01  ', 'EXPEDICAO ', 'EXPEDICAO', 'E', 'A', 'N');"
+        "INSERT INTO ENGAITCD (AITCD_COD_ITEM, AITCD_DESCRICAO, AITCD_UNID_MEDIDA, AITCD_STS_DOCUM) VALUES"
+        " ('PARAFUSO-10     ', 'PARAFUSO M10', 'UN  ', 'A '),"
+        " ('CHAPA-AC        ', 'CHAPA DE ACO', 'KG  ', 'A '),"
+        " ('TINTA-AZ        ', 'TINTA AZUL', 'L   ', 'B '),"
+        " ('SEMPARAM        ', 'ITEM SEM PARAMETRO', 'UN  ', 'A '),"
+        " ('SEMDADOS        ', 'ITEM SEM DADOS', 'UN  ', 'A ');"
+        "INSERT INTO ENGAITDT (AITDT_EMPRESA, AITDT_UNIDADE, AITDT_COD_ITEM, AITDT_PROCEDENCIA) VALUES"
+        " ('01', 'UNID01  ', 'PARAFUSO-10     ', 'C'), ('01', 'UNID01  ', 'CHAPA-AC        ', 'C'),"
+        " ('01', 'UNID01  ', 'TINTA-AZ        ', 'F'), ('01', 'UNID01  ', 'SEMPARAM        ', 'C');"
+        "INSERT INTO ADMAPEST (APEST_EMPRESA, APEST_UNIDADE, APEST_COD_ITEM, APEST_PERC_DIF_INV) VALUES"
+        " ('01', 'UNID01  ', 'PARAFUSO-10     ', 5), ('01', 'UNID01  ', 'CHAPA-AC        ', 5),"
+        " ('01', 'UNID01  ', 'TINTA-AZ        ', 5), ('01', 'UNID01  ', 'SEMDADOS        ', 5);"
+        "INSERT INTO STATUSKQINV (CODIGO, DESCRICAO, ATIVO) VALUES ('01', 'EM CONTAGEM', 'S'),"
+        " ('02', 'EM CONCILIACAO', 'S'), ('09', 'CANCELADO', 'N');"
+        "INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, AMATR_STS_ATIVA) VALUES"
+        " ('TESTE          ', 'USUARIO DE TESTE', 'S'), ('MARIA          ', 'MARIA DA SILVA', 'S'),"
+        " ('INATIVO        ', 'USUARIO INATIVO', 'N')"));
+}
+
+inline void addBalance(TestDb &t, const QString &item, const QString &location, const QString &lot,
+                       const QString &quantity)
+{
+    t.db().execute(QStringLiteral("INSERT INTO ADMAESTQ (AESTQ_EMPRESA, AESTQ_UNIDADE, AESTQ_COD_ITEM, AESTQ_LOCALIZACAO,"
+                                  " AESTQ_LOTE, AESTQ_DATA_ENTRADA, AESTQ_QTD_ESTOQUE) VALUES (?, ?, ?, ?, ?, '20250101', ")
+                       + quantity + u')',
+                   {Company, Unit, pad(item, 16), pad(location, 10), pad(lot, 15)});
+}
+
+// A header written directly (as another program of the suite or an earlier session left it).
+inline void addHeader(TestDb &t, const QString &number, const QString &location,
+                      const QString &closing = QStringLiteral("00000000"), const QString &typedItems = QStringLiteral("00000"),
+                      const QString &typedSum = QStringLiteral("0"))
+{
+    t.db().execute(QStringLiteral("INSERT INTO ADMAINVH (AINVH_EMPRESA, AINVH_UNIDADE, AINVH_INVENTARIO, AINVH_LOCALIZACAO,"
+                                  " AINVH_QTD_ITEN_INF, AINVH_SOMA_QTD_INF, AINVH_QTD_ITENS_LT, AINVH_SOMA_QTD_LT,"
+                                  " AINVH_DATA_BASE, AINVH_DATA_CAD, AINVH_MATR_CAD, AINVH_DATA_ENC, AINVH_MATR_ENC)"
+                                  " VALUES (?, ?, ?, ?, ?, ")
+                       + typedSum + QStringLiteral(", '0', 0, '00000000', '20250301', 'TESTE          ', ?, ?)"),
+                   {Company, Unit, number, pad(location, 10), typedItems, closing,
+                    pad(closing == QLatin1String("00000000") ? QString() : QStringLiteral("ADMIN"), 15)});
+}
+
+inline void addEntry(TestDb &t, const QString &number, const QString &location, const QString &item,
+                     const QString &lot, const QString &count, const QString &quantity,
+                     const QString &closing = QStringLiteral("00000000"))
+{
+    t.db().execute(QStringLiteral("INSERT INTO ADMAINVE (AINVE_EMPRESA, AINVE_UNIDADE, AINVE_INVENTARIO, AINVE_LOCALIZACAO,"
+                                  " AINVE_COD_ITEM, AINVE_LOTE, AINVE_CONTAGEM, AINVE_QTD_ESTOQUE, AINVE_DATA_CAD,"
+                                  " AINVE_MATR_CAD, AINVE_DATA_ENC, AINVE_MATR_ENC) VALUES (?, ?, ?, ?, ?, ?, ?, ")
+                       + quantity + QStringLiteral(", '20250301', 'TESTE          ', ?, ?)"),
+                   {Company, Unit, number, pad(location, 10), pad(item, 16), pad(lot, 15), count, closing,
+                    pad(closing == QLatin1String("00000000") ? QString() : QStringLiteral("ADMIN"), 15)});
+}
+
+inline void addInformation(TestDb &t, const QString &number, const QString &status = QStringLiteral("01"))
+{
+    t.db().execute(QStringLiteral("INSERT INTO INFOKQINVE (EMPRESA, UNIDADE, INVENTARIO, REGISTRO, STATUS, RESPONSAVEL,"
+                                  " OBJETIVO, HISTORICO, CONCLUIDO, DATACONC, DATAATUAL, MATRICULA) VALUES"
+                                  " (?, ?, ?, '2025/03/01', ?, 'MARIA          ', 'CONTAGEM ANUAL', 'INICIADO', 'N', NULL,"
+                                  " '2025/03/01 08:00:00', 'TESTE          ')"),
+                   {Company, Unit, number, status});
+}
+
+inline qint64 countRows(TestDb &t, const QString &sql, const QVariantList &params = {})
+{
+    auto rs = t.db().openRecordset(sql, params);
+    return rs.eof() ? 0 : rs.value(0).toLongLong();
+}
+
+// "location/item/lot/count=quantity" of every entry of the inventory, trimmed, in key order.
+inline QStringList entries(TestDb &t, const QString &number)
+{
+    QStringList out;
+    auto rs = t.db().openRecordset(QStringLiteral("SELECT AINVE_LOCALIZACAO, AINVE_COD_ITEM, AINVE_LOTE, AINVE_CONTAGEM,"
+                                                  " AINVE_QTD_ESTOQUE FROM ADMAINVE WHERE AINVE_INVENTARIO = ?"
+                                                  " ORDER BY 1, 2, 3, 4"),
+                                   {number});
+    for (; !rs.eof(); rs.moveNext())
+        out << rs.text(0).trimmed() + u'/' + rs.text(1).trimmed() + u'/' + rs.text(2).trimmed() + u'/' + rs.text(3)
+                + u'=' + inventory::quantityFromDb(rs.value(4)).toString(3);
+    return out;
+}
+
+// Locations of the inventory's headers, trimmed, in order.
+inline QStringList headers(TestDb &t, const QString &number)
+{
+    QStringList out;
+    auto rs = t.db().openRecordset(QStringLiteral("SELECT AINVH_LOCALIZACAO FROM ADMAINVH WHERE AINVH_INVENTARIO = ? ORDER BY 1"),
+                                   {number});
+    for (; !rs.eof(); rs.moveNext())
+        out << rs.text(0).trimmed();
+    return out;
+}
+
+// What breaks the invariants between the inventory tables, as texts (empty when they hold):
+// entries without their location's header, headers without entries, an information row of an
+// inventory whose headers are gone while it had entries, closing marks that differ.
+inline QStringList invariantBreaches(TestDb &t, platform::Database &db)
+{
+    Q_UNUSED(t);
+    QStringList out;
+    auto check = [&](const QString &what, const QString &sql) {
+        auto rs = db.openRecordset(sql);
+        if (!rs.eof() && rs.value(0).toLongLong() > 0)
+            out << what + QStringLiteral(": ") + rs.text(0);
+    };
+    check(QStringLiteral("entries without header"),
+          QStringLiteral("SELECT COUNT(*) FROM ADMAINVE E WHERE NOT EXISTS (SELECT 1 FROM ADMAINVH H"
+                         " WHERE H.AINVH_EMPRESA = E.AINVE_EMPRESA AND H.AINVH_UNIDADE = E.AINVE_UNIDADE"
+                         " AND H.AINVH_INVENTARIO = E.AINVE_INVENTARIO AND H.AINVH_LOCALIZACAO = E.AINVE_LOCALIZACAO)"));
+    check(QStringLiteral("headers without entries"),
+          QStringLiteral("SELECT COUNT(*) FROM ADMAINVH H WHERE NOT EXISTS (SELECT 1 FROM ADMAINVE E"
+                         " WHERE H.AINVH_EMPRESA = E.AINVE_EMPRESA AND H.AINVH_UNIDADE = E.AINVE_UNIDADE"
+                         " AND H.AINVH_INVENTARIO = E.AINVE_INVENTARIO AND H.AINVH_LOCALIZACAO = E.AINVE_LOCALIZACAO)"));
+    check(QStringLiteral("duplicate headers"),
+          QStringLiteral("SELECT COUNT(*) FROM (SELECT AINVH_INVENTARIO, AINVH_LOCALIZACAO FROM ADMAINVH"
+                         " GROUP BY AINVH_EMPRESA, AINVH_UNIDADE, AINVH_INVENTARIO, AINVH_LOCALIZACAO HAVING COUNT(*) > 1) D"));
+    check(QStringLiteral("closed entries in open headers"),
+          QStringLiteral("SELECT COUNT(*) FROM ADMAINVE E, ADMAINVH H WHERE H.AINVH_EMPRESA = E.AINVE_EMPRESA"
+                         " AND H.AINVH_UNIDADE = E.AINVE_UNIDADE AND H.AINVH_INVENTARIO = E.AINVE_INVENTARIO"
+                         " AND H.AINVH_LOCALIZACAO = E.AINVE_LOCALIZACAO AND E.AINVE_DATA_ENC <> H.AINVH_DATA_ENC"));
+    return out;
+}
+
+} // namespace kqtest

@@ -1,0 +1,210 @@
+// kq-test: odbc
+#include "inventory/InventoryComparisons.h"
+#include "tests/fixtures/TestDb.h"
+#include "tests/inventory/InventoryFixture.h"
+
+#include <QtTest>
+
+using namespace inventory;
+using kqtest::pad;
+
+namespace {
+
+const QString Inv = QStringLiteral("0000000007");
+
+// Count 1 and count 2 of one inventory, a third count that no comparison may see, entries that
+// lack their item data or their location, and balances of which one holds zero.
+void addCounts(kqtest::TestDb &t)
+{
+    kqtest::addInventoryReferences(t);
+    const QString a1 = QStringLiteral("ALMOX01"), a2 = QStringLiteral("ALMOX02");
+    const QString screw = QStringLiteral("PARAFUSO-10"), plate = QStringLiteral("CHAPA-AC"), paint = QStringLiteral("TINTA-AZ");
+    for (const QString &l : {a1, a2, QStringLiteral("SEMCADASTR")})
+        kqtest::addHeader(t, Inv, l);
+    kqtest::addEntry(t, Inv, a1, screw, {}, QStringLiteral("1"), "98");
+    kqtest::addEntry(t, Inv, a1, screw, {}, QStringLiteral("2"), "100");
+    kqtest::addEntry(t, Inv, a1, screw, {}, QStringLiteral("3"), "999");
+    kqtest::addEntry(t, Inv, a1, plate, QStringLiteral("L1"), QStringLiteral("1"), "10");
+    kqtest::addEntry(t, Inv, a1, plate, QStringLiteral("L2"), QStringLiteral("1"), "5.5");
+    kqtest::addEntry(t, Inv, a2, plate, QStringLiteral("L1"), QStringLiteral("1"), "3");
+    kqtest::addEntry(t, Inv, a2, paint, {}, QStringLiteral("2"), "7.25");
+    kqtest::addEntry(t, Inv, a2, paint, {}, QStringLiteral("3"), "1");
+    kqtest::addEntry(t, Inv, a1, QStringLiteral("SEMDADOS"), {}, QStringLiteral("1"), "4");
+    kqtest::addEntry(t, Inv, a1, QStringLiteral("SEMDADOS"), {}, QStringLiteral("2"), "4");
+    // A location that GRLALOCA does not know: the stock comparison shows it, the count one not.
+    kqtest::addEntry(t, Inv, QStringLiteral("SEMCADASTR"), screw, {}, QStringLiteral("1"), "1");
+    kqtest::addBalance(t, screw, a1, {}, QStringLiteral("100"));
+    kqtest::addBalance(t, screw, a2, {}, QStringLiteral("50"));
+    kqtest::addBalance(t, plate, a1, QStringLiteral("L1"), QStringLiteral("0"));
+    kqtest::addBalance(t, plate, a2, QStringLiteral("L1"), QStringLiteral("4"));
+}
+
+QString text(const StockComparisonRow &r)
+{
+    QStringList parts{r.item.trimmed()};
+    if (!r.location.isEmpty())
+        parts << r.location.trimmed();
+    if (!r.lot.isNull())
+        parts << r.lot.trimmed();
+    return parts.join(u'/') + u' ' + r.counted.toString(3) + u' ' + r.stock.toString(3) + u' '
+        + r.difference().toString(3);
+}
+
+QString text(const CountComparisonRow &r)
+{
+    return r.location.trimmed() + u'/' + r.item.trimmed() + u'/' + r.lot.trimmed() + u' ' + r.first.toString(3) + u' '
+        + r.second.toString(3) + u' ' + r.difference().toString(3);
+}
+
+} // namespace
+
+class TstInventoryComparisons : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void countAgainstStock_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("selection");
+        QTest::addColumn<QString>("locationTo");
+        QTest::addColumn<QStringList>("rows");
+        // The whole balance of the item in the unit at level 0, whatever the location range.
+        QTest::newRow("item, all") << "1" << 0 << 0 << "ZZZZZZZZZZ"
+                                   << QStringList{"CHAPA-AC 18.500 4.000 14.500", "PARAFUSO-10 99.000 150.000 -51.000"};
+        QTest::newRow("item, one location") << "1" << 0 << 0 << "ALMOX01"
+                                            << QStringList{"CHAPA-AC 15.500 4.000 11.500",
+                                                           "PARAFUSO-10 98.000 150.000 -52.000"};
+        QTest::newRow("item, in stock") << "1" << 0 << 1 << "ZZZZZZZZZZ"
+                                        << QStringList{"CHAPA-AC 18.500 4.000 14.500",
+                                                       "PARAFUSO-10 99.000 150.000 -51.000"};
+        QTest::newRow("item, new") << "1" << 0 << 2 << "ZZZZZZZZZZ" << QStringList{};
+        QTest::newRow("item, second count, new") << "2" << 0 << 2 << "ZZZZZZZZZZ"
+                                                 << QStringList{"TINTA-AZ 7.250 0.000 7.250"};
+        QTest::newRow("location, all") << "1" << 1 << 0 << "ZZZZZZZZZZ"
+                                       << QStringList{"CHAPA-AC/ALMOX01 15.500 0.000 15.500",
+                                                      "CHAPA-AC/ALMOX02 3.000 4.000 -1.000",
+                                                      "PARAFUSO-10/ALMOX01 98.000 100.000 -2.000",
+                                                      "PARAFUSO-10/SEMCADASTR 1.000 0.000 1.000"};
+        QTest::newRow("location, new") << "1" << 1 << 2 << "ZZZZZZZZZZ"
+                                       << QStringList{"PARAFUSO-10/SEMCADASTR 1.000 0.000 1.000"};
+        // A balance of zero makes its lot registered.
+        QTest::newRow("lot, in stock") << "1" << 2 << 1 << "ALMOX99"
+                                       << QStringList{"CHAPA-AC/ALMOX01/L1 10.000 0.000 10.000",
+                                                      "CHAPA-AC/ALMOX02/L1 3.000 4.000 -1.000",
+                                                      "PARAFUSO-10/ALMOX01/ 98.000 100.000 -2.000"};
+        QTest::newRow("lot, new") << "1" << 2 << 2 << "ALMOX99" << QStringList{"CHAPA-AC/ALMOX01/L2 5.500 0.000 5.500"};
+    }
+    void countAgainstStock()
+    {
+        QFETCH(QString, count);
+        QFETCH(int, level);
+        QFETCH(int, selection);
+        QFETCH(QString, locationTo);
+        QFETCH(QStringList, rows);
+        kqtest::TestDb t;
+        addCounts(t);
+        StockComparison c;
+        c.company = kqtest::Company;
+        c.unit = kqtest::Unit;
+        c.number = Inv;
+        c.count = count;
+        c.ranges.locationTo = pad(locationTo, 10);
+        c.level = StockLevel(level);
+        c.selection = StockSelection(selection);
+        t.db().resetStatementCount();
+        QStringList got;
+        for (const auto &r : compareWithStock(t.db(), c))
+            got << text(r);
+        QCOMPARE(got, rows);
+        QCOMPARE(t.db().statementCount(), quint64(1));
+    }
+
+    void countAgainstCount_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("grouping");
+        QTest::addColumn<int>("selection");
+        QTest::addColumn<QString>("itemTo");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList all{"ALMOX01/CHAPA-AC/L1 10.000 0.000 10.000", "ALMOX01/CHAPA-AC/L2 5.500 0.000 5.500",
+                              "ALMOX02/CHAPA-AC/L1 3.000 0.000 3.000", "ALMOX01/PARAFUSO-10/ 98.000 100.000 -2.000",
+                              "ALMOX02/TINTA-AZ/ 0.000 7.250 -7.250"};
+        QTest::newRow("by item") << "1" << "2" << 1 << 0 << "ZZZZZZZZZZZZZZZZ" << all;
+        QTest::newRow("ungrouped") << "1" << "2" << 2 << 0 << "ZZZZZZZZZZZZZZZZ" << all;
+        QTest::newRow("by location") << "1" << "2" << 0 << 0 << "ZZZZZZZZZZZZZZZZ"
+                                     << QStringList{"ALMOX01/CHAPA-AC/L1 10.000 0.000 10.000",
+                                                    "ALMOX01/CHAPA-AC/L2 5.500 0.000 5.500",
+                                                    "ALMOX01/PARAFUSO-10/ 98.000 100.000 -2.000",
+                                                    "ALMOX02/CHAPA-AC/L1 3.000 0.000 3.000",
+                                                    "ALMOX02/TINTA-AZ/ 0.000 7.250 -7.250"};
+        // The first count greater than the second: the columns follow the order typed.
+        QTest::newRow("reversed") << "2" << "1" << 1 << 0 << "PARAFUSO-10"
+                                  << QStringList{"ALMOX01/CHAPA-AC/L1 0.000 10.000 -10.000",
+                                                 "ALMOX01/CHAPA-AC/L2 0.000 5.500 -5.500",
+                                                 "ALMOX02/CHAPA-AC/L1 0.000 3.000 -3.000",
+                                                 "ALMOX01/PARAFUSO-10/ 100.000 98.000 2.000"};
+        QTest::newRow("in both") << "1" << "2" << 1 << 1 << "ZZZZZZZZZZZZZZZZ"
+                                 << QStringList{"ALMOX01/PARAFUSO-10/ 98.000 100.000 -2.000"};
+        QTest::newRow("missing in the first") << "1" << "2" << 1 << 2 << "ZZZZZZZZZZZZZZZZ"
+                                              << QStringList{"ALMOX02/TINTA-AZ/ 0.000 7.250 -7.250"};
+        QTest::newRow("missing in the second") << "1" << "2" << 1 << 3 << "ZZZZZZZZZZZZZZZZ"
+                                               << QStringList{all[0], all[1], all[2]};
+        // Any two counts compare; a count not named (here the second) never enters a quantity.
+        QTest::newRow("third and first") << "3" << "1" << 1 << 1 << "ZZZZZZZZZZZZZZZZ"
+                                             << QStringList{"ALMOX01/PARAFUSO-10/ 999.000 98.000 901.000"};
+    }
+    void countAgainstCount()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(int, grouping);
+        QFETCH(int, selection);
+        QFETCH(QString, itemTo);
+        QFETCH(QStringList, rows);
+        kqtest::TestDb t;
+        addCounts(t);
+        CountComparison c;
+        c.company = kqtest::Company;
+        c.unit = kqtest::Unit;
+        c.number = Inv;
+        c.first = first;
+        c.second = second;
+        c.ranges.itemTo = pad(itemTo, 16);
+        c.grouping = CountGrouping(grouping);
+        c.selection = CountSelection(selection);
+        t.db().resetStatementCount();
+        QStringList got;
+        for (const auto &r : compareCounts(t.db(), c))
+            got << text(r);
+        QCOMPARE(got, rows);
+        QCOMPARE(t.db().statementCount(), quint64(1));
+    }
+
+    void countRowsCarryTheirNames()
+    {
+        kqtest::TestDb t;
+        addCounts(t);
+        CountComparison c;
+        c.company = kqtest::Company;
+        c.unit = kqtest::Unit;
+        c.number = Inv;
+        c.first = QStringLiteral("1");
+        c.second = QStringLiteral("2");
+        const auto rows = compareCounts(t.db(), c);
+        QVERIFY(!rows.empty());
+        const auto &r = rows.front();
+        QCOMPARE(r.locationDescription.trimmed(), QStringLiteral("ALMOXARIFADO UM"));
+        QCOMPARE(r.locationStatus, QStringLiteral("A"));
+        QCOMPARE(r.locationBlocked, QStringLiteral("N"));
+        QCOMPARE(r.itemDescription.trimmed(), QStringLiteral("CHAPA DE ACO"));
+        QCOMPARE(r.itemStatus.trimmed(), QStringLiteral("A"));
+        QCOMPARE(r.origin, QStringLiteral("C"));
+        QCOMPARE(r.unitOfMeasure.trimmed(), QStringLiteral("KG"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstInventoryComparisons)
+#include "tst_inventorycomparisons.moc"
