@@ -29,13 +29,17 @@ public:
 
     // A message box with the OK button only; an empty title means the application's title.
     virtual void message(const QString &text, Icon icon = Icon::None, const QString &title = {}) = 0;
-    // A question with Yes and No.
-    virtual Answer question(const QString &text, const QString &title, Answer defaultAnswer) = 0;
+    // A question with Yes and No, shown with `icon`.
+    virtual Answer question(const QString &text, const QString &title, Answer defaultAnswer,
+                            Icon icon = Icon::Question) = 0;
     // The print dialog; false when it was cancelled. `settings` comes in with the wanted values.
     virtual bool printDialog(PrintSettings &settings) = 0;
-    // File dialogs; an empty result means cancelled.
-    virtual QString saveFileName(const QString &caption, const QString &startPath, const QString &filter) = 0;
-    virtual QString openFileName(const QString &caption, const QString &startPath, const QString &filter) = 0;
+    // File dialogs; an empty result means cancelled. `filter` lists the filters separated by ";;";
+    // `selectedFilter` is the one preselected (the first when empty).
+    virtual QString saveFileName(const QString &caption, const QString &startPath, const QString &filter,
+                                 const QString &selectedFilter = {}) = 0;
+    virtual QString openFileName(const QString &caption, const QString &startPath, const QString &filter,
+                                 const QString &selectedFilter = {}) = 0;
     // Opens a document with the desktop's program for it; false when that failed.
     virtual bool openDocument(const QString &path) = 0;
     // Starts a program with its arguments, never through a shell; false when it did not start.

@@ -39,23 +39,28 @@ void setPrompter(Prompter *p)
     g_prompter = p;
 }
 
+static QMessageBox::Icon boxIcon(Prompter::Icon icon)
+{
+    switch (icon) {
+    case Prompter::Icon::None: return QMessageBox::NoIcon;
+    case Prompter::Icon::Information: return QMessageBox::Information;
+    case Prompter::Icon::Warning: return QMessageBox::Warning;
+    case Prompter::Icon::Critical: return QMessageBox::Critical;
+    case Prompter::Icon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
 void QtPrompter::message(const QString &text, Icon icon, const QString &title)
 {
-    QMessageBox::Icon qicon = QMessageBox::NoIcon;
-    switch (icon) {
-    case Icon::None: qicon = QMessageBox::NoIcon; break;
-    case Icon::Information: qicon = QMessageBox::Information; break;
-    case Icon::Warning: qicon = QMessageBox::Warning; break;
-    case Icon::Critical: qicon = QMessageBox::Critical; break;
-    case Icon::Question: qicon = QMessageBox::Question; break;
-    }
-    QMessageBox box(qicon, appTitle(title), text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(boxIcon(icon), appTitle(title), text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
-Prompter::Answer QtPrompter::question(const QString &text, const QString &title, Answer defaultAnswer)
+Prompter::Answer QtPrompter::question(const QString &text, const QString &title, Answer defaultAnswer,
+                                      Icon icon)
 {
-    QMessageBox box(QMessageBox::Question, appTitle(title), text, QMessageBox::Yes | QMessageBox::No,
+    QMessageBox box(boxIcon(icon), appTitle(title), text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     box.setDefaultButton(defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
@@ -78,14 +83,20 @@ bool QtPrompter::printDialog(PrintSettings &settings)
     return true;
 }
 
-QString QtPrompter::saveFileName(const QString &caption, const QString &startPath, const QString &filter)
+QString QtPrompter::saveFileName(const QString &caption, const QString &startPath, const QString &filter,
+                                 const QString &selectedFilter)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, startPath, filter);
+    QString selected = selectedFilter;
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, startPath, filter,
+                                        selected.isEmpty() ? nullptr : &selected);
 }
 
-QString QtPrompter::openFileName(const QString &caption, const QString &startPath, const QString &filter)
+QString QtPrompter::openFileName(const QString &caption, const QString &startPath, const QString &filter,
+                                 const QString &selectedFilter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, startPath, filter);
+    QString selected = selectedFilter;
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, startPath, filter,
+                                        selected.isEmpty() ? nullptr : &selected);
 }
 
 bool QtPrompter::openDocument(const QString &path)

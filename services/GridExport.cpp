@@ -376,9 +376,10 @@ bool GridExportWindow::eventFilter(QObject *watched, QEvent *e)
 
 void GridExportWindow::chooseFile()
 {
-    const QString filter = QStringLiteral("Todos os Arquivos (*.*);;Arquivos Texto (*.txt);;"
-                                          "Arquivos de Troca de Dados (*.csv)");
-    const QString name = platform::prompter().saveFileName(windowTitle(), txtArqLog->text(), filter);
+    const QString textFiles = QStringLiteral("Arquivos Texto (*.txt)");
+    const QString filter = QStringLiteral("Todos os Arquivos (*.*);;") + textFiles
+        + QStringLiteral(";;Arquivos de Troca de Dados (*.csv)");
+    const QString name = platform::prompter().saveFileName(windowTitle(), txtArqLog->text(), filter, textFiles);
     if (name.isEmpty())
         return;   // cancelled: everything stays as it was
     txtArqLog->setText(name);

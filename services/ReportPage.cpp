@@ -237,7 +237,8 @@ bool SetupPrinter(PrintSurface::Orientation wanted)
         : QStringLiteral("A impressora esta configurada para imprimir no modo paisagem.\n\r"
                          "No entanto é possível imprimir este relatorio no modo retrato.\n\r"
                          "Deseja prosseguir?");
-    return platform::prompter().question(text, QStringLiteral("ATENÇÃO!"), platform::Prompter::Answer::No)
+    return platform::prompter().question(text, QStringLiteral("ATENÇÃO!"), platform::Prompter::Answer::No,
+                                         platform::Prompter::Icon::Warning)
         == platform::Prompter::Answer::Yes;
 }
 

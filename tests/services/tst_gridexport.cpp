@@ -248,6 +248,11 @@ private slots:
         QTest::keyClick(w->txtArqLog, Qt::Key_Return);
         QVERIFY(!w->cmdIncluir->isEnabled());
         QCOMPARE(w->txtArqLog->text(), QString());
+        // The dialog offers all files, text files and data-exchange files, text files preselected.
+        QCOMPARE(prompts.shown.last().kind, QStringLiteral("save"));
+        QCOMPARE(prompts.shown.last().filter, QStringLiteral("Todos os Arquivos (*.*);;Arquivos Texto (*.txt);;"
+                                                             "Arquivos de Troca de Dados (*.csv)"));
+        QCOMPARE(prompts.shown.last().selectedFilter, QStringLiteral("Arquivos Texto (*.txt)"));
 
         const QString csv = dir.filePath(QStringLiteral("dados.csv"));
         prompts.fileNames << csv;

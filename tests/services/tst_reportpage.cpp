@@ -248,6 +248,7 @@ private slots:
         QCOMPARE(wasAsked, asked);
         if (asked) {
             QCOMPARE(prompts.shown.last().title, QStringLiteral("ATENÇÃO!"));
+            QCOMPARE(prompts.shown.last().icon, platform::Prompter::Icon::Warning);
             QCOMPARE(prompts.shown.last().text,
                      QStringLiteral("A impressora esta configurada para imprimir no modo retrato.\n\r"
                                     "No entanto é necessário imprimir este relatorio no modo paisagem.\n\r"
@@ -267,6 +268,7 @@ private slots:
         services::printDialogSettings().landscape = true;
         QVERIFY(!ModConec::SetupPrinter(platform::PrintSurface::Orientation::Portrait));
         QCOMPARE(prompts.lastMessage(), QString());
+        QCOMPARE(prompts.shown.last().icon, platform::Prompter::Icon::Warning);
         QCOMPARE(prompts.shown.last().text,
                  QStringLiteral("A impressora esta configurada para imprimir no modo paisagem.\n\r"
                                 "No entanto é possível imprimir este relatorio no modo retrato.\n\r"
