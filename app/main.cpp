@@ -1,6 +1,7 @@
 #include "frame/AppInfo.h"
 #include "frame/MDIMainLog.h"
 #include "frame/Startup.h"
+#include "platform/Application.h"
 #include "platform/QtPrompter.h"
 
 #include <QApplication>
@@ -15,12 +16,12 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KQ"));
-    QApplication::setApplicationDisplayName(frame::AppInfo::productName());
+    platform::application::setUp();
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 
-    platform::QtPrompter prompter;
+    platform::QtPrompter prompter(frame::AppInfo::productName());
     platform::setPrompter(&prompter);
     frame::Startup startup;
     // A start without a command line goes through the login window.

@@ -95,7 +95,7 @@ void QtPrintSurface::setBold(bool bold)
 }
 
 // Text is laid out by columns, so the face must be fixed-pitch. The named family is asked for
-// first (fontconfig gives its metric twin where the family itself is missing); when the face
+// first (the program maps "Courier New" to its metric twin, Liberation Mono); when the face
 // found is proportional, a fixed-pitch one of the same size takes its place.
 void QtPrintSurface::resolveFont()
 {

@@ -22,10 +22,6 @@ QtPrompter &qtPrompter()
 
 Prompter *g_prompter = nullptr;
 
-QString appTitle(const QString &title)
-{
-    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
-}
 
 } // namespace
 
@@ -51,16 +47,23 @@ static QMessageBox::Icon boxIcon(Prompter::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+QString QtPrompter::boxTitle(const QString &title) const
+{
+    if (!title.isEmpty())
+        return title;
+    return m_title.isEmpty() ? QApplication::applicationName() : m_title;
+}
+
 void QtPrompter::message(const QString &text, Icon icon, const QString &title)
 {
-    QMessageBox box(boxIcon(icon), appTitle(title), text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(boxIcon(icon), boxTitle(title), text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
 Prompter::Answer QtPrompter::question(const QString &text, const QString &title, Answer defaultAnswer,
                                       Icon icon)
 {
-    QMessageBox box(boxIcon(icon), appTitle(title), text, QMessageBox::Yes | QMessageBox::No,
+    QMessageBox box(boxIcon(icon), boxTitle(title), text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     box.setDefaultButton(defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;

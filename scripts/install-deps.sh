@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake g++ ninja-build ccache qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libsqlite3-dev
-          unixodbc-dev libsqliteodbc unixodbc fonts-liberation poppler-utils)
+          unixodbc-dev libsqliteodbc unixodbc fonts-liberation fonts-dejavu-core qt6-translations-l10n
+          poppler-utils)
 
 missing=()
 for p in "${packages[@]}"; do
