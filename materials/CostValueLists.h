@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/Currency.h"
+
+#include <QString>
+
+#include <array>
+
+namespace platform { class Recordset; }
+
+// The pieces that the materials queries share: the select lists of the quantity, the 24 cost
+// values and the three currency totals of the stock transactions, and the reading of those
+// columns from a result.
+namespace materials {
+
+inline constexpr int Components = 8;     // MAP, MOD, CIF, BEN, CEP, CEI, CGQ, DBD
+inline constexpr int Currencies = 3;
+inline constexpr int Values = Components * Currencies;   // component-major: MAP_01, MAP_02, MAP_03, MOD_01...
+
+// "MAP" ... "DBD".
+const char *componentCode(int component);
+// "MAP_01" ... "DBD_03": the alias of value k (component k / 3, currency k % 3 + 1).
+QString valueAlias(int k);
+
+// " SUM(ATRNS_QTD_ESTOQUE)  AS QTD_ESTQ, " and the 24 sums " SUM(ATRNS_VALOR_MAP_01) AS MAP_01, "...
+QString summedValueList();
+// The 24 plain values "    (ATRNS_VALOR_MAP_01) AS MAP_01, "... (without the quantity).
+QString plainValueList();
+// TOTAL1 to TOTAL3, the sums of the eight components per currency, summed or plain; the list
+// ends with "AS TOTAL3 " (no comma).
+QString summedTotalList();
+QString plainTotalList();
+
+// The quantity, values and totals of one result row.
+struct CostFigures
+{
+    platform::Currency qty;
+    std::array<platform::Currency, Values> values{};
+    std::array<platform::Currency, Currencies> totals{};
+};
+
+// The positions of QTD_ESTQ, MAP_01 ... DBD_03 and TOTAL1 ... TOTAL3 in a result, found once.
+class CostColumns
+{
+public:
+    explicit CostColumns(const platform::Recordset &rs);
+    // Reads the current row (numbers through the database's decimal separator; NULL reads as 0).
+    void read(const platform::Recordset &rs, CostFigures *out) const;
+
+private:
+    int m_qty = -1;
+    std::array<int, Values> m_values{};
+    std::array<int, Currencies> m_totals{};
+};
+
+} // namespace materials

@@ -1,0 +1,355 @@
+#include "materials/StockCardRows.h"
+
+namespace materials {
+
+namespace {
+
+const QString Blanks5 = QStringLiteral("     ");
+
+// A heading cell: its text, fitted on itself with the given alignment; an empty text is only
+// written.
+void heading(Row &row, int col, const QString &text, int align)
+{
+    Cell &c = row.cells[size_t(col)];
+    c.text = text;
+    if (!text.isEmpty()) {
+        c.fit = text;
+        c.align = align;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- heading rows
+
+std::vector<Row> StockCardRows::header() const
+{
+    const StockCardLayout &l = m_layout;
+    const int n = l.columns();
+    Row r0(RowKind::Header, n), r1(RowKind::Header, n);
+    static const char *const groupTitles[3] = {"Família/Código de Item", "Procedência/Código de Item", "Código de Item"};
+    heading(r0, 0, QStringLiteral("Código"), AlignLeft);
+    heading(r0, 1, QString::fromUtf8(groupTitles[l.grouping < 0 || l.grouping > 2 ? 2 : l.grouping]), AlignLeft);
+    heading(r0, 2, QStringLiteral("Família"), AlignLeft);
+    heading(r0, 3, QStringLiteral("Proc."), AlignLeft);
+    heading(r0, 4, QStringLiteral("Status"), AlignLeft);
+    heading(r0, 5, QStringLiteral("U/M"), AlignLeft);
+    for (int c = 6; c <= 8; ++c)
+        heading(r0, c, QStringLiteral("Qtd."), AlignRightTop);
+
+    const QString valueTitle = l.average ? QStringLiteral("Unit. em ") : QStringLiteral("Total em ");
+    if (!l.components) {
+        for (int m = 0; m < Currencies; ++m)
+            if (l.currency[size_t(m)]) {
+                heading(r0, 9 + m, QStringLiteral("Valor"), AlignLeft);
+                heading(r0, 12 + m, QStringLiteral("Saldo"), AlignLeft);
+                heading(r1, 9 + m, valueTitle + l.currencyNames[size_t(m)], AlignRightTop);
+                heading(r1, 12 + m, l.currencyNames[size_t(m)], AlignRightTop);
+            }
+    } else {
+        for (int c = 0; c < Components; ++c)
+            for (int m = 0; m < Currencies; ++m)
+                if (l.currency[size_t(m)]) {
+                    if (c < l.componentNames.size())
+                        heading(r0, 9 + 3 * c + m, l.componentNames.at(c), AlignLeft);
+                    heading(r1, 9 + 3 * c + m, valueTitle + l.currencyNames[size_t(m)], AlignRightTop);
+                }
+        for (int m = 0; m < Currencies; ++m)
+            if (l.currency[size_t(m)]) {
+                heading(r0, 33 + m, QStringLiteral("Saldo"), AlignLeft);
+                heading(r1, 33 + m, l.currencyNames[size_t(m)], AlignRightTop);
+            }
+    }
+
+    if (l.kind == 2) {
+        heading(r1, 2, QStringLiteral("Aplicação"), AlignLeft);
+        heading(r1, 3, QStringLiteral("Data"), AlignLeft);
+        heading(r1, 5, QStringLiteral("Número"), AlignLeft);
+    }
+    if (l.kind != 0)
+        heading(r1, 4, QStringLiteral("Doc."), AlignLeft);
+    heading(r1, 6, QStringLiteral("Entrada"), AlignRightTop);
+    heading(r1, 7, QStringLiteral("Saída"), AlignRightTop);
+    heading(r1, 8, QStringLiteral("Saldo"), AlignRightTop);
+    return {r0, r1};
+}
+
+std::vector<Row> StockCardRows::totalsHeader(const std::vector<Row> &header)
+{
+    std::vector<Row> out;
+    for (const Row &h : header) {
+        Row r(RowKind::Header, int(h.cells.size()));
+        for (size_t c = 9; c < h.cells.size(); ++c) {
+            r.cells[c].text = h.cells[c].text;
+            r.cells[c].align = h.cells[c].align;
+        }
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- the sets
+
+void StockCardRows::loadOpeningBalance(const OpeningBalances &opening, const QString &item)
+{
+    balance.clear();
+    const auto it = opening.constFind(trimRight(item));
+    if (it != opening.constEnd())
+        static_cast<CostTotals &>(balance) = *it;
+    if (m_layout.average) {
+        const Currency d = balance.divisor();
+        for (Currency &v : balance.values)
+            v = average(v, d);
+    }
+}
+
+void StockCardRows::addRecord(const StockCardRecord &r)
+{
+    const QChar sign = r.sign();
+    line.addRecord(sign, r.figures);
+    if (sign == QLatin1Char('+'))
+        balance.qtyIn += r.figures.qty;
+    else if (sign == QLatin1Char('-'))
+        balance.qtyOut += r.figures.qty;
+    for (int m = 0; m < Currencies; ++m)
+        balance.totals[size_t(m)] += r.figures.totals[size_t(m)];
+}
+
+void StockCardRows::addLineToSets()
+{
+    period.addMovement(line);
+    finalSums.addMovement(line);
+    group.addMovement(line);
+    grand.addMovement(line);
+}
+
+// ---------------------------------------------------------------- cells
+
+void StockCardRows::valueCells(Row &row, const CostTotals &set, bool wide, bool bold) const
+{
+    const StockCardLayout &l = m_layout;
+    const Currency d = set.divisor();
+    auto put = [&](int col, Currency v) {
+        row.number(col, formatMoney(l.average ? average(v, d) : v), wide);
+        row.cells[size_t(col)].bold = bold;
+    };
+    for (int m = 0; m < Currencies; ++m) {
+        if (!l.currency[size_t(m)])
+            continue;
+        if (!l.components) {
+            put(9 + m, set.totals[size_t(m)]);
+        } else {
+            for (int c = 0; c < Components; ++c)
+                put(9 + 3 * c + m, set.values[size_t(3 * c + m)]);
+        }
+    }
+}
+
+void StockCardRows::balanceCells(Row &row, const std::array<Currency, Currencies> &values, bool wide, bool bold) const
+{
+    for (int m = 0; m < Currencies; ++m)
+        if (m_layout.currency[size_t(m)]) {
+            const int col = m_layout.balanceColumn(m);
+            row.number(col, formatMoney(values[size_t(m)]), wide);
+            row.cells[size_t(col)].bold = bold;
+        }
+}
+
+// ---------------------------------------------------------------- writers
+
+void StockCardRows::writeGroupHeading(const QString &code, const QString &description)
+{
+    Row row(RowKind::Heading, m_layout.columns());
+    row.text(0, code, Blanks5);
+    row.text(1, description, Blanks5);
+    row.cells[0].bold = row.cells[1].bold = true;
+    rows.push_back(std::move(row));
+}
+
+void StockCardRows::writeItemRow(const QString &item, const QString &description, const QString &family,
+                                 const QString &procedencia, const QString &status, const QString &unit)
+{
+    const StockCardLayout &l = m_layout;
+    Row row(RowKind::Item, l.columns());
+    row.background = lightGrey();
+    row.text(0, item);
+    row.text(1, description);
+    row.text(2, family);
+    row.text(3, procedencia);
+    row.text(4, status);
+    row.text(5, unit);
+    row.number(6, formatQuantity(balance.qtyIn), false);
+    row.number(7, formatQuantity(balance.qtyOut), false);
+    row.number(8, formatQuantity(balance.net()), false);
+    if (!l.components) {
+        const Currency d = balance.divisor();
+        for (int m = 0; m < Currencies; ++m)
+            if (l.currency[size_t(m)]) {
+                const Currency t = balance.totals[size_t(m)];
+                row.number(9 + m, formatMoney(l.average ? average(t, d) : t), true);
+            }
+    } else {
+        for (int c = 0; c < Components; ++c)
+            for (int m = 0; m < Currencies; ++m)
+                if (l.currency[size_t(m)])
+                    row.number(9 + 3 * c + m, formatMoney(balance.values[size_t(3 * c + m)]), true);
+    }
+    balanceCells(row, balance.totals, true, false);
+    rows.push_back(std::move(row));
+}
+
+void StockCardRows::writeLineRow(const QString &application, const QString &document, const QString &number,
+                                 const QString &date)
+{
+    Row row(RowKind::Line, m_layout.columns());
+    if (m_layout.kind == 2) {
+        row.text(2, application);
+        Cell &d = row.cells[3];
+        d.text = showDate(date);
+        d.fit = QStringLiteral("99/99/9999");
+        d.align = AlignLeft;
+        row.text(4, document);
+        row.text(5, number);
+    } else if (m_layout.kind == 1) {
+        row.text(4, document);
+    }
+    row.number(6, formatQuantity(line.qtyIn), false);
+    row.number(7, formatQuantity(line.qtyOut), false);
+    row.number(8, formatQuantity(balance.net()), false);
+    valueCells(row, line, false, false);
+    balanceCells(row, balance.totals, false, false);
+    rows.push_back(std::move(row));
+}
+
+void StockCardRows::itemTotalRow(RowKind kind, const QString &label, const QString &item, const QString &unit,
+                                 const StockCardTotals &set, const std::array<Currency, Currencies> &balances)
+{
+    Row row(kind, m_layout.columns());
+    row.background = buttonFace();
+    row.text(0, item);
+    row.text(2, label);
+    row.text(5, unit);
+    for (int c : {1, 3, 4})
+        row.cells[size_t(c)].shaded = true;
+    row.number(6, formatQuantity(set.qtyIn), false);
+    row.number(7, formatQuantity(set.qtyOut), false);
+    row.number(8, formatQuantity(set.net()), false);
+    valueCells(row, set, true, false);
+    balanceCells(row, balances, true, false);
+    rows.push_back(std::move(row));
+}
+
+void StockCardRows::writePeriodTotalRow(const QString &item, const QString &unit)
+{
+    itemTotalRow(RowKind::PeriodTotal, QStringLiteral("Total Período"), item, unit, period, period.totals);
+}
+
+void StockCardRows::writeFinalBalanceRow(const QString &item, const QString &unit)
+{
+    itemTotalRow(RowKind::FinalBalance, QStringLiteral("Saldo Final"), item, unit, finalSums, balance.totals);
+    for (int m = 0; m < Currencies; ++m) {
+        group.finalBalances[size_t(m)] += balance.totals[size_t(m)];
+        grand.finalBalances[size_t(m)] += balance.totals[size_t(m)];
+    }
+}
+
+void StockCardRows::writeGroupTotalRow(const QString &key, const QString &description)
+{
+    Row row(RowKind::GroupTotal, m_layout.columns());
+    row.text(0, key, Blanks5);
+    row.text(1, description, Blanks5);
+    row.text(2, QStringLiteral("Nº de Itens"), Blanks5);
+    row.number(6, formatCount(group.itemCount, false), true);
+    for (int c : {0, 1, 2, 6})
+        row.cells[size_t(c)].bold = true;
+    valueCells(row, group, true, true);
+    balanceCells(row, group.finalBalances, true, true);
+    rows.push_back(std::move(row));
+}
+
+void StockCardRows::addBlankRow()
+{
+    rows.emplace_back(RowKind::Blank, m_layout.columns());
+}
+
+Row StockCardRows::grandTotalRow() const
+{
+    Row row(RowKind::GrandTotal, m_layout.columns());
+    row.text(1, QStringLiteral("Total Geral"));
+    row.text(2, QStringLiteral("Nº de Itens"));
+    row.number(6, formatCount(grand.itemCount, true), false);
+    valueCells(row, grand, false, false);
+    balanceCells(row, grand.finalBalances, false, false);
+    return row;
+}
+
+// ---------------------------------------------------------------- the walk
+
+void walkStockCard(StockCardRows &card, const std::function<bool(StockCardRecord &)> &next,
+                   const OpeningBalances &opening, const std::function<QString(const QString &)> &describe)
+{
+    const int mode = card.layout().grouping;
+    const int kind = card.layout().kind;
+    card.group.clear();
+    card.grand.clear();
+    StockCardRecord cur, ahead;
+    if (!next(cur)) {
+        card.addBlankRow();
+        return;
+    }
+    bool more = true;
+    while (more) {
+        // A group starts.
+        const QString groupKey = cur.param;
+        const QString description = mode == 2 ? cur.descItem : describe(groupKey);
+        if (mode != 2)
+            card.writeGroupHeading(groupKey, description);
+        bool sameGroup = true;
+        while (sameGroup) {
+            // An item starts.
+            const QString item = cur.itemCode(mode);
+            const QString unit = cur.unidMed;
+            card.finalSums.clear();
+            card.loadOpeningBalance(opening, item);
+            card.writeItemRow(item, cur.descItem, cur.family(mode), cur.procedencia(mode), cur.status, unit);
+            card.line.clear();
+            card.period.clear();
+            card.countItem();
+            QChar lastSign;
+            bool sameItem = true;
+            while (sameItem) {
+                card.addRecord(cur);
+                lastSign = cur.sign();
+                more = next(ahead);
+                sameItem = more && ahead.param == groupKey && ahead.itemCode(mode) == item;
+                if (lastSign != QLatin1Char(' ')) {
+                    const bool complete = kind != 1 || !sameItem || ahead.documento != cur.documento;
+                    if (complete) {
+                        card.addLineToSets();
+                        if (kind == 2)
+                            card.writeLineRow(cur.aplicacao, cur.documento, cur.numero, cur.dataMov);
+                        else if (kind == 1)
+                            card.writeLineRow(QString(), cur.documento, QString(), QString());
+                        else
+                            card.writeLineRow(QString(), QString(), QString(), QString());
+                        card.line.clear();
+                    }
+                }
+                if (more)
+                    std::swap(cur, ahead);
+            }
+            if (lastSign != QLatin1Char(' '))
+                card.writePeriodTotalRow(item, unit);
+            card.writeFinalBalanceRow(item, unit);
+            sameGroup = more && cur.param == groupKey;
+            if (sameGroup || (more && mode == 2))
+                card.addBlankRow();
+        }
+        if (mode != 2) {
+            card.writeGroupTotalRow(groupKey, description);
+            card.group.clear();
+        }
+    }
+}
+
+} // namespace materials

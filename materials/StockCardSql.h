@@ -1,0 +1,68 @@
+#pragma once
+
+#include "materials/StockCardRows.h"
+
+#include <QString>
+
+namespace platform { class Database; class Recordset; }
+
+namespace materials {
+
+// What the valued stock card's statement depends on, as the window holds it after its
+// parameter check (ranges padded, dates as eight digits DDMMYYYY or blank).
+struct StockCardQuery
+{
+    enum Grouping { ByFamily = 0, ByProcedencia = 1, NoGrouping = 2 };
+    enum Kind { BySign = 0, ByDocument = 1, Detailed = 2 };
+
+    int grouping = NoGrouping;
+    int kind = BySign;
+    bool salesFamily = true;        // "de Vendas": VNDADFIT; otherwise ENGAITCD.AITCD_COMMC_CODE
+    bool onlyMoved = true;          // "Itens com Movimento no período"
+    QString company;
+    QString unit;
+    QString itemFrom, itemTo;
+    QString procedenciaFrom, procedenciaTo;
+    QString familyFrom, familyTo;
+    QString initialDate, finalDate; // DDMMYYYY or blank
+
+    // A filled date as YYYYMMDD; empty for a blank one.
+    static QString ymd(const QString &ddmmyyyy);
+    bool hasInitialDate() const { return !initialDate.trimmed().isEmpty(); }
+    bool hasFinalDate() const { return !finalDate.trimmed().isEmpty(); }
+    // The items without movement in the period follow the movements.
+    bool withUnmovedItems() const { return !onlyMoved && (hasInitialDate() || hasFinalDate()); }
+};
+
+// The one statement of the card: the movements of the period (summed per item and sign, per
+// item, document type and sign, or one by one), then, when asked, the items of the ranges that
+// moved only outside the period, ordered by group, item and line.
+QString stockCardSql(const StockCardQuery &q);
+
+// The opening balances of every item of the item range in one statement: per item and sign, the
+// quantity, the 24 values and the three totals of the movements before the initial date. Empty
+// text when the initial date is blank (every opening balance is zero).
+QString openingBalancesSql(const StockCardQuery &q);
+
+// The component abbreviations of the company and unit, in code order.
+QString componentNamesSql(const QString &company, const QString &unit);
+
+// Reads the records of the card's statement, columns found once by name.
+class StockCardReader
+{
+public:
+    explicit StockCardReader(platform::Recordset &rs);
+    // The current record into `out` and a move to the next; false when the result is exhausted.
+    bool next(StockCardRecord &out);
+
+private:
+    platform::Recordset &m_rs;
+    CostColumns m_costs;
+    int m_param, m_param1, m_param2, m_desc, m_unit, m_status, m_sign, m_doc, m_date, m_number, m_application;
+};
+
+// Runs the opening-balance statement and sums it per item (a "+" row into quantity in, any
+// other into quantity out); nothing when the initial date is blank.
+OpeningBalances readOpeningBalances(platform::Database &db, const StockCardQuery &q);
+
+} // namespace materials
