@@ -1,5 +1,6 @@
 #include "db/DemoGenerator.h"
 #include "db/DemoInventory.h"
+#include "db/DemoMaterials.h"
 
 #include <QFile>
 
@@ -362,6 +363,7 @@ void Generator::run(Summary *summary)
     makeItems();
     writeItems();
     writeTransactions();
+    m_summary.transactions += writeMaterialsDemo(m_db, m_opt.today);
     writeProductionOrders();
     writeMail();
     writeInventories(m_db, m_unit, m_opt.today);

@@ -1,3 +1,4 @@
+#include "db/DemoMaterials.h"
 #include "frame/ConnectionFile.h"
 #include "frame/ModConecPassword.h"
 #include "services/ProgramSettings.h"
@@ -161,7 +162,7 @@ private slots:
     void transactionsFollowTheSignRule()
     {
         File f(m_file);
-        QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM ADMATRNS")), 3000);
+        QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM ADMATRNS")), 3000 + demo::MaterialsTransactions);
         const QString first = QString::number(QDate::currentDate().year() - 1) + QStringLiteral("0101");
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
         QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM ADMATRNS WHERE ATRNS_DATA < '%1' OR ATRNS_DATA > '%2'")
@@ -194,6 +195,24 @@ private slots:
                      "AND ATRNS_LOCALIZACAO = ANRTR_LOCALIZACAO AND ATRNS_LOTE = ANRTR_LOTE AND ATRNS_DATA = ANRTR_DATA "
                      "AND ATRNS_HORA = ANRTR_HORA AND ATRNS_QTD_ESTOQUE = ANRTR_QTD_ESTOQUE)")),
                  0);
+    }
+
+    // The materials queries find, in the current year, an item that moved only the year before,
+    // one that never moved and one without a sales family.
+    void materialsItems()
+    {
+        File f(m_file);
+        const QString year = QString::number(QDate::currentDate().year());
+        auto moves = [&](const char *item, const QString &from) {
+            return f.number(QStringLiteral("SELECT COUNT(*) FROM ADMATRNS WHERE ATRNS_COD_ITEM = '%1' AND ATRNS_DATA >= '%2'")
+                                .arg(QLatin1String(item), from));
+        };
+        QCOMPARE(moves("MT000001", year + QStringLiteral("0101")), 0);
+        QVERIFY(moves("MT000001", QString()) > 0);
+        QCOMPARE(moves("MT000003", QString()), 0);
+        QVERIFY(moves("MT000002", year + QStringLiteral("0101")) >= 3);
+        QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM VNDADFIT WHERE ADFIT_COD_ITEM = 'MT000004'")), 0);
+        QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM ENGAITDT WHERE AITDT_COD_ITEM LIKE 'MT%'")), 4);
     }
 
     void runningBalancesNeverNegative()
