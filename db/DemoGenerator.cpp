@@ -6,6 +6,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -1171,6 +1175,15 @@ bool generate(const Options &options, Summary *summary, QString *error)
     sqlite3 *db = nullptr;
     bool ok = false;
     try {
+        // The file holds the users' scrambled passwords: it is made readable by its owner only
+        // before SQLite opens it, and SQLite gives its journal files the file's own permissions.
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            throw Failure("cannot create the database file");
+        }
+        ::close(fd);
         if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             throw Failure(db ? sqlite3_errmsg(db) : "cannot open the database");
         // A bulk load into a new file: no rollback journal, no syncs, larger pages.

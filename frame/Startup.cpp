@@ -15,8 +15,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::DbError;
 using platform::Prompter;
@@ -53,18 +58,24 @@ void reportSessionFailure(const DbError &e)
         w->close();
 }
 
-QString osUserName()
+// A folder that exists, is this user's and that no other user may enter.
+bool privateFolder(const QString &path)
 {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = qEnvironmentVariable("USERNAME");
-    if (user.isEmpty())
-        user = QStringLiteral("user");
-    // Only characters that every file system takes.
-    for (QChar &c : user)
-        if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('-') && c != QLatin1Char('.'))
-            c = QLatin1Char('_');
-    return user;
+    struct stat st {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+           && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+// The folder of this user's run-time files: the session's runtime folder (or Qt's stand-in for
+// it, made owner-only), else a folder of the user's own under the home folder.
+QString userRuntimeFolder()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (privateFolder(runtime))
+        return runtime;
+    const QString own = QDir::homePath() + QStringLiteral("/.ZUVKQ");
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    return own;
 }
 
 } // namespace
@@ -91,10 +102,14 @@ bool isBareIniFileName(const QString &name)
     return name != QLatin1String(".") && name != QLatin1String("..");
 }
 
+QString instanceLockPath()
+{
+    return userRuntimeFolder() + QStringLiteral("/ZUVKQ-") + QString::number(::geteuid()) + QStringLiteral(".lock");
+}
+
 Startup::Startup(QString programFolder, QString lockFile)
     : m_folder(programFolder.isEmpty() ? services::programFolder() : std::move(programFolder)),
-      m_lockPath(lockFile.isEmpty() ? QDir::tempPath() + QStringLiteral("/ZUVKQ-") + osUserName() + QStringLiteral(".lock")
-                                    : std::move(lockFile))
+      m_lockPath(lockFile.isEmpty() ? instanceLockPath() : std::move(lockFile))
 {
 }
 
@@ -115,8 +130,10 @@ bool Startup::acquireInstanceLock()
 {
     m_lock = std::make_unique<QLockFile>(m_lockPath);
     m_lock->setStaleLockTime(0);   // a lock is stale only when the program that holds it is gone
-    if (m_lock->tryLock(0))
+    if (m_lock->tryLock(0)) {
+        QFile::setPermissions(m_lockPath, QFile::ReadOwner | QFile::WriteOwner);
         return true;
+    }
     m_lock.reset();
     platform::prompter().message(AppInfo::productName() + QStringLiteral(" já esta sendo executado em outra janela."),
                                  Prompter::Icon::Warning);

@@ -31,6 +31,10 @@ CommandLine parseCommandLine(const QString &record);
 // letter case), so that it can only name a file of the program folder.
 bool isBareIniFileName(const QString &name);
 
+// The instance lock of this user on this workstation: a file named after the user's id in the
+// user's own runtime folder, which no other user can enter.
+QString instanceLockPath();
+
 // The program's start-up: command line, connection file, instance test, database, session,
 // version row, stale locks, main window. The object keeps what the run needs: the instance
 // lock, the database connection and the main window.
@@ -40,8 +44,7 @@ public:
     enum class Outcome { MainWindow, Login, Ended };
 
     // `programFolder`: where connection files and the database live (the executable's folder
-    // when empty). `lockFile`: the instance lock of this user and workstation (a file in the
-    // temporary folder named after the user when empty).
+    // when empty). `lockFile`: the instance lock (instanceLockPath() when empty).
     explicit Startup(QString programFolder = {}, QString lockFile = {});
     ~Startup();
 

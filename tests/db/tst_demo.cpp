@@ -6,11 +6,14 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -301,6 +304,27 @@ private slots:
         QCOMPARE(runDemo(smallArgs(a, 2) << QStringLiteral("--force")), 0);
         QVERIFY(fingerprint(a) != before);
         QVERIFY(runDemo({QStringLiteral("--items"), QStringLiteral("5")}) != 0);
+    }
+
+    // The database and its journal files hold the users' scrambled passwords: only their owner
+    // may read them, whatever the creation mask lets through.
+    void filesReadableByTheOwnerOnly()
+    {
+        const mode_t mask = ::umask(022);
+        const QString a = m_dir.filePath(QStringLiteral("private.db"));
+        const int rc = runDemo(smallArgs(a, 1));
+        ::umask(mask);
+        QCOMPARE(rc, 0);
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(a.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const auto close = qScopeGuard([&] { sqlite3_close(db); });
+        QCOMPARE(sqlite3_exec(db, "CREATE TABLE T (X INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        for (const char *suffix : {"", "-wal", "-shm"}) {
+            const QString f = a + QLatin1String(suffix);
+            QVERIFY2(QFile::exists(f), qPrintable(f));
+            QVERIFY2(!(QFileInfo(f).permissions() & others), qPrintable(f));
+        }
     }
 
     void connectionFile()

@@ -10,6 +10,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 using frame::Startup;
 using kqtest::pad;
@@ -186,6 +191,41 @@ private slots:
         QCOMPARE(prompter.lastMessage(), frame::AppInfo::productName() + " já esta sendo executado em outra janela.");
         QCOMPARE(prompter.shown.last().icon, platform::Prompter::Icon::Warning);
         QCOMPARE(scalar(t, "SELECT COUNT(*) FROM DOCNUMERO"), QStringLiteral("0"));
+    }
+
+    // The instance lock belongs to the user's id, whatever the environment names, and lies in the
+    // user's own runtime folder, readable by the user only.
+    void instanceLockOfTheUser()
+    {
+        kqtest::TestDb t;
+        kqtest::seedSuite(t);
+        kqtest::ProgramFolder folder(t);
+        kqtest::ScriptedPrompter prompter;
+        QTemporaryDir runtime;
+        QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray userBefore = qgetenv("USER");
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_RUNTIME_DIR", runtimeBefore);
+            qputenv("USER", userBefore);
+        });
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        const QString lock = runtime.path() + "/ZUVKQ-" + QString::number(::geteuid()) + ".lock";
+
+        qunsetenv("USER");
+        QCOMPARE(frame::instanceLockPath(), lock);
+        Startup first(folder.path());
+        QCOMPARE(first.run({}), Startup::Outcome::Ended);   // no login window yet: ends, lock kept
+        QVERIFY(QFile::exists(lock));
+        QCOMPARE(QFileInfo(lock).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+
+        // Another name in the environment is still the same user.
+        qputenv("USER", "other");
+        prompter.clear();
+        Startup second(folder.path());
+        QCOMPARE(second.run({record("KQTEST.INI", "01", "ZUVAD", "TESTE")}), Startup::Outcome::Ended);
+        QCOMPARE(prompter.lastMessage(), frame::AppInfo::productName() + " já esta sendo executado em outra janela.");
     }
 
     // A connection file without a connection string leads to the login window.
