@@ -12,6 +12,7 @@
 // run alternately, best of five. The bound is a ratio of 1.3 for each.
 //
 //   bench_register [DATABASE]     (default: the KQ_BENCH_DB environment variable, else demo.db)
+//   KQ_BENCH_PRINT_SQL=1 prints the statements.
 #include "bench/BenchHarness.h"
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
@@ -149,6 +150,8 @@ int main(int argc, char **argv)
     kqtest::TestMainFrame frame;
     const kqbench::Bare bare(file, binDir);
 
+    // KQ_BENCH_PRINT_SQL=1 prints each statement before its figures.
+    const bool printSql = qEnvironmentVariableIsSet("KQ_BENCH_PRINT_SQL");
     bool ok = true;
     for (const bool detailed : {false, true}) {
         stock_register::frmConKQCtr w;
@@ -158,6 +161,8 @@ int main(int argc, char **argv)
             w.checkBox(QString::fromLatin1(box))->setChecked(true);
         w.checkBox(QStringLiteral("chkComponente"))->setChecked(detailed);
         const QString sql = w.registerSql();
+        if (printSql)
+            std::printf("%s\n", qPrintable(sql));
         Outcome last;
         const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return registerGrid(w.grid(), detailed); }};
         const kqbench::Side sqlSide {
@@ -176,6 +181,8 @@ int main(int argc, char **argv)
         w.validateParams();   // pads the fields the statements read
         const QString probe = w.probeSql();
         const QString sql = w.mainSql();
+        if (printSql)
+            std::printf("%s\n%s\n", qPrintable(probe), qPrintable(sql));
         Outcome lastOutcome;
         const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return variationGrid(w.grid(), years); }};
         const kqbench::Side sqlSide {[&] {

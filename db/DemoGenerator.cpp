@@ -792,24 +792,12 @@ void Generator::writeTransactions()
         totalWeight += second ? (it.inCompany2 ? it.weight : 0) : it.weight * 3;
         cumulative[p] = totalWeight;
     }
+    // Slot i is the i-th posting in time order; its company and item are drawn by the shares.
     std::vector<std::int32_t> slotPair(static_cast<std::size_t>(n));
-    std::vector<std::int64_t> perPair(pairs + 1, 0);
     for (std::int64_t i = 0; i < n; ++i) {
         const std::int64_t u = m_rng.below(totalWeight);
-        const auto p = std::upper_bound(cumulative.begin(), cumulative.end(), u) - cumulative.begin();
-        slotPair[std::size_t(i)] = std::int32_t(p);
-        ++perPair[std::size_t(p) + 1];
+        slotPair[std::size_t(i)] = std::int32_t(std::upper_bound(cumulative.begin(), cumulative.end(), u) - cumulative.begin());
     }
-    for (std::size_t p = 0; p < pairs; ++p)
-        perPair[p + 1] += perPair[p];
-    std::vector<std::int64_t> slotOrder(static_cast<std::size_t>(n));
-    {
-        std::vector<std::int64_t> fill(perPair.begin(), perPair.end() - 1);
-        for (std::int64_t i = 0; i < n; ++i)
-            slotOrder[std::size_t(fill[std::size_t(slotPair[std::size_t(i)])]++)] = i;
-    }
-    slotPair.clear();
-    slotPair.shrink_to_fit();
 
     Stmt trns(m_db, insertSql("ADMATRNS", {
         "ATRNS_EMPRESA", "ATRNS_UNIDADE", "ATRNS_COD_ITEM", "ATRNS_DOCUMENTO", "ATRNS_NUM_DOCUM", "ATRNS_LOCALIZACAO",
@@ -858,16 +846,18 @@ void Generator::writeTransactions()
     for (std::size_t a = 0; a < Applications.size(); ++a)
         applicationCodes[a] = pad(Applications[a].code, 15);
 
+    // The transactions are written as a running business posts them: by date and time across
+    // all items, each item's state carried from one of its postings to the next.
+    std::vector<ItemState> states(pairs);
     char timeText[16];
-    for (std::size_t p = 0; p < pairs; ++p) {
+    for (std::int64_t slot = 0; slot < n; ++slot) {
+        const std::size_t p = std::size_t(slotPair[std::size_t(slot)]);
         const std::size_t c = p / m_items.size();
         const Item &it = m_items[p % m_items.size()];
         const std::string &co = Companies[c];
-        ItemState st;
+        ItemState &st = states[p];
         const std::int64_t unitMilli = it.decimals ? 1 : 1000;
-
-        for (std::int64_t s = perPair[p]; s < perPair[p + 1]; ++s) {
-            const std::int64_t slot = slotOrder[std::size_t(s)];
+        {
             // The slot's moment: its own share of the working time, with a jitter inside it.
             const std::int64_t from = slot * span / n;
             const std::int64_t to = (slot + 1) * span / n;
@@ -1045,6 +1035,14 @@ void Generator::writeTransactions()
             }
         }
 
+    }
+
+    // The stock balances and the cost accumulator of every company and item, as the postings left them.
+    for (std::size_t p = 0; p < pairs; ++p) {
+        const std::size_t c = p / m_items.size();
+        const Item &it = m_items[p % m_items.size()];
+        const std::string &co = Companies[c];
+        const ItemState &st = states[p];
         for (const Bucket &b : st.buckets) {
             estq.run(co, m_unit, it.code, locationCodes[std::size_t(b.location)], b.lot, b.firstDate, Qty{b.qty});
             ++m_summary.balances;
@@ -1143,7 +1141,7 @@ std::vector<std::string> bulkIndexes(sqlite3 *db)
     std::vector<std::string> out;
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                               "AND name IN ('IX_ADMATRNS_DOC', 'IX_ADMATRNS_DATA') ORDER BY name", -1, &st, nullptr) != SQLITE_OK)
+                               "AND tbl_name IN ('ADMATRNS', 'ADMANRTR') ORDER BY name", -1, &st, nullptr) != SQLITE_OK)
         throw Failure(sqlite3_errmsg(db));
     while (sqlite3_step(st) == SQLITE_ROW)
         out.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));

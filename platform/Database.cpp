@@ -451,6 +451,11 @@ void Database::close()
         if (m_inTransaction)
             sqlite3_exec(m_sqlite->handle, "ROLLBACK", nullptr, nullptr, nullptr);
         m_inTransaction = false;
+        // The planner's statistics follow the data as it grows: the tables this connection
+        // used are analysed again when they need it (a bounded sample, never waiting long for
+        // another writer; a read-only file simply stays as it is).
+        sqlite3_busy_timeout(m_sqlite->handle, 200);
+        sqlite3_exec(m_sqlite->handle, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr);
         m_sqlite->finalizeIdle();
         m_sqlite->handle = nullptr;
         m_sqlite.reset();

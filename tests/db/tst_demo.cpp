@@ -218,6 +218,25 @@ private slots:
         QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM ENGAITDT WHERE AITDT_COD_ITEM LIKE 'MT%'")), 4);
     }
 
+    // The rows are stored as a running business posts them: by date and time across all items
+    // (the items interleave), and the planner has statistics of the stored rows.
+    void storedInPostingOrder()
+    {
+        File f(m_file);
+        for (const char *t : {"ATRNS", "ANRTR"}) {
+            const QString table = QStringLiteral("ADMA%1").arg(QLatin1String(t).mid(1));
+            const QString moment = QStringLiteral("%1_DATA || %1_HORA").arg(QLatin1String(t));
+            QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM (SELECT %1 AS M, LAG(%1) OVER (ORDER BY rowid) AS P "
+                                             "FROM %2) WHERE M < P").arg(moment, table)),
+                     0);
+            const qint64 changes = f.number(QStringLiteral("SELECT COUNT(*) FROM (SELECT %1_COD_ITEM AS I, "
+                                                           "LAG(%1_COD_ITEM) OVER (ORDER BY rowid) AS P FROM %2) WHERE I <> P")
+                                                .arg(QLatin1String(t), table));
+            QVERIFY2(changes > f.number(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)) / 2, qPrintable(table));
+        }
+        QVERIFY(f.number(QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1 WHERE tbl = 'ADMATRNS'")) > 0);
+    }
+
     void runningBalancesNeverNegative()
     {
         // In the stock-card order (date, time, "+" before "-"), blank-sign rows left out, no running

@@ -109,6 +109,24 @@ private slots:
         QVERIFY(locked);
     }
 
+    // The embedded store brings the planner's statistics up to date when a connection closes:
+    // a table that grew and was searched by its index has them afterwards.
+    void statisticsFollowTheData()
+    {
+        if (kqtest::TestDb::viaOdbc())
+            QSKIP("the embedded store's own step");
+        kqtest::TestDb t;
+        auto other = t.openSecond();
+        other->execute(QStringLiteral("CREATE TABLE G (K INTEGER, V TEXT)"));
+        other->execute(QStringLiteral("CREATE INDEX IX_G ON G (K)"));
+        other->execute(QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 2000) "
+                                      "INSERT INTO G SELECT I % 50, 'X' FROM N"));
+        other->openRecordset(QStringLiteral("SELECT COUNT(*) FROM G WHERE K = 7")).close();
+        other.reset();
+        QCOMPARE(t.db().openRecordset(QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1 WHERE tbl = 'G'")).text(0),
+                 QStringLiteral("1"));
+    }
+
     void statementCounter()
     {
         kqtest::TestDb t;
