@@ -1,5 +1,6 @@
 #include "frame/MDIMainLog.h"
 
+#include "admin/AccessTables.h"
 #include "frame/AppInfo.h"
 #include "frame/ConnectionFile.h"
 #include "frame/ModConec.h"
@@ -495,10 +496,7 @@ void MDIMainLog::passwordEnter()
 
     QStringList codes;
     try {
-        auto rs = s.db().openRecordset(QStringLiteral("SELECT CODIGOEMP FROM PERMISSAOKQ WHERE MATRICULA = ")
-                                       + platform::sqlLiteral(userKey()) + QStringLiteral(" ORDER BY CODIGOEMP"));
-        for (; !rs.eof(); rs.moveNext())
-            codes << rs.text(0);
+        codes = admin::access::companiesOfUser(userKey());
     } catch (const DbError &e) {
         if (e.number() != DbError::NoCurrentRecord) {
             fatal(e);

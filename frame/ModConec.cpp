@@ -1,5 +1,6 @@
 #include "frame/ModConec.h"
 
+#include "admin/AccessTables.h"
 #include "frame/AppInfo.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
@@ -84,11 +85,7 @@ bool CheckMenuPermission(const QString &code, QAction *item)
     bool allowed = true;
     if (s.RestrictedUser) {
         try {
-            auto rs = s.db().openRecordset(
-                QStringLiteral("SELECT Funcao FROM AUTORIZAMATKQ WHERE CODIGOEMP = ") + quoted(s.CurrentCompany)
-                + QStringLiteral(" AND MATRICULA = ") + quoted(modCode::PadKey(s.CurrentUser, 15))
-                + QStringLiteral(" AND FUNCAO = ") + quoted(modCode::PadKey(code, 8)));
-            allowed = !rs.eof();
+            allowed = admin::access::isAuthorised(s.CurrentCompany, s.CurrentUser, code);
         } catch (const DbError &e) {
             if (e.number() != DbError::NoCurrentRecord)
                 throw;

@@ -1,5 +1,6 @@
 #include "frame/Startup.h"
 
+#include "admin/AccessTables.h"
 #include "frame/AppInfo.h"
 #include "frame/ConnectionFile.h"
 #include "frame/ModConec.h"
@@ -8,7 +9,7 @@
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "services/ErrorReport.h"
-#include "services/ModCMDFoc.h"
+#include "services/FolderParameters.h"
 #include "services/ProgramSettings.h"
 #include "services/Session.h"
 #include "services/modCode.h"
@@ -254,25 +255,18 @@ namespace modGeral {
 bool ReadCompanyRow(const QString &company, const QString &user, QString *code)
 {
     auto &s = services::session();
-    auto rs = s.db().openRecordset(
-        QStringLiteral("SELECT PERMISSAOKQ.CODIGOEMP AS CODIGO, VIEWEMPUNIDS.NOME AS NOME, "
-                       "VIEWEMPUNIDS.NOMEABREV AS NOMEABREV, VIEWEMPUNIDS.MOEDA AS MOEDAPADRAO, "
-                       "VIEWEMPUNIDS.ENDCOBRANCA, VIEWEMPUNIDS.ENDPEDIDO, VIEWEMPUNIDS.TIPOEMPRESA, "
-                       "VIEWEMPUNIDS.CODIGOEMPRESA FROM PERMISSAOKQ, VIEWEMPUNIDS "
-                       "WHERE PERMISSAOKQ.CODIGOEMP = ")
-        + quoted(company) + QStringLiteral(" AND PERMISSAOKQ.MATRICULA = ") + quoted(modCode::PadKey(user, 15))
-        + QStringLiteral(" AND PERMISSAOKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA"));
-    if (rs.eof())
+    const auto row = admin::access::companyEntry(company, user);
+    if (!row)
         return false;
     if (code)
-        *code = rs.text(QStringLiteral("CODIGO"));
-    s.CurrentCompanyName = rs.text(QStringLiteral("NOME"));
-    s.CurrentCompanyShortName = rs.text(QStringLiteral("NOMEABREV")).trimmed();
-    s.CompanyDefaultCurrency = rs.text(QStringLiteral("MOEDAPADRAO"));
-    s.CompanyBillingAddress = rs.text(QStringLiteral("ENDCOBRANCA"));
-    s.CompanyOrderAddress = rs.text(QStringLiteral("ENDPEDIDO"));
-    s.CompanyType = rs.text(QStringLiteral("TIPOEMPRESA"));
-    s.CompanyUnitCode = rs.text(QStringLiteral("CODIGOEMPRESA"));
+        *code = row->code;
+    s.CurrentCompanyName = row->name;
+    s.CurrentCompanyShortName = row->shortName.trimmed();
+    s.CompanyDefaultCurrency = row->currency;
+    s.CompanyBillingAddress = row->billingAddress;
+    s.CompanyOrderAddress = row->orderAddress;
+    s.CompanyType = row->type;
+    s.CompanyUnitCode = row->unitCode;
     return true;
 }
 
@@ -307,17 +301,13 @@ bool LoadSessionParameters()
     const QString user = quoted(modCode::PadKey(s.CurrentUser, 15));
     try {
         auto &db = s.db();
-        auto folder = db.openRecordset(QStringLiteral("SELECT LOCALANEXO FROM PARAMKQIMP"));
-        QString path = folder.eof() ? QString() : folder.text(0);
-        s.AttachmentFolder = ModCMDFoc::UndoubleBackslashes(path).trimmed();
-        folder.close();
+        const auto folder = services::PrintFolderTable().read();
+        s.AttachmentFolder = folder ? folder->value(0).trimmed() : QString();
 
         // Whoever cannot be shown to be unrestricted is restricted: a failed read hides every
         // function rather than opening them all.
         try {
-            auto rs = db.openRecordset(QStringLiteral("SELECT MATRICULA FROM AUTORIZAMATKQ WHERE CODIGOEMP = ")
-                                       + quoted(s.CurrentCompany) + QStringLiteral(" AND MATRICULA = ") + user);
-            s.RestrictedUser = !rs.eof();
+            s.RestrictedUser = admin::access::hasAuthorisations(s.CurrentCompany, s.CurrentUser);
         } catch (const DbError &) {
             s.RestrictedUser = true;
         }

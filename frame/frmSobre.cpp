@@ -1,5 +1,6 @@
 #include "frame/frmSobre.h"
 
+#include "admin/AccessTables.h"
 #include "frame/AppInfo.h"
 #include "frame/mdiMain.h"
 #include "platform/Database.h"
@@ -25,11 +26,6 @@ namespace frame {
 
 namespace {
 
-QString literal(const QString &value, int width)
-{
-    return QLatin1Char('\'') + platform::sqlEscape(modCode::PadKey(value.trimmed(), width)) + QLatin1Char('\'');
-}
-
 QLabel *blueLabel(const QString &text, QWidget *parent, const char *name)
 {
     auto *l = new QLabel(text, parent);
@@ -46,26 +42,9 @@ QLabel *blueLabel(const QString &text, QWidget *parent, const char *name)
 
 bool LoadFunctionCatalogue(const std::vector<CatalogueItem> &items)
 {
-    auto &db = services::session().db();
     for (const CatalogueItem &item : items) {
-        const QString code = QString::number(item.code).trimmed();
-        if (code.isEmpty())
-            continue;
-        const QString key = literal(code, 8);
         try {
-            const bool exists =
-                !db.openRecordset(QStringLiteral("SELECT FUNCAO FROM ZUVKQMENUSEL WHERE FUNCAO = ") + key).eof();
-            platform::Transaction tx(db);
-            if (exists)
-                db.execute(QStringLiteral("UPDATE ZUVKQMENUSEL SET NOME = ") + literal(item.name, 80)
-                           + QStringLiteral(", DESCRICAO = ") + literal(item.caption, 80) + QStringLiteral(", MODULO = ")
-                           + literal(AppInfo::title(), 80) + QStringLiteral(" WHERE FUNCAO = ") + key);
-            else
-                db.execute(QStringLiteral("INSERT INTO ZUVKQMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) VALUES (") + key
-                           + QStringLiteral(", ") + literal(item.caption, 80) + QStringLiteral(", ")
-                           + literal(item.name, 80) + QStringLiteral(", ") + literal(AppInfo::title(), 80)
-                           + QStringLiteral(")"));
-            tx.commit();
+            admin::access::storeMenuFunction({item.code, item.name, item.caption}, AppInfo::title());
         } catch (const DbError &e) {
             if (e.number() == DbError::NoCurrentRecord)
                 continue;
