@@ -2,6 +2,8 @@
 #include "db/DemoInventory.h"
 #include "db/DemoMaterials.h"
 
+#include "db/DemoAdmin.h"
+
 #include <QFile>
 
 #include <sqlite3.h>
@@ -363,6 +365,7 @@ void Generator::run(Summary *summary)
     exec(m_db, "BEGIN");
     writeInstallation();
     writeUsers();
+    writeAdminDemo(m_db, m_opt.today);
     writeReferenceTables();
     makeItems();
     writeItems();

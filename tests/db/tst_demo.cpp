@@ -143,7 +143,7 @@ private slots:
         // Users: both active, with the demo passwords scrambled by the folder's password settings;
         // only DEMO is restricted; both may enter both companies.
         QCOMPARE(f.text(QStringLiteral("SELECT GROUP_CONCAT(TRIM(AMATR_MATRICULA) || AMATR_STS_ATIVA || LENGTH(TRIM(AMATR_SENHA))) "
-                                       "FROM (SELECT * FROM GRLAMATR ORDER BY 1)")),
+                                       "FROM (SELECT * FROM GRLAMATR WHERE AMATR_MATRICULA IN ('ADMIN', 'DEMO') ORDER BY 1)")),
                  QStringLiteral("ADMINS6,DEMOS5"));
         const ModConec::PasswordSettings passwords = ModConec::readPasswordSettings(m_dir.path());
         QVERIFY(passwords.isValid());
@@ -151,8 +151,8 @@ private slots:
                  ModConec::ScramblePassword(QStringLiteral("ADMIN1"), QStringLiteral("1"), passwords));
         QCOMPARE(f.text(QStringLiteral("SELECT AMATR_SENHA FROM GRLAMATR WHERE AMATR_MATRICULA = 'DEMO'")),
                  ModConec::ScramblePassword(QStringLiteral("DEMO1"), QStringLiteral("1"), passwords));
-        QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM PERMISSAOKQ")), 4);
-        QCOMPARE(f.text(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT TRIM(MATRICULA)) FROM AUTORIZAMATKQ")), QStringLiteral("DEMO"));
+        QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM PERMISSAOKQ WHERE MATRICULA IN ('ADMIN', 'DEMO')")), 4);
+        QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM AUTORIZAMATKQ WHERE MATRICULA = 'ADMIN'")), 0);
         QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM ZUVKQMENUSEL")), 34);
         QCOMPARE(f.text(QStringLiteral("SELECT DESCRICAO FROM ZUVKQMENUSEL WHERE FUNCAO = '311'")).trimmed(),
                  QStringLiteral("3.1.1-. Registro de Estoque Financeiro"));
@@ -160,6 +160,27 @@ private slots:
         // Open and closed applications.
         QCOMPARE(f.text(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT AAPLC_ENCERRADA) FROM (SELECT * FROM GRLAAPLC ORDER BY AAPLC_ENCERRADA)")),
                  QStringLiteral("N,S"));
+    }
+
+    // Every administration window has rows to show: users of each kind, permissions, restricted
+    // users in both companies, connections (one of a user the suite no longer holds), both folder rows.
+    void accessAdministration()
+    {
+        File f(m_file);
+        QCOMPARE(f.text(QStringLiteral("SELECT GROUP_CONCAT(AMATR_STS_ATIVA) FROM (SELECT DISTINCT AMATR_STS_ATIVA FROM GRLAMATR ORDER BY 1)")),
+                 QStringLiteral("N,S"));
+        QVERIFY(f.number(QStringLiteral("SELECT COUNT(*) FROM GRLAMATR WHERE AMATR_STS_ATIVA = 'S' AND (AMATR_EMAIL IS NULL OR TRIM(AMATR_EMAIL) = '')")) > 0);
+        QVERIFY(f.number(QStringLiteral("SELECT COUNT(*) FROM GRLAMATR WHERE AMATR_STS_ATIVA = 'S' AND TRIM(AMATR_EMAIL) <> ''")) > 1);
+        QCOMPARE(f.text(QStringLiteral("SELECT GROUP_CONCAT(U) FROM (SELECT TRIM(MATRICULA) AS U FROM AUTORIZAMATKQ "
+                                       "GROUP BY MATRICULA HAVING COUNT(DISTINCT CODIGOEMP) = 2 ORDER BY 1)")),
+                 QStringLiteral("DEMO,ELISA"));
+        QVERIFY(f.number(QStringLiteral("SELECT COUNT(*) FROM AUTORIZAMATKQ A WHERE NOT EXISTS "
+                                        "(SELECT 1 FROM ZUVKQMENUSEL Z WHERE Z.FUNCAO = A.FUNCAO)")) > 0);
+        QVERIFY(f.number(QStringLiteral("SELECT COUNT(*) FROM PERMISSAOKQ")) > 8);
+        QVERIFY(f.number(QStringLiteral("SELECT COUNT(*) FROM INFOCONEX C, GRLAMATR M WHERE C.CODIGOMATRICULA = M.AMATR_MATRICULA")) > 4);
+        QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM INFOCONEX WHERE CODIGOMATRICULA NOT IN (SELECT AMATR_MATRICULA FROM GRLAMATR)")), 1);
+        QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM PARAMKQIMP")), 1);
+        QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM PARAMKQIMPEMAIL WHERE LENGTH(LOCALEMAIL) = 80 AND LENGTH(LOCALANEXO) = 80")), 1);
     }
 
     void transactionsFollowTheSignRule()
