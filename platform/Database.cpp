@@ -29,6 +29,66 @@ QString sqlLiteral(const QString &value)
     return QLatin1Char('\'') + sqlEscape(value) + QLatin1Char('\'');
 }
 
+bool isQueryText(const QString &sql)
+{
+    // The words of the text outside literals, quoted names and comments, upper-cased; a ";"
+    // counts as a word of its own.
+    QStringList words;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            qsizetype j = i + 1;
+            for (;; ++j) {
+                if (j >= n)
+                    return false;   // an unclosed literal
+                if (sql.at(j) == close) {
+                    if (j + 1 < n && sql.at(j + 1) == close && close != QLatin1Char(']')) {
+                        ++j;   // a doubled quote inside the literal
+                        continue;
+                    }
+                    break;
+                }
+            }
+            i = j + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0)
+                return false;
+            i = end + 2;
+        } else if (c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#')) {
+            qsizetype j = i + 1;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')
+                             || sql.at(j) == QLatin1Char('@') || sql.at(j) == QLatin1Char('#')
+                             || sql.at(j) == QLatin1Char('$')))
+                ++j;
+            words << sql.mid(i, j - i).toUpper();
+            i = j;
+        } else {
+            if (c == QLatin1Char(';'))
+                words << QStringLiteral(";");
+            ++i;
+        }
+    }
+    while (!words.isEmpty() && words.last() == QLatin1String(";"))
+        words.removeLast();
+    if (words.isEmpty() || (words.first() != QLatin1String("SELECT") && words.first() != QLatin1String("WITH")))
+        return false;
+    static const QStringList writing {
+        QStringLiteral(";"),      QStringLiteral("INSERT"),   QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+        QStringLiteral("MERGE"),  QStringLiteral("INTO"),     QStringLiteral("EXEC"),   QStringLiteral("EXECUTE"),
+        QStringLiteral("CREATE"), QStringLiteral("ALTER"),    QStringLiteral("DROP"),   QStringLiteral("TRUNCATE"),
+        QStringLiteral("GRANT"),  QStringLiteral("REVOKE")};
+    for (const QString &w : std::as_const(words))
+        if (writing.contains(w))
+            return false;
+    return true;
+}
+
 namespace {
 
 QString defaultProgramFolder()
@@ -53,6 +113,12 @@ QString attribute(const QString &connect, const QString &key)
 std::atomic<int> g_connectionSerial{0};
 
 const QString kNoCurrentRecord = QStringLiteral("No current record.");
+
+DbError notAQuery(const QString &sql)
+{
+    return DbError(DbError::DriverFailure, QStringLiteral("Statement refused: only a query can be read"),
+                   QStringLiteral("ODBC.Database"), sql);
+}
 
 } // namespace
 
@@ -443,10 +509,28 @@ Database::~Database()
     close();
 }
 
+void Database::beforeClose(std::function<void(Database &)> task)
+{
+    m_beforeClose.push_back(std::move(task));
+}
+
 void Database::close()
 {
     if (m_name.isEmpty())
         return;
+    if (!m_beforeClose.empty()) {
+        rollback();
+        auto tasks = std::move(m_beforeClose);
+        m_beforeClose.clear();
+        for (auto &task : tasks) {
+            try {
+                task(*this);
+            } catch (const DbError &) {
+                // The connection is going away: nothing more can be done with it.
+            }
+        }
+        rollback();
+    }
     if (m_sqlite) {
         if (m_inTransaction)
             sqlite3_exec(m_sqlite->handle, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -483,9 +567,14 @@ Recordset Database::openRecordset(const QString &sql, const QVariantList &params
     ++m_statements;
     if (m_sqlite) {
         auto st = std::make_unique<SqliteStatement>(m_sqlite, sql);
+        // Only a statement that reads and gives rows runs here.
+        if (!sqlite3_stmt_readonly(st->get()) || sqlite3_column_count(st->get()) == 0)
+            throw notAQuery(sql);
         st->bind(params);
         return Recordset(std::make_unique<SqliteCursor>(std::move(st)), sql);
     }
+    if (!isQueryText(sql))
+        throw notAQuery(sql);
     auto query = std::make_unique<QSqlQuery>(qtDatabase());
     query->setForwardOnly(true);
     bool ok;

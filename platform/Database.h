@@ -8,7 +8,9 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -31,6 +33,12 @@ struct SqliteConnection;
 // sqlLiteral also adds the apostrophes.
 QString sqlEscape(const QString &value);
 QString sqlLiteral(const QString &value);
+
+// True when a statement text is one query and nothing else: it begins with SELECT or WITH and,
+// outside literals, quoted names and comments, holds no second statement and no word that
+// writes (INSERT, UPDATE, DELETE, MERGE, INTO, EXEC...). The read path of a server reached
+// through ODBC refuses any other text before it is sent.
+bool isQueryText(const QString &sql);
 
 enum class DbKind { Sqlite, Odbc };
 
@@ -104,7 +112,9 @@ public:
     DbKind kind() const { return m_kind; }
     const QString &connectString() const { return m_connectString; }
 
-    // Runs a SELECT (read-only snapshot, passed to the server unchanged).
+    // Runs a SELECT (read-only snapshot, passed to the server unchanged). Anything but a query is
+    // refused before it runs (3146): on the embedded store a statement that would write, through
+    // ODBC a text that isQueryText refuses.
     Recordset openRecordset(const QString &sql, const QVariantList &params = {});
     // Runs a statement that fails on any error; gives the number of rows affected.
     int execute(const QString &sql, const QVariantList &params = {});
@@ -119,7 +129,11 @@ public:
     void resetStatementCount() { m_statements = 0; }
 
     QSqlDatabase qtDatabase() const;
+    // Closes the connection: an open transaction is rolled back, then the tasks given to
+    // beforeClose run, in order, while the connection is still usable.
     void close();
+    // A task to run once when this connection closes (at the latest when the program ends).
+    void beforeClose(std::function<void(Database &)> task);
 
     // Maps a Qt SQL failure to the numbers that the windows react to.
     static DbError toDbError(const class QSqlError &error, const QString &statement);
@@ -132,6 +146,7 @@ private:
     DbKind m_kind = DbKind::Sqlite;
     bool m_inTransaction = false;
     quint64 m_statements = 0;
+    std::vector<std::function<void(Database &)>> m_beforeClose;
 };
 
 // The transaction scope of the program's one connection, as the original workspace offered it.

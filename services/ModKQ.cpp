@@ -8,7 +8,11 @@
 #include "services/Session.h"
 #include "services/modCode.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <functional>
+#include <vector>
 
 using platform::DbError;
 using platform::sqlEscape;
@@ -151,8 +155,112 @@ QString Decimal10::toString() const
 
 // ================================================================ application record locks
 
+namespace {
+
+// A release that failed, to be tried again on the connection that holds the lock.
+struct DueRelease
+{
+    platform::Database *db;
+    QString sql;
+};
+
+std::vector<DueRelease> &dueReleases()
+{
+    static std::vector<DueRelease> due;
+    return due;
+}
+
+QString unlockSql(const QString &fileName, const QString &recordKey, const QString &programId)
+{
+    QString sql = QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_ARQUIVO = '") + q(modCode::PadKey(fileName, 8))
+        + QStringLiteral("' ");
+    if (!recordKey.trimmed().isEmpty())
+        sql += QStringLiteral(" AND ALOCK_CHAVE_ARQ = '") + q(modCode::PadKey(recordKey, 80)) + QStringLiteral("' ");
+    sql += QStringLiteral(" AND ALOCK_MATRICULA = '") + q(services::session().CurrentUser) + QStringLiteral("' ");
+    sql += QStringLiteral(" AND ALOCK_PROGRAMA  = '") + q(modCode::PadKey(programId, 40)) + QStringLiteral("' ");
+    return sql;
+}
+
+// The delete in a transaction of its own; fails with DbError.
+void runUnlock(platform::Database &database, const QString &sql)
+{
+    platform::Transaction tx(database);
+    database.execute(sql);
+    tx.commit();
+}
+
+// Tries every due release of the connection once; `attempts` times each when it is closing.
+void retryDue(platform::Database &database, int attempts)
+{
+    auto &due = dueReleases();
+    for (auto it = due.begin(); it != due.end();) {
+        if (it->db != &database) {
+            ++it;
+            continue;
+        }
+        bool released = false;
+        for (int a = 0; a < attempts && !released; ++a) {
+            try {
+                runUnlock(database, it->sql);
+                released = true;
+            } catch (const DbError &) {
+            }
+        }
+        if (released || attempts > 1)
+            it = due.erase(it);   // released, or the connection is gone: its locks go at the next start
+        else
+            ++it;
+    }
+}
+
+void makeDue(const QString &sql)
+{
+    platform::Database *database = &db();
+    auto &due = dueReleases();
+    bool hooked = false;
+    for (const DueRelease &d : due) {
+        if (d.db != database)
+            continue;
+        hooked = true;
+        if (d.sql == sql)
+            return;
+    }
+    due.push_back({database, sql});
+    if (!hooked)
+        database->beforeClose([](platform::Database &closing) { retryDue(closing, 3); });
+}
+
+void forgetDue(const QString &sql)
+{
+    auto &due = dueReleases();
+    platform::Database *database = &db();
+    std::erase_if(due, [&](const DueRelease &d) { return d.db == database && d.sql == sql; });
+}
+
+enum class Release { Done, Locked, Failed };
+
+// One attempt; a failure leaves the release due. Other errors than a lock are reported (and the
+// program is closed) here.
+Release tryRelease(const QString &sql)
+{
+    try {
+        runUnlock(db(), sql);
+        forgetDue(sql);
+        return Release::Done;
+    } catch (const DbError &e) {
+        makeDue(sql);
+        if (e.number() == DbError::RecordLocked)
+            return Release::Locked;
+        modCode::ReportAndClose(e);
+        return Release::Failed;
+    }
+}
+
+} // namespace
+
 bool LockRecord(const QString &fileName, const QString &recordKey, const QString &programId)
 {
+    ReleaseDueLocks();
     const QString sql = QStringLiteral(" SELECT ALOCK_MATRICULA FROM GRLALOCK ")
         + QStringLiteral(" WHERE ALOCK_ARQUIVO = '") + q(modCode::PadKey(fileName, 8)) + QStringLiteral("' ")
         + QStringLiteral("  AND  ALOCK_CHAVE_ARQ = '") + q(modCode::PadKey(recordKey, 80)) + QStringLiteral("' ");
@@ -199,25 +307,56 @@ bool InsertLock(const QString &fileName, const QString &recordKey, const QString
 
 bool UnlockRecord(const QString &fileName, const QString &recordKey, const QString &programId)
 {
-    QString sql = QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_ARQUIVO = '") + q(modCode::PadKey(fileName, 8))
-        + QStringLiteral("' ");
-    if (!recordKey.trimmed().isEmpty())
-        sql += QStringLiteral(" AND ALOCK_CHAVE_ARQ = '") + q(modCode::PadKey(recordKey, 80)) + QStringLiteral("' ");
-    sql += QStringLiteral(" AND ALOCK_MATRICULA = '") + q(services::session().CurrentUser) + QStringLiteral("' ");
-    sql += QStringLiteral(" AND ALOCK_PROGRAMA  = '") + q(modCode::PadKey(programId, 40)) + QStringLiteral("' ");
-    try {
-        platform::Transaction tx(db());
-        db().execute(sql);
-        tx.commit();
+    switch (tryRelease(unlockSql(fileName, recordKey, programId))) {
+    case Release::Done:
         return true;
-    } catch (const DbError &e) {
-        if (e.number() == DbError::RecordLocked) {
-            platform::prompter().message(kLockedMessage, platform::Prompter::Icon::Warning);
-            return false;
-        }
-        modCode::ReportAndClose(e);
+    case Release::Locked:
+        platform::prompter().message(kLockedMessage, platform::Prompter::Icon::Warning);
         return false;
+    case Release::Failed:
+        break;
     }
+    return false;
+}
+
+bool ReleaseLock(const QString &fileName, const QString &recordKey, const QString &programId,
+                 const std::function<void()> &waiting)
+{
+    const QString sql = unlockSql(fileName, recordKey, programId);
+    for (bool told = false;; told = true) {
+        switch (tryRelease(sql)) {
+        case Release::Done:
+            return true;
+        case Release::Failed:
+            return false;
+        case Release::Locked:
+            break;
+        }
+        if (!told)
+            platform::prompter().message(kLockedMessage, platform::Prompter::Icon::Warning);
+        if (QCoreApplication::closingDown())
+            return false;   // released when the connection closes
+        if (waiting)
+            waiting();
+        // Paint the wait, take no input, and give the other program a moment.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(100);
+    }
+}
+
+bool ReleaseDueLocks()
+{
+    auto &due = dueReleases();
+    if (due.empty())
+        return true;
+    if (services::session().CurrentDatabase)
+        retryDue(db(), 1);
+    return due.empty();
+}
+
+int dueLockCount()
+{
+    return int(dueReleases().size());
 }
 
 // ================================================================ reference lookups

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <compare>
+#include <functional>
 #include <cstdint>
 
 // The shared module of KQ: application record locks, the lookups of the suite's reference tables
@@ -28,8 +29,22 @@ bool InsertLock(const QString &fileName, const QString &recordKey, const QString
 
 // Releases CurrentUser's lock of the record under the program; a blank key releases every lock of
 // CurrentUser for that file and program. True when the delete was committed (also when there was
-// nothing to delete); False after a failure (the lock row stays).
+// nothing to delete); False after a failure: the lock row stays, and its release is due (below).
 bool UnlockRecord(const QString &fileName, const QString &recordKey, const QString &programId);
+
+// The release of a posting's lock, which is never given up: while the database refuses the delete
+// because another program holds it locked, the release is tried again and again until it
+// succeeds; the locked message is shown once, then `waiting` runs before every further attempt
+// so that the window shows the wait. True when released. False only after another failure
+// (reported as UnlockRecord does) or when the program is ending: the release is then due.
+bool ReleaseLock(const QString &fileName, const QString &recordKey, const QString &programId,
+                 const std::function<void()> &waiting = {});
+
+// A release that failed stays due: it is tried again, silently, before the next lock is taken,
+// and when its connection closes, at the latest when the program ends. True when none is due
+// any more.
+bool ReleaseDueLocks();
+int dueLockCount();
 
 // ---------------------------------------------------------------- reference lookups
 //

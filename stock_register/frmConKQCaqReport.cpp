@@ -1,17 +1,38 @@
 #include "stock_register/frmConKQCaqReport.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/Workstation.h"
 #include "stock_register/frmConKQCaq.h"
 
 namespace stock_register {
 
 using services::ReportPage;
+namespace ws = platform::workstation;
 
 namespace {
 
+// A cell right-aligned in a field of 14 that always keeps a blank in front, so that two fields
+// never run into each other. A number too wide for 13 columns drops its thousands separators;
+// one still too wide is shown as asterisks rather than cut into another number.
 QString field14(const QString &text)
 {
-    return ReportPage::rightIn(text, 14);
+    constexpr int Width = 14;
+    QString t = text.trimmed();
+    if (t.size() >= Width) {
+        bool number = !t.isEmpty();
+        for (const QChar c : t)
+            if (!c.isDigit() && c != QChar(ws::ThousandsSeparator) && c != QChar(ws::DecimalMark)
+                && c != QLatin1Char('-') && c != QLatin1Char('%'))
+                number = false;
+        if (number) {
+            t.remove(QChar(ws::ThousandsSeparator));
+            if (t.size() >= Width)
+                t = QString(Width - 1, QLatin1Char('*'));
+        } else {
+            t = t.left(Width - 1);
+        }
+    }
+    return ReportPage::rightIn(t, Width);
 }
 
 QString upperTrim(const QString &text)

@@ -4,6 +4,7 @@
 #include "services/ModConverte.h"
 #include "services/Session.h"
 #include "services/modCode.h"
+#include "transactions/StockChecks.h"
 
 using platform::DbError;
 
@@ -69,12 +70,23 @@ QString deleteObservationSql(const TransactionKey &key)
     return QStringLiteral(" DELETE FROM ADMATROB  WHERE ") + identityCondition(key, QStringLiteral("ATROB_"));
 }
 
-ObservationResult WriteObservationLines(const TransactionKey &key, const QString &text, bool deleteFirst)
+ObservationResult WriteObservationLines(const TransactionKey &key, const QString &text, bool deleteFirst,
+                                        QLabel *hint)
 {
     const TransactionKey k = key.padded();
     const QStringList lines = ObservationLines(CleanObservationText(text));
     auto &db = services::session().db();
+    if (LockItem(k.item))
+        return ObservationResult::ItemInUse;
+    struct Release
+    {
+        QString item;
+        QLabel *hint;
+        ~Release() { ReleaseItem(item, hint); }
+    } release {k.item, hint};
     try {
+        if (!findTransaction(k))
+            return ObservationResult::NotFound;
         platform::Transaction tx(db);
         if (deleteFirst)
             db.execute(deleteObservationSql(k));

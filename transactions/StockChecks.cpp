@@ -3,14 +3,22 @@
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "services/ErrorReport.h"
+#include "services/ModKQ.h"
 #include "services/Session.h"
 #include "services/modCode.h"
+
+#include <QApplication>
+#include <QLabel>
 
 using platform::Currency;
 using platform::DbError;
 
 namespace transactions {
 
+const QString ItemLockWaitText =
+    QStringLiteral("Aguardando a liberação do código de item: o banco de dados está bloqueado por outro usuário");
+const QString ItemInUseMessage = QStringLiteral("Código de Item em uso, tente mais tarde");
+const QString TransactionGoneMessage = QStringLiteral("Registro não encontrado, verifique e corrija.");
 const QString NegativeCardMessage = QStringLiteral("Foi verificado valor negativo na ficha, verifique e corrija");
 const QString ValueTooLargeMessage = QStringLiteral("Valor excede o permitido. Verifique e corrija");
 
@@ -78,13 +86,15 @@ bool postingFits(const CostValues &values)
     return true;
 }
 
-QString balanceBeforeSql(const ItemRef &item, const QString &d, const QString &h)
+QString balanceBeforeSql(const TransactionKey &key, const QString &d, const QString &h)
 {
+    const ItemRef item {key.company, key.unit, key.item};
     return QStringLiteral("SELECT       ") + valueList(true) + QStringLiteral(" FROM ADMATRNS ")
            + itemCondition(item, QStringLiteral("ATRNS_")) + QStringLiteral("  AND ((ATRNS_DATA    <  ")
            + platform::sqlLiteral(d) + QStringLiteral(") ") + QStringLiteral("  OR   (ATRNS_DATA     = ")
-           + platform::sqlLiteral(d) + QStringLiteral(" ") + QStringLiteral("  AND   ATRNS_HORA    <  ")
-           + platform::sqlLiteral(h) + QStringLiteral(")) ") + QStringLiteral("  AND  ATRNS_SINAL    <> ' ' ");
+           + platform::sqlLiteral(d) + QStringLiteral(" ") + QStringLiteral("  AND   ATRNS_HORA    <= ")
+           + platform::sqlLiteral(h) + QStringLiteral(")) ") + QStringLiteral("  AND  ATRNS_SINAL    <> ' ' ")
+           + QStringLiteral("  AND NOT (") + identityCondition(key) + QStringLiteral(") ");
 }
 
 QString laterRowsSql(const ItemRef &item, const QString &d, const QString &h)
@@ -97,9 +107,10 @@ QString laterRowsSql(const ItemRef &item, const QString &d, const QString &h)
            + QStringLiteral(" ORDER BY ATRNS_DATA, ATRNS_HORA, ATRNS_SINAL ");
 }
 
-bool CheckStockCardNegative(const QString &mode, const ItemRef &item, const QString &dateField, const QString &time,
-                            const CostValues &values, std::function<void()> *deferred)
+bool CheckStockCardNegative(const QString &mode, const TransactionKey &key, const QString &dateField,
+                            const QString &time, const CostValues &values, std::function<void()> *deferred)
 {
+    const ItemRef item {key.company, key.unit, key.item};
     auto show = [deferred](std::function<void()> f) {
         if (deferred)
             *deferred = std::move(f);
@@ -115,7 +126,7 @@ bool CheckStockCardNegative(const QString &mode, const ItemRef &item, const QStr
     try {
         auto &db = services::session().db();
         {
-            auto rs = db.openRecordset(balanceBeforeSql(item, d, time));
+            auto rs = db.openRecordset(balanceBeforeSql(key, d, time));
             if (!rs.eof() && !rs.value(0).isNull())
                 for (int k = 0; k < CostValueCount; ++k)
                     s[k] = readNumber(rs.value(k), 2);
@@ -156,6 +167,28 @@ bool CheckStockCardNegative(const QString &mode, const ItemRef &item, const QStr
         return true;
     }
     return false;
+}
+
+bool LockItem(const QString &item)
+{
+    return ModKQ::LockRecord(QStringLiteral("ADMAESTQ"), item, QStringLiteral("ZUVKQTRNS"));
+}
+
+void ReleaseItem(const QString &item, QLabel *hint)
+{
+    bool waited = false;
+    ModKQ::ReleaseLock(QStringLiteral("ADMAESTQ"), item, QStringLiteral("ZUVKQTRNS"), [&] {
+        if (!waited)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        waited = true;
+        if (hint)
+            hint->setText(ItemLockWaitText);
+    });
+    if (waited) {
+        QApplication::restoreOverrideCursor();
+        if (hint)
+            hint->clear();
+    }
 }
 
 std::optional<CostValues> readAccumulator(const ItemRef &item)

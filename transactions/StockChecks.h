@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QLabel;
+
 #include <functional>
 #include <optional>
 
@@ -31,17 +33,29 @@ std::array<platform::Currency, CostCurrencyCount> currencyTotals(const CostValue
 
 // The running-balance check of an item's stock card: true = refuse (its message shown).
 // mode "DEL" checks the card without the transaction; any other mode adds `values` (signed)
-// at the transaction's place. `dateField` is DDMMYYYY, `time` the stored ten characters.
-// Rows at the same date and time as the transaction, and rows with a blank sign, are ignored.
+// at the transaction's place. `key` is the transaction's identity, `dateField` its date as
+// DDMMYYYY, `time` the stored ten characters. The other rows at the same date and time count
+// as standing before it; only the transaction itself (an altered or deleted row, found by its
+// identity) is left out. Rows with a blank sign are ignored.
 // With `deferred`, the refusal's message (or the error report) is not shown but handed back
 // to be shown by the caller, after it has released what it holds.
-bool CheckStockCardNegative(const QString &mode, const ItemRef &item, const QString &dateField,
+bool CheckStockCardNegative(const QString &mode, const TransactionKey &key, const QString &dateField,
                             const QString &time, const CostValues &values,
                             std::function<void()> *deferred = nullptr);
-// The two statements of the check: the balances before the transaction (one aggregate row) and
-// the later rows in stock-card order.
-QString balanceBeforeSql(const ItemRef &item, const QString &dateColumn, const QString &time);
+// The two statements of the check: the balances up to the transaction's instant without the
+// transaction itself (one aggregate row) and the later rows in stock-card order.
+QString balanceBeforeSql(const TransactionKey &key, const QString &dateColumn, const QString &time);
 QString laterRowsSql(const ItemRef &item, const QString &dateColumn, const QString &time);
+
+// The application lock that every posting of an item's values takes (file "ADMAESTQ", the item
+// code, program "ZUVKQTRNS"). LockItem: true when somebody holds it (do not post).
+bool LockItem(const QString &item);
+// Releases it, never giving up (ModKQ::ReleaseLock): while the database keeps it, the hourglass
+// shows and `hint`, when given, says what the window waits for.
+void ReleaseItem(const QString &item, QLabel *hint = nullptr);
+extern const QString ItemLockWaitText;       // the hint shown while the release waits
+extern const QString ItemInUseMessage;       // "Código de Item em uso, tente mais tarde"
+extern const QString TransactionGoneMessage; // "Registro não encontrado, verifique e corrija."
 
 // The item cost accumulator (CSTACITM) takes `delta` (the 24 signed values to add; the caller
 // gives the new values of an insert, new minus stored of an alteration and minus the stored

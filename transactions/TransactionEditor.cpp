@@ -39,7 +39,6 @@ namespace {
 
 constexpr int px(int twips) { return twips / FlexGrid::TwipsPerPixel; }
 
-const QString LockedItem = QStringLiteral("Código de Item em uso, tente mais tarde");
 const QString RecordLockedText = QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
 const QString ParamsMissing = QStringLiteral(
     "Informações insuficientes para cadastramento. Verifique Componentes de Custo e parâmetros de Custos");
@@ -47,9 +46,6 @@ const QString InvalidDate = QStringLiteral("Data inválida. Corrija e tente nova
 const QString InvalidTime = QStringLiteral("Hora inválida, verifique e corrija.");
 const QString InvalidValue = QStringLiteral("Valor inválido. Verifique e corrija");
 const QString AlreadyExists = QStringLiteral("Registro já cadastrado, verifique e corrija.");
-const QString NoLongerExists = QStringLiteral("Registro não encontrado, verifique e corrija.");
-const QString ProgramId = QStringLiteral("ZUVKQTRNS");
-const QString LockFile = QStringLiteral("ADMAESTQ");
 
 bool isEnter(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
@@ -84,6 +80,26 @@ bool readCell(const QString &text, Currency *out)
     if (ok)
         *out = c.rounded(2);
     return ok;
+}
+
+// A typed amount made of digits and separators only whose whole part has more digits than a
+// value column holds (ten): too large, however many digits, rather than not a number.
+bool tooLargeAmount(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !t.at(0).isDigit())
+        return false;
+    for (const QChar c : t)
+        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char(',') && c != QLatin1Char('.'))
+            return false;
+    // The decimal mark is the workstation's when the text holds one, else the point.
+    const QChar mark = t.contains(QLatin1Char(',')) ? QLatin1Char(',') : QLatin1Char('.');
+    const qsizetype at = t.lastIndexOf(mark);
+    const QString whole = at < 0 ? t : t.left(at);
+    qsizetype digits = 0;
+    for (const QChar c : whole)
+        digits += c.isDigit() ? 1 : 0;
+    return digits > 10;
 }
 
 // total / quantity, rounded half away from zero to four decimals.
@@ -718,6 +734,12 @@ void TransactionEditor::valueEntered()
     const QString text = txtValor1->text().trimmed();
     Currency v;
     bool numeric = !text.isEmpty() && readCell(text, &v);
+    if (!numeric && tooLargeAmount(text)) {
+        platform::prompter().message(ValueTooLargeMessage, platform::Prompter::Icon::Warning);
+        txtValor1->setText(QStringLiteral("0"));
+        g->setFocus();
+        return;
+    }
     if (!numeric || v < Currency()) {
         platform::prompter().message(InvalidValue, platform::Prompter::Icon::Warning);
         txtValor1->setText(QStringLiteral("0"));
@@ -786,8 +808,8 @@ void TransactionEditor::post(int kind)
     }
     const TransactionKey k = key();
     const ItemRef item {k.company, k.unit, k.item};
-    if (ModKQ::LockRecord(LockFile, k.item, ProgramId)) {
-        platform::prompter().message(LockedItem);
+    if (LockItem(k.item)) {
+        platform::prompter().message(ItemInUseMessage);
         stopEarly();
         return;
     }
@@ -800,20 +822,20 @@ void TransactionEditor::post(int kind)
         if (kind == 0 && stored) {
             refusal = [] { platform::prompter().message(AlreadyExists, platform::Prompter::Icon::Warning); };
         } else if (kind != 0 && !stored) {
-            refusal = [] { platform::prompter().message(NoLongerExists, platform::Prompter::Icon::Warning); };
+            refusal = [] { platform::prompter().message(TransactionGoneMessage, platform::Prompter::Icon::Warning); };
         } else {
             const QString time = kind == 0 ? txtHora->text() : stored->time;
             const QString date = kind == 0 ? txtDataOrc->digits() : dateColumnToField(stored->date);
             const QString mode = kind == 2 ? QStringLiteral("DEL") : (kind == 1 ? QStringLiteral("ALT") : QStringLiteral("INC"));
-            CheckStockCardNegative(mode, item, date, time, values, &refusal);
+            CheckStockCardNegative(mode, k, date, time, values, &refusal);
         }
     } catch (const DbError &e) {
-        ModKQ::UnlockRecord(LockFile, k.item, ProgramId);
+        ReleaseItem(k.item, lblComentario);
         modCode::ReportAndClose(e);
         return;
     }
     if (refusal) {
-        ModKQ::UnlockRecord(LockFile, k.item, ProgramId);
+        ReleaseItem(k.item, lblComentario);
         refusal();
         stopEarly();
         return;
@@ -878,7 +900,7 @@ void TransactionEditor::post(int kind)
             fatalError = e;
         }
     }
-    ModKQ::UnlockRecord(LockFile, k.item, ProgramId);
+    ReleaseItem(k.item, lblComentario);
     setBusy(false);
     if (fatal) {
         modCode::ReportAndClose(fatalError);

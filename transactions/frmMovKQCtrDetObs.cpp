@@ -9,6 +9,7 @@
 #include "services/ModKQ.h"
 #include "services/Session.h"
 #include "transactions/Observations.h"
+#include "transactions/StockChecks.h"
 #include "transactions/TransactionEditor.h"
 
 #include <QApplication>
@@ -214,9 +215,15 @@ bool frmMovKQCtrDetObs::SaveObservationLines(bool deleteFirst)
     TransactionKey k {services::session().CurrentCompany, m_unit, txtCodigoItem->text(), txtDocumento->text(),
                       txtNumero->text(), txtLocalizacao->text(), txtLote->text()};
     try {
-        switch (WriteObservationLines(k, clean, deleteFirst)) {
+        switch (WriteObservationLines(k, clean, deleteFirst, lblComentario)) {
         case ObservationResult::Done:
             return true;
+        case ObservationResult::ItemInUse:
+            platform::prompter().message(ItemInUseMessage);
+            return false;
+        case ObservationResult::NotFound:
+            platform::prompter().message(TransactionGoneMessage, platform::Prompter::Icon::Warning);
+            return false;
         case ObservationResult::Locked:
             platform::prompter().message(
                 deleteFirst ? QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário")
@@ -241,6 +248,8 @@ bool frmMovKQCtrDetObs::DeleteObservationLines()
     try {
         switch (transactions::DeleteObservationLines(k)) {
         case ObservationResult::Done:
+        case ObservationResult::ItemInUse:
+        case ObservationResult::NotFound:   // a deletion takes no lock and needs no transaction
             return true;
         case ObservationResult::Locked:
             platform::prompter().message(QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário"),

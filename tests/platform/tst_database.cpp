@@ -127,6 +127,55 @@ private slots:
                  QStringLiteral("1"));
     }
 
+    void queryText_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("query");
+        QTest::newRow("select") << " SELECT A AS CODIGO FROM T ORDER BY 1 " << true;
+        QTest::newRow("with") << "WITH X AS (SELECT 1 AS A) SELECT A FROM X" << true;
+        QTest::newRow("parenthesised") << "(SELECT 1)" << true;
+        QTest::newRow("words in literals") << "SELECT 'DELETE; INTO' AS A, \"UPDATE\" FROM T WHERE B = 'it''s'" << true;
+        QTest::newRow("words in comments") << "SELECT 1 -- DELETE FROM T\n /* DROP */" << true;
+        QTest::newRow("trailing semicolon") << "SELECT 1;" << true;
+        QTest::newRow("column names that hold a word") << "SELECT DATA_ALTERACAO, INSERTED_AT FROM T" << true;
+        QTest::newRow("delete") << "DELETE FROM T" << false;
+        QTest::newRow("leading blanks and comment") << "  /* x */ DELETE FROM T" << false;
+        QTest::newRow("update") << "update T set A = 1" << false;
+        QTest::newRow("second statement") << "SELECT 1; DELETE FROM T" << false;
+        QTest::newRow("select into") << "SELECT * INTO COPIA FROM T" << false;
+        QTest::newRow("with delete") << "WITH X AS (SELECT 1 AS A) DELETE FROM T" << false;
+        QTest::newRow("exec") << "EXEC sp_who" << false;
+        QTest::newRow("unclosed literal") << "SELECT 'abc" << false;
+        QTest::newRow("empty") << "  " << false;
+    }
+    void queryText()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, query);
+        QCOMPARE(platform::isQueryText(sql), query);
+    }
+
+    // The read path runs queries only: a statement that writes is refused before it runs.
+    void recordsetRefusesStatementsThatWrite()
+    {
+        kqtest::TestDb t;
+        t.exec(QStringLiteral("CREATE TABLE T (K INTEGER); INSERT INTO T VALUES (1)"));
+        for (const char *sql : {"DELETE FROM T", "UPDATE T SET K = 2", "INSERT INTO T VALUES (3)", "BEGIN",
+                                "DROP TABLE T", "INSERT INTO T VALUES (4) RETURNING K"}) {
+            bool refused = false;
+            try {
+                t.db().openRecordset(QString::fromLatin1(sql));
+            } catch (const DbError &e) {
+                refused = e.number() == DbError::DriverFailure;
+            }
+            QVERIFY2(refused, sql);
+        }
+        QVERIFY(!t.db().inTransaction());
+        auto rs = t.db().openRecordset(QStringLiteral("SELECT COUNT(*), SUM(K) FROM T"));
+        QCOMPARE(rs.value(0).toInt(), 1);
+        QCOMPARE(rs.value(1).toInt(), 1);
+    }
+
     void statementCounter()
     {
         kqtest::TestDb t;

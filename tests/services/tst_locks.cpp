@@ -181,6 +181,85 @@ private slots:
         QCOMPARE(locks(t.db()), QStringList{"ADMAESTQ/ITEM01/TESTE/ZUVKQTRNS"});
     }
 
+    // A posting's release never gives up: while another program holds the database, the release
+    // is tried again (the message once, then the wait shown) until it goes through.
+    void releaseWaitsForTheDatabase()
+    {
+        kqtest::TestDb t;
+        kqtest::TestMainFrame frame;
+        kqtest::ScriptedPrompter p;
+        addLock(t, kFile, QStringLiteral("ITEM01"), QStringLiteral("TESTE"), kProgram);
+        QString connect = t.connectString();
+        connect.replace(QLatin1String("Timeout=5000"), QLatin1String("Timeout=100"));
+        auto mine = platform::Database::open(connect, kqtest::TestDb::binDir());
+        if (!kqtest::TestDb::viaOdbc())
+            mine->execute(QStringLiteral("PRAGMA busy_timeout = 100"));
+        services::session().CurrentDatabase = mine.get();
+        auto second = t.openSecond();
+        second->beginTrans();
+        second->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
+
+        int waits = 0;
+        QStringList shownWhileWaiting;
+        const bool released = ModKQ::ReleaseLock(kFile, QStringLiteral("ITEM01"), kProgram, [&] {
+            ++waits;
+            shownWhileWaiting = p.messages();
+            if (waits == 3)
+                second->rollback();   // the other program finishes
+        });
+        QVERIFY(released);
+        QVERIFY(waits >= 3);
+        QCOMPARE(shownWhileWaiting, QStringList{"Impossível gravar dados, Registro está bloqueado por outro usuário"});
+        QCOMPARE(p.messages().size(), 1);
+        QCOMPARE(frame.closeCount, 0);
+        QCOMPARE(ModKQ::dueLockCount(), 0);
+        services::session().CurrentDatabase = &t.db();
+        QCOMPARE(locks(t.db()), QStringList{});
+    }
+
+    // A release that failed is due: it goes through before the next lock is taken, or when the
+    // connection closes at the end of the program.
+    void failedReleaseIsDue_data()
+    {
+        QTest::addColumn<bool>("atClose");
+        QTest::newRow("before the next lock") << false;
+        QTest::newRow("when the program ends") << true;
+    }
+    void failedReleaseIsDue()
+    {
+        QFETCH(bool, atClose);
+        kqtest::TestDb t;
+        kqtest::TestMainFrame frame;
+        kqtest::ScriptedPrompter p;
+        addLock(t, kFile, QStringLiteral("ITEM01"), QStringLiteral("TESTE"), kProgram);
+        addLock(t, kFile, QStringLiteral("ITEM09"), QStringLiteral("OUTRO"), kProgram);
+        QString connect = t.connectString();
+        connect.replace(QLatin1String("Timeout=5000"), QLatin1String("Timeout=100"));
+        auto mine = platform::Database::open(connect, kqtest::TestDb::binDir());
+        if (!kqtest::TestDb::viaOdbc())
+            mine->execute(QStringLiteral("PRAGMA busy_timeout = 100"));
+        services::session().CurrentDatabase = mine.get();
+        {
+            auto second = t.openSecond();
+            second->beginTrans();
+            second->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
+            QCOMPARE(ModKQ::UnlockRecord(kFile, QStringLiteral("ITEM01"), kProgram), false);
+            QCOMPARE(ModKQ::dueLockCount(), 1);
+            second->rollback();
+        }
+        QCOMPARE(locks(t.db()).size(), 2);
+        if (atClose) {
+            mine->close();
+        } else {
+            QCOMPARE(ModKQ::LockRecord(kFile, QStringLiteral("ITEM02"), kProgram), false);
+            QVERIFY(ModKQ::UnlockRecord(kFile, QStringLiteral("ITEM02"), kProgram));
+        }
+        services::session().CurrentDatabase = &t.db();
+        QCOMPARE(ModKQ::dueLockCount(), 0);
+        QCOMPARE(locks(t.db()), QStringList{"ADMAESTQ/ITEM09/OUTRO/ZUVKQTRNS"});
+        QCOMPARE(frame.closeCount, 0);
+    }
+
     void otherFailuresEndTheProgram()
     {
         kqtest::TestDb t;

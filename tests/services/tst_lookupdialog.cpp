@@ -218,6 +218,36 @@ private slots:
         QCOMPARE(caller.frame.closeCount, 0);
     }
 
+    // The list reads through the query path: a statement that would write is refused before it
+    // runs, reported like any invalid request, and changes nothing.
+    void statementThatWritesIsRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("delete") << "DELETE FROM GRLATABS";
+        QTest::newRow("update") << "UPDATE GRLATABS SET ATABS_DESCRICAO = 'X'";
+        QTest::newRow("insert from a select") << "INSERT INTO GRLATABS SELECT * FROM GRLATABS";
+        QTest::newRow("drop") << "DROP TABLE GRLATABS";
+        QTest::newRow("query then delete") << "SELECT 1 AS CODIGO, 'A' AS NOME; DELETE FROM GRLATABS";
+    }
+    void statementThatWritesIsRefused()
+    {
+        QFETCH(QString, sql);
+        kqtest::TestDb db;
+        kqtest::ScriptedPrompter prompts;
+        db.exec(QStringLiteral("INSERT INTO GRLATABS (ATABS_TABELA, ATABS_CODIGO_ALFA, ATABS_DESCRICAO) VALUES ('TAB', 'A', 'ALFA')"));
+        Caller caller;
+        bool gridVisible = true;
+        runLookup(QStringLiteral("T"), sql, [&](LookupDialog *d) { gridVisible = d->grid()->isVisible(); });
+        QVERIFY(!gridVisible);
+        QCOMPARE(prompts.messages().size(), 1);
+        QVERIFY(prompts.lastMessage().startsWith(QStringLiteral("Error #  ")));
+        QCOMPARE(caller.frame.closeCount, 0);
+        auto rs = db.db().openRecordset(QStringLiteral("SELECT ATABS_DESCRICAO FROM GRLATABS"));
+        QVERIFY(!rs.eof());
+        QCOMPARE(rs.text(0).trimmed(), QStringLiteral("ALFA"));
+        QVERIFY(!db.db().inTransaction());
+    }
+
     void capacityKeepsWhatWasFilled()
     {
         kqtest::TestDb db;

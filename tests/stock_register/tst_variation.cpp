@@ -317,6 +317,41 @@ private slots:
         platform::setPrinter(nullptr);
         delete printer;
     }
+
+    // A number that fills its whole field of 14 still leaves a blank before it: it drops its
+    // thousands separators, under "Ano" and under "Mensal".
+    void reportFieldsNeverTouch()
+    {
+        auto *printer = new platform::RecordingPrintSurface;
+        platform::setPrinter(printer);
+        for (const bool monthly : {false, true}) {
+            Variation f(false);
+            addReceipt(f.db, QStringLiteral("A1"), QStringLiteral("1"), QStringLiteral("20230110"), QStringLiteral("12512772.368"),
+                       QStringLiteral("95861570.88"));
+            addReceipt(f.db, QStringLiteral("A1"), QStringLiteral("2"), QStringLiteral("20240110"), QStringLiteral("1"),
+                       QStringLiteral("1"));
+            f.years(QStringLiteral("2023"), QStringLiteral("2024"));
+            if (monthly)
+                f.click(QStringLiteral("optOpçãoEmp(1)"));
+            f.consultar();
+            QCOMPARE(f.cell(2, 40), QStringLiteral("12.512.772,368"));   // as the grid shows it
+            f.click(QStringLiteral("cmdImprimir"));
+            QCOMPARE(printer->documentsEnded(), monthly ? 2 : 1);
+            // The first-year row: its year line under "Ano"; under "Mensal" its January line
+            // and its year line.
+            QStringList lines;
+            if (monthly)
+                lines << printer->line(0, 13) << printer->line(0, 17);
+            else
+                lines << printer->line(0, 7);
+            for (const QString &line : lines) {
+                QCOMPARE(line.size(), 155);
+                QVERIFY2(line.contains(QStringLiteral(" 95.861.570,88  12512772,368          7,66")), qPrintable(line));
+            }
+        }
+        platform::setPrinter(nullptr);
+        delete printer;
+    }
 };
 
 QTEST_MAIN(TstVariation)

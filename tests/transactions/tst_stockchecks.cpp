@@ -7,6 +7,8 @@
 #include "transactions/Observations.h"
 #include "transactions/StockChecks.h"
 
+#include <QLabel>
+#include <QTimer>
 #include <QtTest>
 
 using namespace transactions;
@@ -36,28 +38,38 @@ class TstStockChecks : public QObject
 private slots:
     // The stock card: an entry of 100 on the 10th, an exit of 60 on the 20th, a blank-sign row
     // of -1000 on the 30th and, on 1 February at the same instant, an exit and an entry of 30.
+    // The transaction checked is `number` (ENT or SAI by the sign of its value; an existing row
+    // for ALT and DEL).
     void runningBalance_data()
     {
         QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("date");   // DDMMYYYY
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("exit before any entry") << "INC" << "05012024" << "1000000000" << "-10" << true;
-        QTest::newRow("exit leaving later exit covered") << "INC" << "15012024" << "1000000000" << "-40" << false;
-        QTest::newRow("exit uncovering later exit") << "INC" << "15012024" << "1000000000" << "-40.01" << true;
-        QTest::newRow("exit to exactly zero, plus before minus later") << "INC" << "25012024" << "1000000000" << "-40" << false;
-        QTest::newRow("exit beyond balance") << "INC" << "25012024" << "1000000000" << "-40.01" << true;
-        QTest::newRow("same instant as the entry ignores it") << "INC" << "10012024" << "1000000000" << "-1" << true;
-        QTest::newRow("entry") << "INC" << "05012024" << "1000000000" << "5" << false;
-        QTest::newRow("alter entry smaller") << "ALT" << "10012024" << "1000000000" << "50" << true;
-        QTest::newRow("alter entry to cover") << "ALT" << "10012024" << "1000000000" << "60" << false;
-        QTest::newRow("delete the entry") << "DEL" << "10012024" << "1000000000" << "0" << true;
-        QTest::newRow("delete the exit") << "DEL" << "20012024" << "1000000000" << "0" << false;
+        QTest::newRow("exit before any entry") << "INC" << "N1" << "05012024" << "1000000000" << "-10" << true;
+        QTest::newRow("exit leaving later exit covered") << "INC" << "N1" << "15012024" << "1000000000" << "-40" << false;
+        QTest::newRow("exit uncovering later exit") << "INC" << "N1" << "15012024" << "1000000000" << "-40.01" << true;
+        QTest::newRow("exit to exactly zero, plus before minus later") << "INC" << "N1" << "25012024" << "1000000000" << "-40" << false;
+        QTest::newRow("exit beyond balance") << "INC" << "N1" << "25012024" << "1000000000" << "-40.01" << true;
+        QTest::newRow("same instant as the entry counts it") << "INC" << "N1" << "10012024" << "1000000000" << "-40" << false;
+        QTest::newRow("same instant as the entry, beyond it") << "INC" << "N1" << "10012024" << "1000000000" << "-40.01" << true;
+        QTest::newRow("same instant as the exit counts it") << "INC" << "N1" << "20012024" << "1000000000" << "-40.01" << true;
+        QTest::newRow("same instant as the exit and entry pair") << "INC" << "N1" << "01022024" << "1200000000" << "-40" << false;
+        QTest::newRow("entry") << "INC" << "N1" << "05012024" << "1000000000" << "5" << false;
+        QTest::newRow("alter entry smaller") << "ALT" << "E1" << "10012024" << "1000000000" << "50" << true;
+        QTest::newRow("alter entry to cover") << "ALT" << "E1" << "10012024" << "1000000000" << "60" << false;
+        QTest::newRow("alter exit larger") << "ALT" << "S1" << "20012024" << "1000000000" << "-100.01" << true;
+        QTest::newRow("alter exit to the balance") << "ALT" << "S1" << "20012024" << "1000000000" << "-100" << false;
+        QTest::newRow("delete the entry") << "DEL" << "E1" << "10012024" << "1000000000" << "0" << true;
+        QTest::newRow("delete the exit") << "DEL" << "S1" << "20012024" << "1000000000" << "0" << false;
+        QTest::newRow("delete the entry of the pair") << "DEL" << "E2" << "01022024" << "1200000000" << "0" << false;
     }
     void runningBalance()
     {
         QFETCH(QString, mode);
+        QFETCH(QString, number);
         QFETCH(QString, date);
         QFETCH(QString, time);
         QFETCH(QString, value);
@@ -70,11 +82,30 @@ private slots:
         transtest::addTransaction(db, QStringLiteral("B1"), QStringLiteral("20240130"), QStringLiteral("1000000000"), QStringLiteral(" "), "-1000");
         transtest::addTransaction(db, QStringLiteral("S2"), QStringLiteral("20240201"), QStringLiteral("1200000000"), QStringLiteral("-"), "-30");
         transtest::addTransaction(db, QStringLiteral("E2"), QStringLiteral("20240201"), QStringLiteral("1200000000"), QStringLiteral("+"), "30");
+        const QString doc = number.startsWith(QLatin1Char('S')) || value.startsWith(QLatin1Char('-')) ? QStringLiteral("SAI")
+                                                                                                    : QStringLiteral("ENT");
+        const TransactionKey key {Item.company, Item.unit, Item.item, doc, number, QStringLiteral("LOC1"), QString()};
         const quint64 before = db.db().statementCount();
-        QCOMPARE(CheckStockCardNegative(mode, Item, date, time, map01(value.toLatin1().constData())), refused);
+        QCOMPARE(CheckStockCardNegative(mode, key, date, time, map01(value.toLatin1().constData())), refused);
         QVERIFY(db.db().statementCount() - before <= 2);
         QCOMPARE(prompts.messages(),
                  refused ? QStringList {QStringLiteral("Foi verificado valor negativo na ficha, verifique e corrija")} : QStringList {});
+    }
+
+    // Two exits of the same item at the same date and time: the second sees the first.
+    void twoExitsAtTheSameInstant()
+    {
+        kqtest::TestDb db;
+        kqtest::ScriptedPrompter prompts;
+        transtest::addParameters(db);
+        transtest::addTransaction(db, QStringLiteral("E1"), QStringLiteral("20240110"), QStringLiteral("1000000000"), QStringLiteral("+"), "100");
+        transtest::addTransaction(db, QStringLiteral("S1"), QStringLiteral("20240115"), QStringLiteral("1030000000"), QStringLiteral("-"), "-70");
+        const TransactionKey second {Item.company, Item.unit, Item.item, QStringLiteral("SAI"), QStringLiteral("S2"),
+                                     QStringLiteral("LOC1"), QString()};
+        QVERIFY(CheckStockCardNegative(QStringLiteral("INC"), second, QStringLiteral("15012024"), QStringLiteral("1030000000"),
+                                       map01("-70")));
+        QVERIFY(!CheckStockCardNegative(QStringLiteral("INC"), second, QStringLiteral("15012024"), QStringLiteral("1030000000"),
+                                        map01("-30")));
     }
 
     void checkFailureRefusesWithReport()
@@ -82,7 +113,7 @@ private slots:
         kqtest::TestDb db;
         kqtest::ScriptedPrompter prompts;
         db.exec(QStringLiteral("DROP TABLE ADMATRNS"));
-        QVERIFY(CheckStockCardNegative(QStringLiteral("INC"), Item, QStringLiteral("01012024"), QStringLiteral("0000000000"), {}));
+        QVERIFY(CheckStockCardNegative(QStringLiteral("INC"), obsKey(), QStringLiteral("01012024"), QStringLiteral("0000000000"), {}));
         QVERIFY(prompts.lastMessage().contains(QStringLiteral("Erro verificando a ficha do item")));
     }
 
@@ -142,7 +173,10 @@ private slots:
     void observationLines()
     {
         kqtest::TestDb db;
+        kqtest::ScriptedPrompter prompts;
         const TransactionKey k = obsKey();
+        transtest::addTransaction(db, k.documentNumber, QStringLiteral("20240110"), QStringLiteral("1000000000"),
+                                  QStringLiteral("+"), "10");
         QCOMPARE(WriteObservationLines(k, QStringLiteral("abc") + QString(52, QLatin1Char(' ')) + QStringLiteral("d'e\tf"), false),
                  ObservationResult::Done);
         QCOMPARE(transtest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM ADMATROB")).toInt(), 2);
@@ -163,6 +197,65 @@ private slots:
         QVERIFY(!ObservationExists(k));
         QCOMPARE(WriteObservationLines(k, QStringLiteral("   "), false), ObservationResult::Done);
         QVERIFY(!ObservationExists(k));
+        QCOMPARE(transtest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")).toInt(), 0);
+        QVERIFY(prompts.messages().isEmpty());
+    }
+
+    // The release of the item's lock waits for a database that another program holds, and the
+    // window's hint line says so meanwhile.
+    void releaseOfTheItemShowsTheWait()
+    {
+        kqtest::TestDb db;
+        kqtest::ScriptedPrompter prompts;
+        QString connect = db.connectString();
+        connect.replace(QLatin1String("Timeout=5000"), QLatin1String("Timeout=100"));
+        auto mine = platform::Database::open(connect, kqtest::TestDb::binDir());
+        if (!kqtest::TestDb::viaOdbc())
+            mine->execute(QStringLiteral("PRAGMA busy_timeout = 100"));
+        services::session().CurrentDatabase = mine.get();
+        QVERIFY(!LockItem(QStringLiteral("ITEM1")));
+        auto other = db.openSecond();
+        other->beginTrans();
+        other->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
+        QLabel hint;
+        QString shownWhileWaiting;
+        QTimer::singleShot(400, [&] {
+            shownWhileWaiting = hint.text();
+            other->rollback();
+        });
+        ReleaseItem(QStringLiteral("ITEM1"), &hint);
+        QCOMPARE(shownWhileWaiting, ItemLockWaitText);
+        QCOMPARE(hint.text(), QString());
+        QCOMPARE(prompts.messages(), QStringList {QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário")});
+        services::session().CurrentDatabase = &db.db();
+        QCOMPARE(transtest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")).toInt(), 0);
+    }
+
+    // Lines are written under the item's posting lock, and only for a transaction that exists.
+    void observationLinesNeedTheTransaction()
+    {
+        kqtest::TestDb db;
+        kqtest::ScriptedPrompter prompts;
+        const TransactionKey k = obsKey();
+        transtest::addTransaction(db, k.documentNumber, QStringLiteral("20240110"), QStringLiteral("1000000000"),
+                                  QStringLiteral("+"), "10");
+        QCOMPARE(WriteObservationLines(k, QStringLiteral("nota"), false), ObservationResult::Done);
+        // Another user deletes the transaction and its lines meanwhile.
+        auto other = db.openSecond();
+        other->execute(QStringLiteral("DELETE FROM ADMATRNS"));
+        other->execute(QStringLiteral("DELETE FROM ADMATROB"));
+        QCOMPARE(WriteObservationLines(k, QStringLiteral("orfã"), false), ObservationResult::NotFound);
+        QCOMPARE(WriteObservationLines(k, QStringLiteral("orfã"), true), ObservationResult::NotFound);
+        QCOMPARE(transtest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM ADMATROB")).toInt(), 0);
+        QCOMPARE(transtest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")).toInt(), 0);
+        // While another user posts on the item, nothing is written.
+        transtest::addTransaction(db, k.documentNumber, QStringLiteral("20240110"), QStringLiteral("1000000000"),
+                                  QStringLiteral("+"), "10");
+        other->execute(QStringLiteral("INSERT INTO GRLALOCK VALUES ('ADMAESTQ', 'ITEM1', 'OUTRO', 'ZUVKQTRNS')"));
+        QCOMPARE(WriteObservationLines(k, QStringLiteral("nota"), false), ObservationResult::ItemInUse);
+        QCOMPARE(transtest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM ADMATROB")).toInt(), 0);
+        QCOMPARE(transtest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")).toInt(), 1);
+        QVERIFY(prompts.messages().isEmpty());
     }
 };
 

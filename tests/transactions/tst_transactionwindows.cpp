@@ -309,6 +309,9 @@ private slots:
         QTest::newRow("beyond") << "10000000000" << "Valor excede o permitido. Verifique e corrija" << "0";
         QTest::newRow("negative") << "-1" << "Valor inválido. Verifique e corrija" << "0";
         QTest::newRow("letters") << "abc" << "Valor inválido. Verifique e corrija" << "0";
+        QTest::newRow("nineteen digits") << "9999999999999999999" << "Valor excede o permitido. Verifique e corrija" << "0";
+        QTest::newRow("nineteen digits grouped") << "9.999.999.999.999.999.999,99" << "Valor excede o permitido. Verifique e corrija" << "0";
+        QTest::newRow("nineteen digits negative") << "-9999999999999999999" << "Valor inválido. Verifique e corrija" << "0";
     }
     void cellValues()
     {
@@ -385,16 +388,24 @@ private slots:
             o.commitTrans();
             o.execute(QStringLiteral("DELETE FROM GRLALOCK"));
         }
-        // Ours again: the key exists now, found under the lock; nothing written twice.
+        // Ours again: the key exists now, found under the lock and refused with its message;
+        // nothing written twice and the program goes on.
         f.prompts.clear();
         QTest::mouseClick(e->cmdIncluir, Qt::LeftButton);
+        QCOMPARE(f.prompts.messages(), QStringList {QStringLiteral("Registro já cadastrado, verifique e corrija.")});
+        QCOMPARE(f.prompts.shown.first().icon, platform::Prompter::Icon::Warning);
+        QCOMPARE(f.frame.closeCount, 0);
+        QVERIFY(e->isVisible() && e->cmdLimpar->isEnabled() && e->cmdFim->isEnabled());
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM ADMATRNS")), 1);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 0);
         QCOMPARE(readAccumulator({"01", "UNID01", "ITEM1"})->at(1, 1), money("10"));
         // A new key posts normally and the accumulator follows the sum.
+        f.prompts.clear();
         f.typeKeys(e, QStringLiteral("ENT"), QStringLiteral("E2"));
         f.typeValue(e, 1, 2, QStringLiteral("5"));
         QTest::mouseClick(e->cmdIncluir, Qt::LeftButton);
+        QVERIFY2(f.prompts.messages().isEmpty(), qPrintable(f.prompts.messages().join('|')));
+        QCOMPARE(f.frame.closeCount, 0);
         QCOMPARE(transtest::scalar(f.db, QStringLiteral("SELECT SUM(ATRNS_VALOR_MAP_01) FROM ADMATRNS")).toDouble(), 15.0);
         QCOMPARE(readAccumulator({"01", "UNID01", "ITEM1"})->at(1, 1), money("15"));
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 0);
@@ -469,6 +480,31 @@ private slots:
         QVERIFY(!d->cmdExcluir->isEnabled());
         QCOMPARE(d->lblQuantidade->text(), QStringLiteral("0"));
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 0);
+    }
+
+    // A deletion takes back what is stored, whatever the user typed into the grid meanwhile.
+    void deleteTakesBackTheStoredValues()
+    {
+        Fixture f(false);
+        transtest::addTransaction(f.db, QStringLiteral("E1"), QStringLiteral("20240110"), QStringLiteral("1000000000"),
+                                  QStringLiteral("+"), "100");
+        f.db.exec(QStringLiteral("INSERT INTO CSTACITM (ACITM_EMPRESA, ACITM_UNIDADE, ACITM_COD_ITEM, ACITM_VALOR_MAP_01, "
+                                 "ACITM_VALOR_TOT_01) VALUES ('01', 'UNID01', 'ITEM1', 100, 100)"));
+        f.query();
+        TransactionEditor *e = f.openAlter(1);
+        QVERIFY(e);
+        QVERIFY(e->cmdExcluir->isEnabled());
+        f.typeValue(e, 1, 2, QStringLiteral("30"));
+        f.typeValue(e, 2, 3, QStringLiteral("7"));
+        QCOMPARE(e->grdCadOrca->TextMatrix(1, 2), QStringLiteral("30"));
+        QTest::mouseClick(e->cmdExcluir, Qt::LeftButton);
+        settle();
+        QVERIFY2(f.prompts.messages().isEmpty(), qPrintable(f.prompts.messages().join('|')));
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM ADMATRNS")), 0);
+        const auto acc = readAccumulator({"01", "UNID01", "ITEM1"});
+        QCOMPARE(acc->at(1, 1), platform::Currency());
+        QCOMPARE(acc->at(2, 2), platform::Currency());
+        QCOMPARE(transtest::scalar(f.db, QStringLiteral("SELECT ACITM_VALOR_TOT_01 + ACITM_VALOR_TOT_02 FROM CSTACITM")).toDouble(), 0.0);
     }
 
     void postedToAccountingIsFrozen()
