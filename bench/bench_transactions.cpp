@@ -130,8 +130,10 @@ int main(int argc, char *argv[])
     // 1. The running-balance check of a large entry, so that the whole later card is walked;
     //    before timing, an entry that must be refused is checked on both sides too.
     const transactions::ItemRef ref {QStringLiteral("01"), unit, item};
+    const transactions::TransactionKey key {QStringLiteral("01"), unit, item, QStringLiteral("ENT"),
+                                            QStringLiteral("BENCH"), QStringLiteral("LOC1"), QString()};
     const QString field = transactions::dateColumnToField(middleDate);
-    const QString t1 = transactions::balanceBeforeSql(ref, middleDate, middleTime);
+    const QString t1 = transactions::balanceBeforeSql(key, middleDate, middleTime);
     const QString t2 = transactions::laterRowsSql(ref, middleDate, middleTime);
     auto checkSides = [&](std::int64_t units, bool *refusedOurs, bool *refusedBare) {
         transactions::CostValues entry;
@@ -143,7 +145,7 @@ int main(int argc, char *argv[])
         return std::pair<kqbench::Side, kqbench::Side> {
             {[=] {
                  std::function<void()> deferred;   // the refusal's message is not shown
-                 *refusedOurs = transactions::CheckStockCardNegative(QStringLiteral("INC"), ref, field, middleTime, entry,
+                 *refusedOurs = transactions::CheckStockCardNegative(QStringLiteral("INC"), key, field, middleTime, entry,
                                                                      &deferred);
              },
              [=] { return decision(*refusedOurs); }},
