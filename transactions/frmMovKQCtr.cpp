@@ -101,7 +101,7 @@ frmMovKQCtr::frmMovKQCtr(QWidget *parent) : QueryWindow(listOptions(), parent)
     const auto params = readWindowCostParameters(defaultUnit);
     if (params)
         for (int i = 0; i < 3; ++i)
-            m_currencyNames[i] = modCode::PadKey(params->currencyNames[size_t(i)], 5);
+            m_currencyNames[i] = params->currencyNames[size_t(i)].leftJustified(5, QLatin1Char(' '));   // never cut
 
     Field item;
     item.name = QStringLiteral("txtCódigoItem");

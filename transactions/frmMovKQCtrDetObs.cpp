@@ -31,6 +31,9 @@ namespace {
 constexpr int px(int twips) { return twips / platform::FlexGrid::TwipsPerPixel; }
 }
 
+const QString ObservationBox::FullMessage = QStringLiteral(
+    "A observação comporta no máximo 99 linhas de 55 caracteres; o texto além disso não foi incluído.");
+
 // ---------------------------------------------------------------- the text box
 
 ObservationBox::ObservationBox(QWidget *parent) : QTextEdit(parent)
@@ -60,8 +63,10 @@ void ObservationBox::keyPressEvent(QKeyEvent *event)
             blanks = 56 - int(t.size());
         else if (t.size() % 55 != 0)
             blanks = 56 - int(t.size() % 55);
-        if (t.size() + blanks > MaxChars)
+        if (t.size() + blanks > MaxChars) {
+            tellFull();
             return;
+        }
         t += QString(blanks, QLatin1Char(' '));
         setPlainText(t);
         QTextCursor c = textCursor();
@@ -70,9 +75,16 @@ void ObservationBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (!event->text().isEmpty() && event->text().at(0) >= QLatin1Char(' ')
-        && toPlainText().size() - textCursor().selectedText().size() + event->text().size() > MaxChars)
-        return;   // beyond 99 lines
+        && toPlainText().size() - textCursor().selectedText().size() + event->text().size() > MaxChars) {
+        tellFull();   // beyond 99 lines
+        return;
+    }
     QTextEdit::keyPressEvent(event);
+}
+
+void ObservationBox::tellFull()
+{
+    platform::prompter().message(FullMessage, platform::Prompter::Icon::Warning);
 }
 
 void ObservationBox::insertFromMimeData(const QMimeData *source)
@@ -80,8 +92,10 @@ void ObservationBox::insertFromMimeData(const QMimeData *source)
     if (!source->hasText())
         return;
     const qsizetype room = MaxChars - (toPlainText().size() - textCursor().selectedText().size());
-    if (source->text().size() > room)
-        return;   // the paste would not fit
+    if (source->text().size() > room) {
+        tellFull();   // the paste would not fit: nothing of it is taken
+        return;
+    }
     QTextEdit::insertFromMimeData(source);
 }
 

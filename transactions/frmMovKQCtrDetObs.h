@@ -13,17 +13,22 @@ namespace transactions {
 class TransactionEditor;
 
 // The observation text box: 55 characters a line; Enter starts the next 55-character line
-// with blanks, a line feed is refused, and no text beyond 99 such lines is taken.
+// with blanks, a line feed is refused, and no text beyond 99 such lines is taken: a key or a
+// paste that would go beyond is refused with FullMessage.
 class ObservationBox : public QTextEdit
 {
     Q_OBJECT
 public:
     explicit ObservationBox(QWidget *parent = nullptr);
     static constexpr int MaxChars = 99 * 55;
+    static const QString FullMessage;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    void tellFull();
 };
 
 // frmMovKQCtrDetObs, "Observação de Transação": shows, writes, rewrites and deletes the

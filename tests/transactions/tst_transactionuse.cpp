@@ -422,6 +422,29 @@ private slots:
         QCOMPARE(printed, expected);
     }
 
+    // A currency name longer than five characters is shown whole: in the balance heads, the
+    // grid's titles and the report's heads (which keep 18 columns each).
+    void longCurrencyNamesShownAsRead()
+    {
+        Fixture f(true, [](kqtest::TestDb &db) {
+            db.exec(QStringLiteral("UPDATE GRLAPCST SET MOEDA_CUSTO2 = 'DOLARAMERICA'"));
+        });
+        QCOMPARE(f.list->lblMoeda[1]->text(), QStringLiteral("DOLARAMERICA"));
+        f.query();
+        QCOMPARE(f.list->grid()->TextMatrix(0, 8), QStringLiteral("Valor em REAL "));
+        QCOMPARE(f.list->grid()->TextMatrix(0, 9), QStringLiteral("Valor em DOLARAMERICA"));
+        platform::RecordingPrintSurface printer;
+        platform::setPrinter(&printer);
+        QTest::mouseClick(f.list->button(QStringLiteral("cmdImprimir")), Qt::LeftButton);
+        platform::setPrinter(nullptr);
+        QVERIFY2(f.prompts.messages().isEmpty(), qPrintable(f.prompts.messages().join('|')));
+        QString heads;
+        for (const QString &line : printer.pages().value(0))
+            if (line.startsWith(QLatin1String("DATA       HORA")))
+                heads = line.mid(101);
+        QCOMPARE(heads, QStringLiteral("     VALOR EM REALOR EM DOLARAMERICA     VALOR EM UFIR"));
+    }
+
     // Without the cost parameters the list says so at opening and keeps its plain caption;
     // without them or without the cost components, either editor says so and closes.
     void missingParameters_data()

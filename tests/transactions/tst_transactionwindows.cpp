@@ -13,6 +13,7 @@
 #include "transactions/frmMovKQCtr.h"
 #include "transactions/frmMovKQCtrDetObs.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -550,11 +551,28 @@ private slots:
         o->txtObservacoes->setPlainText(QStringLiteral("x"));
         QTest::mouseClick(o->cmdAlterar, Qt::LeftButton);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM ADMATROB")), 1);
-        // The box takes no text beyond 99 lines of 55 characters.
+        // The box takes no text beyond 99 lines of 55 characters, and says why: a key, or a paste
+        // that does not fit (nothing of it is taken).
+        const QString full = QStringLiteral(
+            "A observação comporta no máximo 99 linhas de 55 caracteres; o texto além disso não foi incluído.");
+        f.prompts.clear();
         o->txtObservacoes->setPlainText(QString(99 * 55, QLatin1Char('z')));
         o->txtObservacoes->moveCursor(QTextCursor::End);
         QTest::keyClicks(o->txtObservacoes, QStringLiteral("y"));
         QCOMPARE(o->txtObservacoes->toPlainText().size(), 99 * 55);
+        QCOMPARE(f.prompts.messages(), QStringList {full});
+        QCOMPARE(f.prompts.shown.first().icon, platform::Prompter::Icon::Warning);
+        f.prompts.clear();
+        o->txtObservacoes->setPlainText(QString(98 * 55, QLatin1Char('z')));
+        o->txtObservacoes->moveCursor(QTextCursor::End);
+        QApplication::clipboard()->setText(QString(56, QLatin1Char('p')));
+        o->txtObservacoes->paste();
+        QCOMPARE(o->txtObservacoes->toPlainText(), QString(98 * 55, QLatin1Char('z')));
+        QCOMPARE(f.prompts.messages(), QStringList {full});
+        QApplication::clipboard()->setText(QString(55, QLatin1Char('p')));
+        o->txtObservacoes->paste();   // what fits is taken without a word
+        QCOMPARE(o->txtObservacoes->toPlainText().size(), 99 * 55);
+        QCOMPARE(f.prompts.messages().size(), 1);
         QTest::mouseClick(o->cmdExcluir, Qt::LeftButton);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM ADMATROB")), 0);
         QTest::mouseClick(o->cmdFim, Qt::LeftButton);
