@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace transactions;
@@ -412,6 +413,52 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 0);
     }
 
+    // Another program holds the database from the moment our item lock is in until after our
+    // posting failed: the posting rolls back, and the release of the item lock waits for the
+    // database (the hint line says so) instead of leaving the lock behind.
+    void releaseWaitsForTheDatabase()
+    {
+        Fixture f;
+        try {
+            f.db.db().execute(QStringLiteral("PRAGMA busy_timeout = 100"));
+        } catch (const platform::DbError &) {
+        }
+        f.query();
+        TransactionEditor *e = f.openInsert();
+        f.typeKeys(e, QStringLiteral("ENT"), QStringLiteral("E9"));
+        f.typeValue(e, 1, 2, QStringLiteral("10"));
+        auto other = f.db.openSecond();
+        bool grabbed = false;
+        QString hintWhileWaiting;
+        QTimer grabber;
+        grabber.setInterval(0);
+        QObject::connect(&grabber, &QTimer::timeout, [&] {
+            if (!grabbed) {
+                if (other->openRecordset(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")).value(0).toInt() == 0)
+                    return;
+                other->beginTrans();
+                other->execute(QStringLiteral("UPDATE GRLATABS SET ATABS_DESCRICAO = ATABS_DESCRICAO"));
+                grabbed = true;
+            } else if (e->lblComentario->text() == ItemLockWaitText) {
+                hintWhileWaiting = e->lblComentario->text();
+                other->rollback();
+                grabber.stop();
+            }
+        });
+        grabber.start();
+        QTest::mouseClick(e->cmdIncluir, Qt::LeftButton);
+        grabber.stop();
+        const QString locked = QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
+        QCOMPARE(f.prompts.messages(), (QStringList {locked, locked}));   // the posting's, then the release's
+        QCOMPARE(hintWhileWaiting, ItemLockWaitText);
+        QVERIFY(!other->inTransaction());
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 0);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM ADMATRNS WHERE ATRNS_NUM_DOCUM = 'E9'")), 0);
+        QCOMPARE(f.frame.closeCount, 0);
+        QVERIFY(e->lblComentario->text() != ItemLockWaitText);
+        QVERIFY(e->cmdLimpar->isEnabled() && e->cmdFim->isEnabled());
+    }
+
     void accumulatorFailureRollsBack()
     {
         Fixture f;
@@ -579,6 +626,34 @@ private slots:
         settle();
         QVERIFY(e->isEnabled());
         QCOMPARE(e->PChave->text(), QStringLiteral("Voltar"));
+    }
+
+    // Another user deletes the transaction while its observation window is open: saving the
+    // lines finds it gone under the item lock and writes nothing.
+    void observationsOfADeletedTransaction()
+    {
+        Fixture f;
+        f.query();
+        TransactionEditor *e = f.openAlter(1);
+        QTest::mouseClick(e->cmdObservacao, Qt::LeftButton);
+        frmMovKQCtrDetObs *o = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *x = qobject_cast<frmMovKQCtrDetObs *>(w))
+                o = x;
+        QVERIFY(o);
+        o->LoadObservationLines();
+        QVERIFY(o->cmdIncluir->isEnabled());
+        f.db.openSecond()->execute(QStringLiteral("DELETE FROM ADMATRNS WHERE ATRNS_NUM_DOCUM = 'E1'"));
+        o->txtObservacoes->setFocus();
+        QTest::keyClicks(o->txtObservacoes, QStringLiteral("nota"));
+        QTest::mouseClick(o->cmdIncluir, Qt::LeftButton);
+        QCOMPARE(f.prompts.messages(), QStringList {QStringLiteral("Registro não encontrado, verifique e corrija.")});
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM ADMATROB")), 0);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 0);
+        QCOMPARE(f.frame.closeCount, 0);
+        QVERIFY(o->cmdLimpar->isEnabled() && o->cmdFim->isEnabled());
+        QTest::mouseClick(o->cmdFim, Qt::LeftButton);
+        settle();
     }
 
     void report()
