@@ -20,13 +20,6 @@ struct CompareRanges
     QString itemTo = QStringLiteral("ZZZZZZZZZZZZZZZZ");
 };
 
-// A statement with its bound values.
-struct Statement
-{
-    QString sql;
-    QVariantList params;
-};
-
 // ---- count against stock --------------------------------------------------------------------
 
 enum class StockLevel { Item = 0, ItemLocation = 1, ItemLocationLot = 2 };

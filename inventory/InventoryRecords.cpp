@@ -291,6 +291,47 @@ ControlTotals InventoryRecords::inventoryTotals(const QString &number, const QSt
     return t;
 }
 
+// ---- the counting sheet's grid ----------------------------------------------------------------
+
+Statement InventoryRecords::entryGridStatement(const QString &number, const QString &count) const
+{
+    return {QStringLiteral("SELECT AINVH_DATA_ENC AS DATAENCH, AINVH_LOCALIZACAO AS LOCALIZACAO, AINVE_COD_ITEM AS CodigoItem,"
+                           " AITCD_DESCRICAO AS NOME, AITCD_UNID_MEDIDA AS UNIDMEDIDA, AITDT_PROCEDENCIA AS PROCEDENCIA,"
+                           " AINVE_LOTE AS LOTE, AINVE_QTD_ESTOQUE AS QTD, AINVE_DATA_CAD AS DATACAD,"
+                           " AINVE_DATA_ENC AS DATAENC, AINVE_MATR_CAD AS MATRCAD, AINVE_MATR_ENC AS MATRENC"
+                           " FROM ADMAINVE, ADMAINVH, ENGAITCD, ENGAITDT"
+                           " WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?"
+                           " AND AINVE_EMPRESA = AINVH_EMPRESA AND AINVE_UNIDADE = AINVH_UNIDADE"
+                           " AND AINVE_INVENTARIO = AINVH_INVENTARIO AND AINVE_LOCALIZACAO = AINVH_LOCALIZACAO"
+                           " AND AINVE_COD_ITEM = AITCD_COD_ITEM AND AITDT_EMPRESA = AINVH_EMPRESA"
+                           " AND AITDT_UNIDADE = AINVH_UNIDADE AND AITCD_COD_ITEM = AITDT_COD_ITEM"
+                           " AND AINVE_CONTAGEM = ? ORDER BY 2, 3, 7"),
+            {m_company, m_unit, number, count}};
+}
+
+std::vector<EntryRow> InventoryRecords::entryRows(const QString &number, const QString &count)
+{
+    const Statement s = entryGridStatement(number, count);
+    Recordset rs = m_db.openRecordset(s.sql, s.params);
+    std::vector<EntryRow> rows;
+    for (; !rs.eof(); rs.moveNext()) {
+        EntryRow r;
+        r.location = rs.text(1);
+        r.item = rs.text(2);
+        r.description = rs.text(3);
+        r.unitOfMeasure = rs.text(4);
+        r.origin = rs.text(5);
+        r.lot = rs.text(6);
+        r.quantity = quantityFromDb(rs.value(7));
+        r.created = rs.text(8);
+        r.closed = rs.text(9);
+        r.createdBy = rs.text(10);
+        r.closedBy = rs.text(11);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
 // ---- the counting sheet's writes ---------------------------------------------------------------
 
 template <typename F> Outcome InventoryRecords::write(F &&body)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The inventory tables of the shared database: headers per location (ADMAINVH), count entries
 // (ADMAINVE) and the information row (INFOKQINVE). Every writer of those tables goes through
@@ -118,6 +119,29 @@ struct Stamp
     QString user;
 };
 
+// A statement with its bound values.
+struct Statement
+{
+    QString sql;
+    QVariantList params;
+};
+
+// An entry as the counting sheet's grid lists it.
+struct EntryRow
+{
+    QString location;
+    QString item;
+    QString description;
+    QString unitOfMeasure;
+    QString origin;
+    QString lot;
+    Quantity quantity;
+    QString created;      // 'YYYYMMDD'
+    QString createdBy;
+    QString closed;       // 'YYYYMMDD', '00000000' while open
+    QString closedBy;
+};
+
 // The information row of an inventory.
 struct InformationRow
 {
@@ -183,6 +207,14 @@ public:
 
     ControlTotals locationTotals(const QString &number, const QString &count, const QString &location);
     ControlTotals inventoryTotals(const QString &number, const QString &count);
+
+    // ---- the counting sheet's grid
+
+    // The entries of one count of the inventory with their items, by location, item and lot.
+    // Columns: DATAENCH, LOCALIZACAO, CodigoItem, NOME, UNIDMEDIDA, PROCEDENCIA, LOTE, QTD,
+    // DATACAD, DATAENC, MATRCAD, MATRENC.
+    Statement entryGridStatement(const QString &number, const QString &count) const;
+    std::vector<EntryRow> entryRows(const QString &number, const QString &count);
 
     // ---- the counting sheet's writes, each one transaction
 

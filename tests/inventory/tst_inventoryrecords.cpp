@@ -187,6 +187,32 @@ private slots:
         QVERIFY(headerClosed.found && headerClosed.headerClosed);
     }
 
+    // The sheet's grid: one count, by location, item and lot, items without data left out.
+    void entryGridRows()
+    {
+        kqtest::TestDb t;
+        kqtest::addInventoryReferences(t);
+        InventoryRecords r(t.db(), kqtest::Company, kqtest::Unit);
+        for (const QString &l : {QStringLiteral("ALMOX02"), QStringLiteral("ALMOX01")})
+            kqtest::addHeader(t, Inv, l);
+        kqtest::addEntry(t, Inv, QStringLiteral("ALMOX02"), QStringLiteral("CHAPA-AC"), {}, QStringLiteral("1"), "1");
+        kqtest::addEntry(t, Inv, QStringLiteral("ALMOX01"), QStringLiteral("TINTA-AZ"), QStringLiteral("L2"),
+                         QStringLiteral("1"), "2.5", QStringLiteral("20250320"));
+        kqtest::addEntry(t, Inv, QStringLiteral("ALMOX01"), QStringLiteral("TINTA-AZ"), QStringLiteral("L1"),
+                         QStringLiteral("1"), "3");
+        kqtest::addEntry(t, Inv, QStringLiteral("ALMOX01"), QStringLiteral("TINTA-AZ"), QStringLiteral("L1"),
+                         QStringLiteral("2"), "4");
+        kqtest::addEntry(t, Inv, QStringLiteral("ALMOX01"), QStringLiteral("SEMDADOS"), {}, QStringLiteral("1"), "5");
+        QStringList got;
+        for (const auto &e : r.entryRows(Inv, QStringLiteral("1")))
+            got << e.location.trimmed() + u'/' + e.item.trimmed() + u'/' + e.lot.trimmed() + u' ' + e.quantity.toString(3)
+                    + u' ' + e.origin + u' ' + e.unitOfMeasure.trimmed() + u' ' + e.created + u' ' + e.closed;
+        QCOMPARE(got, (QStringList{QStringLiteral("ALMOX01/TINTA-AZ/L1 3.000 F L 20250301 00000000"),
+                                   QStringLiteral("ALMOX01/TINTA-AZ/L2 2.500 F L 20250301 20250320"),
+                                   QStringLiteral("ALMOX02/CHAPA-AC/ 1.000 C KG 20250301 00000000")}));
+        QVERIFY(r.entryRows(Inv, QStringLiteral("5")).empty());
+    }
+
     void controlTotals()
     {
         kqtest::TestDb t;
