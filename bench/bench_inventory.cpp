@@ -87,20 +87,6 @@ bool ensureInventories(const QString &file)
     return ok;
 }
 
-// The statement with its bound values written as literals, for the bare side.
-QString literalSql(const inventory::Statement &s)
-{
-    QString out;
-    int next = 0;
-    for (const QChar c : s.sql) {
-        if (c == u'?')
-            out += platform::sqlLiteral(s.params.at(next++).toString());
-        else
-            out += c;
-    }
-    return out;
-}
-
 void addQuantity(sqlite3_stmt *st, int c, kqbench::Checksum &sum)
 {
     if (sqlite3_column_type(st, c) == SQLITE_NULL)
@@ -143,7 +129,7 @@ int main(int argc, char **argv)
         c.number = Big;
         c.count = QStringLiteral("1");
         c.level = inventory::StockLevel::ItemLocationLot;
-        const QString sql = literalSql(inventory::stockComparisonStatement(c));
+        const QString sql = inventory::stockComparisonStatement(c).inlined();
         std::vector<inventory::StockComparisonRow> rows;
         kqbench::Side ours {[&] { rows = inventory::compareWithStock(*database, c); },
                             [&] {
@@ -179,7 +165,7 @@ int main(int argc, char **argv)
         c.number = Big;
         c.first = QStringLiteral("1");
         c.second = QStringLiteral("2");
-        const QString sql = literalSql(inventory::countComparisonStatement(c));
+        const QString sql = inventory::countComparisonStatement(c).inlined();
         std::vector<inventory::CountComparisonRow> rows;
         kqbench::Side ours {[&] { rows = inventory::compareCounts(*database, c); },
                             [&] {
@@ -243,7 +229,7 @@ int main(int argc, char **argv)
     }
     {
         inventory::InventoryRecords records(*database, s.CurrentCompany, Unit);
-        const QString sql = literalSql(records.entryGridStatement(OneLocation, QStringLiteral("1")));
+        const QString sql = records.entryGridStatement(OneLocation, QStringLiteral("1")).inlined();
         std::vector<inventory::EntryRow> rows;
         kqbench::Side ours {[&] { rows = records.entryRows(OneLocation, QStringLiteral("1")); },
                             [&] {

@@ -81,7 +81,12 @@ std::vector<StockComparisonRow> compareWithStock(platform::Database &db, const S
 {
     const Statement s = stockComparisonStatement(c);
     platform::Recordset rs = db.openRecordset(s.sql, s.params);
-    const int level = int(c.level);
+    return readStockRows(rs, c.level);
+}
+
+std::vector<StockComparisonRow> readStockRows(platform::Recordset &rs, StockLevel stockLevel)
+{
+    const int level = int(stockLevel);
     const int quantities = 4 + level;
     std::vector<StockComparisonRow> rows;
     for (; !rs.eof(); rs.moveNext()) {
@@ -159,6 +164,12 @@ std::vector<CountComparisonRow> compareCounts(platform::Database &db, const Coun
 {
     const Statement s = countComparisonStatement(c);
     platform::Recordset rs = db.openRecordset(s.sql, s.params);
+    return mergeCountRows(rs, c.first);
+}
+
+std::vector<CountComparisonRow> mergeCountRows(platform::Recordset &rs, const QString &first)
+{
+    const QString firstCount = first.trimmed();
     std::vector<CountComparisonRow> rows;
     QString location, item, lot;
     for (; !rs.eof(); rs.moveNext()) {
@@ -183,7 +194,7 @@ std::vector<CountComparisonRow> compareCounts(platform::Database &db, const Coun
             rows.push_back(std::move(r));
         }
         const Quantity q = quantityFromDb(rs.value(11));
-        if (rs.text(10).trimmed() == c.first.trimmed())
+        if (rs.text(10).trimmed() == firstCount)
             rows.back().first = q;
         else
             rows.back().second = q;

@@ -53,6 +53,8 @@ struct StockComparisonRow
 // same level (at level 0 every location and lot of the item in the unit). Columns: COD_ITEM,
 // DESCRICAOI, PROCEDENCIA, UNID_MEDIDA, [LOCALIZACAO, [LOTE]], QTDINV, QTDESTQ.
 Statement stockComparisonStatement(const StockComparison &c);
+// The rows of that statement's result.
+std::vector<StockComparisonRow> readStockRows(platform::Recordset &rs, StockLevel level);
 std::vector<StockComparisonRow> compareWithStock(platform::Database &db, const StockComparison &c);
 
 // ---- count against count --------------------------------------------------------------------
@@ -93,7 +95,9 @@ struct CountComparisonRow
 // The entries of the two counts with their location and item, ordered by location, item, lot
 // and count (item first unless grouped by location), the first count's entry first in each key.
 Statement countComparisonStatement(const CountComparison &c);
-// The entries merged into one row per location, item and lot, in the statement's order.
+// The entries of that statement's result merged into one row per location, item and lot, in
+// the statement's order; `first` is the count whose quantity goes first.
+std::vector<CountComparisonRow> mergeCountRows(platform::Recordset &rs, const QString &first);
 std::vector<CountComparisonRow> compareCounts(platform::Database &db, const CountComparison &c);
 
 } // namespace inventory

@@ -30,6 +30,20 @@ qint64 countFrom(const QVariant &value)
 
 } // namespace
 
+QString Statement::inlined() const
+{
+    QString out;
+    out.reserve(sql.size() + params.size() * 16);
+    qsizetype next = 0;
+    for (const QChar c : sql) {
+        if (c == u'?' && next < params.size())
+            out += platform::sqlLiteral(params.at(next++).toString());
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString openDate()
 {
     return QStringLiteral("00000000");

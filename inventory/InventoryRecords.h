@@ -124,6 +124,9 @@ struct Statement
 {
     QString sql;
     QVariantList params;
+    // The statement with each bound value written in its place through the literal helper, for
+    // the readers that take SQL text only.
+    QString inlined() const;
 };
 
 // An entry as the counting sheet's grid lists it.

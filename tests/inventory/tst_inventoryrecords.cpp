@@ -89,6 +89,14 @@ private slots:
         QCOMPARE(inventory::countDigit(typed), count);
     }
 
+    // Values written into the text of a statement go through the literal helper.
+    void inlinedStatement()
+    {
+        const inventory::Statement s{QStringLiteral("SELECT 1 FROM T WHERE A = ? AND B = ?"),
+                                     {QStringLiteral("D'AGUA"), QStringLiteral("0000000007")}};
+        QCOMPARE(s.inlined(), QStringLiteral("SELECT 1 FROM T WHERE A = 'D''AGUA' AND B = '0000000007'"));
+    }
+
     void proposals()
     {
         kqtest::TestDb t;
