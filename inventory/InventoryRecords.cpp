@@ -217,6 +217,15 @@ InventoryState InventoryRecords::state(const QString &number)
     return s;
 }
 
+bool InventoryRecords::hasCount(const QString &number, const QString &count)
+{
+    Recordset rs = m_db.openRecordset(
+        QStringLiteral("SELECT AINVE_CONTAGEM FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
+                       " AND AINVE_INVENTARIO = ? AND AINVE_CONTAGEM = ?"),
+        {m_company, m_unit, number, count});
+    return !rs.eof();
+}
+
 bool InventoryRecords::hasInformation(const QString &number)
 {
     Recordset rs = m_db.openRecordset(

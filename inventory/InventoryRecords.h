@@ -203,6 +203,8 @@ public:
     // ---- state
 
     InventoryState state(const QString &number);
+    // Whether the inventory has entries of the count.
+    bool hasCount(const QString &number, const QString &count);
     bool hasInformation(const QString &number);
     EntryState entry(const EntryKey &key);
 

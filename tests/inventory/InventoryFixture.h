@@ -147,4 +147,31 @@ inline QStringList invariantBreaches(TestDb &t, platform::Database &db)
     return out;
 }
 
+// Count 1 and count 2 of one inventory, a third count that no comparison may see, entries that
+// lack their item data or their location, and balances of which one holds zero.
+inline void addComparisonCounts(TestDb &t, const QString &Inv)
+{
+    addInventoryReferences(t);
+    const QString a1 = QStringLiteral("ALMOX01"), a2 = QStringLiteral("ALMOX02");
+    const QString screw = QStringLiteral("PARAFUSO-10"), plate = QStringLiteral("CHAPA-AC"), paint = QStringLiteral("TINTA-AZ");
+    for (const QString &l : {a1, a2, QStringLiteral("SEMCADASTR")})
+        addHeader(t, Inv, l);
+    addEntry(t, Inv, a1, screw, {}, QStringLiteral("1"), "98");
+    addEntry(t, Inv, a1, screw, {}, QStringLiteral("2"), "100");
+    addEntry(t, Inv, a1, screw, {}, QStringLiteral("3"), "999");
+    addEntry(t, Inv, a1, plate, QStringLiteral("L1"), QStringLiteral("1"), "10");
+    addEntry(t, Inv, a1, plate, QStringLiteral("L2"), QStringLiteral("1"), "5.5");
+    addEntry(t, Inv, a2, plate, QStringLiteral("L1"), QStringLiteral("1"), "3");
+    addEntry(t, Inv, a2, paint, {}, QStringLiteral("2"), "7.25");
+    addEntry(t, Inv, a2, paint, {}, QStringLiteral("3"), "1");
+    addEntry(t, Inv, a1, QStringLiteral("SEMDADOS"), {}, QStringLiteral("1"), "4");
+    addEntry(t, Inv, a1, QStringLiteral("SEMDADOS"), {}, QStringLiteral("2"), "4");
+    // A location that GRLALOCA does not know: the stock comparison shows it, the count one not.
+    addEntry(t, Inv, QStringLiteral("SEMCADASTR"), screw, {}, QStringLiteral("1"), "1");
+    addBalance(t, screw, a1, {}, QStringLiteral("100"));
+    addBalance(t, screw, a2, {}, QStringLiteral("50"));
+    addBalance(t, plate, a1, QStringLiteral("L1"), QStringLiteral("0"));
+    addBalance(t, plate, a2, QStringLiteral("L1"), QStringLiteral("4"));
+}
+
 } // namespace kqtest

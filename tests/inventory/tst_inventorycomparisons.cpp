@@ -12,32 +12,6 @@ namespace {
 
 const QString Inv = QStringLiteral("0000000007");
 
-// Count 1 and count 2 of one inventory, a third count that no comparison may see, entries that
-// lack their item data or their location, and balances of which one holds zero.
-void addCounts(kqtest::TestDb &t)
-{
-    kqtest::addInventoryReferences(t);
-    const QString a1 = QStringLiteral("ALMOX01"), a2 = QStringLiteral("ALMOX02");
-    const QString screw = QStringLiteral("PARAFUSO-10"), plate = QStringLiteral("CHAPA-AC"), paint = QStringLiteral("TINTA-AZ");
-    for (const QString &l : {a1, a2, QStringLiteral("SEMCADASTR")})
-        kqtest::addHeader(t, Inv, l);
-    kqtest::addEntry(t, Inv, a1, screw, {}, QStringLiteral("1"), "98");
-    kqtest::addEntry(t, Inv, a1, screw, {}, QStringLiteral("2"), "100");
-    kqtest::addEntry(t, Inv, a1, screw, {}, QStringLiteral("3"), "999");
-    kqtest::addEntry(t, Inv, a1, plate, QStringLiteral("L1"), QStringLiteral("1"), "10");
-    kqtest::addEntry(t, Inv, a1, plate, QStringLiteral("L2"), QStringLiteral("1"), "5.5");
-    kqtest::addEntry(t, Inv, a2, plate, QStringLiteral("L1"), QStringLiteral("1"), "3");
-    kqtest::addEntry(t, Inv, a2, paint, {}, QStringLiteral("2"), "7.25");
-    kqtest::addEntry(t, Inv, a2, paint, {}, QStringLiteral("3"), "1");
-    kqtest::addEntry(t, Inv, a1, QStringLiteral("SEMDADOS"), {}, QStringLiteral("1"), "4");
-    kqtest::addEntry(t, Inv, a1, QStringLiteral("SEMDADOS"), {}, QStringLiteral("2"), "4");
-    // A location that GRLALOCA does not know: the stock comparison shows it, the count one not.
-    kqtest::addEntry(t, Inv, QStringLiteral("SEMCADASTR"), screw, {}, QStringLiteral("1"), "1");
-    kqtest::addBalance(t, screw, a1, {}, QStringLiteral("100"));
-    kqtest::addBalance(t, screw, a2, {}, QStringLiteral("50"));
-    kqtest::addBalance(t, plate, a1, QStringLiteral("L1"), QStringLiteral("0"));
-    kqtest::addBalance(t, plate, a2, QStringLiteral("L1"), QStringLiteral("4"));
-}
 
 QString text(const StockComparisonRow &r)
 {
@@ -104,7 +78,7 @@ private slots:
         QFETCH(QString, locationTo);
         QFETCH(QStringList, rows);
         kqtest::TestDb t;
-        addCounts(t);
+        kqtest::addComparisonCounts(t, Inv);
         StockComparison c;
         c.company = kqtest::Company;
         c.unit = kqtest::Unit;
@@ -165,7 +139,7 @@ private slots:
         QFETCH(QString, itemTo);
         QFETCH(QStringList, rows);
         kqtest::TestDb t;
-        addCounts(t);
+        kqtest::addComparisonCounts(t, Inv);
         CountComparison c;
         c.company = kqtest::Company;
         c.unit = kqtest::Unit;
@@ -186,7 +160,7 @@ private slots:
     void countRowsCarryTheirNames()
     {
         kqtest::TestDb t;
-        addCounts(t);
+        kqtest::addComparisonCounts(t, Inv);
         CountComparison c;
         c.company = kqtest::Company;
         c.unit = kqtest::Unit;
