@@ -325,6 +325,22 @@ private slots:
         // One description per group, one statement each would be the window's.
     }
 
+    // A NULL quantity or value reads as zero (a total over a NULL component is NULL too).
+    void nullsReadAsZero()
+    {
+        kqtest::TestDb db;
+        kqtest::addMaterialsData(db);
+        kqtest::addMovement(db, QStringLiteral("B1"), QStringLiteral("NF"), QStringLiteral("20"), QStringLiteral("20240105"),
+                            QStringLiteral("NULL"), QStringLiteral("MAP_01=NULL,MAP_02=4"), QStringLiteral("+"));
+        StockCardQuery q = query(2, 2);
+        StockCardLayout layout;
+        layout.currency = {{true, true, false}};
+        const Run r = run(q, layout);
+        QCOMPARE(showAll(r.rows, {6, 8, 9, 10, 12, 13}),
+                 (QStringList{"item: 0,000|0,000|0,00|0,00|0,00|0,00", "line: 0,000|0,000|0,00|4,00|0,00|4,00",
+                              "period: 0,000|0,000|0,00|4,00|0,00|4,00", "final: 0,000|0,000|0,00|4,00|0,00|4,00"}));
+    }
+
     void emptyResult()
     {
         kqtest::TestDb db;
