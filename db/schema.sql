@@ -147,8 +147,9 @@ CREATE TABLE ADMATRNS (
 );
 -- Transactions arrive in posting order (by date and time across all items), so the rows of one
 -- item lie scattered over the table. The item index carries what the item-wise statements read
--- (the register's sums, the running-balance check, the acquisition variation's join), so they
--- read it alone, in item order, without a visit to the table per row.
+-- (the register's sums, the running-balance check, the acquisition variation's join, the valued
+-- stock card's movements and opening balances), so they read it alone, in item order, without a
+-- visit to the table per row.
 CREATE INDEX IX_ADMATRNS_ITEM_DATA ON ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM,
     ATRNS_DATA, ATRNS_HORA, ATRNS_SINAL, ATRNS_QTD_ESTOQUE,
     ATRNS_VALOR_MAP_01, ATRNS_VALOR_MAP_02, ATRNS_VALOR_MAP_03,
@@ -159,7 +160,7 @@ CREATE INDEX IX_ADMATRNS_ITEM_DATA ON ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, AT
     ATRNS_VALOR_CEI_01, ATRNS_VALOR_CEI_02, ATRNS_VALOR_CEI_03,
     ATRNS_VALOR_CGQ_01, ATRNS_VALOR_CGQ_02, ATRNS_VALOR_CGQ_03,
     ATRNS_VALOR_DBD_01, ATRNS_VALOR_DBD_02, ATRNS_VALOR_DBD_03,
-    ATRNS_DOCUMENTO, ATRNS_NUM_DOCUM, ATRNS_LOCALIZACAO, ATRNS_LOTE);
+    ATRNS_DOCUMENTO, ATRNS_NUM_DOCUM, ATRNS_LOCALIZACAO, ATRNS_LOTE, ATRNS_APLICACAO);
 CREATE INDEX IX_ADMATRNS_DOC ON ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_DOCUMENTO, ATRNS_NUM_DOCUM);
 CREATE INDEX IX_ADMATRNS_DATA ON ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_DATA);
 
