@@ -174,9 +174,102 @@ QString format(const Decimal &value, const QString &pattern)
     return s;
 }
 
+namespace {
+
+// A format pattern taken apart once.
+struct Pattern
+{
+    QString text;
+    bool grouping = false;
+    int minInt = 0;
+    int minFrac = 0;
+    int maxFrac = 0;
+};
+
+Pattern parsePattern(const QString &pattern)
+{
+    Pattern p;
+    p.text = pattern;
+    const qsizetype point = pattern.indexOf(u'.');
+    const QStringView intPattern = point < 0 ? QStringView(pattern) : QStringView(pattern).left(point);
+    const QStringView fracPattern = point < 0 ? QStringView() : QStringView(pattern).mid(point + 1);
+    p.grouping = intPattern.contains(u',');
+    p.minInt = int(intPattern.count(u'0'));
+    p.minFrac = int(fracPattern.count(u'0'));
+    p.maxFrac = p.minFrac + int(fracPattern.count(u'#'));
+    return p;
+}
+
+} // namespace
+
+// The same text as the Decimal form, from the integer: fills of many cells format every number.
 QString format(Currency value, const QString &pattern)
 {
-    return format(Decimal::fromCurrency(value), pattern);
+    thread_local Pattern last;
+    if (last.text != pattern)
+        last = parsePattern(pattern);
+    const Pattern &p = last;
+    if (p.maxFrac > 18 || p.minInt > 40)
+        return format(Decimal::fromCurrency(value), pattern);
+
+    const std::int64_t raw = value.raw();
+    const bool negative = raw < 0;
+    quint64 a = negative ? quint64(0) - quint64(raw) : quint64(raw);
+    // Rounded half away from zero to maxFrac decimals (the value has four).
+    quint64 whole, frac;
+    int fracDigits = p.maxFrac;
+    if (p.maxFrac < 4) {
+        quint64 step = 1;
+        for (int i = p.maxFrac; i < 4; ++i)
+            step *= 10;
+        const quint64 q = (a + step / 2) / step;
+        quint64 unit = 1;
+        for (int i = 0; i < p.maxFrac; ++i)
+            unit *= 10;
+        whole = q / unit;
+        frac = q % unit;
+    } else {
+        whole = a / quint64(Currency::Scale);
+        frac = a % quint64(Currency::Scale);
+        fracDigits = 4;   // the digits beyond the fourth are zeros
+    }
+    char16_t fracText[24];
+    int fracLen = 0;
+    for (int i = fracDigits - 1; i >= 0; --i) {
+        fracText[i] = char16_t(u'0' + frac % 10);
+        frac /= 10;
+    }
+    fracLen = fracDigits;
+    while (fracLen < p.maxFrac)
+        fracText[fracLen++] = u'0';
+    while (fracLen > p.minFrac && fracText[fracLen - 1] == u'0')
+        --fracLen;
+
+    char16_t digits[24];
+    int nd = 0;
+    while (whole > 0) {
+        digits[nd++] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    }
+    char16_t out[96];
+    int n = 0;
+    bool nonZero = nd > 0;
+    for (int i = 0; i < fracLen && !nonZero; ++i)
+        nonZero = fracText[i] != u'0';
+    if (negative && nonZero)
+        out[n++] = u'-';
+    const int intLen = std::max(nd, p.minInt);
+    for (int i = intLen - 1; i >= 0; --i) {
+        out[n++] = i < nd ? digits[i] : u'0';
+        if (p.grouping && i > 0 && i % 3 == 0)
+            out[n++] = ThousandsSeparator;
+    }
+    if (fracLen > 0) {
+        out[n++] = DecimalMark;
+        for (int i = 0; i < fracLen; ++i)
+            out[n++] = fracText[i];
+    }
+    return QString(reinterpret_cast<const QChar *>(out), n);
 }
 
 QString toText(Currency value)

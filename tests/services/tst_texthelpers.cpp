@@ -194,6 +194,32 @@ private slots:
         ws::Decimal d;
         QVERIFY(ws::readPlainNumber(plain, &d));
         QCOMPARE(ws::format(d, pattern), expected);
+        // Money formats the same through its own integer path.
+        Currency c;
+        if (Currency::parse(d.rounded(4).toPlain(), &c, 4) && d.fraction.size() <= 4)
+            QCOMPARE(ws::format(c, pattern), expected);
+    }
+
+    // The integer path of money gives the digit path's text for every pattern the windows use.
+    void moneyFormatsAsDecimals()
+    {
+        const QStringList patterns = {QStringLiteral("##,###,##0.00"), QStringLiteral("##,###,##0.000"),
+                                      QStringLiteral("#######0.00"),   QStringLiteral("#######0.000"),
+                                      QStringLiteral("##,###,###"),    QStringLiteral("0.####"),
+                                      QStringLiteral("#,##0.0000000"), QStringLiteral("000"), QStringLiteral("#.#")};
+        quint64 seed = 7;
+        for (int i = 0; i < 20000; ++i) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            const int digits = int(seed >> 60) + 1;
+            std::int64_t raw = std::int64_t((seed >> 8) % 1000000000000000ull);
+            for (int k = digits; k < 16; ++k)
+                raw /= 10;
+            if (seed & 1)
+                raw = -raw;
+            const Currency c = Currency::fromRaw(raw);
+            for (const QString &p : patterns)
+                QCOMPARE(ws::format(c, p), ws::format(ws::Decimal::fromCurrency(c), p));
+        }
     }
 
     void readNumbers()
