@@ -2,6 +2,7 @@
 
 #include "materials/CostValueLists.h"
 #include "platform/Currency.h"
+#include "services/ResultRows.h"
 
 #include <QColor>
 #include <QString>
@@ -36,50 +37,26 @@ struct CostTotals
 // value ÷ divisor, rounded to the two decimals that the grids show (the divisor is never 0).
 Currency average(Currency value, Currency divisor);
 
-// "##,###,##0.000", "##,###,##0.00" with the workstation's marks.
-QString formatQuantity(Currency value);
-QString formatMoney(Currency value);
-// A count: "##,###,###" (0 shows as empty text) or "##,###,##0".
-QString formatCount(int count, bool zeroAsDigit);
-// 'YYYYMMDD' as "DD/MM/YYYY" (no validity check).
-QString showDate(const QString &yyyymmdd);
-QString trimRight(const QString &text);
-
-// The cell of a result row as the writers give it: its text, the sample its column is fitted on
-// (no fit when empty), its alignment code (-1: left as it is), bold and whether the row's
-// background applies to it.
-struct Cell
-{
-    QString text;
-    QString fit;
-    int align = -1;
-    bool bold = false;
-    bool shaded = false;
-};
-
-// Grid alignment codes the writers use.
-inline constexpr int AlignLeft = 1;    // left, centred vertically
-inline constexpr int AlignRightTop = 6;
-inline constexpr int AlignRight = 7;   // right, centred vertically
+// The number and date texts and the cells of a row are the query windows' shared ones.
+using services::formatQuantity;
+using services::formatMoney;
+using services::formatCount;
+using services::showDate;
+using services::trimRight;
+using services::Cell;
+using services::AlignLeft;
+using services::AlignRightTop;
+using services::AlignRight;
+using services::lightGrey;
+using services::buttonFace;
 
 enum class RowKind { Header, Heading, Item, Line, PeriodTotal, FinalBalance, GroupTotal, Blank, GrandTotal };
 
-struct Row
+struct Row : services::CellRow
 {
     RowKind kind = RowKind::Blank;
-    std::vector<Cell> cells;
-    QColor background;      // of the shaded cells; invalid: none
 
-    explicit Row(RowKind k = RowKind::Blank, int columns = 0) : kind(k), cells(size_t(columns)) {}
-    // A text written as given and fitted on its right-trimmed text (plus `after`), left.
-    void text(int col, const QString &t, const QString &after = {});
-    // A number written as its formatted text, right; fitted on the text, or on the text
-    // followed by "999" when wide.
-    void number(int col, const QString &formatted, bool wide);
+    explicit Row(RowKind k = RowKind::Blank, int columns = 0) : CellRow(columns), kind(k) {}
 };
-
-// The light grey of the opening-balance rows and the window system's button face.
-QColor lightGrey();
-QColor buttonFace();
 
 } // namespace materials

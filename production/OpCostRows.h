@@ -1,0 +1,124 @@
+#pragma once
+
+#include "production/OpCostSql.h"
+#include "services/ResultRows.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+// The production-order cost query's value sets, its row writers and the control break of its
+// result: records in, rows out; nothing read from the database or written to a grid here.
+namespace production {
+
+using platform::Currency;
+
+inline constexpr int Components = 8;    // MAP, MOD, CIF, BEN, CEP, CEI, CGQ, DBD
+inline constexpr int Currencies = 3;
+
+using PerComponent = std::array<std::array<Currency, Components>, Currencies>;   // [currency][component]
+using PerCurrency = std::array<Currency, Currencies>;
+
+// Quantities and costs of one order, a group or the whole result.
+struct OpCostTotals
+{
+    Currency qtyToMake, qtyMade;
+    PerComponent paid{}, inProcess{}, total{};
+    PerCurrency paidSum{}, inProcessSum{}, totalSum{};
+
+    void clear() { *this = OpCostTotals(); }
+    void add(const OpCostTotals &o);
+    // Costs per unit, in place: paid over the quantity made, in process over the quantity still
+    // to make, total over the quantity to make; a divisor of 0 counts as 1. Quantities stay.
+    void makeAverages();
+};
+
+// One record of the statement.
+struct OpCostRecord
+{
+    QString param, param2, param3, param4;
+    QString codItem, descItem, unidMed;
+    QString dataIni, dataEfe, dataTer;
+    OpCostTotals values;
+};
+
+// What the writers read of the window when they write.
+struct OpCostLayout
+{
+    OpCostQuery query;                                  // the keys (positions of the three boxes)
+    std::array<bool, 3> kinds{{true, false, false}};    // "Total", "Pago", "Processo"
+    std::array<bool, Currencies> currency{{true, false, false}};
+    bool components = false;                            // "Detalhado por Componente"
+    bool average = false;                               // "Custo Médio"
+    std::array<QString, Currencies> currencyNames;      // right-trimmed
+    QStringList componentNames;                         // abbreviations in code order, right-trimmed
+
+    int gridColumns() const { return components ? 39 : 35; }
+    int columnCount() const { return components ? 39 : 20; }
+    // Caption of the companion column of an order list.
+    QString companionCaption() const { return keyCaption(query.companion()); }
+};
+
+enum class RowKind { Header, Order, Level1Heading, Level1Total, Level2Heading, Level2Total, Level3Total, Empty, GrandTotal };
+
+struct Row : services::CellRow
+{
+    RowKind kind = RowKind::Empty;
+    explicit Row(RowKind k = RowKind::Empty, int columns = 0) : CellRow(columns), kind(k) {}
+};
+
+class OpCostRows
+{
+public:
+    explicit OpCostRows(const OpCostLayout &layout) : m_layout(layout) {}
+    const OpCostLayout &layout() const { return m_layout; }
+
+    // The two heading rows of the result grid, and those of the totals grid taken from them.
+    std::vector<Row> header() const;
+    static std::vector<Row> totalsHeader(const std::vector<Row> &header);
+
+    // The sets.
+    OpCostTotals row, level1, level2, level3, grand;
+    void addRowToSets() { level3.add(row); level2.add(row); level1.add(row); grand.add(row); }
+
+    // The writers append to `rows`.
+    void writeOrderRow(const QString &order, const QString &companion, const QString &description,
+                       const QString &unit, const QString &start, const QString &effective, const QString &closing);
+    void writeLevel1Heading(const QString &key, const QString &description);
+    void writeLevel1TotalRow(const QString &key, const QString &description, const QString &unit);
+    void writeLevel2Heading(const QString &key, const QString &description);
+    void writeLevel2TotalRow(const QString &key, const QString &description, const QString &unit);
+    void writeLevel3TotalRow(const QString &key, const QString &description, const QString &unit);
+    void writeEmptyRow();
+    void writeRows(RowKind kind, const OpCostTotals &set, bool bold, const QColor &background, bool wide,
+                   const std::function<void(Row &)> &firstRow) { costRows(kind, set, bold, background, wide, firstRow, rows); }
+    // "Total Geral" from the grand set: one row, or one per ticked kind with components.
+    std::vector<Row> grandTotalRows() const;
+
+    std::vector<Row> rows;
+
+private:
+    // The first row of a writer and the further rows of the component layout, with the cost
+    // blocks of the (averaged) set; `firstRow` writes columns 0 to 10 of the first one.
+    void costRows(RowKind kind, const OpCostTotals &set, bool bold, const QColor &background, bool wide,
+                  const std::function<void(Row &)> &firstRow, std::vector<Row> &out) const;
+    // The unit and the three quantities.
+    void quantities(Row &r, const QString &unit, const OpCostTotals &set, bool bold) const;
+    void keyCell(Row &r, int col, int key, const QString &text, const QString &after) const;
+
+    OpCostLayout m_layout;
+};
+
+// Where the control break gets what it does not read from the records: the description of a
+// key value by its key (family or application; the item's comes with the record).
+using Describe = std::function<QString(int key, const QString &code)>;
+
+// The control break: order rows, level headings and subtotals, under the keys of the layout.
+// `next` gives the records in the statement's order (false at the end). Clears every set first;
+// the grand set holds the result's sums afterwards. Nothing is written for an empty result.
+void walkOpCosts(OpCostRows &rows, const std::function<bool(OpCostRecord &)> &next, const Describe &describe);
+
+} // namespace production
