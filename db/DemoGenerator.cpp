@@ -1,6 +1,7 @@
 #include "db/DemoGenerator.h"
 #include "db/DemoInventory.h"
 #include "db/DemoMaterials.h"
+#include "db/DemoProduction.h"
 
 #include "db/DemoAdmin.h"
 
@@ -327,7 +328,6 @@ private:
     void makeItems();
     void writeItems();
     void writeTransactions();
-    void writeProductionOrders();
     void writeMail();
 
     // Cost of `qty` units of the item in the three currencies, split into components.
@@ -371,7 +371,7 @@ void Generator::run(Summary *summary)
     writeItems();
     writeTransactions();
     m_summary.transactions += writeMaterialsDemo(m_db, m_opt.today);
-    writeProductionOrders();
+    writeProductionDemo(m_db, m_opt.today, std::max(12, m_opt.items), m_opt.seed);
     writeMail();
     writeInventories(m_db, m_unit, m_opt.today);
     exec(m_db, "COMMIT");
@@ -1063,57 +1063,6 @@ void Generator::writeTransactions()
             for (int k = 0; k < Currencies; ++k)
                 citm.bind(5 + Values + k, Money{totals[std::size_t(k)]});
             citm.step();
-        }
-    }
-}
-
-void Generator::writeProductionOrders()
-{
-    std::vector<const Item *> made;
-    for (const Item &it : m_items)
-        if (it.manufactured)
-            made.push_back(&it);
-    if (made.empty())
-        return;
-
-    std::string copsSql = "INSERT INTO CSTACOPS VALUES (?, ?, ?";
-    for (int i = 0; i < 2 * Values; ++i)
-        copsSql += ", ?";
-    copsSql += ")";
-    Stmt cops(m_db, copsSql.c_str());
-    Stmt opsf(m_db, insertSql("CPRAOPSF", {"AOPSF_EMPRESA", "AOPSF_UNIDADE", "AOPSF_NUM_OP", "AOPSF_COD_ITEM",
-                                          "AOPSF_APLICACAO", "AOPSF_DATA_INI", "AOPSF_DATA_EFET", "AOPSF_DATA_TER",
-                                          "AOPSF_QTD_FABRICAR", "AOPSF_QTD_FABRICAD"}).c_str());
-    const int spanDays = int(m_first.daysTo(m_opt.today));
-    for (const std::string &co : Companies) {
-        const int orders = std::clamp(int(made.size()) / 2, 3, 400);
-        std::vector<int> starts;
-        for (int o = 0; o < orders; ++o)
-            starts.push_back(int(m_rng.range(0, std::max(0, spanDays - 1))));
-        std::sort(starts.begin(), starts.end());
-        for (int o = 0; o < orders; ++o) {
-            const Item &it = *m_rng.pick(made);
-            const QDate start = m_first.addDays(starts[std::size_t(o)]);
-            const int age = int(start.daysTo(m_opt.today));
-            const bool effective = age > 2;
-            const bool finished = age > 30 && m_rng.chance(900);
-            const std::int64_t toMake = std::max<std::int64_t>(1000, it.lotSize / 1000 * 1000);
-            const std::int64_t done = finished ? toMake : effective ? toMake * m_rng.range(0, 90) / 100 / 1000 * 1000 : 0;
-            const std::string number = digits(o + 1, 10);
-            opsf.run(co, m_unit, number, it.code, pad(Applications[std::size_t(m_rng.pick(ProductionApplications))].code, 15),
-                     ymd(start), effective ? ymd(start.addDays(1)) : std::string("00000000"),
-                     finished ? ymd(start.addDays(int(m_rng.range(5, 25)))) : std::string("00000000"),
-                     Qty{toMake}, Qty{done});
-            const auto total = entryValues(it, toMake, monthIndex(ymd(start)), 1000);
-            const std::int64_t paidShare = finished ? 1000 : effective ? m_rng.range(200, 900) : 0;
-            cops.bind(1, co);
-            cops.bind(2, m_unit);
-            cops.bind(3, number);
-            for (int k = 0; k < Values; ++k) {
-                cops.bind(4 + k, Money{total[std::size_t(k)]});
-                cops.bind(4 + Values + k, Money{total[std::size_t(k)] * paidShare / 1000});
-            }
-            cops.step();
         }
     }
 }

@@ -241,6 +241,32 @@ private slots:
 
     // The rows are stored as a running business posts them: by date and time across all items
     // (the items interleave), and the planner has statistics of the stored rows.
+    // Production orders in every state, per company, each state's cost row holding all 24
+    // component-currency columns of its total and paid part (some orders have no cost row).
+    void productionOrders()
+    {
+        File f(m_file);
+        for (const char *co : {"01", "02"}) {
+            const QString where = QStringLiteral(" FROM CPRAOPSF WHERE AOPSF_EMPRESA = '%1' AND ").arg(QLatin1String(co));
+            QVERIFY(f.number(QStringLiteral("SELECT COUNT(*)") + where + QStringLiteral("AOPSF_DATA_EFET = '00000000' AND AOPSF_DATA_TER = '00000000'")) > 0);
+            QVERIFY(f.number(QStringLiteral("SELECT COUNT(*)") + where + QStringLiteral("AOPSF_DATA_EFET <> '00000000' AND AOPSF_DATA_TER = '00000000'")) > 0);
+            QVERIFY(f.number(QStringLiteral("SELECT COUNT(*)") + where + QStringLiteral("AOPSF_DATA_EFET <> '00000000' AND AOPSF_DATA_TER <> '00000000'")) > 0);
+            QVERIFY(f.number(QStringLiteral("SELECT COUNT(*)") + where + QStringLiteral("AOPSF_DATA_EFET = '00000000' AND AOPSF_DATA_TER <> '00000000'")) > 0);
+            QVERIFY(f.number(QStringLiteral("SELECT COUNT(*)") + where
+                             + QStringLiteral("NOT EXISTS (SELECT 1 FROM CSTACOPS WHERE ACOPS_EMPRESA = AOPSF_EMPRESA AND ACOPS_NUM_OP = AOPSF_NUM_OP)")) > 0);
+            // Numbered in the order of their start dates.
+            QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM CPRAOPSF a, CPRAOPSF b WHERE a.AOPSF_EMPRESA = '%1' AND "
+                                             "b.AOPSF_EMPRESA = a.AOPSF_EMPRESA AND a.AOPSF_NUM_OP < b.AOPSF_NUM_OP AND "
+                                             "a.AOPSF_DATA_INI > b.AOPSF_DATA_INI").arg(QLatin1String(co))), 0);
+        }
+        QStringList zero;
+        for (const QString &c : ValueColumns)
+            zero << QStringLiteral("ACOPS_TOT_%1 = 0 OR ACOPS_TOT_%1 IS NULL").arg(c);
+        QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM CSTACOPS WHERE ") + zero.join(QStringLiteral(" OR "))), 0);
+        for (const QString &c : ValueColumns)
+            QVERIFY2(f.number(QStringLiteral("SELECT COUNT(*) FROM CSTACOPS WHERE ACOPS_VALOR_%1 > 0").arg(c)) > 0, qPrintable(c));
+    }
+
     void storedInPostingOrder()
     {
         File f(m_file);
