@@ -1,11 +1,9 @@
 #include "frame/ChildWindows.h"
 
-#include "frame/frmTabAmb.h"
+#include "frame/MenuTree.h"
 #include "services/ChildWindow.h"
 #include "services/FieldBehaviour.h"
-#include "transactions/frmMovKQCtr.h"
-#include "stock_register/frmConKQCaq.h"
-#include "stock_register/frmConKQCtr.h"
+#include "services/WindowDescription.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,49 +14,83 @@ namespace frame {
 
 namespace {
 
-ChildWindowInfo window(const char *menuItem, const char *name, const QString &title, int code,
-                       bool longCompanyName = false)
+// The windows still to be built: placeholders until their own folder registers the window.
+services::WindowDescription placeholder(const char *menuItem, const char *name, const QString &title, int code,
+                                        const QString &menuCaption, bool longCompanyName = false)
 {
-    return {QString::fromLatin1(menuItem), QString::fromLatin1(name), title, code, longCompanyName, {}};
+    services::WindowDescription d;
+    d.menuItem = QString::fromLatin1(menuItem);
+    d.name = QString::fromLatin1(name);
+    d.title = title;
+    d.functionCode = code;
+    d.menuCaption = menuCaption;
+    d.longCompanyName = longCompanyName;
+    return d;
 }
+
+} // namespace
+
+void registerPlaceholderWindows()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const services::WindowDescription list[] = {
+        placeholder("mnuTabKQFun", "frmTabKQFun", QStringLiteral("Códigos de Funções do Sistema"), 111,
+                    QStringLiteral("1.1.1-. Funções")),
+        placeholder("mnuTabKQPer", "frmTabKQPer", QStringLiteral("Cadastro de Autorizações"), 112,
+                    QStringLiteral("1.1.2-. Permissões a Funções")),
+        placeholder("mnuTabKQPerEmp", "frmTabKQPerEmp", QStringLiteral("Permissão de Acesso a Empresas"), 113,
+                    QStringLiteral("1.1.3-. Permissões a Empresas")),
+        placeholder("mnuTabKQConPer", "frmTabKQConPer", QStringLiteral("Consulta Autorizações a Funções"), 114,
+                    QStringLiteral("1.1.4-. Consulta Permissões a Funções")),
+        placeholder("mnuConTabCon", "frmConTabCon", QStringLiteral("Consulta Conexões Ativas"), 115,
+                    QStringLiteral("1.1.5-. Consulta conexões ativas")),
+        placeholder("mnuTabKQImp", "frmTabKQImp", QStringLiteral("Parâmetros para Impressão"), 12,
+                    QStringLiteral("1.2-. Parâmetros para Impressão")),
+        placeholder("mnuTabKQImpEmail", "frmTabKQImpEmail", QStringLiteral("Parâmetros para anexos de Emails"), 13,
+                    QStringLiteral("1.3-. Parâmetros para anexos de Emails")),
+        placeholder("mnuTabKQStInv", "frmTabKQStInv", QStringLiteral("Status de Inventário"), 14,
+                    QStringLiteral("1.4-. Status de Inventário")),
+        placeholder("mnuMovKQInv", "frmMovKQInv", QStringLiteral("Ficha de Inventário"), 221,
+                    QStringLiteral("2.2.1-. Ficha de Inventário")),
+        placeholder("mnuMovKQInvI", "frmMovKQInvI", QStringLiteral("Informações do Inventário"), 222,
+                    QStringLiteral("2.2.2-. Informações do Inventário")),
+        placeholder("mnuMovKQIvC", "frmMovKQIvC", QStringLiteral("Conciliação de Contagem de Inventário"), 223,
+                    QStringLiteral("2.2.3-. Conciliação de Contagem de Inventário")),
+        placeholder("mnuMovKQInT", "frmMovKQInT", QStringLiteral("Atualiza Saldos por Anomalia"), 224,
+                    QStringLiteral("2.2.4-. Atualiza Saldos por Anomalia")),
+        placeholder("mnuConKQAfc", "frmConKQAfc", QStringLiteral("Ficha de Estoque Valorizado"), 321,
+                    QStringLiteral("3.2.1-. Ficha de Estoque Valorizado")),
+        placeholder("mnuConKQAmv", "frmConKQAmv", QStringLiteral("Movimentação de Estoque"), 322,
+                    QStringLiteral("3.2.2-. Movimentação de Estoque")),
+        placeholder("mnuConKQIvC", "frmConKQIvC", QStringLiteral("Compara Contagens de Inventário"), 331,
+                    QStringLiteral("3.3.1-. Compara Contagens no Inventário ")),
+        placeholder("mnuConKQIxE", "frmConKQIxE", QStringLiteral("Compara Contagem de Inventário x Estoque"), 332,
+                    QStringLiteral("3.3.2-. Compara Contagem de Inventário x Estoque")),
+        placeholder("mnuConKQOpa", "frmConKQOpa", QStringLiteral("Custos da Ordem de Produção"), 341,
+                    QStringLiteral("3.4.1-. Custos da Ordem de Produção")),
+        placeholder("mnuMovEmlEn", "frmMovEMLEn", QStringLiteral("Envio de E-mails"), 0, QStringLiteral("Novo")),
+        placeholder("mnuConEMLGer", "frmConEMLGer", QStringLiteral("Consulta e-mails Enviados/Recebidos"), 0,
+                    QStringLiteral("Consulta")),
+        placeholder("mnuGridConFun", "frmGridConFun", QStringLiteral("Consulta Funções"), 0,
+                    QStringLiteral("Consulta Funções")),
+    };
+    for (const services::WindowDescription &d : list)
+        services::windows::add(d);
+}
+
+namespace {
 
 std::vector<ChildWindowInfo> build()
 {
-    std::vector<ChildWindowInfo> list{
-        window("mnuTabKQFun", "frmTabKQFun", QStringLiteral("Códigos de Funções do Sistema"), 111),
-        window("mnuTabKQPer", "frmTabKQPer", QStringLiteral("Cadastro de Autorizações"), 112),
-        window("mnuTabKQPerEmp", "frmTabKQPerEmp", QStringLiteral("Permissão de Acesso a Empresas"), 113),
-        window("mnuTabKQConPer", "frmTabKQConPer", QStringLiteral("Consulta Autorizações a Funções"), 114),
-        window("mnuConTabCon", "frmConTabCon", QStringLiteral("Consulta Conexões Ativas"), 115),
-        window("mnuTabKQImp", "frmTabKQImp", QStringLiteral("Parâmetros para Impressão"), 12),
-        window("mnuTabKQImpEmail", "frmTabKQImpEmail", QStringLiteral("Parâmetros para anexos de Emails"), 13),
-        window("mnuTabKQStInv", "frmTabKQStInv", QStringLiteral("Status de Inventário"), 14),
-        window("mnuMovKQCtr", "frmMovKQCtr", QStringLiteral("Atualiza Valor de Transação"), 211),
-        window("mnuMovKQInv", "frmMovKQInv", QStringLiteral("Ficha de Inventário"), 221),
-        window("mnuMovKQInvI", "frmMovKQInvI", QStringLiteral("Informações do Inventário"), 222),
-        window("mnuMovKQIvC", "frmMovKQIvC", QStringLiteral("Conciliação de Contagem de Inventário"), 223),
-        window("mnuMovKQInT", "frmMovKQInT", QStringLiteral("Atualiza Saldos por Anomalia"), 224),
-        window("mnuConKQCtr", "frmConKQCtr", QStringLiteral("Registro de Estoque Financeiro"), 311),
-        window("mnuConKQCaq", "frmConKQCaq", QStringLiteral("Variação no Custo de Aquisição"), 312, true),
-        window("mnuConKQAfc", "frmConKQAfc", QStringLiteral("Ficha de Estoque Valorizado"), 321),
-        window("mnuConKQAmv", "frmConKQAmv", QStringLiteral("Movimentação de Estoque"), 322),
-        window("mnuConKQIvC", "frmConKQIvC", QStringLiteral("Compara Contagens de Inventário"), 331),
-        window("mnuConKQIxE", "frmConKQIxE", QStringLiteral("Compara Contagem de Inventário x Estoque"), 332),
-        window("mnuConKQOpa", "frmConKQOpa", QStringLiteral("Custos da Ordem de Produção"), 341),
-        window("mnuMovEmlEn", "frmMovEMLEn", QStringLiteral("Envio de E-mails"), 0),
-        window("mnuConEMLGer", "frmConEMLGer", QStringLiteral("Consulta e-mails Enviados/Recebidos"), 0),
-        window("mnuGridConFun", "frmGridConFun", QStringLiteral("Consulta Funções"), 0),
-        window("mnuTabAmb", "frmTabAmb", QStringLiteral("Parâmetros para Telas"), 0, true),
-    };
-    list.back().create = [] { return new frmTabAmb; };
-    for (ChildWindowInfo &w : list)
-        if (w.windowName == QLatin1String("frmMovKQCtr"))
-            w.create = [] { return new transactions::frmMovKQCtr; };
-    for (ChildWindowInfo &w : list) {
-        if (w.windowName == QLatin1String("frmConKQCtr"))
-            w.create = [] { return new stock_register::frmConKQCtr; };
-        else if (w.windowName == QLatin1String("frmConKQCaq"))
-            w.create = [] { return new stock_register::frmConKQCaq; };
+    std::vector<ChildWindowInfo> list;
+    for (const MenuEntry &e : menuTree()) {
+        if (e.kind != MenuEntry::Item)
+            continue;
+        if (const services::WindowDescription *d = services::windows::byMenuItem(e.name))
+            list.push_back({d->menuItem, d->name, d->title, d->functionCode, d->longCompanyName, d->create});
     }
     return list;
 }

@@ -8,9 +8,10 @@
 
 namespace frame {
 
-// A child window that a menu item of the main window opens. `create` builds the window (its
-// objectName is `windowName`); while a window is not built yet it is null and the main window
-// opens a PlaceholderWindow for it.
+// A child window that a menu item of the main window opens, as its registered description
+// (services/WindowDescription.h) gives it. `create` builds the window (its objectName is
+// `windowName`); while a window is not built yet it is null and the main window opens a
+// PlaceholderWindow for it.
 struct ChildWindowInfo
 {
     QString menuItem;          // mnuTabKQFun
@@ -21,7 +22,11 @@ struct ChildWindowInfo
     std::function<QWidget *()> create;
 };
 
-// Every child window that the menu opens, in menu order.
+// Registers the descriptions of the windows still to be built (placeholders; a window's own
+// registration replaces its placeholder). The menu tree calls it before it reads descriptions.
+void registerPlaceholderWindows();
+
+// Every child window that the menu opens, in menu order (built from the registered descriptions).
 const std::vector<ChildWindowInfo> &childWindows();
 // The window opened by a menu item; nullptr for an item that opens none.
 const ChildWindowInfo *childWindowForMenu(const QString &menuItem);

@@ -5,6 +5,7 @@
 #include "services/ChildWindow.h"
 #include "services/ErrorReport.h"
 #include "services/Session.h"
+#include "services/WindowDescription.h"
 #include "services/modCode.h"
 
 #include <QCheckBox>
@@ -25,7 +26,21 @@ QString userKey()
            + QLatin1Char('\'');
 }
 
+services::WindowDescription description()
+{
+    services::WindowDescription d;
+    d.menuItem = QStringLiteral("mnuTabAmb");
+    d.name = QStringLiteral("frmTabAmb");
+    d.title = QStringLiteral("Parâmetros para Telas");
+    d.longCompanyName = true;
+    d.menuCaption = QStringLiteral("Parâmetros de Telas");
+    d.create = [] { return new frmTabAmb; };
+    return d;
+}
+
 } // namespace
+
+KQ_REGISTER_WINDOW(description())
 
 frmTabAmb::frmTabAmb(QWidget *parent) : QWidget(parent)
 {

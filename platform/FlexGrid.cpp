@@ -402,6 +402,18 @@ QString FlexGrid::TextMatrix(int row, int col) const
     return m_model->text(row, col);
 }
 
+qint64 FlexGrid::RowData(int row) const
+{
+    checkRow(row);
+    return m_model->rows[size_t(row)].data;
+}
+
+void FlexGrid::setRowData(int row, qint64 value)
+{
+    checkRow(row);
+    m_model->rows[size_t(row)].data = value;
+}
+
 void FlexGrid::setTextMatrix(int row, int col, const QString &text)
 {
     checkRow(row);

@@ -95,6 +95,9 @@ public:
     QString Text() const;
     void setText(const QString &text);
     QString TextMatrix(int row, int col) const;
+    // A number kept with a row (it moves with the row when the grid sorts); 0 until set.
+    qint64 RowData(int row) const;
+    void setRowData(int row, qint64 value);
     void setTextMatrix(int row, int col, const QString &text);
     int CellAlignment() const;                  // 0 when never set
     void setCellAlignment(int code);

@@ -29,6 +29,7 @@ struct FlexRow
     std::vector<quint8> align;        // alignment code + 1; 0 = never set
     std::vector<FlexCellStyle> style;
     int heightTwips = -1;             // -1 = the default height
+    qint64 data = 0;                  // RowData: travels with the row through sorts
 };
 
 // A number as the workstation writes it ("-1.234,50": "," decimal mark, "." thousands), kept

@@ -1,17 +1,211 @@
 #include "services/ChildWindow.h"
-#include "platform/FlexGrid.h"
-#include <QPushButton>
-#include <QLabel>
-#include <QHBoxLayout>
 
+#include "platform/DbError.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "services/DateBox.h"
+#include "services/ErrorReport.h"
+#include "services/FieldBehaviour.h"
+#include "services/GridHelpers.h"
 #include "services/MainFrame.h"
 #include "services/Session.h"
 #include "services/modCode.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QWidget>
 
 namespace services {
+
+// ---------------------------------------------------------------- ChildWindow
+
+ChildWindow::ChildWindow(const WindowIdentity &identity, QWidget *parent) : QWidget(parent), m_identity(identity)
+{
+    setObjectName(identity.name);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The window itself can hold the focus while an action switches its buttons off, so that
+    // the focus does not wander into a field meanwhile.
+    setFocusPolicy(Qt::ClickFocus);
+    if (identity.functionCode != 0)
+        setProperty("HelpContextID", identity.functionCode);
+    if (!identity.title.isEmpty())
+        setWindowTitle(ChildWindowTitle(identity.title, identity.longCompanyName));
+}
+
+ChildWindow::~ChildWindow()
+{
+    setBusy(false);
+    announceClosing();
+}
+
+void ChildWindow::announceClosing()
+{
+    if (m_closingSent)
+        return;
+    m_closingSent = true;
+    emit closing();
+}
+
+void ChildWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        announceClosing();
+}
+
+QLabel *ChildWindow::addHintLine(QBoxLayout *layout)
+{
+    if (!m_hintLine)
+        m_hintLine = AddHintLine(this, layout);
+    return m_hintLine;
+}
+
+void ChildWindow::setHint(QWidget *control, const QString &hint)
+{
+    m_hints.insert(control, [hint] { return hint; });
+}
+
+void ChildWindow::setHint(QWidget *control, std::function<QString()> hint)
+{
+    m_hints.insert(control, std::move(hint));
+}
+
+QString ChildWindow::hintOf(QWidget *control) const
+{
+    auto it = m_hints.constFind(control);
+    return it == m_hints.constEnd() || !*it ? QString() : (*it)();
+}
+
+void ChildWindow::inCheckMode(const std::function<void()> &f)
+{
+    const QString saved = m_checkMode;
+    m_checkMode = QStringLiteral("V");
+    f();
+    m_checkMode = saved;
+}
+
+void ChildWindow::setBusy(bool on)
+{
+    if (on && !m_busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (!on && m_busy)
+        QApplication::restoreOverrideCursor();
+    m_busy = on;
+}
+
+void ChildWindow::refuse(QWidget *focus, const QString &message)
+{
+    platform::prompter().message(message, platform::Prompter::Icon::Warning);
+    setFocus();
+    if (focus)
+        focus->setFocus();
+}
+
+bool ChildWindow::guarded(const std::function<void()> &step)
+{
+    return modCode::RunOrClose(step, [this] { setBusy(false); });
+}
+
+void ChildWindow::closeWindow()
+{
+    CloseChildWindow(this);
+}
+
+void ChildWindow::watchControls()
+{
+    const auto children = findChildren<QWidget *>();
+    for (QWidget *c : children) {
+        c->removeEventFilter(this);
+        c->installEventFilter(this);
+    }
+}
+
+bool ChildWindow::enterPressed(QWidget *control)
+{
+    if (auto *button = qobject_cast<QPushButton *>(control)) {
+        if (button->isEnabled())
+            button->click();
+        return true;
+    }
+    return false;
+}
+
+void ChildWindow::f2Pressed(QWidget *control)
+{
+    if (auto *grid = qobject_cast<platform::FlexGrid *>(control))
+        ModAjuG::CopySelection(grid);
+    else if (auto *date = qobject_cast<DateBox *>(control))
+        date->pickFromCalendar();
+}
+
+bool ChildWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType())
+        return QWidget::eventFilter(watched, event);
+    auto *w = static_cast<QWidget *>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *e = static_cast<QKeyEvent *>(event);
+        if (e->key() == Qt::Key_F1) {
+            ModHelp::OpenWindowHelp(this);
+            return true;
+        }
+        if (e->key() == Qt::Key_F2) {
+            f2Pressed(w);
+            return true;   // consumed whatever the control
+        }
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            if (enterPressed(w))
+                return true;
+            break;
+        }
+        if (keyPressed(w, e))
+            return true;
+        break;
+    }
+    case QEvent::FocusIn:
+        if (m_hints.contains(w)) {
+            if (qobject_cast<QPushButton *>(w)) {
+                if (m_hintLine)
+                    m_hintLine->setText(hintOf(w));
+            } else {
+                ModCMDFoc::FieldGotFocus(w, hintOf(w));
+            }
+        }
+        focusEntered(w);
+        break;
+    case QEvent::FocusOut:
+        if (auto *date = qobject_cast<DateBox *>(w))
+            date->widen();
+        if (m_hints.contains(w)) {
+            if (qobject_cast<QPushButton *>(w)) {
+                if (m_hintLine)
+                    m_hintLine->clear();
+            } else {
+                ModCMDFoc::FieldLostFocus(w);
+            }
+        }
+        focusLeft(w);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ChildWindow::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        SetActiveForm(this);
+    return QWidget::event(e);
+}
+
+// ---------------------------------------------------------------- helpers
 
 QString ChildWindowTitle(const QString &ownTitle, bool longCompanyName)
 {

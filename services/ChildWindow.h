@@ -1,13 +1,113 @@
 #pragma once
 
+#include "services/WindowDescription.h"
+
+#include <QHash>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
+
+#include <functional>
 
 class QBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
-class QWidget;
+
+namespace platform { class DbError; }
 
 namespace services {
+
+// The base of every child window (the window kinds, the editors and the dialog windows): it
+// holds the plumbing that each of them would otherwise write again.
+//  - its identity: name, title (with user, company and server time), F1's function code;
+//  - the hint line `lblComentário` and a hint per control (a text or a function giving it):
+//    a field (any control but a button) is drawn in the focus colour with its text selected
+//    while it has the focus, a button only shows its hint while it has the focus;
+//  - the key preview of every control: F1 opens the window's help, F2 and Enter go to the
+//    window's hooks (a date field's F2 opens the calendar, a grid's F2 copies its selection,
+//    Enter on a button clicks it), a date field widens its six-digit date on leaving;
+//  - the check mode ("V" while a silent validation re-runs the Enter checks);
+//  - the busy cursor, the refusal (warning, focus back), the active-form registration;
+//  - the error helper: run a step, or report an unexpected failure and close the program;
+//  - the `closing` signal, sent once when the window goes (whoever opened it re-queries).
+//
+// A window builds its controls, then calls watchControls() (the kinds do it in finishSetup).
+class ChildWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ChildWindow(const WindowIdentity &identity, QWidget *parent = nullptr);
+    ~ChildWindow() override;
+
+    const WindowIdentity &identity() const { return m_identity; }
+    QLabel *hintLine() const { return m_hintLine; }
+
+    // The hint of a control (also the grid); a function is asked each time the control gets
+    // the focus.
+    void setHint(QWidget *control, const QString &hint);
+    void setHint(QWidget *control, std::function<QString()> hint);
+    QString hintOf(QWidget *control) const;
+
+    // ---- check mode ----
+    const QString &checkMode() const { return m_checkMode; }
+    bool checking() const { return !m_checkMode.isEmpty(); }
+    // Runs `f` with the check mode "V" (restored afterwards).
+    void inCheckMode(const std::function<void()> &f);
+
+    // ---- common steps ----
+    void setBusy(bool on);
+    bool busy() const { return m_busy; }
+    // A warning; the focus goes to the window and then to `focus` (when given).
+    void refuse(QWidget *focus, const QString &message);
+    // Runs `step`; an unexpected database failure gets the common error report and closes the
+    // main window. False when the step failed that way.
+    bool guarded(const std::function<void()> &step);
+    // "&Fim": closes the window (its sub-window frame when it has one).
+    void closeWindow();
+    // An editor opened from a list asks the list to run its query again once it is back
+    // (QueryWindow::openEditor).
+    void requestRefresh() { emit refreshRequested(); }
+
+signals:
+    // The window is closing (sent once, before its controls go).
+    void closing();
+    // The list that opened this window is to run its query again when it gets back.
+    void refreshRequested();
+
+protected:
+    // Builds the hint line into a layout (once).
+    QLabel *addHintLine(QBoxLayout *layout);
+    // Installs the key preview and the focus handling on every control built so far (and on
+    // controls added later by calling it again).
+    void watchControls();
+
+    // ---- hooks of the kinds and windows ----
+    // Enter on a control; true when handled (the default clicks an enabled button).
+    virtual bool enterPressed(QWidget *control);
+    // F2 on a control (the default: the calendar of a date field, the copy of a grid's
+    // selection). F2 is consumed whatever the control.
+    virtual void f2Pressed(QWidget *control);
+    // Another key on a control before the control sees it; true when handled.
+    virtual bool keyPressed(QWidget *, QKeyEvent *) { return false; }
+    // A control got or lost the focus (after the hint and colour were handled).
+    virtual void focusEntered(QWidget *) {}
+    virtual void focusLeft(QWidget *) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) final;
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void announceClosing();
+
+    WindowIdentity m_identity;
+    QLabel *m_hintLine = nullptr;
+    QHash<QWidget *, std::function<QString()>> m_hints;
+    QString m_checkMode;
+    bool m_busy = false;
+    bool m_closingSent = false;
+};
 
 // The title of a child window: its own title, " - ", the trimmed user, " (", the company
 // (the short name, or the first 15 characters of the trimmed name), ") - " and the server's

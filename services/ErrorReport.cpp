@@ -32,6 +32,19 @@ void ReportAndClose(const platform::DbError &error)
         frame->closeMainWindow();
 }
 
+bool RunOrClose(const std::function<void()> &step, const std::function<void()> &before)
+{
+    try {
+        step();
+        return true;
+    } catch (const platform::DbError &e) {
+        if (before)
+            before();
+        ReportAndClose(e);
+    }
+    return false;
+}
+
 QString GetUserName(const QString &userId)
 {
     const QString blanks(80, QLatin1Char(' '));

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace modCode {
 
 // The common error report: builds the text, shows it (OK only, no icon, the application's
@@ -16,6 +18,11 @@ QString ErrorReportText(const platform::DbError &error, const QString &context =
 // The reaction to an unexpected failure: the report with an empty context, then the main window
 // is closed, which ends the program.
 void ReportAndClose(const platform::DbError &error);
+
+// The error helper of every window step: runs `step`; an unexpected database failure gets
+// ReportAndClose (after `before`, which typically restores the cursor) and the answer is false.
+// Expected failures are caught by the step itself, which shows its own message.
+bool RunOrClose(const std::function<void()> &step, const std::function<void()> &before = {});
 
 // The name of a user of the suite: AMATR_NOME of GRLAMATR; 80 blanks when there is no such
 // user, and after the report ("Erro obtendo nome do usuário") on any other failure.

@@ -13,8 +13,14 @@
 #include "services/Session.h"
 #include "services/modCode.h"
 
+#include "services/DateBox.h"
+
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,11 +37,6 @@ namespace {
 
 constexpr int px(int twips) { return twips / FlexGrid::TwipsPerPixel; }
 
-bool isEnter(const QKeyEvent *e)
-{
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-}
-
 void setLabelColour(QLabel *label, const QColor &colour)
 {
     QPalette p = label->palette();
@@ -45,11 +46,84 @@ void setLabelColour(QLabel *label, const QColor &colour)
 
 } // namespace
 
-MaintenanceWindow::MaintenanceWindow(const Options &options, QWidget *parent) : QWidget(parent), m_options(options)
+// ---------------------------------------------------------------- fields
+
+QVariant MaintenanceWindow::DataField::value() const
 {
-    setObjectName(options.name);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFocusPolicy(Qt::ClickFocus);
+    switch (type) {
+    case Type::Text:
+        return edit->text();
+    case Type::Date: {
+        const QDate d = date->date();
+        return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
+    }
+    case Type::Option:
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i]->isChecked())
+                return int(i) < values.size() ? values.at(int(i)) : QString::number(i);
+        return QString();
+    case Type::Check:
+        return check->isChecked() ? checkedValue : uncheckedValue;
+    }
+    return {};
+}
+
+void MaintenanceWindow::DataField::setValue(const QString &stored)
+{
+    QString t = stored;
+    while (t.endsWith(QLatin1Char(' ')))
+        t.chop(1);
+    switch (type) {
+    case Type::Text:
+        edit->setText(t);
+        break;
+    case Type::Date:
+        date->setDate(QDate::fromString(t, QStringLiteral("yyyyMMdd")));
+        break;
+    case Type::Option:
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            const QString v = int(i) < values.size() ? values.at(int(i)) : QString::number(i);
+            if (v.trimmed() == t.trimmed())
+                buttons[i]->setChecked(true);
+        }
+        break;
+    case Type::Check:
+        check->setChecked(t == checkedValue.trimmed());
+        break;
+    }
+}
+
+void MaintenanceWindow::DataField::clear()
+{
+    switch (type) {
+    case Type::Text:
+    case Type::Date:
+        edit->clear();
+        break;
+    case Type::Option:
+        if (!buttons.empty())
+            buttons.front()->setChecked(true);
+        break;
+    case Type::Check:
+        check->setChecked(false);
+        break;
+    }
+}
+
+QWidget *MaintenanceWindow::DataField::control() const
+{
+    if (edit)
+        return edit;
+    if (check)
+        return check;
+    return buttons.empty() ? nullptr : buttons.front();
+}
+
+// ---------------------------------------------------------------- building
+
+MaintenanceWindow::MaintenanceWindow(const Options &options, QWidget *parent)
+    : ChildWindow(options, parent), m_options(options)
+{
     m_sortDescending = options.sortFirstDescending;
 
     auto *outer = new QVBoxLayout(this);
@@ -73,10 +147,7 @@ MaintenanceWindow::MaintenanceWindow(const Options &options, QWidget *parent) : 
     outer->addWidget(m_grid, 1);
     if (!options.hasGrid)
         m_grid->setFixedHeight(0);
-    m_hint = new QLabel(this);
-    m_hint->setObjectName(QStringLiteral("lblComentário"));
-    m_hint->setFrameShape(QFrame::Box);
-    outer->addWidget(m_hint);
+    m_hint = addHintLine(outer);
     m_buttonRow = new QHBoxLayout;
     outer->addLayout(m_buttonRow);
     outer->addStretch(options.hasGrid ? 0 : 1);
@@ -85,23 +156,54 @@ MaintenanceWindow::MaintenanceWindow(const Options &options, QWidget *parent) : 
     connect(m_grid, &FlexGrid::DblClick, this, &MaintenanceWindow::gridDoubleClicked);
 }
 
-MaintenanceWindow::~MaintenanceWindow()
-{
-    setBusy(false);
-}
+MaintenanceWindow::~MaintenanceWindow() = default;
 
 MaintenanceWindow::DataField &MaintenanceWindow::addDataField(const DataField &spec)
 {
     auto f = std::make_unique<DataField>(spec);
+    DataField *fp = f.get();
     f->label = new QLabel(spec.caption, m_panel);
     if (!spec.labelName.isEmpty())
         f->label->setObjectName(spec.labelName);
-    f->edit = new QLineEdit(m_panel);
-    f->edit->setObjectName(spec.name);
-    if (spec.width > 0)
-        f->edit->setMaxLength(spec.width);
     m_panelLayout->addWidget(f->label, m_panelRow++, 0, Qt::AlignLeft);
-    m_panelLayout->addWidget(f->edit, m_panelRow++, 0);
+    switch (spec.type) {
+    case DataField::Type::Text:
+    case DataField::Type::Date:
+        if (spec.type == DataField::Type::Date) {
+            f->date = new DateBox(m_panel);
+            f->edit = f->date;
+        } else {
+            f->edit = new QLineEdit(m_panel);
+            if (spec.width > 0)
+                f->edit->setMaxLength(spec.width);
+        }
+        f->edit->setObjectName(spec.name);
+        m_panelLayout->addWidget(f->edit, m_panelRow++, 0);
+        setHint(f->edit, [fp] { return fp->hint; });
+        break;
+    case DataField::Type::Option: {
+        auto *frame = new QGroupBox(m_panel);
+        frame->setObjectName(spec.name + QStringLiteral("Frame"));
+        auto *lay = new QHBoxLayout(frame);
+        for (int i = 0; i < spec.choices.size(); ++i) {
+            auto *b = new QRadioButton(spec.choices.at(i), frame);
+            b->setObjectName(QStringLiteral("%1(%2)").arg(spec.name).arg(i));
+            b->setChecked(i == 0);
+            lay->addWidget(b);
+            setHint(b, [fp] { return fp->hint; });
+            f->buttons.push_back(b);
+        }
+        m_panelLayout->addWidget(frame, m_panelRow++, 0, Qt::AlignLeft);
+        break;
+    }
+    case DataField::Type::Check:
+        f->check = new QCheckBox(spec.caption, m_panel);
+        f->check->setObjectName(spec.name);
+        f->label->setVisible(false);
+        m_panelLayout->addWidget(f->check, m_panelRow++, 0, Qt::AlignLeft);
+        setHint(f->check, [fp] { return fp->hint; });
+        break;
+    }
     m_fields.push_back(std::move(f));
     return *m_fields.back();
 }
@@ -120,7 +222,7 @@ QPushButton *MaintenanceWindow::addOwnButton(const QString &name, const QString 
     m_buttonRow->addWidget(b);
     m_options.ownButtons << name;
     if (!hint.isEmpty())
-        m_buttonHints.insert(name, hint);
+        setHint(b, hint);
     return b;
 }
 
@@ -132,7 +234,7 @@ void MaintenanceWindow::finishSetup()
         b->setMinimumSize(px(950), px(450));
         m_buttonRow->addWidget(b);
         if (!hint.isEmpty())
-            m_buttonHints.insert(name, hint);
+            setHint(b, hint);
         return b;
     };
     // "A&nterior" and "&Próximo" stand at the left end, before the window's own buttons.
@@ -153,19 +255,15 @@ void MaintenanceWindow::finishSetup()
     connect(exc, &QPushButton::clicked, this, &MaintenanceWindow::remove);
     connect(alt, &QPushButton::clicked, this, &MaintenanceWindow::alter);
     connect(lim, &QPushButton::clicked, this, &MaintenanceWindow::clearWindow);
-    connect(fim, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
+    connect(fim, &QPushButton::clicked, this, &ChildWindow::closeWindow);
     for (QPushButton *b : {inc, exc, alt})
         b->setEnabled(false);
     for (const QString &name : std::as_const(m_options.absentButtons))
         if (auto *b = button(name))
             b->setVisible(false);
 
-    if (m_options.functionCode != 0)
-        setProperty("HelpContextID", m_options.functionCode);
-    setWindowTitle(ChildWindowTitle(m_options.title, m_options.longCompanyName));
-    const auto children = findChildren<QWidget *>();
-    for (QWidget *c : children)
-        c->installEventFilter(this);
+    setHint(m_grid, [this] { return m_options.gridHint; });
+    watchControls();
     // The window opens with the focus in the key field, which fills the grid.
     m_key->setFocus();
 }
@@ -191,7 +289,7 @@ QString MaintenanceWindow::text(const QString &name) const
         return m_key->text();
     for (const auto &f : m_fields)
         if (f->name == name)
-            return f->edit->text();
+            return f->value().toString();
     return {};
 }
 
@@ -202,7 +300,7 @@ void MaintenanceWindow::setText(const QString &name, const QString &text)
         return;
     }
     if (DataField *f = dataField(name))
-        f->edit->setText(text);
+        f->setValue(text);
 }
 
 QPushButton *MaintenanceWindow::button(const QString &name) const
@@ -217,35 +315,13 @@ QString MaintenanceWindow::navFlag() const
 
 int MaintenanceWindow::fieldIndex(QWidget *w) const
 {
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i]->edit == w)
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const DataField &f = *m_fields[i];
+        if ((f.edit && f.edit == w) || (f.check && f.check == w)
+            || std::find(f.buttons.begin(), f.buttons.end(), w) != f.buttons.end())
             return int(i);
+    }
     return -1;
-}
-
-void MaintenanceWindow::setBusy(bool on)
-{
-    if (on && !m_busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else if (!on && m_busy)
-        QApplication::restoreOverrideCursor();
-    m_busy = on;
-}
-
-void MaintenanceWindow::inCheckMode(const std::function<void()> &f)
-{
-    const QString saved = m_checkMode;
-    m_checkMode = QStringLiteral("V");
-    f();
-    m_checkMode = saved;
-}
-
-void MaintenanceWindow::refuse(QWidget *focus, const QString &message)
-{
-    platform::prompter().message(message, platform::Prompter::Icon::Warning);
-    setFocus();
-    if (focus)
-        focus->setFocus();
 }
 
 void MaintenanceWindow::setKeyState(KeyState state)
@@ -259,10 +335,77 @@ void MaintenanceWindow::setKeyState(KeyState state)
 
 // ---------------------------------------------------------------- key check and validation
 
-QString MaintenanceWindow::rowSql(const QString &key)
+QStringList MaintenanceWindow::rowColumns() const
 {
-    return QStringLiteral("SELECT * FROM ") + m_options.table + QStringLiteral(" WHERE ") + m_options.keyColumn
-        + QStringLiteral(" = '") + sqlEscape(key) + QStringLiteral("' ORDER BY ") + m_options.keyColumn;
+    QStringList cols{m_options.keyColumn};
+    for (const auto &f : m_fields)
+        if (!f->column.isEmpty() && !cols.contains(f->column))
+            cols << f->column;
+    return cols;
+}
+
+MaintenanceWindow::Statement MaintenanceWindow::rowStatement(const QString &key)
+{
+    return {QStringLiteral("SELECT ") + rowColumns().join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                + m_options.table + QStringLiteral(" WHERE ") + m_options.keyColumn + QStringLiteral(" = ?"),
+            {key}};
+}
+
+MaintenanceWindow::Statement MaintenanceWindow::insertStatement()
+{
+    QStringList cols{m_options.keyColumn};
+    QVariantList values{key()};
+    for (const auto &f : m_fields)
+        if (f->written && !f->column.isEmpty()) {
+            cols << f->column;
+            values << f->value();
+        }
+    for (const auto &[column, value] : m_options.insertExtras) {
+        cols << column;
+        values << value;
+    }
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    return {QStringLiteral("INSERT INTO ") + m_options.table + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
+                + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
+            values};
+}
+
+MaintenanceWindow::Statement MaintenanceWindow::updateStatement()
+{
+    QStringList sets;
+    QVariantList values;
+    for (const auto &f : m_fields)
+        if (f->written && !f->column.isEmpty()) {
+            sets << f->column + QStringLiteral(" = ?");
+            values << f->value();
+        }
+    values << key();
+    return {QStringLiteral("UPDATE ") + m_options.table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+                + QStringLiteral(" WHERE ") + m_options.keyColumn + QStringLiteral(" = ?"),
+            values};
+}
+
+MaintenanceWindow::Statement MaintenanceWindow::deleteStatement()
+{
+    return {QStringLiteral("DELETE FROM ") + m_options.table + QStringLiteral(" WHERE ") + m_options.keyColumn
+                + QStringLiteral(" = ?"),
+            {key()}};
+}
+
+MaintenanceWindow::Statement MaintenanceWindow::referenceStatement()
+{
+    if (m_options.references.empty())
+        return {};
+    QStringList counts;
+    QVariantList values;
+    for (const Reference &r : m_options.references) {
+        counts << QStringLiteral("(SELECT COUNT(*) FROM ") + r.table + QStringLiteral(" WHERE ") + r.column
+                      + QStringLiteral(" = ?)");
+        values << key();
+    }
+    return {QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")) + QStringLiteral(" AS USOS"), values};
 }
 
 void MaintenanceWindow::showRow(const platform::Recordset &rs)
@@ -274,12 +417,8 @@ void MaintenanceWindow::showRow(const platform::Recordset &rs)
         if (f->column.isEmpty())
             continue;
         const int i = rs.indexOf(f->column);
-        if (i < 0)
-            continue;
-        QString t = rs.text(i);
-        while (t.endsWith(QLatin1Char(' ')))
-            t.chop(1);
-        f->edit->setText(t);
+        if (i >= 0)
+            f->setValue(rs.text(i));
     }
 }
 
@@ -296,9 +435,10 @@ bool MaintenanceWindow::keyCheck()
     k = modCode::PadKey(k, m_options.keyWidth);
     m_key->setText(k);
     try {
-        platform::Recordset rs = session().db().openRecordset(rowSql(k));
+        const Statement st = rowStatement(k);
+        platform::Recordset rs = session().db().openRecordset(st.sql, st.params);
         if (!rs.eof()) {
-            if (m_checkMode.isEmpty())
+            if (!checking())
                 showRow(rs);
             setKeyState(KeyState::RowExists);
         } else {
@@ -312,7 +452,7 @@ bool MaintenanceWindow::keyCheck()
         }
         setKeyState(KeyState::NoRow);
     }
-    if (m_checkMode.isEmpty()) {
+    if (!checking()) {
         if (!m_fields.empty())
             m_fields.front()->edit->setFocus();
     }
@@ -322,7 +462,7 @@ bool MaintenanceWindow::keyCheck()
 bool MaintenanceWindow::validateWrite()
 {
     for (auto &f : m_fields) {
-        if (!f->padBeforeWrite)
+        if (!f->padBeforeWrite || f->type != DataField::Type::Text)
             continue;
         QString t = f->edit->text();
         ModConverte::AposToSpace(t);
@@ -362,13 +502,22 @@ void MaintenanceWindow::write(bool insert)
         const Statement st = insert ? insertStatement() : updateStatement();
         platform::Database &db = session().db();
         platform::Transaction t(db);
-        db.execute(st.sql, st.params);
+        const int changed = db.execute(st.sql, st.params);
         t.commit();
-        written();
+        if (!insert && changed == 0) {
+            // The row went meanwhile: nothing was written, and the user is told so.
+            setBusy(false);
+            platform::prompter().message(m_options.noRowMessage, platform::Prompter::Icon::Warning);
+        } else {
+            written();
+        }
     } catch (const DbError &e) {
         setBusy(false);
         if (e.number() == DbError::RecordLocked) {
             platform::prompter().message(m_options.lockMessage, platform::Prompter::Icon::Warning);
+        } else if (insert && e.number() == DbError::DuplicateKey) {
+            // Another user included the key first: the window stays open.
+            platform::prompter().message(m_options.duplicateKeyMessage, platform::Prompter::Icon::Warning);
         } else {
             modCode::ReportAndClose(e);
             return;
@@ -388,10 +537,10 @@ void MaintenanceWindow::remove()
     setBusy(true);
     QApplication::processEvents();
     try {
-        const QString ref = referenceSql();
+        const Statement ref = referenceStatement();
         qint64 uses = 0;
-        if (!ref.isEmpty()) {
-            platform::Recordset rs = session().db().openRecordset(ref);
+        if (!ref.sql.isEmpty()) {
+            platform::Recordset rs = session().db().openRecordset(ref.sql, ref.params);
             if (!rs.eof() && !rs.value(0).isNull())
                 uses = rs.value(0).toLongLong();
         }
@@ -432,7 +581,7 @@ void MaintenanceWindow::clearWindow()
     setLabelColour(m_keyLabel, m_normalLabel);
     m_key->clear();
     for (auto &f : m_fields)
-        f->edit->clear();
+        f->clear();
     clearExtra();
     setBusy(false);
     focusKey();
@@ -442,10 +591,11 @@ void MaintenanceWindow::clearWindow()
 
 bool MaintenanceWindow::step(bool backwards, const QString &from)
 {
-    const QString sql = QStringLiteral("SELECT * FROM ") + m_options.table + QStringLiteral(" WHERE ")
-        + m_options.keyColumn + (backwards ? QStringLiteral(" < '") : QStringLiteral(" > '")) + sqlEscape(from)
-        + QStringLiteral("' ORDER BY ") + m_options.keyColumn + (backwards ? QStringLiteral(" DESC") : QString());
-    platform::Recordset rs = session().db().openRecordset(sql);
+    const QString sql = QStringLiteral("SELECT ") + rowColumns().join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+        + m_options.table + QStringLiteral(" WHERE ") + m_options.keyColumn
+        + (backwards ? QStringLiteral(" < ?") : QStringLiteral(" > ?")) + QStringLiteral(" ORDER BY ")
+        + m_options.keyColumn + (backwards ? QStringLiteral(" DESC") : QString());
+    platform::Recordset rs = session().db().openRecordset(sql, {from});
     if (rs.eof())
         return false;
     showRow(rs);
@@ -605,7 +755,8 @@ void MaintenanceWindow::gridRowToFields(int row)
 {
     m_key->setText(m_grid->TextMatrix(row, 0));
     for (size_t i = 0; i < m_fields.size() && int(i) + 1 < m_grid->Cols(); ++i)
-        m_fields[i]->edit->setText(m_grid->TextMatrix(row, int(i) + 1));
+        if (m_fields[i]->type == DataField::Type::Text)
+            m_fields[i]->edit->setText(m_grid->TextMatrix(row, int(i) + 1));
 }
 
 void MaintenanceWindow::gridDoubleClicked()
@@ -648,10 +799,10 @@ void MaintenanceWindow::dataEnter(int index)
         f.error = true;
         return;
     }
-    if (!m_checkMode.isEmpty())
+    if (checking())
         return;
     if (index + 1 < int(m_fields.size())) {
-        m_fields[size_t(index) + 1]->edit->setFocus();
+        m_fields[size_t(index) + 1]->control()->setFocus();
         return;
     }
     for (const char *name : {"cmdIncluir", "cmdAlterar", "cmdFim"}) {
@@ -663,27 +814,24 @@ void MaintenanceWindow::dataEnter(int index)
     }
 }
 
-bool MaintenanceWindow::previewKey(QWidget *target, QKeyEvent *e)
+void MaintenanceWindow::f2Pressed(QWidget *target)
 {
-    if (e->key() == Qt::Key_F1) {
-        ModHelp::OpenWindowHelp(this);
-        return true;
-    }
-    if (e->key() == Qt::Key_F2) {
-        if (target == m_key && !m_options.keyLookupCaption.isEmpty()) {
+    if (target == m_key) {
+        if (!m_options.keyLookupCaption.isEmpty())
             ShowLookup(m_options.keyLookupCaption, m_options.keyLookupSql);
-        } else if (target == m_grid) {
-            ModAjuG::CopySelection(m_grid);
-        } else {
-            const int i = fieldIndex(target);
-            if (i >= 0 && !m_fields[size_t(i)]->lookupCaption.isEmpty())
-                ShowLookup(m_fields[size_t(i)]->lookupCaption,
-                           m_fields[size_t(i)]->lookupSql ? m_fields[size_t(i)]->lookupSql() : QString());
-        }
-        return true;   // always consumed
+        return;
     }
-    if (!isEnter(e))
-        return false;
+    const int i = fieldIndex(target);
+    if (i >= 0 && !m_fields[size_t(i)]->lookupCaption.isEmpty()) {
+        ShowLookup(m_fields[size_t(i)]->lookupCaption,
+                   m_fields[size_t(i)]->lookupSql ? m_fields[size_t(i)]->lookupSql() : QString());
+        return;
+    }
+    ChildWindow::f2Pressed(target);   // the calendar of a date field, the grid's copy
+}
+
+bool MaintenanceWindow::enterPressed(QWidget *target)
+{
     if (target == m_key) {
         keyCheck();
         return true;
@@ -693,61 +841,30 @@ bool MaintenanceWindow::previewKey(QWidget *target, QKeyEvent *e)
         dataEnter(i);
         return true;
     }
-    if (auto *b = qobject_cast<QPushButton *>(target)) {
-        if (b->isEnabled())
-            b->click();
-        return true;
-    }
-    return false;
+    return ChildWindow::enterPressed(target);
 }
 
-bool MaintenanceWindow::eventFilter(QObject *watched, QEvent *event)
+void MaintenanceWindow::focusEntered(QWidget *w)
 {
-    if (!watched->isWidgetType())
-        return QWidget::eventFilter(watched, event);
-    auto *w = static_cast<QWidget *>(watched);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (previewKey(w, static_cast<QKeyEvent *>(event)))
-            return true;
-        break;
-    case QEvent::FocusIn:
-        if (w == m_key) {
-            keyFocused();
-        } else if (const int i = fieldIndex(w); i >= 0) {
-            ModCMDFoc::FieldGotFocus(w, m_fields[size_t(i)]->hint);
-        } else if (w == m_grid) {
-            ModCMDFoc::FieldGotFocus(w, m_options.gridHint);
-        } else if (m_buttonHints.contains(w->objectName())) {
-            m_hint->setText(m_buttonHints.value(w->objectName()));
-        }
-        break;
-    case QEvent::FocusOut:
-        if (const int i = fieldIndex(w); i >= 0) {
-            DataField &f = *m_fields[size_t(i)];
-            if (f.aposToSpaceOnLeave) {
-                QString t = f.edit->text();
-                if (t.contains(QLatin1Char('\'')))
-                    f.edit->setText(ModConverte::AposToSpace(t));
-            }
-            ModCMDFoc::FieldLostFocus(w);
-        } else if (w == m_key || w == m_grid) {
-            ModCMDFoc::FieldLostFocus(w);
-        } else if (m_buttonHints.contains(w->objectName())) {
-            m_hint->clear();
-        }
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
+    if (w == m_key)
+        keyFocused();
 }
 
-bool MaintenanceWindow::event(QEvent *e)
+void MaintenanceWindow::focusLeft(QWidget *w)
 {
-    if (e->type() == QEvent::WindowActivate)
-        SetActiveForm(this);
-    return QWidget::event(e);
+    if (w == m_key) {
+        ModCMDFoc::FieldLostFocus(w);
+        return;
+    }
+    const int i = fieldIndex(w);
+    if (i < 0)
+        return;
+    DataField &f = *m_fields[size_t(i)];
+    if (f.type == DataField::Type::Text && f.aposToSpaceOnLeave) {
+        QString t = f.edit->text();
+        if (t.contains(QLatin1Char('\'')))
+            f.edit->setText(ModConverte::AposToSpace(t));
+    }
 }
 
 } // namespace services

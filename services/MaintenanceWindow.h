@@ -5,44 +5,59 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariant>
 #include <QWidget>
+
+#include "services/ChildWindow.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QCheckBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
 namespace platform { class FlexGrid; class Recordset; }
 
 namespace services {
 
 class CellFitter;
+class DateBox;
 
 // The record-maintenance window kind: a key field, data fields, a grid of the table and the
 // buttons "&Incluir", "&Alterar", "&Excluir", "&Limpar", "&Fim" (and "A&nterior", "&Próximo"
 // in the windows that step through the table). The kind holds the key state machine, the key
 // check, the validation before a write, each write in its own transaction, the reference check
 // before a deletion, the wrap-around of "A&nterior"/"&Próximo", the grid and its double click.
-// A window gives its table, fields, texts, SQL and departures (options and virtual members).
+// It builds every statement from the table, the key column and the fields' columns, with bound
+// values: the row of a key, the steps of the navigation, INSERT, UPDATE, DELETE, the grid and
+// the reference count. A duplicate key on "&Incluir" (another user was first) and an
+// "&Alterar" that changed no row (deleted meanwhile) are warnings; the window stays open.
+// A window gives its table, fields, texts and departures (options and hooks).
 //
 // A window builds its fields in its constructor and then calls finishSetup().
-class MaintenanceWindow : public QWidget
+class MaintenanceWindow : public ChildWindow
 {
     Q_OBJECT
 public:
     enum class KeyState { NoKey, NoRow, RowExists };
 
-    struct Options
+    // A table whose rows use the key: its column holding the key (the reference check).
+    struct Reference
     {
-        QString name;                   // the window's name (objectName)
-        QString title;
-        bool longCompanyName = false;
-        int functionCode = 0;
+        QString table;
+        QString column;
+    };
+
+    struct Options : WindowIdentity
+    {
+        Options() = default;
+        Options(const WindowIdentity &identity) : WindowIdentity(identity) {}
         QString table;                  // the maintained table
         QString keyColumn;              // its key column
         int keyWidth = 0;
@@ -65,7 +80,14 @@ public:
         QString capacityMessage = QStringLiteral(
             "Informação selecionada excede a capacidade da consulta, não será mostrada toda a informação");
         QString lockMessage = QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
+        std::vector<Reference> references;   // the reference check before a deletion
+        // Columns written by "&Incluir" beyond the key and the fields, with their values.
+        std::vector<std::pair<QString, QVariant>> insertExtras;
         QString referenceMessage;       // the reference check found rows
+        QString duplicateKeyMessage = QStringLiteral(
+            "Código já cadastrado por outro usuário. Verifique e tente novamente");
+        QString noRowMessage = QStringLiteral(
+            "Registro não encontrado, pode ter sido excluído por outro usuário. Nada foi alterado");
         QString refusedDeleteMessage;   // the database refused the deletion
         QString hintIncluir, hintExcluir, hintAlterar;
         QString hintLimpar = QStringLiteral("Cancelar a operação em andamento");
@@ -76,11 +98,21 @@ public:
 
     struct DataField
     {
+        // Text: a line edit; Date: a date field (the column holds yyyymmdd); Option: a group of
+        // option buttons (the column holds the chosen value); Check: a check box (the column
+        // holds checkedValue or uncheckedValue).
+        enum class Type { Text, Date, Option, Check };
         QString name;
         QString caption;
         QString labelName;
+        Type type = Type::Text;
         int width = 0;
         QString column;                 // the table column shown in it (right-trimmed)
+        bool written = true;            // part of INSERT and UPDATE (when it has a column)
+        QStringList choices;            // Option: the buttons' captions
+        QStringList values;             // Option: the stored value of each choice
+        QString checkedValue = QStringLiteral("S");
+        QString uncheckedValue = QStringLiteral("N");
         QString hint;
         bool aposToSpaceOnLeave = true;
         bool padBeforeWrite = true;     // padded to its width by the validation
@@ -89,9 +121,18 @@ public:
         QString lookupCaption;          // F2 (empty: none)
         std::function<QString()> lookupSql;
         // Filled by the kind:
-        QLineEdit *edit = nullptr;
+        QLineEdit *edit = nullptr;      // Text and Date (the date field is a DateBox)
+        DateBox *date = nullptr;
+        QCheckBox *check = nullptr;
+        std::vector<QRadioButton *> buttons;
         QLabel *label = nullptr;
         bool error = false;
+
+        // The value as the column stores it, and the control set from a stored value.
+        QVariant value() const;
+        void setValue(const QString &stored);
+        void clear();
+        QWidget *control() const;
     };
 
     struct GridColumn
@@ -110,6 +151,7 @@ public:
     };
 
     explicit MaintenanceWindow(const Options &options, QWidget *parent = nullptr);
+    using ChildWindow::refuse;
     ~MaintenanceWindow() override;
 
     const Options &options() const { return m_options; }
@@ -130,10 +172,8 @@ public:
     QString text(const QString &name) const;
     void setText(const QString &name, const QString &text);
     platform::FlexGrid *grid() const { return m_grid; }
-    QLabel *hintLine() const { return m_hint; }
     QPushButton *button(const QString &name) const;
     KeyState keyState() const { return m_state; }
-    const QString &checkMode() const { return m_checkMode; }
     bool keyError() const { return m_keyError; }
 
     // ---- behaviour ----
@@ -150,14 +190,13 @@ public:
     void navigate(bool backwards);
     void loadGrid();       // the grid of the whole table
     void setKeyState(KeyState state);
-    // Shows a warning, gives the focus to the window and then to `focus`.
-    void refuse(QWidget *focus, const QString &message);
-    void inCheckMode(const std::function<void()> &f);
 
 protected:
     // ---- what a window gives ----
-    // The row of a key (default: every column of the table for the key column).
-    virtual QString rowSql(const QString &key);
+    // The columns read for a row: the key column and the fields' columns.
+    QStringList rowColumns() const;
+    // The row of a key (default: the key and the fields' columns for the key, bound).
+    virtual Statement rowStatement(const QString &key);
     // Fits a grid cell (the column widens to the value, never shrinks) and writes it.
     void fitAndWrite(int row, int col, int alignment, const QString &text);
     // Copies a row into the key and data fields (default: the key as stored, the data fields'
@@ -165,13 +204,14 @@ protected:
     virtual void showRow(const platform::Recordset &rs);
     // The window's data rules before a write; false after the rule's warning and focus.
     virtual bool dataRules() { return true; }
-    virtual Statement insertStatement() = 0;
-    virtual Statement updateStatement() = 0;
-    virtual Statement deleteStatement() = 0;
+    // The writes (defaults: built from the table, the key and the written fields, bound).
+    virtual Statement insertStatement();
+    virtual Statement updateStatement();
+    virtual Statement deleteStatement();
     // The count of rows of other tables that use the key (empty SQL: no check). The statement
-    // returns the count in its first column.
-    virtual QString referenceSql() { return {}; }
-    // The grid: its statement (every row, ordered by the key) and its row writer.
+    // returns the count in its first column. The default counts the options' references.
+    virtual Statement referenceStatement();
+    // The grid: its statement (every row, ordered by its first column) and its row writer.
     virtual QString gridSql();
     virtual void writeGridRow(const platform::Recordset &rs, int row);
     // The header sort: key column and kind (text unless numeric); false: no sort.
@@ -185,16 +225,16 @@ protected:
     // After a write or deletion committed.
     virtual void written() {}
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    bool event(QEvent *event) override;
+    bool enterPressed(QWidget *control) override;
+    void f2Pressed(QWidget *control) override;
+    void focusEntered(QWidget *control) override;
+    void focusLeft(QWidget *control) override;
 
 private:
     int fieldIndex(QWidget *w) const;
-    bool previewKey(QWidget *target, QKeyEvent *event);
     void dataEnter(int index);
     void write(bool insert);
     bool step(bool backwards, const QString &from);
-    void setBusy(bool on);
     void gridClicked();
     void gridDoubleClicked();
     QString navFlag() const;
@@ -211,12 +251,9 @@ private:
     QLabel *m_keyLabel = nullptr;
     platform::FlexGrid *m_grid = nullptr;
     QLabel *m_hint = nullptr;
-    QHash<QString, QString> m_buttonHints;
-    QString m_checkMode;
     KeyState m_state = KeyState::NoKey;
     bool m_keyError = false;
     bool m_sortDescending = false;
-    bool m_busy = false;
     QColor m_normalLabel;
     std::unique_ptr<CellFitter> m_fitter;
 };

@@ -43,11 +43,6 @@ const QString HintLimpar = QStringLiteral("Cancelar a operação em andamento");
 const QString HintFim = QStringLiteral("Termina o programa");
 const QString HintConsultar = QStringLiteral("Inicia a consulta com os parâmetros solicitados");
 
-bool isEnter(const QKeyEvent *e)
-{
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-}
-
 // The report of a query window, with the window's parameter check in front when asked for.
 class CheckedReport : public Report
 {
@@ -69,39 +64,15 @@ private:
 
 } // namespace
 
-// ---------------------------------------------------------------- DateBox
-
-DateBox::DateBox(QWidget *parent) : QLineEdit(parent)
-{
-    setInputMask(QStringLiteral("99/99/9999; "));
-}
-
-QString DateBox::digits() const
-{
-    QString d = text();
-    d.remove(QLatin1Char('/'));
-    d.remove(QLatin1Char(' '));
-    return d;
-}
-
-void DateBox::setDigits(const QString &digits)
-{
-    setText(digits);
-}
-
 // ---------------------------------------------------------------- building
 
-QueryWindow::QueryWindow(const Options &options, QWidget *parent) : QWidget(parent), m_options(options)
+QueryWindow::QueryWindow(const Options &options, QWidget *parent) : ChildWindow(options, parent), m_options(options)
 {
-    setObjectName(options.name);
-    setAttribute(Qt::WA_DeleteOnClose);
-    // The window itself can hold the focus while an action switches its buttons off, so that
-    // the focus does not wander into a field meanwhile.
-    setFocusPolicy(Qt::ClickFocus);
     resize(px(15135), px(10080));
     m_sortDescending = options.sortFirstDescending;
 
     auto *outer = new QVBoxLayout(this);
+    m_outer = outer;
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("panel"));
     m_panelLayout = new QGridLayout(m_panel);
@@ -117,10 +88,7 @@ QueryWindow::QueryWindow(const Options &options, QWidget *parent) : QWidget(pare
         m_totals->setFixedHeight(px(1200));
         outer->addWidget(m_totals);
     }
-    m_hint = new QLabel(this);
-    m_hint->setObjectName(QStringLiteral("lblComentário"));
-    m_hint->setFrameShape(QFrame::Box);
-    outer->addWidget(m_hint);
+    m_hint = addHintLine(outer);
     m_buttonRow = new QHBoxLayout;
     m_buttonRow->addStretch(1);
     outer->addLayout(m_buttonRow);
@@ -135,7 +103,58 @@ QueryWindow::QueryWindow(const Options &options, QWidget *parent) : QWidget(pare
 
 QueryWindow::~QueryWindow()
 {
-    setBusy(false);
+    if (m_editor) {
+        disconnect(m_editor, nullptr, this, nullptr);
+        m_editor->close();
+    }
+}
+
+void QueryWindow::openEditor(ChildWindow *editor, const QString &menuItem)
+{
+    m_editor = editor;
+    setEnabled(false);
+    if (!menuItem.isEmpty())
+        if (MainFrame *frame = mainFrame())
+            frame->setMenuItemEnabled(menuItem, false);
+    auto refresh = std::make_shared<bool>(false);
+    connect(editor, &ChildWindow::refreshRequested, this, [refresh] { *refresh = true; });
+    connect(editor, &ChildWindow::closing, this, [this, refresh, menuItem] {
+        setEnabled(true);
+        if (!menuItem.isEmpty())
+            if (MainFrame *frame = mainFrame())
+                frame->setMenuItemEnabled(menuItem, true);
+        activateWindow();
+        if (QWidget *frame = parentWidget())
+            frame->activateWindow();
+        m_cmdConsultar->setFocus();
+        if (*refresh)
+            QMetaObject::invokeMethod(this, &QueryWindow::runQuery, Qt::QueuedConnection);
+        emit editorClosed();
+    });
+    ShowChildWindow(editor);
+    QWidget *frame = editor->parentWidget() ? editor->parentWidget() : editor;
+    QWidget *mine = parentWidget() ? parentWidget() : this;
+    frame->move(mine->pos() + QPoint(px(200), px(300)));
+}
+
+void QueryWindow::addAboveGrid(QWidget *panel)
+{
+    panel->setParent(this);
+    m_outer->insertWidget(1 + m_aboveGrid++, panel);
+}
+
+void QueryWindow::addBelowGrid(QWidget *panel)
+{
+    panel->setParent(this);
+    m_outer->insertWidget(m_outer->indexOf(m_hint), panel);
+}
+
+bool QueryWindow::OptionGroup::anyChosen() const
+{
+    for (QRadioButton *b : buttons)
+        if (b->isChecked())
+            return true;
+    return false;
 }
 
 void QueryWindow::placeItem(QWidget *item)
@@ -162,12 +181,13 @@ QueryWindow::Field &QueryWindow::addField(const Field &spec)
     f->widget = edit;
     if (spec.isDate && f->f2 == F2Kind::None)
         f->f2 = F2Kind::Calendar;
+    setHint(edit, [fp = f.get()] { return fp->hint; });
     placeItem(item);
     m_fields.push_back(std::move(f));
     return *m_fields.back();
 }
 
-void QueryWindow::addRange(const QString &initialName, const QString &finalName, const QString &caption, int width,
+QueryWindow::Range QueryWindow::addRange(const QString &initialName, const QString &finalName, const QString &caption, int width,
                            const QString &initialHint, const QString &finalHint, const QString &message,
                            bool focusFinalOnFailure)
 {
@@ -197,12 +217,14 @@ void QueryWindow::addRange(const QString &initialName, const QString &finalName,
         edit->setMaxLength(width);
         lay->addWidget(edit, 1, i);
         f->widget = edit;
+        setHint(edit, [fp = f.get()] { return fp->hint; });
         m_fields.push_back(std::move(f));
     }
     placeItem(item);
+    return {m_fields[size_t(first)].get(), m_fields[size_t(first) + 1].get()};
 }
 
-void QueryWindow::addDatePair(const QString &initialName, const QString &finalName, const QString &caption,
+QueryWindow::Range QueryWindow::addDatePair(const QString &initialName, const QString &finalName, const QString &caption,
                               const QString &initialHint, const QString &finalHint, bool required,
                               const QString &requiredMessage)
 {
@@ -229,9 +251,11 @@ void QueryWindow::addDatePair(const QString &initialName, const QString &finalNa
         box->setObjectName(f->name);
         lay->addWidget(box, 1, i);
         f->widget = box;
+        setHint(box, [fp = f.get()] { return fp->hint; });
         m_fields.push_back(std::move(f));
     }
     placeItem(item);
+    return {m_fields[size_t(first)].get(), m_fields[size_t(first) + 1].get()};
 }
 
 QueryWindow::OptionGroup &QueryWindow::addOptionGroup(const OptionGroup &spec)
@@ -248,6 +272,7 @@ QueryWindow::OptionGroup &QueryWindow::addOptionGroup(const OptionGroup &spec)
         lay->addWidget(b);
         const QString name = spec.name;
         connect(b, &QRadioButton::clicked, this, [this, name, i] { optionClicked(name, i); });
+        setHint(b, i < spec.hints.size() ? spec.hints.at(i) : QString());
         g->buttons.push_back(b);
     }
     placeItem(frame);
@@ -261,8 +286,9 @@ QCheckBox *QueryWindow::addCheckBox(const QString &name, const QString &caption,
     box->setObjectName(name);
     box->setChecked(checked);
     box->setProperty("kqHint", hint);
+    setHint(box, hint);
     connect(box, &QCheckBox::clicked, this, [this, name] {
-        if (m_checkMode.isEmpty())
+        if (!checking())
             checkBoxClicked(name);
     });
     placeItem(box);
@@ -304,19 +330,17 @@ void QueryWindow::finishSetup()
     connect(m_cmdImprimir, &QPushButton::clicked, this, &QueryWindow::print);
     connect(m_cmdConsultar, &QPushButton::clicked, this, &QueryWindow::runQuery);
     connect(m_cmdLimpar, &QPushButton::clicked, this, &QueryWindow::clearWindow);
-    connect(m_cmdFim, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
+    connect(m_cmdFim, &QPushButton::clicked, this, &ChildWindow::closeWindow);
+    setHint(m_cmdLimpar, HintLimpar);
+    setHint(m_cmdFim, HintFim);
+    if (!m_options.refreshCheck)
+        setHint(m_cmdConsultar, HintConsultar);
+    setHint(m_grid, [this] { return m_options.gridHint; });
+    if (m_totals)
+        setHint(m_totals, [this] { return hintOf(m_grid); });
 
-    if (m_options.functionCode != 0)
-        setProperty("HelpContextID", m_options.functionCode);
     setWindowTitle(ChildWindowTitle(m_options.title, m_options.longCompanyName));
-    installPreview(this);
-}
-
-void QueryWindow::installPreview(QWidget *w)
-{
-    const auto children = w->findChildren<QWidget *>();
-    for (QWidget *c : children)
-        c->installEventFilter(this);
+    watchControls();
 }
 
 // ---------------------------------------------------------------- access
@@ -392,13 +416,6 @@ bool QueryWindow::resultsOnScreen() const
     return m_cmdImprimir && m_cmdImprimir->isEnabled();
 }
 
-void QueryWindow::inCheckMode(const std::function<void()> &f)
-{
-    const QString saved = m_checkMode;
-    m_checkMode = QStringLiteral("V");
-    f();
-    m_checkMode = saved;
-}
 
 QString QueryWindow::padField(const QString &name)
 {
@@ -411,6 +428,11 @@ QString QueryWindow::padField(const QString &name)
     t = modCode::PadKey(t, f->width);
     edit->setText(t);
     return t;
+}
+
+void QueryWindow::refuse(Field &field, const QString &message)
+{
+    refuse(field.name, message);
 }
 
 void QueryWindow::refuse(const QString &name, const QString &message)
@@ -457,7 +479,7 @@ bool QueryWindow::enterField(const QString &name)
         f->error = true;
         return false;
     }
-    if (m_checkMode.isEmpty())
+    if (!checking())
         focusNext(name);
     return true;
 }
@@ -502,7 +524,7 @@ bool QueryWindow::enterDate(Field &f)
         f.error = true;
         return false;
     }
-    if (m_checkMode.isEmpty())
+    if (!checking())
         focusNext(f.name);
     return true;
 }
@@ -531,15 +553,12 @@ bool QueryWindow::validateParams()
         }
     }
     for (auto &g : m_groups) {
-        bool chosen = false;
-        for (QRadioButton *b : g->buttons)
-            chosen = chosen || b->isChecked();
-        if (!chosen) {
+        if (!g->anyChosen()) {
             g->buttons[size_t(g->defaultIndex)]->setChecked(true);
             g->mode = g->defaultIndex;
         }
     }
-    return true;
+    return windowChecks();
 }
 
 void QueryWindow::optionClicked(const QString &groupName, int index)
@@ -556,7 +575,7 @@ void QueryWindow::optionClicked(const QString &groupName, int index)
     } else {
         g->mode = index;
     }
-    if (!m_checkMode.isEmpty())
+    if (checking())
         return;
     if (optionChanged(groupName, g->mode))
         return;
@@ -574,82 +593,17 @@ void QueryWindow::checkBoxClicked(const QString &)
 
 // ---------------------------------------------------------------- keys and focus
 
-bool QueryWindow::eventFilter(QObject *watched, QEvent *event)
+void QueryWindow::focusEntered(QWidget *w)
 {
-    if (!watched->isWidgetType())
-        return QWidget::eventFilter(watched, event);
-    auto *w = static_cast<QWidget *>(watched);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (previewKey(w, static_cast<QKeyEvent *>(event)))
-            return true;
-        break;
-    case QEvent::FocusIn: {
-        const int i = indexOf(w->objectName());
-        if (i >= 0 && m_fields[size_t(i)]->widget == w) {
-            ModCMDFoc::FieldGotFocus(w, m_fields[size_t(i)]->hint);
-        } else if (w == m_grid || w == m_totals) {
-            ModCMDFoc::FieldGotFocus(w, m_options.gridHint);
-        } else if (w == m_cmdLimpar) {
-            m_hint->setText(HintLimpar);
-        } else if (w == m_cmdFim) {
-            m_hint->setText(HintFim);
-        } else if (w == m_cmdConsultar) {
-            if (m_options.refreshCheck) {
-                if (m_pChave->text() == QLatin1String("Voltar")) {
-                    m_pChave->clear();
-                    QMetaObject::invokeMethod(this, &QueryWindow::runQuery, Qt::QueuedConnection);
-                }
-            } else {
-                m_hint->setText(HintConsultar);
-            }
-        } else if (auto *radio = qobject_cast<QRadioButton *>(w)) {
-            for (auto &g : m_groups)
-                for (size_t k = 0; k < g->buttons.size(); ++k)
-                    if (g->buttons[k] == radio)
-                        ModCMDFoc::FieldGotFocus(w, k < size_t(g->hints.size()) ? g->hints.at(int(k)) : QString());
-        } else if (auto *box = qobject_cast<QCheckBox *>(w)) {
-            if (m_checks.end() != std::find(m_checks.begin(), m_checks.end(), box))
-                ModCMDFoc::FieldGotFocus(w, box->property("kqHint").toString());
-        }
-        break;
+    // "&Consultar" taking the focus after an opened window handed "Voltar" back re-queries.
+    if (w == m_cmdConsultar && m_options.refreshCheck && m_pChave->text() == QLatin1String("Voltar")) {
+        m_pChave->clear();
+        QMetaObject::invokeMethod(this, &QueryWindow::runQuery, Qt::QueuedConnection);
     }
-    case QEvent::FocusOut: {
-        const int i = indexOf(w->objectName());
-        if (i >= 0 && m_fields[size_t(i)]->widget == w) {
-            if (m_fields[size_t(i)]->isDate) {
-                // A six-digit date is widened in the box, without any check.
-                auto *box = static_cast<DateBox *>(w);
-                QString d = box->digits();
-                if (d.size() == 6)
-                    box->setDigits(modCode::ExpandDate6(d));
-            }
-            ModCMDFoc::FieldLostFocus(w);
-        } else if (w == m_grid || w == m_totals || qobject_cast<QRadioButton *>(w) || qobject_cast<QCheckBox *>(w)) {
-            ModCMDFoc::FieldLostFocus(w);
-        } else if (w == m_cmdLimpar || w == m_cmdFim || (w == m_cmdConsultar && !m_options.refreshCheck)) {
-            m_hint->clear();
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
-bool QueryWindow::previewKey(QWidget *target, QKeyEvent *e)
+bool QueryWindow::enterPressed(QWidget *target)
 {
-    if (e->key() == Qt::Key_F1) {
-        ModHelp::OpenWindowHelp(this);
-        return true;
-    }
-    if (e->key() == Qt::Key_F2) {
-        pressF2(target);
-        return true;   // consumed whatever the control
-    }
-    if (!isEnter(e))
-        return false;
     const int i = indexOf(target->objectName());
     if (i >= 0 && m_fields[size_t(i)]->widget == target) {
         enterField(target->objectName());
@@ -666,27 +620,21 @@ bool QueryWindow::previewKey(QWidget *target, QKeyEvent *e)
         return true;
     }
     if (auto *box = qobject_cast<QCheckBox *>(target)) {
-        if (m_checkMode.isEmpty())
+        if (!checking())
             checkBoxClicked(box->objectName());
         return true;
     }
-    if (auto *button = qobject_cast<QPushButton *>(target)) {
-        if (button->isEnabled())
-            button->click();
-        return true;
-    }
-    return false;
+    return ChildWindow::enterPressed(target);
 }
 
-void QueryWindow::pressF2(QWidget *target)
+void QueryWindow::f2Pressed(QWidget *target)
 {
-    if (target == m_grid || target == m_totals) {
-        ModAjuG::CopySelection(static_cast<FlexGrid *>(target));
+    const int i = indexOf(target->objectName());
+    if (i < 0 || m_fields[size_t(i)]->widget != target) {
+        if (m_options.gridCopy || (target != m_grid && target != m_totals))
+            ChildWindow::f2Pressed(target);   // the grids' copy
         return;
     }
-    const int i = indexOf(target->objectName());
-    if (i < 0 || m_fields[size_t(i)]->widget != target)
-        return;
     Field &f = *m_fields[size_t(i)];
     switch (f.f2) {
     case F2Kind::None:
@@ -703,7 +651,8 @@ void QueryWindow::pressF2(QWidget *target)
         ShowApplicationSearch();
         break;
     case F2Kind::Calendar:
-        dateF2(f);
+        if (DateBox *box = f.date())
+            box->pickFromCalendar();
         break;
     case F2Kind::Custom:
         if (f.customF2)
@@ -712,39 +661,7 @@ void QueryWindow::pressF2(QWidget *target)
     }
 }
 
-void QueryWindow::dateF2(Field &f)
-{
-    auto *box = static_cast<DateBox *>(f.widget);
-    if (box->isBlank())
-        box->setText(modCode::ServerNow().toString(QStringLiteral("dd/MM/yyyy")));
-    QString d = box->digits();
-    modCode::ExpandDate6(d);
-    QDate date = d.size() == 8 ? QDate::fromString(d, QStringLiteral("ddMMyyyy")) : QDate();
-    if (date.isValid()) {
-        Calendar calendar;
-        if (calendar.GetDate(date))
-            box->setText(date.toString(QStringLiteral("dd/MM/yyyy")));
-    }
-    box->setFocus();
-}
-
-bool QueryWindow::event(QEvent *e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        SetActiveForm(this);
-    return QWidget::event(e);
-}
-
 // ---------------------------------------------------------------- the query
-
-void QueryWindow::setBusy(bool on)
-{
-    if (on && !m_busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else if (!on && m_busy)
-        QApplication::restoreOverrideCursor();
-    m_busy = on;
-}
 
 void QueryWindow::setOwnButtons(bool enabled)
 {
@@ -803,23 +720,131 @@ void QueryWindow::writeRecord(const platform::Recordset &rs, int row)
     }
 }
 
-bool QueryWindow::fillRows(platform::Recordset &rs)
+void QueryWindow::produceRows(platform::Recordset &rs, RowModel &rows)
 {
-    if (rs.eof()) {
-        addRow();   // one blank row
-        return false;
-    }
+    if (rs.eof())
+        return;
     m_sourceIndex.assign(m_columns.size(), -1);
-    for (size_t c = 0; c < m_columns.size(); ++c)
+    bool keys = false;
+    for (size_t c = 0; c < m_columns.size(); ++c) {
         if (!m_columns[c].source.isEmpty())
             m_sourceIndex[c] = rs.indexOf(m_columns[c].source);
+        keys = keys || bool(m_columns[c].key);
+    }
+    const int n = int(m_columns.size());
     while (!rs.eof()) {
-        const int r = addRow();
-        writeRecord(rs, r);
+        QStringList cells;
+        cells.reserve(n);
+        for (int c = 0; c < n; ++c) {
+            const Column &col = m_columns[size_t(c)];
+            cells.append(col.text ? col.text(rs) : (m_sourceIndex[size_t(c)] >= 0 ? rs.text(m_sourceIndex[size_t(c)]) : QString()));
+        }
+        RowModel::Row &row = rows.detail(cells);
+        if (keys)
+            for (int c = 0; c < n; ++c)
+                if (m_columns[size_t(c)].key)
+                    row.setKey(c, m_columns[size_t(c)].key(rs));
+        // Shown before it is totalled: a grid out of capacity keeps what it shows and totals it.
+        flushRows();
         accumulate(rs);
         rs.moveNext();
     }
+}
+
+bool QueryWindow::fillRows(platform::Recordset &rs)
+{
+    produceRows(rs, m_rows);
+    if (m_rows.isEmpty()) {
+        addRow();   // one blank row
+        return false;
+    }
+    renderRows();
     return true;
+}
+
+void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row &row, int r, int index)
+{
+    const int n = std::min<int>(int(m_columns.size()), g->Cols());
+    for (int c = 0; c < n; ++c) {
+        const Column &col = m_columns[size_t(c)];
+        const QString text = row.cell(c);
+        if (col.hidden) {
+            if (!text.isEmpty())
+                g->setTextMatrix(r, c, text);
+        } else {
+            fitter.fit(r, c, col.number ? FlexGrid::AlignRightCenter : FlexGrid::AlignLeftCenter, row.fit(c));
+            g->setTextMatrix(r, c, text);
+            // The fit made the cell the current one.
+            if (row.bold)
+                g->setCellFontBold(true);
+            if (row.colour.isValid())
+                g->setCellForeColor(row.colour);
+        }
+        if (col.keyColumn >= 0 && col.keyColumn < g->Cols() && c < row.keys.size() && !row.keys.at(c).isEmpty())
+            g->setTextMatrix(r, col.keyColumn, row.keys.at(c));
+    }
+    g->setRowData(r, index + 1);
+}
+
+void QueryWindow::flushRows()
+{
+    for (; m_rendered < m_rows.size(); ++m_rendered) {
+        const RowModel::Row &row = m_rows.at(m_rendered);
+        if (row.kind == RowModel::Kind::GrandTotal && m_totals)
+            continue;   // into the totals grid at the end
+        renderRow(m_grid, *m_fitter, row, addRow(), m_rendered);
+    }
+}
+
+void QueryWindow::renderRows()
+{
+    flushRows();
+    if (!m_totals || m_rows.count(RowModel::Kind::GrandTotal) == 0)
+        return;
+    // The grand total goes into the totals grid, column for column under the result grid.
+    m_totals->setRows(0);
+    m_totals->setCols(m_grid->Cols());
+    m_totals->setFixedRows(0);
+    m_totals->setFixedCols(0);
+    if (!m_totalsFitter)
+        m_totalsFitter = std::make_unique<CellFitter>(m_totals, font());
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const RowModel::Row &row = m_rows.at(i);
+        if (row.kind != RowModel::Kind::GrandTotal)
+            continue;
+        const int r = m_totals->Rows();
+        m_totals->setRows(r + 1);
+        renderRow(m_totals, *m_totalsFitter, row, r, i);
+    }
+    for (int c = 0; c < m_grid->Cols(); ++c) {
+        const int w = std::max(m_grid->ColWidth(c), m_totals->ColWidth(c));
+        m_grid->setColWidth(c, w);
+        m_totals->setColWidth(c, w);
+    }
+}
+
+const RowModel::Row *QueryWindow::rowAt(int gridRow) const
+{
+    if (gridRow < 0 || gridRow >= m_grid->Rows())
+        return nullptr;
+    const qint64 d = m_grid->RowData(gridRow);
+    return d > 0 && d <= m_rows.size() ? &m_rows.at(int(d - 1)) : nullptr;
+}
+
+std::vector<const RowModel::Row *> QueryWindow::rowsInGridOrder() const
+{
+    std::vector<const RowModel::Row *> list;
+    list.reserve(size_t(m_rows.size()));
+    for (FlexGrid *g : {m_grid, m_totals}) {
+        if (!g)
+            continue;
+        for (int r = 0; r < g->Rows(); ++r) {
+            const qint64 d = g->RowData(r);
+            if (d > 0 && d <= m_rows.size())
+                list.push_back(&m_rows.at(int(d - 1)));
+        }
+    }
+    return list;
 }
 
 void QueryWindow::finishGridExtra()
@@ -869,7 +894,10 @@ void QueryWindow::runQuery()
     QApplication::processEvents();
 
     clearTotals();
+    m_rows.clear();
+    m_rendered = 0;
     FlexGrid *g = m_grid;
+    defineColumns();
     const int cols = std::max<int>(1, int(m_columns.size()));
     bool found = false;
     try {
@@ -900,6 +928,13 @@ void QueryWindow::runQuery()
 
         writeHeader();
         g->setRows(std::max(g->Rows(), rowCounter));
+        if (!sideQueries()) {
+            g->setRedraw(true);
+            setBusy(false);
+            m_cmdConsultar->setEnabled(true);
+            ModCMDFoc::EnableNavButtons(this, QStringLiteral("N"));
+            return;
+        }
         platform::Recordset rs = session().db().openRecordset(querySql());
         found = fillRows(rs);
         if (found) {
@@ -943,9 +978,16 @@ void QueryWindow::runQuery()
 
 // ---------------------------------------------------------------- sort and scroll
 
-bool QueryWindow::sortRule(int, int *, bool *)
+bool QueryWindow::sortRule(int clickedCol, int *keyCol, bool *numeric)
 {
-    return false;
+    if (m_rows.hasGroups() || clickedCol < 0 || clickedCol >= int(m_columns.size()))
+        return false;
+    const Column &col = m_columns[size_t(clickedCol)];
+    if (col.sort == Sort::None)
+        return false;
+    *keyCol = col.keyColumn >= 0 ? col.keyColumn : clickedCol;
+    *numeric = col.sort == Sort::Numeric;
+    return true;
 }
 
 void QueryWindow::gridClicked()

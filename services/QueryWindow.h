@@ -7,7 +7,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "services/ChildWindow.h"
 #include "services/CostParameters.h"
+#include "services/DateBox.h"
+#include "services/RowModel.h"
 
 #include <functional>
 #include <memory>
@@ -16,6 +19,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QBoxLayout;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -31,37 +35,27 @@ class GridExportWindow;
 class Report;
 class ReportPage;
 
-// A date field: masked "##/##/####" with a blank as prompt; its value is the eight digits
-// DDMMYYYY without the slashes.
-class DateBox : public QLineEdit
-{
-    Q_OBJECT
-public:
-    explicit DateBox(QWidget *parent = nullptr);
-    QString digits() const;
-    void setDigits(const QString &digits);
-    bool isBlank() const { return digits().trimmed().isEmpty(); }
-};
-
-// The query window kind. A window supplies its fields, texts, SQL, grid layout, report and its
-// departures (through the options and the virtual members); the kind gives everything else:
-// the buttons, the hint line, the title, Enter and F2 handling, the date boxes and range pairs,
-// the silent validation, option changes, the query procedure with its capacity path, the
-// totals grid that follows the result grid, the header sort, "&Limpar", the print procedure,
-// "&Gera Arq.", F1.
+// The query window kind. A window supplies its fields, texts, SQL, columns, row production,
+// report and its departures (through the options and the hooks); the kind gives everything
+// else: the buttons, the hint line, the title, Enter and F2 handling, the date boxes and range
+// pairs, the silent validation, option changes, the query procedure with its capacity path,
+// the rows into the grid (and the grand total into the totals grid), the header sort by the
+// columns' sort keys, "&Limpar", the print procedure, "&Gera Arq.", F1.
 //
 // A window builds its fields and options in its constructor and then calls finishSetup().
-class QueryWindow : public QWidget
+// The query runs: the kind's validation, windowChecks(), defineColumns(), sideQueries(), the
+// main statement (querySql()) and produceRows() into the row model, which the kind renders.
+// See services/README.md.
+class QueryWindow : public ChildWindow
 {
     Q_OBJECT
 public:
-    struct Options
+    // The window's identity (name, title, function code, menu caption) comes from its
+    // description: `Options o(description());`.
+    struct Options : WindowIdentity
     {
-        QString name;                   // the window's name (objectName)
-        QString title;                  // its own title
-        bool longCompanyName = false;   // the first 15 characters of CurrentCompanyName in the title
-        int functionCode = 0;           // F1's help document
-        QString menuCaption;            // the report header's first line
+        Options() = default;
+        Options(const WindowIdentity &identity) : WindowIdentity(identity) {}
         bool totalsGrid = false;        // grdConsultaT under the result grid
         int titleRows = 1;              // 2: two heading rows, row 0 merged over its columns
         int exportMinimum = 2;          // rows the result grid needs for "&Gera Arq."
@@ -78,7 +72,8 @@ public:
             "Informação selecionada excede a capacidade da consulta, delimite a seleção através dos parâmetros");
         QString invalidDateMessage = QStringLiteral("Data inválida, formato incorreto.");
         QString dateOrderMessage = QStringLiteral("Data final deve ser maior ou igual a data inicial");
-        QString gridHint;               // the result grid's hint
+        QString gridHint;               // the result grid's hint (setHint(grid(), ...) for one that changes)
+        bool gridCopy = true;           // F2 on the grids copies their selection
         QStringList ownButtons;         // the window's own action buttons (switched with the query group)
         QStringList absentButtons;      // buttons of the kind that the window does not show
         QString clearFocus;             // the control "&Limpar" gives the focus to; empty: the first field
@@ -118,6 +113,20 @@ public:
         bool rangeField = false;
         QString rangeMessage;           // initial above final (on the initial field)
         bool rangeFocusFinal = false;
+
+        // Typed access to the control.
+        QLineEdit *edit() const { return static_cast<QLineEdit *>(widget); }
+        DateBox *date() const { return isDate ? static_cast<DateBox *>(widget) : nullptr; }
+        // The value: a date's eight digits DDMMYYYY, a text field's text.
+        QString value() const { return isDate ? date()->digits() : edit()->text(); }
+        void setValue(const QString &v) const { isDate ? date()->setDigits(v) : edit()->setText(v); }
+    };
+
+    // The two fields of a range or date pair.
+    struct Range
+    {
+        Field *initial = nullptr;
+        Field *final = nullptr;
     };
 
     struct OptionGroup
@@ -129,18 +138,32 @@ public:
         int defaultIndex = 0;
         int mode = 0;                   // the chosen index
         std::vector<QRadioButton *> buttons;
+        QRadioButton *button(int index) const { return buttons[size_t(index)]; }
+        bool anyChosen() const;
     };
+
+    // How a column sorts when its title is clicked.
+    enum class Sort { None, Text, Numeric };
 
     struct Column
     {
         QString title;
         bool number = false;            // numbers: title alignment 6, cells 7; texts 1 and 1
         bool hidden = false;            // a hidden key column: no title, width 0
-        QString source;                 // the recordset column written by the default writer
+        QString source;                 // the recordset column written by the default producer
         std::function<QString(const platform::Recordset &)> text;   // or the text it writes
+        // The sort by the title: none, by text or as numbers (the workstation's number form).
+        Sort sort = Sort::None;
+        // The (hidden) column that holds the rows' sort keys of this column; -1: the column
+        // sorts by its own text. The rows' keys (RowModel::Row::keys) of this column are
+        // written there.
+        int keyColumn = -1;
+        // The key written by the default producer (empty: none).
+        std::function<QString(const platform::Recordset &)> key = nullptr;
     };
 
     explicit QueryWindow(const Options &options, QWidget *parent = nullptr);
+    using ChildWindow::refuse;
     ~QueryWindow() override;
 
     const Options &options() const { return m_options; }
@@ -148,17 +171,21 @@ public:
     // ---- building (in the constructor of the window) ----
     Field &addField(const Field &field);
     // A range pair: initial field empty, final field "Z" repeated to the width.
-    void addRange(const QString &initialName, const QString &finalName, const QString &caption, int width,
+    Range addRange(const QString &initialName, const QString &finalName, const QString &caption, int width,
                   const QString &initialHint, const QString &finalHint, const QString &message,
                   bool focusFinalOnFailure = false);
     // A date pair (the final date not before the initial one).
-    void addDatePair(const QString &initialName, const QString &finalName, const QString &caption,
+    Range addDatePair(const QString &initialName, const QString &finalName, const QString &caption,
                      const QString &initialHint, const QString &finalHint, bool required = false,
                      const QString &requiredMessage = {});
     OptionGroup &addOptionGroup(const OptionGroup &group);
     QCheckBox *addCheckBox(const QString &name, const QString &caption, bool checked, const QString &hint = {});
     QPushButton *addOwnButton(const QString &name, const QString &caption);
     void setColumns(const std::vector<Column> &columns) { m_columns = columns; }
+    const std::vector<Column> &columns() const { return m_columns; }
+    // A panel of the window's own between the parameters and the grid, or below the grid(s).
+    void addAboveGrid(QWidget *panel);
+    void addBelowGrid(QWidget *panel);
     void finishSetup();
 
     // ---- access ----
@@ -171,17 +198,22 @@ public:
     QCheckBox *checkBox(const QString &name) const;
     platform::FlexGrid *grid() const { return m_grid; }
     platform::FlexGrid *totalsGrid() const { return m_totals; }
-    QLabel *hintLine() const { return m_hint; }
     QPushButton *button(const QString &name) const;
     QLineEdit *refreshField() const { return m_pChave; }   // PChave
-    const QString &checkMode() const { return m_checkMode; }
     bool resultsOnScreen() const;                          // "&Imprimir" is enabled
+    // The rows of the last query, and the row shown on a grid row (null: none, a title row).
+    const RowModel &rows() const { return m_rows; }
+    const RowModel::Row *rowAt(int gridRow) const;
+    // The rows in the order the grid shows them now (after a header sort): what the report
+    // prints and the export writes.
+    std::vector<const RowModel::Row *> rowsInGridOrder() const;
     QString defaultUnit;                                   // read at opening by the windows that need it
 
     // ---- behaviour (the kind's; windows call or override) ----
     // The Enter handling of a field; false when it refused (its message shown, focus on it).
     bool enterField(const QString &name);
-    // The silent validation before an action.
+    // The silent validation before an action: the kind's checks of every field, the ranges
+    // and option groups, then the window's own windowChecks(). (Windows do not override it.)
     virtual bool validateParams();
     // The query procedure ("&Consultar").
     void runQuery();
@@ -190,16 +222,26 @@ public:
     void exportGrid();         // "&Gera Arq."
     // An option's click (also Enter on it).
     void optionClicked(const QString &groupName, int index);
-    // Runs `f` with the check mode "V".
-    void inCheckMode(const std::function<void()> &f);
     // Pads a field to its width after turning apostrophes into blanks, written back.
     QString padField(const QString &name);
     // Moves the focus to the field after `name` in the chain (the end: "&Consultar").
     void focusNext(const QString &name);
+    // ---- the list → editor → re-query pattern ----
+    // Opens an editor window from this list (shown as a child window, a little below and to
+    // the right of the list). While it is open the list and its menu item (`menuItem`, when
+    // given) are disabled; when it closes the list is enabled and active again with the focus
+    // on "&Consultar", and runs its query again when the editor asked for it
+    // (ChildWindow::requestRefresh). Closing the list closes its editor.
+    void openEditor(ChildWindow *editor, const QString &menuItem = {});
+    ChildWindow *openedEditor() const { return m_editor; }
+
     // Shows a warning, gives the focus to the window and then to the field, sets its flag.
     void refuse(const QString &name, const QString &message);
+    void refuse(Field &field, const QString &message);
 
 signals:
+    // The editor opened by openEditor has closed (after the list came back).
+    void editorClosed();
     // The export window that "&Gera Arq." opened has closed (a window that disabled something
     // while it was open enables it again).
     void exportClosed();
@@ -207,10 +249,21 @@ signals:
 protected:
     // ---- what a window gives ----
     virtual QString querySql() = 0;
+    // The window's own checks, after the kind's validation passed (at "&Consultar" and before a
+    // report that validates); false after its message.
+    virtual bool windowChecks() { return true; }
+    // Before the query: the columns for the current options (setColumns).
+    virtual void defineColumns() {}
+    // Side queries before the main one (balances, a probe); false stops the query after the
+    // side query's message. Database failures are the kind's (report and close).
+    virtual bool sideQueries() { return true; }
+    // The rows of the result (the default: one detail row per record from the columns'
+    // sources, texts and keys; nothing when there is no record).
+    virtual void produceRows(platform::Recordset &rs, RowModel &rows);
     // The title rows (the default: row 0 from the columns' titles).
     virtual void writeHeader();
-    // Fills the grid from the result (the default: one row per record by the columns, one
-    // blank row when there is none); true when records were found.
+    // Fills the grid from the result: produceRows() then the rows into the grids; true when
+    // there were rows. (Windows do not override it; it stays virtual for the older windows.)
     virtual bool fillRows(platform::Recordset &rs);
     // After the grid got its fixed rows (the merges of two title rows, for instance).
     virtual void finishGridExtra();
@@ -221,7 +274,8 @@ protected:
     virtual void accumulate(const platform::Recordset &) {}
     virtual void writeTotals() {}
     // The header sort: the clicked column (in a title row) gives the key column and whether it
-    // sorts as numbers; false: no sort.
+    // sorts as numbers; false: no sort. The default follows the columns' sort and keyColumn,
+    // and does not sort a result with group headings or subtotals.
     virtual bool sortRule(int clickedCol, int *keyCol, bool *numeric);
     // An option change after the mode is set; true when handled (the kind's rule is skipped).
     virtual bool optionChanged(const QString &, int) { return false; }
@@ -247,23 +301,26 @@ protected:
     void fitAndWriteTotals(int row, int col, int alignment, const QString &text);
     int rowCounter = 0;
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    bool event(QEvent *event) override;
+    // The rows produced so far into the grid (a producer may call it as it goes, so that a
+    // grid out of capacity shows, and the window totals, the same rows); the kind calls it
+    // after produceRows.
+    void flushRows();
+    // The rows into the grids: what flushRows did not show yet, then the grand total.
+    void renderRows();
+
+    bool enterPressed(QWidget *control) override;
+    void f2Pressed(QWidget *control) override;
+    void focusEntered(QWidget *control) override;
 
 private:
     int indexOf(const QString &name) const;
     void placeItem(QWidget *item);
-    void installPreview(QWidget *w);
-    bool previewKey(QWidget *target, QKeyEvent *event);
-    void pressF2(QWidget *target);
-    void dateF2(Field &f);
     bool enterDate(Field &f);
     void finishGrid();
     void gridClicked();
     void resultScrolled();
-    void setBusy(bool on);
     void setOwnButtons(bool enabled);
-    void checkBoxEnter(QCheckBox *box);
+    void renderRow(platform::FlexGrid *g, CellFitter &fitter, const RowModel::Row &row, int gridRow, int index);
 
     Options m_options;
     std::vector<std::unique_ptr<Field>> m_fields;
@@ -275,15 +332,18 @@ private:
     QGridLayout *m_panelLayout = nullptr;
     int m_panelItems = 0;
     QHBoxLayout *m_buttonRow = nullptr;
+    QBoxLayout *m_outer = nullptr;
+    int m_aboveGrid = 0;                // panels placed above the grid so far
     platform::FlexGrid *m_grid = nullptr;
     platform::FlexGrid *m_totals = nullptr;
     QLabel *m_hint = nullptr;
     QLineEdit *m_pChave = nullptr;
     QPushButton *m_cmdGeraArq = nullptr, *m_cmdImprimir = nullptr, *m_cmdConsultar = nullptr,
                 *m_cmdLimpar = nullptr, *m_cmdFim = nullptr;
-    QString m_checkMode;
     bool m_sortDescending = false;
-    bool m_busy = false;
+    RowModel m_rows;
+    QPointer<ChildWindow> m_editor;
+    int m_rendered = 0;                 // rows of m_rows already in the grid
     QColor m_fillColor;
     std::vector<int> m_sourceIndex;   // the recordset column of each grid column
     std::unique_ptr<CellFitter> m_fitter;

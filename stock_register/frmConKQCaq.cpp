@@ -11,6 +11,7 @@
 #include "services/ModConverte.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
+#include "services/WindowDescription.h"
 #include "services/modCode.h"
 #include "stock_register/CostMath.h"
 #include "stock_register/frmConKQCaqReport.h"
@@ -82,13 +83,25 @@ QString frmConKQCaq::unitVariation(Currency v1, Currency q1, Currency v2, Curren
     return fmt(Currency(), Money);
 }
 
+const services::WindowDescription &frmConKQCaq::description()
+{
+    static const services::WindowDescription d = [] {
+        services::WindowIdentity id;
+        id.name = QStringLiteral("frmConKQCaq");
+        id.title = QStringLiteral("Variação no Custo de Aquisição");
+        id.longCompanyName = true;
+        id.functionCode = 312;
+        id.menuCaption = QStringLiteral("3.1.2-. Variação no Custo de Aquisição");
+        return services::describe<frmConKQCaq>("mnuConKQCaq", id);
+    }();
+    return d;
+}
+
+KQ_REGISTER_WINDOW(frmConKQCaq::description())
+
 frmConKQCaq::frmConKQCaq(QWidget *parent) : QueryWindow([] {
-    Options o;
-    o.name = QStringLiteral("frmConKQCaq");
-    o.title = QStringLiteral("Variação no Custo de Aquisição");
-    o.longCompanyName = true;
-    o.functionCode = 312;
-    o.menuCaption = QStringLiteral("3.1.2-. Variação no Custo de Aquisição");
+    Options o(frmConKQCaq::description());
+    o.gridCopy = false;   // F2 in the grids copies nothing here
     o.totalsGrid = true;
     o.titleRows = 2;
     o.exportMinimum = 2;
@@ -665,15 +678,6 @@ services::Report *frmConKQCaq::report()
     if (!m_report)
         m_report = std::make_unique<frmConKQCaqReport>(this);
     return m_report.get();
-}
-
-bool frmConKQCaq::eventFilter(QObject *watched, QEvent *event)
-{
-    // F2 in the grids copies nothing here.
-    if (event->type() == QEvent::KeyPress && (watched == grid() || watched == totalsGrid())
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2)
-        return true;
-    return QueryWindow::eventFilter(watched, event);
 }
 
 } // namespace stock_register

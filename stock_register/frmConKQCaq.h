@@ -2,6 +2,7 @@
 
 #include "platform/Currency.h"
 #include "services/QueryWindow.h"
+#include "services/WindowDescription.h"
 
 #include <QHash>
 
@@ -23,6 +24,9 @@ class frmConKQCaq : public services::QueryWindow
 public:
     enum Grouping { ByFamily = 0, ByItem = 1, ByFamilyItem = 2 };
     static constexpr int Cols = 42;
+
+    // The window as the menu and the window table know it.
+    static const services::WindowDescription &description();
 
     explicit frmConKQCaq(QWidget *parent = nullptr);
     ~frmConKQCaq() override;
@@ -53,7 +57,6 @@ protected:
     void writeTotals() override;
     bool optionChanged(const QString &group, int index) override;
     services::Report *report() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Year

@@ -9,6 +9,7 @@
 #include "services/LookupDialog.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
+#include "services/WindowDescription.h"
 #include "services/modCode.h"
 #include "stock_register/CostMath.h"
 #include "stock_register/frmConKQCtrReport.h"
@@ -68,12 +69,24 @@ void frmConKQCtr::Sums::add(const Sums &item)
         totals[size_t(i)] += item.totals[size_t(i)];
 }
 
+const services::WindowDescription &frmConKQCtr::description()
+{
+    static const services::WindowDescription d = [] {
+        services::WindowIdentity id;
+        id.name = QStringLiteral("frmConKQCtr");
+        id.title = QStringLiteral("Registro de Estoque Financeiro");
+        id.longCompanyName = false;
+        id.functionCode = 311;
+        id.menuCaption = QStringLiteral("3.1.1-. Registro de Estoque Financeiro");
+        return services::describe<frmConKQCtr>("mnuConKQCtr", id);
+    }();
+    return d;
+}
+
+KQ_REGISTER_WINDOW(frmConKQCtr::description())
+
 frmConKQCtr::frmConKQCtr(QWidget *parent) : QueryWindow([] {
-    Options o;
-    o.name = QStringLiteral("frmConKQCtr");
-    o.title = QStringLiteral("Registro de Estoque Financeiro");
-    o.functionCode = 311;
-    o.menuCaption = QStringLiteral("3.1.1-. Registro de Estoque Financeiro");
+    Options o(frmConKQCtr::description());
     o.totalsGrid = true;
     o.titleRows = 2;
     o.exportMinimum = 3;
@@ -194,6 +207,13 @@ frmConKQCtr::frmConKQCtr(QWidget *parent) : QueryWindow([] {
     addOptionGroup(summary);
 
     finishSetup();
+    // The grid's hint says whether its titles sort.
+    setHint(grid(), [this] {
+        return grouping() == NoGrouping && !detailed()
+            ? QStringLiteral("Consultando informações conforme parâmetros solicitados. "
+                             "Selecione a coluna para ordenação. F2-Copia seleção")
+            : options().gridHint;
+    });
     load();
 }
 
@@ -717,17 +737,6 @@ services::Report *frmConKQCtr::report()
     if (!m_report)
         m_report = std::make_unique<frmConKQCtrReport>(this);
     return m_report.get();
-}
-
-bool frmConKQCtr::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool handled = QueryWindow::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn && watched == grid())
-        hintLine()->setText(grouping() == NoGrouping && !detailed()
-                                ? QStringLiteral("Consultando informações conforme parâmetros solicitados. "
-                                                 "Selecione a coluna para ordenação. F2-Copia seleção")
-                                : options().gridHint);
-    return handled;
 }
 
 } // namespace stock_register

@@ -2,6 +2,7 @@
 
 #include "platform/Currency.h"
 #include "services/QueryWindow.h"
+#include "services/WindowDescription.h"
 
 #include <QHash>
 
@@ -27,6 +28,9 @@ public:
     static constexpr int Values = 24;      // the components, the currency running fastest
     static constexpr int PlainCols = 23;
     static constexpr int DetailedCols = 106;
+
+    // The window as the menu and the window table know it.
+    static const services::WindowDescription &description();
 
     explicit frmConKQCtr(QWidget *parent = nullptr);
     ~frmConKQCtr() override;
@@ -58,7 +62,6 @@ protected:
     bool optionChanged(const QString &group, int index) override;
     void clearExtra() override;
     services::Report *report() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Sums

@@ -10,6 +10,7 @@
 #include "services/GridFill.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
+#include "services/WindowDescription.h"
 #include "services/modCode.h"
 #include "transactions/StockChecks.h"
 #include "transactions/StockTransaction.h"
@@ -39,11 +40,7 @@ const QString Money = QStringLiteral("##,###,##0.00");
 
 QueryWindow::Options listOptions()
 {
-    QueryWindow::Options o;
-    o.name = QStringLiteral("frmMovKQCtr");
-    o.title = QStringLiteral("Atualiza Valor de Transação");
-    o.functionCode = 211;
-    o.menuCaption = QStringLiteral("2.1.1-. Atualiza Valor de Transação");
+    QueryWindow::Options o(frmMovKQCtr::description());
     o.refreshCheck = true;
     o.printValidates = true;
     o.fallbackToFim = true;
@@ -94,6 +91,22 @@ QLabel *boxLabel(QWidget *parent, const QString &name, bool right = false)
 }
 
 } // namespace
+
+const services::WindowDescription &frmMovKQCtr::description()
+{
+    static const services::WindowDescription d = [] {
+        services::WindowIdentity id;
+        id.name = QStringLiteral("frmMovKQCtr");
+        id.title = QStringLiteral("Atualiza Valor de Transação");
+        id.longCompanyName = false;
+        id.functionCode = 211;
+        id.menuCaption = QStringLiteral("2.1.1-. Atualiza Valor de Transação");
+        return services::describe<frmMovKQCtr>("mnuMovKQCtr", id);
+    }();
+    return d;
+}
+
+KQ_REGISTER_WINDOW(frmMovKQCtr::description())
 
 frmMovKQCtr::frmMovKQCtr(QWidget *parent) : QueryWindow(listOptions(), parent)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/Currency.h"
 #include "services/QueryWindow.h"
+#include "services/WindowDescription.h"
 
 #include <QPointer>
 
@@ -23,6 +24,9 @@ class frmMovKQCtr : public services::QueryWindow
 {
     Q_OBJECT
 public:
+    // The window as the menu and the window table know it.
+    static const services::WindowDescription &description();
+
     explicit frmMovKQCtr(QWidget *parent = nullptr);
     ~frmMovKQCtr() override;
 

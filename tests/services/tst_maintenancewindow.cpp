@@ -43,6 +43,8 @@ public:
         o.gridWidth = 10075;
         o.fillerColumn = 1;
         o.fixedCols = 1;
+        o.references = {{QStringLiteral("AUTORIZAMATKQ"), QStringLiteral("FUNCAO")}};
+        o.insertExtras = {{QStringLiteral("NOME"), QString(80, QLatin1Char(' '))}};
         o.referenceMessage = QStringLiteral("Código de Função do Sistema não pode ser excluído, há registros associados a ele");
         o.refusedDeleteMessage = QStringLiteral("Código não pode ser excluído, há registros associados a ele.");
         o.hintIncluir = QStringLiteral("Incluir um Código de Função do Sistema");
@@ -78,25 +80,6 @@ public:
             return false;
         }
         return true;
-    }
-    Statement insertStatement() override
-    {
-        return {QStringLiteral("INSERT INTO ZUVKQMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) VALUES (?, ?, ?, ?)"),
-                {key(), text(QStringLiteral("txtDescrição")), QString(80, QLatin1Char(' ')), text(QStringLiteral("txtModulo"))}};
-    }
-    Statement updateStatement() override
-    {
-        return {QStringLiteral("UPDATE ZUVKQMENUSEL SET DESCRICAO = ?, MODULO = ? WHERE FUNCAO = ?"),
-                {text(QStringLiteral("txtDescrição")), text(QStringLiteral("txtModulo")), key()}};
-    }
-    Statement deleteStatement() override
-    {
-        return {QStringLiteral("DELETE FROM ZUVKQMENUSEL WHERE FUNCAO = ?"), {key()}};
-    }
-    QString referenceSql() override
-    {
-        return QStringLiteral("SELECT count(*) AS TITULOS FROM AUTORIZAMATKQ WHERE FUNCAO = '") + platform::sqlEscape(key())
-            + QStringLiteral("' ");
     }
 };
 

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace services {
+
+// The rows of a query result as a window produces them, before and apart from any grid: the
+// grid of the query window, its report and its export file all read them from here.
+//
+// A row has a kind, a text per column, a sort key per column (where the column sorts by
+// something other than its text: a number, a date as yyyymmdd), and its look (bold, colour).
+// Group headings, subtotals and the grand total are rows of their own kind; the kind decides
+// where they go (the grand total into the totals grid when the window has one) and that a
+// result with groups does not sort by the column titles.
+class RowModel
+{
+public:
+    enum class Kind { Detail, Heading, Subtotal, GrandTotal };
+
+    struct Row
+    {
+        Kind kind = Kind::Detail;
+        QStringList cells;      // per column; missing cells are blank
+        QStringList keys;       // per column: the sort key (missing or empty: none)
+        QStringList fits;       // per column: the text the column is widened to (missing: the cell)
+        bool bold = false;
+        QColor colour;          // invalid: the grid's own
+
+        QString cell(int col) const { return col < cells.size() ? cells.at(col) : QString(); }
+        QString key(int col) const { return col < keys.size() ? keys.at(col) : QString(); }
+        QString fit(int col) const { return col < fits.size() ? fits.at(col) : cell(col); }
+        bool isTotal() const { return kind == Kind::Subtotal || kind == Kind::GrandTotal; }
+
+        // Builders: row.set(3, text).key(3, "20240131")...
+        Row &set(int col, const QString &text);
+        Row &setKey(int col, const QString &key);
+        Row &setFit(int col, const QString &fitText);
+    };
+
+    // Appends a row of a kind (headings, subtotals and the grand total are bold).
+    Row &add(Kind kind, const QStringList &cells = {});
+    Row &detail(const QStringList &cells = {}) { return add(Kind::Detail, cells); }
+    Row &heading(const QStringList &cells = {}) { return add(Kind::Heading, cells); }
+    Row &subtotal(const QStringList &cells = {}) { return add(Kind::Subtotal, cells); }
+    Row &grandTotal(const QStringList &cells = {}) { return add(Kind::GrandTotal, cells); }
+
+    void clear();
+    void reserve(int rows) { m_rows.reserve(size_t(rows)); }
+    int size() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    const Row &at(int index) const { return m_rows[size_t(index)]; }
+    Row &at(int index) { return m_rows[size_t(index)]; }
+    const std::vector<Row> &rows() const { return m_rows; }
+
+    int count(Kind kind) const;
+    // Headings or subtotals among the rows (such a result keeps its order).
+    bool hasGroups() const { return m_groups > 0; }
+
+private:
+    std::vector<Row> m_rows;
+    int m_groups = 0;
+};
+
+} // namespace services
