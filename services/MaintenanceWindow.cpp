@@ -88,7 +88,7 @@ void MaintenanceWindow::DataField::setValue(const QString &stored)
         }
         break;
     case Type::Check:
-        check->setChecked(t == checkedValue.trimmed());
+        check->setChecked(checkedUnlessUnchecked ? t != uncheckedValue.trimmed() : t == checkedValue.trimmed());
         break;
     }
 }
@@ -202,6 +202,12 @@ MaintenanceWindow::DataField &MaintenanceWindow::addDataField(const DataField &s
         f->label->setVisible(false);
         m_panelLayout->addWidget(f->check, m_panelRow++, 0, Qt::AlignLeft);
         setHint(f->check, [fp] { return fp->hint; });
+        // The user changing the box moves on as Enter does (the window's own steps do not).
+        connect(f->check, &QCheckBox::clicked, this, [this, fp] {
+            const int i = fieldIndex(fp->check);
+            if (i >= 0)
+                dataEnter(i);
+        });
         break;
     }
     m_fields.push_back(std::move(f));
@@ -755,8 +761,7 @@ void MaintenanceWindow::gridRowToFields(int row)
 {
     m_key->setText(m_grid->TextMatrix(row, 0));
     for (size_t i = 0; i < m_fields.size() && int(i) + 1 < m_grid->Cols(); ++i)
-        if (m_fields[i]->type == DataField::Type::Text)
-            m_fields[i]->edit->setText(m_grid->TextMatrix(row, int(i) + 1));
+        m_fields[i]->setValue(m_grid->TextMatrix(row, int(i) + 1));
 }
 
 void MaintenanceWindow::gridDoubleClicked()

@@ -113,6 +113,7 @@ public:
         QStringList values;             // Option: the stored value of each choice
         QString checkedValue = QStringLiteral("S");
         QString uncheckedValue = QStringLiteral("N");
+        bool checkedUnlessUnchecked = false;   // Check: a stored value other than uncheckedValue shows checked
         QString hint;
         bool aposToSpaceOnLeave = true;
         bool padBeforeWrite = true;     // padded to its width by the validation

@@ -1,0 +1,86 @@
+#include "admin/frmTabKQStInv.h"
+
+#include "platform/FlexGrid.h"
+
+namespace admin {
+
+using platform::FlexGrid;
+
+const services::WindowDescription &frmTabKQStInv::description()
+{
+    static const services::WindowDescription d = [] {
+        services::WindowIdentity id;
+        id.name = QStringLiteral("frmTabKQStInv");
+        id.title = QStringLiteral("Status de Inventário");
+        id.functionCode = 14;
+        id.menuCaption = QStringLiteral("1.4-. Status de Inventário");
+        return services::describe<frmTabKQStInv>("mnuTabKQStInv", id);
+    }();
+    return d;
+}
+
+KQ_REGISTER_WINDOW(frmTabKQStInv::description())
+
+namespace {
+
+services::MaintenanceWindow::Options statusOptions()
+{
+    services::MaintenanceWindow::Options o(frmTabKQStInv::description());
+    o.table = QStringLiteral("STATUSKQINV");
+    o.keyColumn = QStringLiteral("Codigo");
+    o.keyWidth = 2;
+    o.keyCaption = QStringLiteral("Status");
+    o.keyHint = QStringLiteral("Sigla do Status. F2 - Consulta Status");
+    o.blankKeyMessage = QStringLiteral("Código de status inválido, verifique e corrija.");
+    o.keyLookupCaption = QStringLiteral("Selecione um Status");
+    o.keyLookupSql = QStringLiteral("SELECT  Codigo, Descricao as Nome FROM STATUSKQINV ORDER BY Codigo ");
+    o.navigation = true;
+    o.gridHint = QStringLiteral("Selecione o registro para alteração, a coluna para ordenação. F2-Copia seleção");
+    o.gridWidth = 7885;
+    o.fillerColumn = 1;
+    o.sortFirstDescending = true;
+    o.emptyGridShowsRow = true;
+    // Statuses held by inventory information rows of any company and unit stay.
+    o.references = {{QStringLiteral("INFOKQINVE"), QStringLiteral("STATUS")}};
+    o.referenceMessage = QStringLiteral("Status não pode ser excluído, há registros associados a ele.");
+    o.refusedDeleteMessage = o.referenceMessage;
+    o.duplicateKeyMessage = QStringLiteral("Status já incluído por outro usuário. Verifique e corrija.");
+    o.noRowMessage = QStringLiteral("Status não encontrado, pode ter sido excluído por outro usuário. Nada foi alterado.");
+    o.hintIncluir = QStringLiteral("Incluir um novo Status");
+    o.hintExcluir = QStringLiteral("Excluir um Status");
+    o.hintAlterar = QStringLiteral("Alterar os dados do Status");
+    o.hintFim = QStringLiteral("Terminar a execução do programa");
+    return o;
+}
+
+} // namespace
+
+frmTabKQStInv::frmTabKQStInv(QWidget *parent) : MaintenanceWindow(statusOptions(), parent)
+{
+    DataField description;
+    description.name = QStringLiteral("txtDescrição");
+    description.caption = QStringLiteral("Descrição");
+    description.width = 30;
+    description.column = QStringLiteral("Descricao");
+    description.hint = QStringLiteral("Descrição do Status");
+    addDataField(description);
+
+    // Shown inverted: checked unless the status is active ('S'); stored 'N' when checked.
+    DataField inactive;
+    inactive.name = QStringLiteral("chkInativo");
+    inactive.caption = QStringLiteral("Status Inativo");
+    inactive.type = DataField::Type::Check;
+    inactive.column = QStringLiteral("ATIVO");
+    inactive.checkedValue = QStringLiteral("N");
+    inactive.uncheckedValue = QStringLiteral("S");
+    inactive.checkedUnlessUnchecked = true;
+    inactive.hint = QStringLiteral("Selecione para considerar registros associados desativados.");
+    addDataField(inactive);
+
+    setGridColumns({{QStringLiteral("Status"), FlexGrid::AlignLeftCenter, QStringLiteral("Codigo"), {}},
+                    {QStringLiteral("Descrição"), FlexGrid::AlignLeftCenter, QStringLiteral("Descricao"), {}},
+                    {QStringLiteral("Ativo"), FlexGrid::AlignCenterCenter, QStringLiteral("ATIVO"), {}}});
+    finishSetup();
+}
+
+} // namespace admin

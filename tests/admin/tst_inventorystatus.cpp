@@ -1,0 +1,192 @@
+// kq-test: odbc
+#include "admin/frmTabKQStInv.h"
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "services/Session.h"
+#include "tests/fixtures/ScriptedPrompter.h"
+#include "tests/fixtures/TestDb.h"
+#include "tests/fixtures/TestMainFrame.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using admin::frmTabKQStInv;
+
+namespace {
+
+const QString InUse = QStringLiteral("Status não pode ser excluído, há registros associados a ele.");
+
+struct Fixture
+{
+    kqtest::TestDb db;
+    kqtest::ScriptedPrompter prompts;
+    kqtest::TestMainFrame frame;
+    std::unique_ptr<frmTabKQStInv> w;
+    explicit Fixture(bool rows = true)
+    {
+        if (rows)
+            db.exec(QStringLiteral("INSERT INTO STATUSKQINV VALUES ('AB', 'Aberto                        ', 'S');"
+                                   "INSERT INTO STATUSKQINV VALUES ('CO', 'Contando                      ', 'S');"
+                                   "INSERT INTO STATUSKQINV VALUES ('EN', 'Encerrado                     ', 'N')"));
+        w = std::make_unique<frmTabKQStInv>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QApplication::setActiveWindow(w.get());
+    }
+    QPushButton *button(const char *name) { return w->button(QString::fromUtf8(name)); }
+    QLineEdit *edit(const char *name) { return w->findChild<QLineEdit *>(QString::fromUtf8(name)); }
+    QCheckBox *inactive() { return w->findChild<QCheckBox *>(QStringLiteral("chkInativo")); }
+    void type(const char *name, const QString &text)
+    {
+        QLineEdit *e = edit(name);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+    }
+    void enter(const char *name) { QTest::keyClick(edit(name), Qt::Key_Return); }
+    void code(const QString &c)
+    {
+        type("txtCódigo", c);
+        enter("txtCódigo");
+    }
+    void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    QString focus() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+    QString stored(const QString &code)
+    {
+        auto rs = db.db().openRecordset(
+            QStringLiteral("SELECT Codigo, Descricao, ATIVO FROM STATUSKQINV WHERE Codigo = ?"), {code});
+        return rs.eof() ? QStringLiteral("<none>")
+                        : QLatin1Char('[') + rs.text(0) + QStringLiteral("|") + rs.text(1) + QStringLiteral("|")
+                + rs.text(2) + QLatin1Char(']');
+    }
+    QStringList gridRow(int r)
+    {
+        return {w->grid()->TextMatrix(r, 0), w->grid()->TextMatrix(r, 1), w->grid()->TextMatrix(r, 2)};
+    }
+};
+
+} // namespace
+
+class TstInventoryStatus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openingGridAndCodeCheck()
+    {
+        Fixture f;
+        QVERIFY(f.w->windowTitle().startsWith(QStringLiteral("Status de Inventário - TESTE (")));
+        QCOMPARE(f.w->property("HelpContextID").toInt(), 14);
+        QCOMPARE(f.focus(), QStringLiteral("txtCódigo"));
+        QCOMPARE(f.w->hintLine()->text(), QStringLiteral("Sigla do Status. F2 - Consulta Status"));
+        QCOMPARE(f.w->grid()->Rows(), 4);
+        QCOMPARE(f.gridRow(0), QStringList({QStringLiteral("Status"), QStringLiteral("Descrição"), QStringLiteral("Ativo")}));
+        QCOMPARE(f.gridRow(3), QStringList({QStringLiteral("EN"), QStringLiteral("Encerrado"), QStringLiteral("N")}));
+        QVERIFY(f.w->grid()->ColWidth(0) + f.w->grid()->ColWidth(1) + f.w->grid()->ColWidth(2) >= 7885);
+
+        // An existing code shows its row, the inactive box checked unless 'S'.
+        f.code(QStringLiteral("EN"));
+        QCOMPARE(f.edit("txtDescrição")->text(), QStringLiteral("Encerrado"));
+        QVERIFY(f.inactive()->isChecked());
+        QVERIFY(!f.button("cmdIncluir")->isEnabled() && f.button("cmdAlterar")->isEnabled());
+        QCOMPARE(f.focus(), QStringLiteral("txtDescrição"));
+        f.enter("txtDescrição");
+        QCOMPARE(f.focus(), QStringLiteral("chkInativo"));
+        QTest::keyClick(f.inactive(), Qt::Key_Return);   // Enter does not change the box
+        QVERIFY(f.inactive()->isChecked());
+        QCOMPARE(f.focus(), QStringLiteral("cmdAlterar"));
+
+        // A blank code is refused.
+        f.code(QStringLiteral("  "));
+        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Código de status inválido, verifique e corrija."));
+        QCOMPARE(f.focus(), QStringLiteral("txtCódigo"));
+    }
+
+    void includeAlterAndTheWarnings()
+    {
+        Fixture f;
+        // A one-character code is stored padded; a blank description as 30 blanks.
+        f.code(QStringLiteral("X"));
+        QVERIFY(f.button("cmdIncluir")->isEnabled());
+        QTest::mouseClick(f.inactive(), Qt::LeftButton);
+        QCOMPARE(f.focus(), QStringLiteral("cmdIncluir"));   // the user's change moves on
+        f.click("cmdIncluir");
+        QVERIFY(f.prompts.messages().isEmpty());
+        QCOMPARE(f.stored(QStringLiteral("X ")), QStringLiteral("[X |") + QString(30, QLatin1Char(' ')) + QStringLiteral("|N]"));
+        QCOMPARE(f.focus(), QStringLiteral("txtCódigo"));
+        QCOMPARE(f.w->grid()->Rows(), 5);   // the grid re-read
+
+        // "&Alterar" rewrites description and state.
+        f.code(QStringLiteral("CO"));
+        f.type("txtDescrição", QStringLiteral("Em contagem"));
+        QTest::mouseClick(f.inactive(), Qt::LeftButton);
+        f.click("cmdAlterar");
+        QCOMPARE(f.stored(QStringLiteral("CO")), QStringLiteral("[CO|Em contagem                   |N]"));
+
+        // Another user deleted the status meanwhile: "&Alterar" says that nothing changed.
+        f.code(QStringLiteral("AB"));
+        f.db.exec(QStringLiteral("DELETE FROM STATUSKQINV WHERE CODIGO = 'AB'"));
+        f.click("cmdAlterar");
+        QCOMPARE(f.prompts.lastMessage(),
+                 QStringLiteral("Status não encontrado, pode ter sido excluído por outro usuário. Nada foi alterado."));
+        QCOMPARE(f.stored(QStringLiteral("AB")), QStringLiteral("<none>"));
+
+        // Another user included the code first: a warning, the window stays open.
+        f.code(QStringLiteral("NV"));
+        f.db.exec(QStringLiteral("INSERT INTO STATUSKQINV VALUES ('NV', 'Do outro', 'S')"));
+        f.click("cmdIncluir");
+        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Status já incluído por outro usuário. Verifique e corrija."));
+        QCOMPARE(f.frame.closeCount, 0);
+        QVERIFY(f.w->isVisible());
+        QCOMPARE(f.stored(QStringLiteral("NV")), QStringLiteral("[NV|Do outro|S]"));   // the other user's row stays
+    }
+
+    void deleteChecksEveryCompany()
+    {
+        Fixture f;
+        f.db.exec(QStringLiteral("INSERT INTO INFOKQINVE (EMPRESA, UNIDADE, INVENTARIO, STATUS) "
+                                 "VALUES ('99', 'OUTRA   ', '0000000001', 'CO')"));
+        f.code(QStringLiteral("CO"));
+        f.click("cmdExcluir");
+        QCOMPARE(f.prompts.lastMessage(), InUse);
+        QVERIFY(f.stored(QStringLiteral("CO")) != QStringLiteral("<none>"));
+        f.code(QStringLiteral("AB"));
+        f.click("cmdExcluir");
+        QCOMPARE(f.stored(QStringLiteral("AB")), QStringLiteral("<none>"));
+        QCOMPARE(f.prompts.messages(), QStringList({InUse}));
+    }
+
+    void navigationWrapsAround()
+    {
+        Fixture f;
+        f.type("txtCódigo", QStringLiteral("EN"));
+        f.click("cmdPróximo");
+        QCOMPARE(f.edit("txtCódigo")->text(), QStringLiteral("AB"));   // past the highest: the lowest
+        f.click("cmdAnterior");
+        QCOMPARE(f.edit("txtCódigo")->text(), QStringLiteral("EN"));   // before the lowest: the highest
+        QVERIFY(f.inactive()->isChecked());
+        f.click("cmdAnterior");
+        QCOMPARE(f.edit("txtCódigo")->text(), QStringLiteral("CO"));
+        QCOMPARE(f.edit("txtDescrição")->text(), QStringLiteral("Contando"));
+        QVERIFY(!f.inactive()->isChecked());
+        QVERIFY(!f.button("cmdAlterar")->isEnabled());
+        QCOMPARE(f.focus(), QStringLiteral("txtCódigo"));
+    }
+
+    void emptyTable()
+    {
+        Fixture f(false);
+        QCOMPARE(f.w->grid()->Rows(), 2);   // one empty row
+        f.click("cmdPróximo");
+        QCOMPARE(f.edit("txtCódigo")->text(), QStringLiteral("  "));
+        QVERIFY(f.prompts.messages().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstInventoryStatus)
+#include "tst_inventorystatus.moc"
