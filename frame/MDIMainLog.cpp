@@ -642,6 +642,11 @@ bool MDIMainLog::ValidateLogin()
             return false;
         }
 
+        // The user has proven who he is: the session that the main window still shows (a
+        // sign-on after "&Volta") ends before the new user's values come in.
+        if (mdiMain *main = m_startup.mainWindow(); main && !main->endSession())
+            return false;
+
         const QString code = (QStringLiteral("00") + cboEmpresa->currentText().trimmed()).right(2);
         cboEmpresa->setEditText(code);
         QString found;
@@ -658,6 +663,19 @@ bool MDIMainLog::ValidateLogin()
         return false;
     }
     return loadSession();
+}
+
+QString MDIMainLog::SetParam()
+{
+    auto &s = services::session();
+    if (s.CurrentDatabase) {
+        s.CurrentDatabase->close();
+        s.CurrentDatabase = nullptr;
+    }
+    m_openedDatabase = false;
+    m_param = returnParameterString(s.ConnectionString, s.ConnectionFileName, cboEmpresa->currentText().trimmed(),
+                                    txtNome->text(), s.ServerType, s.DbDecimalSeparator, s.CallingModule);
+    return m_param;
 }
 
 bool MDIMainLog::loadSession()

@@ -52,6 +52,12 @@ public:
     // renewal date plus three calendar months. A blank, "00000000" or invalid date has expired.
     static bool PasswordExpired(const QString &renewal, const QDate &today);
 
+    // The login window's variant of the return parameter string of "&Volta" (the program does
+    // not call it): closes the database and builds the same layout with the user and company of
+    // the window's own boxes in place of the session's.
+    QString SetParam();
+    const QString &returnParameter() const { return m_param; }
+
     int failedCount() const { return m_failed; }
     bool openedDatabase() const { return m_openedDatabase; }
     // The window was closed, which ends the program.
@@ -93,6 +99,7 @@ private:
     bool m_ended = false;
     bool m_listFocusLeftWindow = false;
     bool m_connecting = false;
+    QString m_param;
 
     QListWidget *flConexao = nullptr;
     QLabel *lblConexao = nullptr;

@@ -174,6 +174,7 @@ void mdiMain::activate()
 
     try {
         ModIP::RegisterConnection(ModIP::GetLocalIp());
+        m_registryGone = false;
     } catch (const DbError &e) {
         m_activating = false;
         if (e.number() != DbError::NoCurrentRecord) {
@@ -319,6 +320,16 @@ void mdiMain::about()
     box.exec();
 }
 
+QString returnParameterString(const QString &connectionString, const QString &connectionFileName,
+                              const QString &company, const QString &user, const QString &serverType,
+                              const QString &decimalSeparator, const QString &callingModule)
+{
+    return modCode::PadKey(connectionStringWithoutSecrets(connectionString), 60)
+           + modCode::PadKey(connectionFileName, 15) + (QStringLiteral("00") + company).right(2)
+           + modCode::PadKey(user, 15) + modCode::PadKey(serverType, 15) + decimalSeparator
+           + modCode::PadKey(callingModule, 8);
+}
+
 QString mdiMain::SetParam()
 {
     auto &s = services::session();
@@ -326,11 +337,21 @@ QString mdiMain::SetParam()
         s.CurrentDatabase->close();
         s.CurrentDatabase = nullptr;
     }
-    m_param = modCode::PadKey(connectionStringWithoutSecrets(s.ConnectionString), 60)
-              + modCode::PadKey(s.ConnectionFileName, 15)
-              + (QStringLiteral("00") + s.CurrentCompany).right(2) + modCode::PadKey(s.CurrentUser, 15)
-              + modCode::PadKey(s.ServerType, 15) + s.DbDecimalSeparator + modCode::PadKey(s.CallingModule, 8);
+    m_param = returnParameterString(s.ConnectionString, s.ConnectionFileName, s.CurrentCompany, s.CurrentUser,
+                                    s.ServerType, s.DbDecimalSeparator, s.CallingModule);
     return m_param;
+}
+
+bool mdiMain::endSession()
+{
+    m_area->closeAllSubWindows();
+    if (!m_area->subWindowList().isEmpty())
+        return false;
+    if (!m_registryGone && services::session().CurrentDatabase)
+        ModIP::DeleteConnection();
+    m_registryGone = true;
+    hide();
+    return true;
 }
 
 void mdiMain::volta()

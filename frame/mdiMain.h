@@ -22,6 +22,14 @@ struct MenuEntry;
 // The main window: the multiple-document area that holds every child window, the menu tree
 // filtered by the user's authorisations, the connection registry row and the return to the
 // calling program.
+// The fixed-width parameter string that "&Volta" hands to the calling program (116 characters
+// with a one-character decimal separator): connection string 60 (its password items left out),
+// connection file name 15, company 2 (the last two characters of "00" and the company), user
+// 15, server type 15, the database's decimal separator as it is, calling module 8.
+QString returnParameterString(const QString &connectionString, const QString &connectionFileName,
+                              const QString &company, const QString &user, const QString &serverType,
+                              const QString &decimalSeparator, const QString &callingModule);
+
 class mdiMain : public QMainWindow, public services::MainFrame
 {
     Q_OBJECT
@@ -57,6 +65,11 @@ public:
 
     // Closes the database and builds the parameter string for the calling program.
     QString SetParam();
+
+    // Ends the session shown so far, when a new sign-on takes over after "&Volta": every child
+    // window closes, the session's connection-registry row is deleted and the window hides until
+    // the new session shows it. False when a child window refused to close.
+    bool endSession();
     const QString &returnParameter() const { return m_param; }
 
     int printDialogFlags() const { return m_printFlags; }

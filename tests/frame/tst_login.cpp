@@ -6,6 +6,8 @@
 #include "services/FieldBehaviour.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QtTest>
@@ -116,6 +118,71 @@ private slots:
         QCOMPARE(services::session().CurrentCompany, QStringLiteral("02"));
         QCOMPARE(services::session().CurrentCompanyShortName, QStringLiteral("OUTRA"));
         QVERIFY(!r.w->isVisible());
+    }
+
+    // A sign-on as another user after "&Volta" ends the first user's session first: its windows
+    // close and its registry row goes; the main window comes back with the new user's row only.
+    void signOnAsAnotherUser()
+    {
+        kqtest::LoginRig r;
+        r.t.exec(QStringLiteral("INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, AMATR_STS_ATIVA, AMATR_SENHA, "
+                                "AMATR_RENOVA) VALUES ('OUTRO          ', 'OUTRO USUARIO', 'S', '%1', '%2');"
+                                "INSERT INTO PERMISSAOKQ (CODIGOEMP, MATRICULA) VALUES ('01', 'OUTRO          ')")
+                     .arg(kqtest::stored(QStringLiteral("SENHA2")), kqtest::today()));
+        connect(r);
+        r.signOn("TESTE", "SENHA1");
+        r.confirmCompany();
+        frame::mdiMain *main = r.startup.mainWindow();
+        QVERIFY(main && main->isVisible());
+        main->openChild(QStringLiteral("mnuTabAmb"));
+        QPointer<QWidget> child = main->openWindow(QStringLiteral("mnuTabAmb"));
+        QVERIFY(child);
+        QVERIFY(child->windowTitle().contains(QStringLiteral("TESTE")));
+        QCOMPARE(scalar(r.t, "SELECT GROUP_CONCAT(TRIM(CODIGOMATRICULA)) FROM INFOCONEX"), QStringLiteral("TESTE"));
+
+        main->showLoginWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.w.get()));
+        // A refused sign-on leaves the first session as it was.
+        r.signOn("OUTRO", "SENHA9");
+        r.confirmCompany();
+        QCOMPARE(r.prompter.lastMessage(), QStringLiteral("Senha inválida do usuário "));
+        QVERIFY(child);
+        QCOMPARE(scalar(r.t, "SELECT GROUP_CONCAT(TRIM(CODIGOMATRICULA)) FROM INFOCONEX"), QStringLiteral("TESTE"));
+
+        r.prompter.clear();
+        r.signOn("OUTRO", "SENHA2");
+        r.confirmCompany();
+        QVERIFY2(r.prompter.shown.isEmpty(), qPrintable(r.prompter.messages().join('\n')));
+        QCOMPARE(services::session().CurrentUser, pad("OUTRO", 15));
+        QTRY_VERIFY(!child);
+        QVERIFY(main->area()->subWindowList().isEmpty());
+        QVERIFY(main->isVisible());
+        QVERIFY(!r.w->isVisible());
+        QCOMPARE(scalar(r.t, "SELECT GROUP_CONCAT(TRIM(CODIGOMATRICULA)) FROM INFOCONEX"), QStringLiteral("OUTRO"));
+    }
+
+    // The login window's variant of the return parameter string: the database closed, the user
+    // and company of its own boxes in the layout of "&Volta".
+    void returnParameterOfTheLoginWindow()
+    {
+        kqtest::LoginRig r;
+        connect(r);
+        r.signOn("TESTE", "SENHA1");
+        r.find<QComboBox>("cboEmpresa")->setEditText("2");
+        auto &s = services::session();
+        s.CurrentUser = pad("OUTRO", 15);
+        s.CurrentCompany = QStringLiteral("01");
+        s.ConnectionString = QStringLiteral("ODBC;DSN=kq;UID=u;PWD=segredo");
+        s.ServerType = QStringLiteral("SQLSERVER");
+        s.DbDecimalSeparator = QStringLiteral(".");
+        QVERIFY(s.CurrentDatabase);
+        const QString param = r.w->SetParam();
+        QCOMPARE(param, pad("ODBC;DSN=kq;UID=u", 60) + pad(s.ConnectionFileName, 15).left(15) + "02" + pad("TESTE", 15)
+                            + pad("SQLSERVER", 15) + "." + pad("ChamadaModulo", 8).left(8));
+        QCOMPARE(param.size(), 116);
+        QCOMPARE(r.w->returnParameter(), param);
+        QVERIFY(!s.CurrentDatabase);
+        QVERIFY(!r.w->openedDatabase());
     }
 
     // Every refusal of the login check: its message, the boxes it clears, the focus in the user
