@@ -111,9 +111,12 @@ inline void allColumns(sqlite3_stmt *st, Checksum &sum)
 class Bare
 {
 public:
-    Bare(const QString &file, const QString &binDir)
+    // `writable`: for a bench that changes the file inside a transaction it rolls back.
+    Bare(const QString &file, const QString &binDir, bool writable = false)
     {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
+                            nullptr)
+            != SQLITE_OK) {
             std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
             return;
         }

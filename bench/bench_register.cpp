@@ -13,6 +13,10 @@
 //
 //   bench_register [DATABASE]     (default: the KQ_BENCH_DB environment variable, else demo.db)
 //   KQ_BENCH_PRINT_SQL=1 prints the statements.
+//   bench_register DATABASE --bare-without-indexes
+//       times only the bare statements with the item indexes of the stock transactions and the
+//       receipts narrowed to their keys (date, time, sign; date), with fresh statistics, inside
+//       a transaction that is rolled back: the file is left as it was.
 #include "bench/BenchHarness.h"
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
@@ -26,9 +30,12 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using kqbench::Checksum;
 using kqbench::Outcome;
@@ -126,6 +133,27 @@ Outcome variationGrid(platform::FlexGrid *g, const QString years[2])
     return out;
 }
 
+// The item indexes as they were before they carried the statements' columns.
+const char *const NarrowIndexes =
+    "DROP INDEX IX_ADMATRNS_ITEM_DATA;"
+    "CREATE INDEX IX_ADMATRNS_ITEM_DATA ON ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, ATRNS_DATA, "
+    "ATRNS_HORA, ATRNS_SINAL);"
+    "DROP INDEX IX_ADMANRTR_ITEM_DATA;"
+    "CREATE INDEX IX_ADMANRTR_ITEM_DATA ON ADMANRTR (ANRTR_EMPRESA, ANRTR_UNIDADE, ANRTR_COD_ITEM, ANRTR_DATA);"
+    "ANALYZE;";
+
+double bestOf(int runs, const std::function<void()> &f)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -148,7 +176,16 @@ int main(int argc, char **argv)
     s.CurrentCompany = QStringLiteral("01");
     kqtest::ScriptedPrompter prompts;
     kqtest::TestMainFrame frame;
-    const kqbench::Bare bare(file, binDir);
+    const bool narrow = argc > 2 && QByteArray(argv[2]) == "--bare-without-indexes";
+    const kqbench::Bare bare(file, binDir, narrow);
+    if (narrow) {
+        char *err = nullptr;
+        if (sqlite3_exec(bare.handle(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK
+            || sqlite3_exec(bare.handle(), NarrowIndexes, nullptr, nullptr, &err) != SQLITE_OK) {
+            std::fprintf(stderr, "cannot narrow the indexes: %s\n", err ? err : sqlite3_errmsg(bare.handle()));
+            return 2;
+        }
+    }
 
     // KQ_BENCH_PRINT_SQL=1 prints each statement before its figures.
     const bool printSql = qEnvironmentVariableIsSet("KQ_BENCH_PRINT_SQL");
@@ -169,6 +206,10 @@ int main(int argc, char **argv)
             [&] { last = bare.read(sql, [detailed](sqlite3_stmt *st, Checksum &sum) { registerRow(st, sum, detailed); }); },
             [&] { return last; }};
         const char *what = detailed ? "register, detailed" : "register, plain";
+        if (narrow) {
+            std::printf("%-28s bare SQL %9.2f ms without the wide indexes\n", what, bestOf(5, sqlSide.run));
+            continue;
+        }
         ok = kqbench::report(what, kqbench::measure(what, ours, sqlSide), Bound) && ok;
     }
     {
@@ -194,8 +235,13 @@ int main(int argc, char **argv)
                                          lastOutcome.rows = rows;
                                      },
                                      [&] { return lastOutcome; }};
-        ok = kqbench::report("variation, two years", kqbench::measure("variation, two years", ours, sqlSide), Bound) && ok;
+        if (narrow)
+            std::printf("%-28s bare SQL %9.2f ms without the wide indexes\n", "variation, two years", bestOf(5, sqlSide.run));
+        else
+            ok = kqbench::report("variation, two years", kqbench::measure("variation, two years", ours, sqlSide), Bound) && ok;
     }
+    if (narrow)
+        sqlite3_exec(bare.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     s.CurrentDatabase = nullptr;
     if (!prompts.messages().isEmpty()) {
         std::printf("messages: %s\n", qPrintable(prompts.messages().join(QStringLiteral(" | "))));

@@ -15,9 +15,9 @@ namespace services {
 // the value's width with one blank before and after it, measured in the window's font, and never
 // shrinks; the cell becomes the current cell and takes the alignment), made for fills of many
 // rows: the grid and the font metrics are taken once, and a value that clearly fits its column
-// (by a bound from the advances of its characters) is not measured again. Numbers, dates and
-// times share their widths: when the font's digits all advance alike and measure alike in any
-// order, a text of digits and marks is measured once per shape (its digits read as "0").
+// (by a bound from the exact advances of its characters) is not measured again. Texts that
+// differ only in their digits (codes, numbers, dates, times) share their width: when the
+// font's digits all advance and kern alike, a text is measured once per shape (digits as "0").
 class CellFitter
 {
 public:
@@ -32,9 +32,9 @@ private:
 
     platform::FlexGrid *m_grid;
     QFontMetrics m_fm;
-    std::array<int, 256> m_advance{};   // pixels, for the Latin-1 characters
+    std::array<int, 256> m_advance{};   // 1/64 pixels, for the Latin-1 characters
     int m_maxAdvance = 0;
-    int m_blanks = 0;                   // pixels of the two blanks
+    int m_blanks = 0;                   // 1/64 pixels of the two blanks
     bool m_tabularDigits = false;
     QHash<QString, int> m_shapeWidths;  // twips by shape
 };
