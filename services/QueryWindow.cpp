@@ -754,8 +754,9 @@ void QueryWindow::produceRows(platform::Recordset &rs, RowModel &rows)
 bool QueryWindow::fillRows(platform::Recordset &rs)
 {
     produceRows(rs, m_rows);
-    if (m_rows.isEmpty()) {
-        addRow();   // one blank row
+    if (m_rows.size() == m_rows.count(RowModel::Kind::GrandTotal)) {
+        addRow();   // one blank row (and the grand total the window gave, of zeros)
+        renderRows();
         return false;
     }
     renderRows();
@@ -771,6 +772,22 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row
         if (col.hidden) {
             if (!text.isEmpty())
                 g->setTextMatrix(r, c, text);
+        } else if (c < int(row.looks.size())) {
+            const RowModel::Row::Look &look = row.looks[size_t(c)];
+            if (look.fit) {
+                fitter.fit(r, c, look.align >= 0 ? look.align
+                                 : col.number ? FlexGrid::AlignRightCenter : FlexGrid::AlignLeftCenter, row.fit(c));
+            } else {
+                g->setRow(r);
+                g->setCol(c);
+            }
+            g->setTextMatrix(r, c, text);
+            if (row.bold || look.bold)
+                g->setCellFontBold(true);
+            if (row.colour.isValid())
+                g->setCellForeColor(row.colour);
+            if (look.shaded && row.background.isValid())
+                g->setCellBackColor(row.background);
         } else {
             fitter.fit(r, c, col.number ? FlexGrid::AlignRightCenter : FlexGrid::AlignLeftCenter, row.fit(c));
             g->setTextMatrix(r, c, text);
@@ -801,13 +818,29 @@ void QueryWindow::renderRows()
     flushRows();
     if (!m_totals || m_rows.count(RowModel::Kind::GrandTotal) == 0)
         return;
-    // The grand total goes into the totals grid, column for column under the result grid.
+    // The grand total goes into the totals grid, column for column under the result grid;
+    // with `totalsTitlesFrom` under the result grid's title rows, from that column on.
+    m_totals->setMergeCells(FlexGrid::MergeNever);
     m_totals->setRows(0);
     m_totals->setCols(m_grid->Cols());
     m_totals->setFixedRows(0);
     m_totals->setFixedCols(0);
+    for (int c = 0; c < m_totals->Cols(); ++c)
+        m_totals->setColWidth(c, 0);   // a column added now would bring a width of its own
     if (!m_totalsFitter)
         m_totalsFitter = std::make_unique<CellFitter>(m_totals, font());
+    const int titleRows = m_options.totalsTitlesFrom >= 0 ? std::max(1, m_options.titleRows) : 0;
+    for (int t = 0; t < titleRows && t < m_grid->Rows(); ++t) {
+        m_totals->setRows(t + 1);
+        for (int c = m_options.totalsTitlesFrom; c < m_grid->Cols(); ++c) {
+            m_totals->setTextMatrix(t, c, m_grid->TextMatrix(t, c));
+            m_grid->setRow(t);
+            m_grid->setCol(c);
+            m_totals->setRow(t);
+            m_totals->setCol(c);
+            m_totals->setCellAlignment(m_grid->CellAlignment());
+        }
+    }
     for (int i = 0; i < m_rows.size(); ++i) {
         const RowModel::Row &row = m_rows.at(i);
         if (row.kind != RowModel::Kind::GrandTotal)
@@ -820,6 +853,15 @@ void QueryWindow::renderRows()
         const int w = std::max(m_grid->ColWidth(c), m_totals->ColWidth(c));
         m_grid->setColWidth(c, w);
         m_totals->setColWidth(c, w);
+    }
+    if (titleRows > 0 && m_totals->Rows() > titleRows) {
+        m_totals->setFixedRows(titleRows);
+        if (titleRows >= 2) {
+            m_totals->setMergeCells(FlexGrid::MergeRestrictAll);
+            m_totals->setMergeRow(0, true);
+        }
+        m_totals->setRow(titleRows);
+        m_totals->setCol(0);
     }
 }
 

@@ -67,6 +67,7 @@ public:
         int gridWidth = 14495;          // what the visible columns fill (the filler column)
         int fillerColumn = -1;          // the column that takes up the slack
         int fixedCols = 0;              // fixed columns of the result grid after a query
+        int totalsTitlesFrom = -1;      // the totals grid repeats the title rows from this column on
         int panelColumns = 3;           // items per row of the parameter panel
         QString capacityMessage = QStringLiteral(
             "Informação selecionada excede a capacidade da consulta, delimite a seleção através dos parâmetros");

@@ -29,6 +29,18 @@ public:
         QStringList fits;       // per column: the text the column is widened to (missing: the cell)
         bool bold = false;
         QColor colour;          // invalid: the grid's own
+        // The look of single cells, where a window's rows set it cell by cell: the alignment
+        // (-1: the column's), bold, whether the row's background applies, and whether the
+        // column is widened to the cell (an empty cell widens nothing).
+        struct Look
+        {
+            int align = -1;
+            bool bold = false;
+            bool shaded = false;
+            bool fit = true;
+        };
+        std::vector<Look> looks;   // per column; missing: the column's look
+        QColor background;         // of the shaded cells; invalid: none
 
         QString cell(int col) const { return col < cells.size() ? cells.at(col) : QString(); }
         QString key(int col) const { return col < keys.size() ? keys.at(col) : QString(); }

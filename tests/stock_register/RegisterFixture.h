@@ -3,6 +3,7 @@
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
+#include "tests/fixtures/WindowDriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -61,48 +62,5 @@ inline void addTransaction(TestDb &db, const QString &item, const QString &num, 
                            "ATRNS_SINAL, %1) VALUES ('01', 'UNID01', '%2', 'NF', '%3', 'L1', '', '%4', '%5', %6, '%7', %8)")
                 .arg(cols.join(QLatin1Char(',')), item, num, date, time, qty, sign, vals.join(QLatin1Char(','))));
 }
-
-// Drives a window as a user would.
-template <typename W>
-struct WindowDriver
-{
-    TestDb db;
-    ScriptedPrompter prompts;
-    TestMainFrame frame;
-    std::unique_ptr<W> w;
-
-    void open()
-    {
-        w = std::make_unique<W>();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QApplication::setActiveWindow(w.get());
-        frame.child = w.get();
-    }
-    QWidget *widget(const QString &name) { return w->template findChild<QWidget *>(name); }
-    void type(const QString &name, const QString &text)
-    {
-        auto *e = qobject_cast<QLineEdit *>(widget(name));
-        e->setFocus();
-        e->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(e, Qt::Key_Delete);
-        else
-            QTest::keyClicks(e, text);
-    }
-    void enter(const QString &name) { QTest::keyClick(widget(name), Qt::Key_Return); }
-    // Option and check boxes are clicked on their indicator, buttons in their middle.
-    void click(const QString &name)
-    {
-        QWidget *target = widget(name);
-        QVERIFY2(target, qPrintable(name));
-        if (qobject_cast<QPushButton *>(target))
-            QTest::mouseClick(target, Qt::LeftButton);
-        else
-            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(6, target->height() / 2));
-    }
-    void consultar() { click(QStringLiteral("cmdConsultar")); }
-    QString focus() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
-};
 
 } // namespace kqtest

@@ -1,0 +1,522 @@
+#include "production/frmConKQOpa.h"
+
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "production/OpCostReader.h"
+#include "services/ModConverte.h"
+#include "services/ModKQ.h"
+#include "services/Session.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace production {
+
+using platform::FlexGrid;
+using services::RowModel;
+using services::session;
+
+namespace {
+
+const QString OrderedBy = QStringLiteral("Ordenado por:");
+const QString SummedBy = QStringLiteral("Resumo por:");
+const QString AtLeastOne = QStringLiteral("Pelo menos uma opção deverá ser escolhida");
+const QString KeyHintOrder = QStringLiteral("Selecione uma ordenação para a relação de OPs.");
+const QString KeyHintSummary = QStringLiteral("Selecione uma opção de resumo para sub total.");
+
+QString checkName(const char *base, int i)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(i);
+}
+
+RowModel::Kind modelKind(RowKind k)
+{
+    switch (k) {
+    case RowKind::Level1Heading:
+    case RowKind::Level2Heading:
+        return RowModel::Kind::Heading;
+    case RowKind::Level1Total:
+    case RowKind::Level2Total:
+    case RowKind::Level3Total:
+        return RowModel::Kind::Subtotal;
+    case RowKind::GrandTotal:
+        return RowModel::Kind::GrandTotal;
+    default:
+        return RowModel::Kind::Detail;
+    }
+}
+
+// A written row into the row model, cell by cell with its look.
+void toModel(RowModel &model, const Row &r, int dateKeyColumn)
+{
+    const int n = int(r.cells.size());
+    QStringList cells, fits;
+    cells.reserve(n);
+    fits.reserve(n);
+    RowModel::Row &out = model.add(modelKind(r.kind));
+    out.bold = false;
+    out.looks.resize(size_t(n));
+    out.background = r.background;
+    for (int c = 0; c < n; ++c) {
+        const services::Cell &cell = r.cells[size_t(c)];
+        cells.append(cell.text);
+        fits.append(cell.fit);
+        RowModel::Row::Look &look = out.looks[size_t(c)];
+        look.align = cell.align;
+        look.bold = cell.bold;
+        look.shaded = cell.shaded;
+        look.fit = !cell.fit.isEmpty();
+    }
+    out.cells = std::move(cells);
+    out.fits = std::move(fits);
+    // The start date of an order sorts in date order.
+    if (dateKeyColumn >= 0 && r.kind == RowKind::Order) {
+        const QString d = r.cells[4].text;
+        out.setKey(4, d.mid(6, 4) + d.mid(3, 2) + d.left(2));
+    }
+}
+
+} // namespace
+
+const services::WindowDescription &frmConKQOpa::description()
+{
+    static const services::WindowDescription d = [] {
+        services::WindowIdentity id;
+        id.name = QStringLiteral("frmConKQOpa");
+        id.title = QStringLiteral("Custos da Ordem de Produção");
+        id.functionCode = 341;
+        id.menuCaption = QStringLiteral("3.4.1-. Custos da Ordem de Produção");
+        return services::describe<frmConKQOpa>("mnuConKQOpa", id);
+    }();
+    return d;
+}
+
+KQ_REGISTER_WINDOW(frmConKQOpa::description())
+
+frmConKQOpa::frmConKQOpa(QWidget *parent) : QueryWindow([] {
+    Options o(frmConKQOpa::description());
+    o.totalsGrid = true;
+    o.titleRows = 2;
+    o.totalsTitlesFrom = 11;
+    o.exportMinimum = 2;
+    o.hasReport = false;
+    o.fixedCols = 1;
+    o.sortFirstDescending = true;
+    o.fallbackToFim = true;
+    o.panelColumns = 6;
+    return o;
+}(), parent)
+{
+    auto lookup = [this](const char *name, const QString &caption, QString (*sql)(const QString &, const QString &)) {
+        Field *f = field(QString::fromUtf8(name));
+        f->f2 = F2Kind::Lookup;
+        f->lookupCaption = caption;
+        f->lookupSql = [this, sql] { return sql(session().CurrentCompany, defaultUnit); };
+    };
+    addRange(QStringLiteral("txtFamiliaInicial"), QStringLiteral("txtFamiliaFinal"), QStringLiteral("Família de Materiais"), 10,
+             QStringLiteral("Informe a Família de Materiais inicial. F2 - Consulta Famílias de Materiais."),
+             QStringLiteral("Informe a Família de Materiais Final. F2 - Consulta Famílias de Materiais."),
+             QStringLiteral("O código da família inicial deverá ser menor ou igual ao final. Verifique e corrija"), true);
+    addRange(QStringLiteral("txtCódigoItemInicial"), QStringLiteral("txtCódigoItemFinal"), QStringLiteral("Código de Item"), 16,
+             QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."),
+             QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."),
+             QStringLiteral("O código do Item inicial deverá ser menor ou igual ao final. Verifique e corrija"), true);
+    addRange(QStringLiteral("txtAplicacaoInicial"), QStringLiteral("txtAplicacaoFinal"), QStringLiteral("Aplicação"), 15,
+             QStringLiteral("Informe o Código da Aplicação inicial. F2 - Consulta Aplicações."),
+             QStringLiteral("Informe o Código da Aplicação final. F2 - Consulta Aplicações."),
+             QStringLiteral("O Código da Aplicação inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
+    for (int i = 0; i < 2; ++i) {
+        Field op;
+        op.name = i == 0 ? QStringLiteral("txtOPInicial") : QStringLiteral("txtOPFinal");
+        op.caption = i == 0 ? QStringLiteral("OP") : QString();
+        op.width = 10;
+        op.startValue = i == 0 ? QString() : QStringLiteral("9999999999");
+        op.hint = i == 0 ? QStringLiteral("Número da Ordem de Produção inicial. F2 - Consulta OPs.")
+                         : QStringLiteral("Número da Ordem de Produção final. F2 - Consulta OPs.");
+        addField(op);
+    }
+    lookup("txtFamiliaInicial", QStringLiteral("Selecione uma Família de Materiais"), familyLookupSql);
+    lookup("txtFamiliaFinal", QStringLiteral("Selecione uma Família de Materiais"), familyLookupSql);
+    lookup("txtCódigoItemInicial", QStringLiteral("Selecione um Código de Item"), itemLookupSql);
+    lookup("txtCódigoItemFinal", QStringLiteral("Selecione um Código de Item"), itemLookupSql);
+    lookup("txtAplicacaoInicial", QStringLiteral("Selecione uma Aplicação"), applicationLookupSql);
+    lookup("txtAplicacaoFinal", QStringLiteral("Selecione uma Aplicação"), applicationLookupSql);
+    lookup("txtOPInicial", QStringLiteral("Selecione uma Ordem de Produção"), orderLookupSql);
+    lookup("txtOPFinal", QStringLiteral("Selecione uma Ordem de Produção"), orderLookupSql);
+
+    const QString statusHint = QStringLiteral("Informe o(s) status da Op a consultar");
+    addCheckBox(checkName("chkTipoRec", 1), QStringLiteral("Em Processo"), true, statusHint);
+    addCheckBox(checkName("chkTipoRec", 2), QStringLiteral("Encerradas"), false, statusHint);
+    const QString startHint = QStringLiteral("Informe a data de início da OP. F2 - Consulta Calendário.");
+    addDatePair(QStringLiteral("txtEntregaInicial"), QStringLiteral("txtEntregaFinal"), QStringLiteral("Início da OP"),
+                startHint, startHint);
+    addDatePair(QStringLiteral("txtEfetivacaoInicial"), QStringLiteral("txtEfetivacaoFinal"), QStringLiteral("Efetivação da OP"),
+                QStringLiteral("Informe a data de efetivação da OP inicial. F2 - Consulta Calendário."),
+                QStringLiteral("Informe a data de efetivação da OP final. F2 - Consulta Calendário."));
+    const Range closing = addDatePair(QStringLiteral("txtEncerramentoInicial"), QStringLiteral("txtEncerramentoFinal"),
+                                      QStringLiteral("Encerramento da OP"),
+                                      QStringLiteral("Informe a data de encerramento da OP inicial. F2 - Consulta Calendário."),
+                                      QStringLiteral("Informe a data de encerramento da OP final. F2 - Consulta Calendário."));
+    closing.initial->validated = false;   // checked only with "Encerradas" (windowChecks)
+    closing.final->validated = false;
+    for (int m = 0; m < 3; ++m)
+        addCheckBox(checkName("chkMoeda", m), QString(), m == 0);
+
+    // The three key boxes.
+    auto *keys = new QWidget(this);
+    auto *lay = new QGridLayout(keys);
+    lay->setContentsMargins(0, 0, 0, 0);
+    QStringList entries;
+    for (int k = 0; k < 7; ++k)
+        entries << keyCaption(k);
+    auto *lblResumo = new QLabel(SummedBy, keys);
+    lblResumo->setObjectName(QStringLiteral("lblResumo"));
+    lblOrdenacaoD = new QLabel(SummedBy, keys);
+    lblOrdenacaoD->setObjectName(QStringLiteral("lblOrdenacaoD"));
+    lblOrdenacaoDD = new QLabel(SummedBy, keys);
+    lblOrdenacaoDD->setObjectName(QStringLiteral("lblOrdenacaoDD"));
+    QComboBox **boxes[3] = {&txtResumo, &txtOrdenacaoD, &txtOrdenacaoDD};
+    const char *names[3] = {"txtResumo", "txtOrdenacaoD", "txtOrdenacaoDD"};
+    QLabel *labels[3] = {lblResumo, lblOrdenacaoD, lblOrdenacaoDD};
+    for (int i = 0; i < 3; ++i) {
+        auto *box = new QComboBox(keys);
+        box->setObjectName(QString::fromLatin1(names[i]));
+        box->addItems(i == 0 ? entries : QStringList(QStringLiteral("Nenhuma")) + entries);
+        box->setCurrentIndex(-1);
+        *boxes[i] = box;
+        lay->addWidget(labels[i], 0, i);
+        lay->addWidget(box, 1, i);
+    }
+    setHint(txtResumo, QStringLiteral("Selecione o resumo a consultar."));
+    setHint(txtOrdenacaoD, [this] { return m_resumo == Order ? KeyHintOrder : KeyHintSummary; });
+    setHint(txtOrdenacaoDD, [this] { return m_ordD == 7 || m_resumo == Order ? KeyHintOrder : KeyHintSummary; });
+    addAboveGrid(keys);
+
+    addCheckBox(checkName("chkCusto", 0), QStringLiteral("Total"), true);
+    addCheckBox(checkName("chkCusto", 1), QStringLiteral("Pago"), false);
+    addCheckBox(checkName("chkCusto", 2), QStringLiteral("Processo"), false);
+    addCheckBox(QStringLiteral("chkComponente"), QStringLiteral("Detalhado por Componente"), false);
+    addCheckBox(QStringLiteral("chkCustoMedio"), QStringLiteral("Custo Médio"), false);
+
+    finishSetup();
+    setHint(grid(), [this] {
+        return m_resumo == Order
+            ? QStringLiteral("Consultando informações conforme parâmetros solicitados, selecione a coluna para ordenação. F2-Copia seleção")
+            : QStringLiteral("Consultando informações conforme parâmetros solicitados. F2-Copia seleção");
+    });
+    load();
+}
+
+frmConKQOpa::~frmConKQOpa() = default;
+
+void frmConKQOpa::load()
+{
+    defaultUnit = ModKQ::GetDefaultUnit();
+    const auto params = readWindowCostParameters(defaultUnit);
+    if (!params) {
+        refuseMissingCostParameters();
+        return;
+    }
+    for (int m = 0; m < 3; ++m) {
+        m_currencyNames[size_t(m)] = params->currencyNames[size_t(m)];
+        checkBox(checkName("chkMoeda", m))->setText(services::trimRight(m_currencyNames[size_t(m)]));
+    }
+    inCheckMode([this] { setKeyDefaults(); });
+}
+
+void frmConKQOpa::setKeyDefaults()
+{
+    txtResumo->setCurrentIndex(Order);
+    m_resumo = Order;
+    txtOrdenacaoD->setCurrentIndex(0);
+    m_ordD = 0;
+    txtOrdenacaoDD->setCurrentIndex(0);
+    m_ordDD = 0;
+    lblOrdenacaoD->setText(OrderedBy);
+    lblOrdenacaoDD->setText(OrderedBy);
+}
+
+void frmConKQOpa::clearExtra()
+{
+    setKeyDefaults();
+}
+
+bool frmConKQOpa::ticked(const QString &name) const
+{
+    const QCheckBox *b = checkBox(name);
+    return b && b->isChecked();
+}
+
+bool frmConKQOpa::anyTicked(std::initializer_list<const char *> names) const
+{
+    for (const char *n : names)
+        if (ticked(QString::fromUtf8(n)))
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- the checks
+
+bool frmConKQOpa::checkResumo()
+{
+    m_resumo = Order;
+    m_resumoText.clear();
+    const int i = txtResumo->currentIndex();
+    if (i < 0) {
+        refuse(txtResumo, QStringLiteral("Resumo deverá ser selecionado"));
+        return false;
+    }
+    m_resumo = i;
+    m_resumoText = txtResumo->itemText(i);
+    const QString label = m_resumo == Order ? OrderedBy : SummedBy;
+    lblOrdenacaoD->setText(label);
+    lblOrdenacaoDD->setText(label);
+    return true;
+}
+
+bool frmConKQOpa::checkOrdenacaoD()
+{
+    m_ordD = 0;
+    m_ordDText.clear();
+    const int i = txtOrdenacaoD->currentIndex();
+    if (i < 0) {
+        refuse(txtOrdenacaoD, m_resumo == Order ? QStringLiteral("Uma ordenação deverá ser selecionada")
+                                                : QStringLiteral("Um resumo deverá ser selecionado"));
+        return false;
+    }
+    m_ordD = i;
+    m_ordDText = txtOrdenacaoD->itemText(i);
+    lblOrdenacaoDD->setText(m_ordD == 7 || m_resumo == Order ? OrderedBy : SummedBy);
+    if (i == 0)
+        inCheckMode([this] {
+            txtOrdenacaoDD->setCurrentIndex(0);
+            m_ordDD = 0;
+        });
+    if (m_ordDText == txtResumo->currentText()) {
+        refuse(txtOrdenacaoD, m_ordD == 7 ? QStringLiteral("Ordenação não pode ser igual a resumo, verifique e corrija")
+                                          : QStringLiteral("Sub resumo não pode ser igual a resumo, verifique e corrija"));
+        return false;
+    }
+    if (!checking())
+        txtOrdenacaoDD->setFocus();
+    return true;
+}
+
+bool frmConKQOpa::checkOrdenacaoDD()
+{
+    m_ordDD = 0;
+    m_ordDDText.clear();
+    const bool ordering = m_ordD == 7 || m_resumo == Order;
+    const int i = txtOrdenacaoDD->currentIndex();
+    if (i < 0) {
+        refuse(txtOrdenacaoDD, ordering ? QStringLiteral("Uma ordenação deverá ser selecionada")
+                                        : QStringLiteral("Um resumo deverá ser selecionado"));
+        return false;
+    }
+    m_ordDD = i;
+    const QString text = txtOrdenacaoDD->itemText(i);
+    const bool sameAsResumo = text == txtResumo->currentText();
+    if (!sameAsResumo)
+        m_ordDDText = text;
+    if (sameAsResumo || (m_ordDD == m_ordD && m_ordDD > 0)) {
+        refuse(txtOrdenacaoDD, ordering ? QStringLiteral("Ordenação não pode ser igual a resumo, verifique e corrija")
+                                        : QStringLiteral("Sub resumo não pode ser igual a resumo, verifique e corrija"));
+        return false;
+    }
+    return true;
+}
+
+bool frmConKQOpa::checkGroup(const QString &first, const QString &second, const QString &third)
+{
+    if (ticked(first) || ticked(second) || (!third.isEmpty() && ticked(third)))
+        return true;
+    refuse(checkBox(first), AtLeastOne);
+    return false;
+}
+
+QString frmConKQOpa::padOrder(const QString &name)
+{
+    QString t = text(name);
+    ModConverte::AposToSpace(t);
+    t = (QStringLiteral("0000000000") + t.trimmed()).right(10);
+    setText(name, t);
+    return t;
+}
+
+bool frmConKQOpa::windowChecks()
+{
+    if (padOrder(QStringLiteral("txtOPInicial")) > padOrder(QStringLiteral("txtOPFinal"))) {
+        refuse(QStringLiteral("txtOPInicial"), QStringLiteral("Número de OP final deve ser maior ou igual ao inicial"));
+        return false;
+    }
+    bool ok = true;
+    inCheckMode([&] { ok = checkGroup(checkName("chkCusto", 0), checkName("chkCusto", 1), checkName("chkCusto", 2)); });
+    if (!ok)
+        return false;
+    if (!anyTicked({"chkMoeda(0)", "chkMoeda(1)", "chkMoeda(2)"})) {
+        platform::prompter().message(QStringLiteral("Pelo menos uma moeda deverá ser selecionada. Verifique e corrija"),
+                                     platform::Prompter::Icon::Warning);
+        setFocus();
+        return false;
+    }
+    inCheckMode([&] { ok = checkResumo() && checkOrdenacaoD() && checkOrdenacaoDD(); });
+    if (!ok)
+        return false;
+    inCheckMode([&] { ok = checkGroup(checkName("chkTipoRec", 1), checkName("chkTipoRec", 2), QString()); });
+    if (!ok)
+        return false;
+    if (ticked(checkName("chkTipoRec", 2))) {
+        inCheckMode([&] {
+            ok = enterField(QStringLiteral("txtEncerramentoInicial")) && enterField(QStringLiteral("txtEncerramentoFinal"));
+        });
+        return ok;
+    }
+    setText(QStringLiteral("txtEncerramentoInicial"), QString());
+    setText(QStringLiteral("txtEncerramentoFinal"), QString());
+    return true;
+}
+
+// ---------------------------------------------------------------- keys and boxes
+
+bool frmConKQOpa::enterPressed(QWidget *control)
+{
+    if (control == txtResumo || control == txtOrdenacaoD || control == txtOrdenacaoDD) {
+        const bool ok = control == txtResumo ? checkResumo() : control == txtOrdenacaoD ? checkOrdenacaoD() : checkOrdenacaoDD();
+        if (ok && !checking()) {
+            if (resultsOnScreen())
+                runQuery();
+            else if (QPushButton *b = button(QStringLiteral("cmdConsultar")); b && b->isEnabled())
+                b->setFocus();
+        }
+        return true;
+    }
+    return QueryWindow::enterPressed(control);
+}
+
+void frmConKQOpa::checkBoxClicked(const QString &name)
+{
+    if (name.startsWith(QLatin1String("chkTipoRec")) && !checkGroup(checkName("chkTipoRec", 1), checkName("chkTipoRec", 2), QString()))
+        return;
+    if (name.startsWith(QLatin1String("chkCusto")) && !checkGroup(checkName("chkCusto", 0), checkName("chkCusto", 1), checkName("chkCusto", 2)))
+        return;
+    QueryWindow::checkBoxClicked(name);
+}
+
+// ---------------------------------------------------------------- the query
+
+OpCostQuery frmConKQOpa::currentQuery() const
+{
+    OpCostQuery q;
+    q.resumo = m_resumo;
+    q.ordD = m_ordD;
+    q.ordDD = m_ordDD;
+    q.company = session().CurrentCompany;
+    q.unit = defaultUnit;
+    q.familyFrom = text(QStringLiteral("txtFamiliaInicial"));
+    q.familyTo = text(QStringLiteral("txtFamiliaFinal"));
+    q.itemFrom = text(QStringLiteral("txtCódigoItemInicial"));
+    q.itemTo = text(QStringLiteral("txtCódigoItemFinal"));
+    q.applicationFrom = text(QStringLiteral("txtAplicacaoInicial"));
+    q.applicationTo = text(QStringLiteral("txtAplicacaoFinal"));
+    q.orderFrom = text(QStringLiteral("txtOPInicial"));
+    q.orderTo = text(QStringLiteral("txtOPFinal"));
+    q.startFrom = text(QStringLiteral("txtEntregaInicial"));
+    q.startTo = text(QStringLiteral("txtEntregaFinal"));
+    q.effectiveFrom = text(QStringLiteral("txtEfetivacaoInicial"));
+    q.effectiveTo = text(QStringLiteral("txtEfetivacaoFinal"));
+    q.closingFrom = text(QStringLiteral("txtEncerramentoInicial"));
+    q.closingTo = text(QStringLiteral("txtEncerramentoFinal"));
+    q.inProcess = ticked(checkName("chkTipoRec", 1));
+    q.closed = ticked(checkName("chkTipoRec", 2));
+    return q;
+}
+
+OpCostLayout frmConKQOpa::currentLayout() const
+{
+    OpCostLayout l;
+    l.query = currentQuery();
+    for (int i = 0; i < 3; ++i) {
+        l.kinds[size_t(i)] = ticked(checkName("chkCusto", i));
+        l.currency[size_t(i)] = ticked(checkName("chkMoeda", i));
+        l.currencyNames[size_t(i)] = services::trimRight(m_currencyNames[size_t(i)]);
+    }
+    l.components = ticked(QStringLiteral("chkComponente"));
+    l.average = ticked(QStringLiteral("chkCustoMedio"));
+    l.componentNames = m_componentNames;
+    return l;
+}
+
+QString frmConKQOpa::querySql()
+{
+    return opCostSql(currentQuery());
+}
+
+void frmConKQOpa::defineColumns()
+{
+    m_columns = currentLayout().gridColumns();
+    std::vector<Column> cols(size_t(m_columns) + 1);
+    for (int c = 8; c < m_columns; ++c)
+        cols[size_t(c)].number = true;
+    cols[4].keyColumn = m_columns;
+    cols.back().hidden = true;   // the start dates of the orders as yyyymmdd, for the sort
+    setColumns(cols);
+}
+
+void frmConKQOpa::writeHeader()
+{
+    const OpCostLayout probe = currentLayout();
+    m_componentNames = probe.components
+        ? readComponentNames(session().db(), session().CurrentCompany, defaultUnit) : QStringList();
+    const std::vector<Row> header = OpCostRows(currentLayout()).header();
+    FlexGrid *g = grid();
+    for (int r = 0; r < 2; ++r) {
+        if (r == 1)
+            g->setRows(2);
+        const Row &h = header[size_t(r)];
+        for (int c = 0; c < int(h.cells.size()); ++c) {
+            const services::Cell &cell = h.cells[size_t(c)];
+            if (cell.text.isEmpty())
+                continue;
+            fitAndWrite(r, c, cell.align, cell.text);
+        }
+    }
+    rowCounter = 2;
+}
+
+void frmConKQOpa::produceRows(platform::Recordset &rs, RowModel &rows)
+{
+    OpCostRows out(currentLayout());
+    OpCostReader reader(rs);
+    KeyDescriptions describe;
+    walkOpCosts(out, [&](OpCostRecord &r) { return reader.next(r); }, std::ref(describe));
+    const int keyCol = m_resumo == Order ? m_columns : -1;
+    rows.reserve(int(out.rows.size()) + 3);
+    for (const Row &r : out.rows)
+        toModel(rows, r, keyCol);
+    for (const Row &r : out.grandTotalRows())
+        toModel(rows, r, -1);
+}
+
+void frmConKQOpa::finishGridExtra()
+{
+    QueryWindow::finishGridExtra();
+    const OpCostQuery q = currentQuery();
+    grid()->setFixedCols(!q.orderList() && q.ordDD > 0 ? 2 : 1);
+    if (FlexGrid *t = totalsGrid(); t && t->Rows() > 2)
+        t->setFixedCols(!q.orderList() && q.ordDD > 0 ? 2 : 1);
+}
+
+bool frmConKQOpa::sortRule(int clickedCol, int *keyCol, bool *numeric)
+{
+    if (m_resumo != Order || clickedCol < 0 || clickedCol > 4)
+        return false;
+    *keyCol = clickedCol == 4 ? m_columns : clickedCol;
+    *numeric = false;
+    return true;
+}
+
+} // namespace production
