@@ -614,24 +614,55 @@ std::optional<InformationRow> InventoryRecords::information(const QString &numbe
     return row;
 }
 
+Statement InventoryRecords::informationInsert(const InformationRow &row, const QDateTime &now, const QString &user) const
+{
+    QVariantList params{m_company, m_unit, row.number};
+    QString sql = QStringLiteral("INSERT INTO INFOKQINVE (EMPRESA, UNIDADE, INVENTARIO, REGISTRO, STATUS, RESPONSAVEL,"
+                                 " OBJETIVO, HISTORICO, CONCLUIDO, DATACONC, DATAATUAL, MATRICULA)"
+                                 " VALUES (?, ?, ?, ");
+    sql += dateValue(row.registration, &params);
+    sql += QStringLiteral(", ?, ?, ?, ?, ?, ");
+    params << modCode::PadKey(row.status, 2) << modCode::PadKey(row.responsible, UserWidth)
+           << padded(row.objective, ObjectiveWidth) << padded(row.history, HistoryWidth)
+           << QString(row.concluded ? QStringLiteral("S") : QStringLiteral("N"));
+    sql += row.conclusion.isValid() ? dateValue(row.conclusion, &params) : QStringLiteral("NULL");
+    sql += QStringLiteral(", ");
+    sql += dateTimeValue(now, &params);
+    sql += QStringLiteral(", ?)");
+    params << modCode::PadKey(user, UserWidth);
+    return {sql, params};
+}
+
+Statement InventoryRecords::informationUpdate(const InformationRow &row, const QDateTime &now, const QString &user) const
+{
+    QVariantList params{padded(row.history, HistoryWidth), padded(row.objective, ObjectiveWidth)};
+    QString sql = QStringLiteral("UPDATE INFOKQINVE SET HISTORICO = ?, OBJETIVO = ?, REGISTRO = ");
+    sql += dateValue(row.registration, &params);
+    sql += QStringLiteral(", STATUS = ?, RESPONSAVEL = ?, CONCLUIDO = ?");
+    params << modCode::PadKey(row.status, 2) << modCode::PadKey(row.responsible, UserWidth)
+           << QString(row.concluded ? QStringLiteral("S") : QStringLiteral("N"));
+    if (row.conclusion.isValid()) {
+        sql += QStringLiteral(", DATACONC = ");
+        sql += dateValue(row.conclusion, &params);
+    }
+    sql += QStringLiteral(", MATRICULA = ?, DATAATUAL = ");
+    params << modCode::PadKey(user, UserWidth);
+    sql += dateTimeValue(now, &params);
+    sql += QStringLiteral(" WHERE EMPRESA = ? AND UNIDADE = ? AND INVENTARIO = ?");
+    params << m_company << m_unit << row.number;
+    return {sql, params};
+}
+
+Statement InventoryRecords::informationDelete(const QString &number) const
+{
+    return {QStringLiteral("DELETE FROM INFOKQINVE WHERE EMPRESA = ? AND UNIDADE = ? AND INVENTARIO = ?"), keyOf(number)};
+}
+
 Outcome InventoryRecords::insertInformation(const InformationRow &row, const QDateTime &now, const QString &user)
 {
     return write([&] {
-        QVariantList params{m_company, m_unit, row.number};
-        QString sql = QStringLiteral("INSERT INTO INFOKQINVE (EMPRESA, UNIDADE, INVENTARIO, REGISTRO, STATUS, RESPONSAVEL,"
-                                     " OBJETIVO, HISTORICO, CONCLUIDO, DATACONC, DATAATUAL, MATRICULA)"
-                                     " VALUES (?, ?, ?, ");
-        sql += dateValue(row.registration, &params);
-        sql += QStringLiteral(", ?, ?, ?, ?, ?, ");
-        params << modCode::PadKey(row.status, 2) << modCode::PadKey(row.responsible, UserWidth)
-               << padded(row.objective, ObjectiveWidth) << padded(row.history, HistoryWidth)
-               << QString(row.concluded ? QStringLiteral("S") : QStringLiteral("N"));
-        sql += row.conclusion.isValid() ? dateValue(row.conclusion, &params) : QStringLiteral("NULL");
-        sql += QStringLiteral(", ");
-        sql += dateTimeValue(now, &params);
-        sql += QStringLiteral(", ?)");
-        params << modCode::PadKey(user, UserWidth);
-        m_db.execute(sql, params);
+        const Statement s = informationInsert(row, now, user);
+        m_db.execute(s.sql, s.params);
         return Outcome::Done;
     });
 }
@@ -639,22 +670,8 @@ Outcome InventoryRecords::insertInformation(const InformationRow &row, const QDa
 Outcome InventoryRecords::updateInformation(const InformationRow &row, const QDateTime &now, const QString &user)
 {
     return write([&] {
-        QVariantList params{padded(row.history, HistoryWidth), padded(row.objective, ObjectiveWidth)};
-        QString sql = QStringLiteral("UPDATE INFOKQINVE SET HISTORICO = ?, OBJETIVO = ?, REGISTRO = ");
-        sql += dateValue(row.registration, &params);
-        sql += QStringLiteral(", STATUS = ?, RESPONSAVEL = ?, CONCLUIDO = ?");
-        params << modCode::PadKey(row.status, 2) << modCode::PadKey(row.responsible, UserWidth)
-               << QString(row.concluded ? QStringLiteral("S") : QStringLiteral("N"));
-        if (row.conclusion.isValid()) {
-            sql += QStringLiteral(", DATACONC = ");
-            sql += dateValue(row.conclusion, &params);
-        }
-        sql += QStringLiteral(", MATRICULA = ?, DATAATUAL = ");
-        params << modCode::PadKey(user, UserWidth);
-        sql += dateTimeValue(now, &params);
-        sql += QStringLiteral(" WHERE EMPRESA = ? AND UNIDADE = ? AND INVENTARIO = ?");
-        params << m_company << m_unit << row.number;
-        return m_db.execute(sql, params) > 0 ? Outcome::Done : Outcome::NotFound;
+        const Statement s = informationUpdate(row, now, user);
+        return m_db.execute(s.sql, s.params) > 0 ? Outcome::Done : Outcome::NotFound;
     });
 }
 
@@ -662,8 +679,8 @@ Outcome InventoryRecords::deleteInformation(const QString &number)
 {
     try {
         return write([&] {
-            m_db.execute(QStringLiteral("DELETE FROM INFOKQINVE WHERE EMPRESA = ? AND UNIDADE = ? AND INVENTARIO = ?"),
-                         keyOf(number));
+            const Statement s = informationDelete(number);
+            m_db.execute(s.sql, s.params);
             return Outcome::Done;
         });
     } catch (const DbError &e) {

@@ -240,6 +240,11 @@ public:
     // ---- the information row
 
     std::optional<InformationRow> information(const QString &number);
+    // The statements of the information row's writes (what the writes below run), for a window
+    // that runs them itself.
+    Statement informationInsert(const InformationRow &row, const QDateTime &now, const QString &user) const;
+    Statement informationUpdate(const InformationRow &row, const QDateTime &now, const QString &user) const;
+    Statement informationDelete(const QString &number) const;
     // Writes the row stamped with the server's date and time and the user; the objective and
     // the history are padded with blanks to their widths. KeyTaken: the row exists already.
     Outcome insertInformation(const InformationRow &row, const QDateTime &now, const QString &user);

@@ -289,6 +289,14 @@ protected:
     // After the export window opened (a window that disables its menu item while it is open).
     virtual void exportOpened(GridExportWindow *) {}
 
+    // A window whose title rows follow its options (one or two) sets them before the query
+    // (in defineColumns); the export then needs a data row below them.
+    void setTitleRows(int rows)
+    {
+        m_options.titleRows = rows;
+        m_options.exportMinimum = rows + 1;
+    }
+
     // ---- cost parameters (windows that show values by cost currency) ----
     // The cost parameters of CurrentCompany and the unit; nothing when there are none (or after
     // the report of an unexpected failure, which closes the main window).

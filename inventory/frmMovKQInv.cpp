@@ -1,0 +1,1056 @@
+#include "inventory/frmMovKQInv.h"
+
+#include "inventory/frmMovKQInvI.h"
+#include "platform/DbError.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "platform/Workstation.h"
+#include "services/GridFill.h"
+#include "services/ItemSearch.h"
+#include "services/LookupDialog.h"
+#include "services/ModConverte.h"
+#include "services/ModKQ.h"
+#include "services/Session.h"
+#include "services/WindowDescription.h"
+#include "services/modCode.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ws = platform::workstation;
+using platform::DbError;
+using platform::FlexGrid;
+using platform::Prompter;
+
+namespace inventory {
+
+namespace {
+
+const QString QuantityPattern = QStringLiteral("###,###,##0.000");
+const QString LockMessage = QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
+const QString BadNumber = QStringLiteral("Número inválido. Verique e corrija");
+const QString BadQuantity = QStringLiteral("Quantidade inválida, verifique e corrija");
+const QString Closed = QStringLiteral("Inventário encerrado.");
+
+// Grid columns: 0 location, 1 item, 2 origin, 3 lot, 4 quantity, 5 unit of measure, 6 date,
+// 7 user, 8 closing date, 9 closing user, 10 description, 11-13 the sort keys of 4, 6 and 8.
+constexpr int GridColumns = 14;
+// Room for the widest quantity formatted with its separators.
+constexpr int FormattedWidth = 24;
+const char *const GridTitles[] = {"Localização", "Código de Item", "Proc.", "Lote", "Quantidade", "U/M", "Data Cad.",
+                                  "Matrícula", "Data Enc.", "Matrícula", "Descrição"};
+constexpr int GridAlignments[] = {1, 1, 4, 1, 7, 4, 4, 1, 4, 1, 1};
+
+QString slashDate(const QString &ymd)
+{
+    return ymd.mid(6, 2) + u'/' + ymd.mid(4, 2) + u'/' + ymd.left(4);
+}
+
+QString rightTrimmed(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == u' ')
+        --n;
+    return s.left(n);
+}
+
+// A number typed in the workstation form, rounded to the thousandth; false when it is none.
+bool readQuantity(const QString &text, Quantity *q)
+{
+    Quantity value;
+    if (!ws::toCurrency(text.trimmed(), &value))
+        return false;
+    *q = value.rounded(3);
+    return true;
+}
+
+bool allDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+struct frmMovKQInv::Ui
+{
+    QLineEdit *txtNumInventario, *txtContagem, *txtLocalizacao, *txtItensLoc, *txtQtdLoc, *txtCodigoItem, *txtLote,
+        *txtQuantidade, *txtItensInv, *txtQtdInv;
+    QLabel *lblNumInventario, *lblContagem, *lblLocalizacao, *lblCodigoItem, *lblLote;
+    QLabel *lblDescProduto, *lblDescProcedencia, *lblDescUnidMedida;
+    QLabel *txtItensDigitadosInv, *txtSomaDigitadaInv, *txtDiferencaItensInv, *txtDiferencaSomaInv;
+    QLabel *txtItensDigitadosLoc, *txtSomaDigitadaLoc, *txtDiferencaItensLoc, *txtDiferencaSomaLoc;
+    QPushButton *cmdIncluir, *cmdExcluir, *cmdAlterar, *cmdDados, *cmdExcluirInventario, *cmdLimpar, *cmdFim;
+};
+
+const services::WindowDescription &frmMovKQInv::description()
+{
+    static const services::WindowDescription d = [] {
+        services::WindowIdentity id;
+        id.name = QStringLiteral("frmMovKQInv");
+        id.title = QStringLiteral("Ficha de Inventário");
+        id.functionCode = 221;
+        id.menuCaption = QStringLiteral("2.2.1-. Ficha de Inventário");
+        return services::describe<frmMovKQInv>("mnuMovKQInv", id);
+    }();
+    return d;
+}
+
+KQ_REGISTER_WINDOW(frmMovKQInv::description())
+
+frmMovKQInv::frmMovKQInv(QWidget *parent) : services::ChildWindow(description(), parent), m_ui(std::make_unique<Ui>())
+{
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    auto *outer = new QVBoxLayout(this);
+    auto *panel = new QGridLayout;
+    outer->addLayout(panel);
+    Ui &ui = *m_ui;
+
+    auto label = [&](const char *name, const QString &caption) {
+        auto *l = new QLabel(caption, this);
+        l->setObjectName(QString::fromUtf8(name));
+        return l;
+    };
+    auto edit = [&](const char *name, int maxLength, const QString &hint, bool right = false) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromUtf8(name));
+        e->setMaxLength(maxLength);
+        if (right)
+            e->setAlignment(Qt::AlignRight);
+        if (!hint.isEmpty())
+            setHint(e, hint);
+        return e;
+    };
+    auto cell = [&](const char *name) {
+        auto *l = label(name, QStringLiteral("0"));
+        l->setAutoFillBackground(true);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        l->setPalette(p);
+        l->setFrameShape(QFrame::Box);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+
+    ui.lblNumInventario = label("lblNumInventario", QStringLiteral("Número do Inventário"));
+    ui.txtNumInventario = edit("txtNumInventario", 10, QStringLiteral("Informe o número do inventário. F2- Consulta Inventários "));
+    ui.lblContagem = label("lblContagem", QStringLiteral("Contagem"));
+    ui.txtContagem = edit("txtContagem", 1, QStringLiteral("Informe o número da contagem. F2- Consulta Contagens do Inventário"));
+    ui.lblLocalizacao = label("lblLocalização", QStringLiteral("Localização"));
+    ui.txtLocalizacao = edit("txtLocalização", 10, QStringLiteral("Informe o código da Localização. F2- Consulta Localizações."));
+    ui.txtItensLoc = edit("txtItensLoc", 5, QStringLiteral("Informe o número de itens que o inventário irá conter"), true);
+    ui.txtQtdLoc = edit("txtQtdLoc", FormattedWidth, QStringLiteral("Informe a quantidade de itens que o inventário irá conter"), true);
+    ui.txtItensInv = edit("txtItensInv", 5, {}, true);
+    ui.txtQtdInv = edit("txtQtdInv", 17, {}, true);
+    for (QLineEdit *e : {ui.txtItensLoc, ui.txtQtdLoc, ui.txtItensInv, ui.txtQtdInv})
+        e->setText(QStringLiteral("0"));
+    ui.txtItensInv->setReadOnly(true);
+    ui.txtQtdInv->setReadOnly(true);
+    ui.txtItensInv->setFocusPolicy(Qt::NoFocus);
+    ui.txtQtdInv->setFocusPolicy(Qt::NoFocus);
+    ui.lblCodigoItem = label("lblCodigoItem", QStringLiteral("Código do Item"));
+    ui.txtCodigoItem = edit("txtCódigoItem", 16,
+                            QStringLiteral("Informe o código do item. F2- Consulta Códigos de Item. F3- Consulta Itens "
+                                           "informados no inventário. F4- Consulta Itens informados no "
+                                           "inventário/localização"));
+    ui.lblDescProduto = label("lblDescProduto", {});
+    ui.lblDescProcedencia = label("lblDescProcedencia", {});
+    ui.lblDescUnidMedida = label("lblDescUnidMedida", {});
+    ui.lblLote = label("lblLote", QStringLiteral("Lote"));
+    ui.txtLote = edit("txtLote", 15,
+                      QStringLiteral("Informe o código da Lote. F2- Consulta Lotes do Item. F3- Consulta Lotes do Item "
+                                     "informados no inventário. F4- Consulta Lotes do Item informados no "
+                                     "inventário/localização"));
+    ui.txtQuantidade = edit("txtQuantidade", FormattedWidth, QStringLiteral("Informe a quantidade inventariada."), true);
+    ui.txtItensDigitadosInv = cell("txtItensDigitadosInv");
+    ui.txtSomaDigitadaInv = cell("txtSomaDigitadaInv");
+    ui.txtDiferencaItensInv = cell("txtDiferençaItensInv");
+    ui.txtDiferencaSomaInv = cell("txtDiferençaSomaInv");
+    ui.txtItensDigitadosLoc = cell("txtItensDigitadosLoc");
+    ui.txtSomaDigitadaLoc = cell("txtSomaDigitadaLoc");
+    ui.txtDiferencaItensLoc = cell("txtDiferençaItensLoc");
+    ui.txtDiferencaSomaLoc = cell("txtDiferençaSomaLoc");
+
+    int r = 0;
+    panel->addWidget(ui.lblNumInventario, r, 0);
+    panel->addWidget(ui.txtNumInventario, r, 1);
+    panel->addWidget(ui.lblContagem, r, 2);
+    panel->addWidget(ui.txtContagem, r, 3);
+    panel->addWidget(ui.lblLocalizacao, r, 4);
+    panel->addWidget(ui.txtLocalizacao, r, 5);
+    ++r;
+    panel->addWidget(label("lblQtdItens", QStringLiteral("Qtd. de Itens")), r, 1);
+    panel->addWidget(label("lblSomaQtd", QStringLiteral("Soma das Quantidades")), r, 2);
+    panel->addWidget(label("lblTotais", QStringLiteral("Totais em Qtd. de Itens e Soma das Quantidades")), r, 3, 1, 2);
+    panel->addWidget(label("lblDiferencas", QStringLiteral("Diferenças em Qtd. de Itens e Soma das Quantidades")), r, 5, 1, 2);
+    ++r;
+    panel->addWidget(label("lblNoInventario", QStringLiteral("No Inventário")), r, 0);
+    panel->addWidget(ui.txtItensInv, r, 1);
+    panel->addWidget(ui.txtQtdInv, r, 2);
+    panel->addWidget(ui.txtItensDigitadosInv, r, 3);
+    panel->addWidget(ui.txtSomaDigitadaInv, r, 4);
+    panel->addWidget(ui.txtDiferencaItensInv, r, 5);
+    panel->addWidget(ui.txtDiferencaSomaInv, r, 6);
+    ++r;
+    panel->addWidget(label("lblNaLocalizacao", QStringLiteral("Na Localização")), r, 0);
+    panel->addWidget(ui.txtItensLoc, r, 1);
+    panel->addWidget(ui.txtQtdLoc, r, 2);
+    panel->addWidget(ui.txtItensDigitadosLoc, r, 3);
+    panel->addWidget(ui.txtSomaDigitadaLoc, r, 4);
+    panel->addWidget(ui.txtDiferencaItensLoc, r, 5);
+    panel->addWidget(ui.txtDiferencaSomaLoc, r, 6);
+    ++r;
+    panel->addWidget(ui.lblCodigoItem, r, 0);
+    panel->addWidget(ui.txtCodigoItem, r, 1);
+    panel->addWidget(ui.lblDescProduto, r, 2, 1, 3);
+    panel->addWidget(label("lblProcedencia", QStringLiteral("Procedência")), r, 5);
+    panel->addWidget(ui.lblDescProcedencia, r, 6);
+    ++r;
+    panel->addWidget(ui.lblLote, r, 0);
+    panel->addWidget(ui.txtLote, r, 1);
+    panel->addWidget(label("lblQuantidade", QStringLiteral("Qtd. Inventariada")), r, 2);
+    panel->addWidget(ui.txtQuantidade, r, 3);
+    panel->addWidget(label("lblUnidMedida", QStringLiteral("Unid. Medida")), r, 5);
+    panel->addWidget(ui.lblDescUnidMedida, r, 6);
+
+    m_grid = new FlexGrid(this);
+    m_grid->setObjectName(QStringLiteral("grdconsulta"));
+    m_grid->setCols(GridColumns);
+    m_grid->setRows(1);
+    m_grid->setVisible(false);
+    m_grid->setEnabled(false);
+    setHint(m_grid, QStringLiteral("Escolha um registro. Selecione a coluna para ordenação. F2-Copia seleção"));
+    outer->addWidget(m_grid, 1);
+    connect(m_grid, &FlexGrid::Click, this, &frmMovKQInv::gridHeaderClicked);
+    connect(m_grid, &FlexGrid::DblClick, this, &frmMovKQInv::gridDoubleClicked);
+
+    QBoxLayout *buttons = services::AddButtonRow(outer);
+    ui.cmdIncluir = services::AddActionButton(this, buttons, "cmdIncluir", QStringLiteral("&Incluir"),
+                                              QStringLiteral("Incluir um novo registro de inventário"));
+    ui.cmdExcluir = services::AddActionButton(this, buttons, "cmdExcluir", QStringLiteral("&Excluir"),
+                                              QStringLiteral("Excluir um registro do inventário"));
+    ui.cmdAlterar = services::AddActionButton(this, buttons, "cmdAlterar", QStringLiteral("&Alterar"),
+                                              QStringLiteral("Alterar os dados do registro no inventário"));
+    ui.cmdDados = services::AddActionButton(this, buttons, "cmdDadosInventario", QStringLiteral("&Dados do Inventário"),
+                                            QStringLiteral("Informações do Inventário"));
+    ui.cmdExcluirInventario = services::AddActionButton(this, buttons, "cmdExcluirInventario",
+                                                        QStringLiteral("E&xcluir Inventário"),
+                                                        QStringLiteral("Excluir todos os registros do inventário"));
+    ui.cmdLimpar = services::AddActionButton(this, buttons, "cmdLimpar", QStringLiteral("&Limpar"),
+                                             QStringLiteral("Cancelar a operação em andamento"));
+    ui.cmdFim = services::AddActionButton(this, buttons, "cmdFim", QStringLiteral("&Fim"),
+                                          QStringLiteral("Terminar a execução do programa"));
+    for (QPushButton *b : {ui.cmdIncluir, ui.cmdExcluir, ui.cmdAlterar, ui.cmdDados, ui.cmdExcluirInventario,
+                           ui.cmdLimpar, ui.cmdFim})
+        setHint(b, b->property("kqHint").toString());
+    connect(ui.cmdIncluir, &QPushButton::clicked, this, &frmMovKQInv::include);
+    connect(ui.cmdAlterar, &QPushButton::clicked, this, &frmMovKQInv::alter);
+    connect(ui.cmdExcluir, &QPushButton::clicked, this, &frmMovKQInv::remove);
+    connect(ui.cmdDados, &QPushButton::clicked, this, &frmMovKQInv::openInformation);
+    connect(ui.cmdExcluirInventario, &QPushButton::clicked, this, &frmMovKQInv::removeInventory);
+    connect(ui.cmdLimpar, &QPushButton::clicked, this, &frmMovKQInv::clearWindow);
+    connect(ui.cmdFim, &QPushButton::clicked, this, &frmMovKQInv::closeWindow);
+    addHintLine(outer);
+
+    // Typing resets what the key checks had decided.
+    connect(ui.txtNumInventario, &QLineEdit::textEdited, this, [this] {
+        normal(m_ui->lblNumInventario);
+        disableInventoryButtons();
+        m_grid->setEnabled(false);
+        m_grid->setVisible(false);
+    });
+    connect(ui.txtContagem, &QLineEdit::textEdited, this, [this] {
+        normal(m_ui->lblContagem);
+        setEditButtons(false, false);
+        m_grid->setEnabled(false);
+        m_grid->setVisible(false);
+    });
+    connect(ui.txtLocalizacao, &QLineEdit::textEdited, this, [this] {
+        normal(m_ui->lblLocalizacao);
+        setEditButtons(false, false);
+    });
+    connect(ui.txtCodigoItem, &QLineEdit::textChanged, this, [this] {
+        normal(m_ui->lblCodigoItem);
+        setEditButtons(false, false);
+        m_ui->txtLote->clear();
+        m_ui->txtQuantidade->setText(QStringLiteral("0"));
+    });
+    connect(ui.txtLote, &QLineEdit::textEdited, this, [this] { normal(m_ui->lblLote); });
+
+    m_normalLabel = palette().color(QPalette::ButtonText);
+    setBusy(true);
+    setEditButtons(false, false);
+    disableInventoryButtons();
+    m_unit = ModKQ::GetDefaultUnit();
+    m_records = std::make_unique<InventoryRecords>(services::session().db(), services::session().CurrentCompany, m_unit);
+    setBusy(false);
+    watchControls();
+}
+
+frmMovKQInv::~frmMovKQInv() = default;
+
+QLineEdit *frmMovKQInv::field(const QString &name) const
+{
+    return findChild<QLineEdit *>(name);
+}
+
+QPushButton *frmMovKQInv::button(const QString &name) const
+{
+    return findChild<QPushButton *>(name);
+}
+
+QLabel *frmMovKQInv::label(const QString &name) const
+{
+    return findChild<QLabel *>(name);
+}
+
+// ---- state of the window ------------------------------------------------------------------------
+
+void frmMovKQInv::setEditButtons(bool include, bool alterAndDelete)
+{
+    m_ui->cmdIncluir->setEnabled(include);
+    m_ui->cmdAlterar->setEnabled(alterAndDelete);
+    m_ui->cmdExcluir->setEnabled(alterAndDelete);
+}
+
+void frmMovKQInv::disableInventoryButtons()
+{
+    setEditButtons(false, false);
+    m_ui->cmdDados->setEnabled(false);
+    m_ui->cmdExcluirInventario->setEnabled(false);
+}
+
+void frmMovKQInv::accept(QLabel *label)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(p);
+}
+
+void frmMovKQInv::normal(QLabel *label)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, m_normalLabel);
+    label->setPalette(p);
+}
+
+void frmMovKQInv::moveToAction()
+{
+    for (QPushButton *b : {m_ui->cmdIncluir, m_ui->cmdAlterar, m_ui->cmdFim}) {
+        if (b->isEnabled()) {
+            b->setFocus();
+            return;
+        }
+    }
+}
+
+EntryKey frmMovKQInv::currentKey() const
+{
+    EntryKey k;
+    k.number = inventoryNumber(m_ui->txtNumInventario->text());
+    k.count = m_ui->txtContagem->text();
+    k.location = keyText(m_ui->txtLocalizacao->text(), LocationWidth);
+    k.item = keyText(m_ui->txtCodigoItem->text(), ItemWidth);
+    k.lot = keyText(m_ui->txtLote->text(), LotWidth);
+    return k;
+}
+
+TypedTotals frmMovKQInv::typedTotals() const
+{
+    TypedTotals t;
+    t.items = m_ui->txtItensLoc->text();
+    Quantity sum;
+    if (readQuantity(m_ui->txtQtdLoc->text(), &sum))
+        t.sum = sum;
+    return t;
+}
+
+Stamp frmMovKQInv::stamp() const
+{
+    return {modCode::ServerNow().toString(QStringLiteral("yyyyMMdd")), services::session().CurrentUser};
+}
+
+// ---- the checks --------------------------------------------------------------------------------
+
+bool frmMovKQInv::checkNumber()
+{
+    Ui &ui = *m_ui;
+    bool ok = true;
+    guarded([&] {
+        if (ui.txtNumInventario->text().trimmed().isEmpty()) {
+            ui.txtNumInventario->setText(m_records->proposeNumber());
+            if (!checking())
+                openInformation();
+            return;
+        }
+        const QString number = inventoryNumber(ui.txtNumInventario->text());
+        if (number.isEmpty()) {
+            refuse(ui.txtNumInventario, BadNumber);
+            ok = false;
+            return;
+        }
+        ui.txtNumInventario->setText(number);
+        loadGrid();
+        if (!checking())
+            recalcTotals(u'I');
+        if (!m_records->hasInformation(number)) {
+            m_infoFound = false;
+            openInformation();
+            // An action stops here: the information window has the sheet disabled.
+            ok = !checking();
+            return;
+        }
+        m_infoFound = true;
+        const InventoryState state = m_records->state(number);
+        m_inventoryHasHeaders = state.hasHeaders;
+        m_inventoryOpen = state.hasHeaders && !state.closed;
+        ui.cmdDados->setEnabled(state.hasHeaders);
+        ui.cmdExcluirInventario->setEnabled(m_inventoryOpen);
+        if (state.closed)
+            platform::prompter().message(Closed, Prompter::Icon::Warning);
+        accept(ui.lblNumInventario);
+        if (!checking())
+            ui.txtContagem->setFocus();
+    });
+    return ok;
+}
+
+bool frmMovKQInv::checkCount()
+{
+    Ui &ui = *m_ui;
+    bool ok = true;
+    guarded([&] {
+        if (ui.txtContagem->text().trimmed().isEmpty()) {
+            ui.txtContagem->setText(m_records->proposeCount(inventoryNumber(ui.txtNumInventario->text())));
+            if (!checking())
+                ui.txtLocalizacao->setFocus();
+            return;
+        }
+        const QString count = countDigit(ui.txtContagem->text());
+        if (count.isEmpty()) {
+            refuse(ui.txtContagem, BadNumber);
+            ok = false;
+            return;
+        }
+        ui.txtContagem->setText(count);
+        loadGrid();
+        if (!checking()) {
+            recalcTotals(u'I');
+            recalcTotals(u'L');
+        }
+        accept(ui.lblContagem);
+        if (!checking())
+            ui.txtLocalizacao->setFocus();
+    });
+    return ok;
+}
+
+bool frmMovKQInv::checkLocation()
+{
+    Ui &ui = *m_ui;
+    bool ok = true;
+    guarded([&] {
+        QString text = ui.txtLocalizacao->text();
+        ModConverte::AposToSpace(text);
+        if (text.trimmed().isEmpty()) {
+            refuse(ui.txtLocalizacao, QStringLiteral("Código de Localização inválido, não pode estar em branco."));
+            ok = false;
+            return;
+        }
+        const QString location = modCode::PadKey(text, LocationWidth);
+        ui.txtLocalizacao->setText(location);
+        if (!m_records->isCountableLocation(location)) {
+            refuse(ui.txtLocalizacao, QStringLiteral("Código de Localização inválido, verifique e corrija."));
+            ok = false;
+            return;
+        }
+        accept(ui.lblLocalizacao);
+        if (!checking()) {
+            recalcTotals(u'L');
+            ui.txtItensLoc->setFocus();
+        }
+    });
+    return ok;
+}
+
+bool frmMovKQInv::checkTypedItems()
+{
+    Ui &ui = *m_ui;
+    const QString typed = ui.txtItensLoc->text().trimmed();
+    const QString items = (QStringLiteral("00000") + typed).right(TypedItemsWidth);
+    if (!allDigits(items)) {
+        ws::Decimal number;
+        // A number with a sign or decimals is a number of items that cannot be.
+        refuse(ui.txtItensLoc, ws::readNumber(typed, &number)
+                                   ? QStringLiteral("Número de itens inválido, verifique e corrija.")
+                                   : QStringLiteral("Número de itens inválido, informação deverá ser númerica."));
+        return false;
+    }
+    ui.txtItensLoc->setText(items);
+    if (!checking())
+        ui.txtQtdLoc->setFocus();
+    return true;
+}
+
+void frmMovKQInv::refuseQuantity(QLineEdit *field)
+{
+    platform::prompter().message(BadQuantity, Prompter::Icon::None);
+    setFocus();
+    field->setFocus();
+}
+
+bool frmMovKQInv::checkTypedSum()
+{
+    Ui &ui = *m_ui;
+    Quantity sum;
+    if (!readQuantity(ui.txtQtdLoc->text(), &sum)) {
+        ui.txtQtdLoc->setText(QStringLiteral("0"));
+    } else if (sum < Quantity() || sum > MaxQuantity) {
+        refuseQuantity(ui.txtQtdLoc);
+        return false;
+    } else {
+        ui.txtQtdLoc->setText(ws::format(sum, QuantityPattern));
+    }
+    if (!checking())
+        ui.txtCodigoItem->setFocus();
+    return true;
+}
+
+bool frmMovKQInv::checkItem()
+{
+    Ui &ui = *m_ui;
+    bool ok = true;
+    guarded([&] {
+        ui.lblDescProduto->clear();
+        ui.lblDescProcedencia->clear();
+        ui.lblDescUnidMedida->clear();
+        QString text = ui.txtCodigoItem->text();
+        ModConverte::AposToSpace(text);
+        if (text.trimmed().isEmpty()) {
+            refuse(ui.txtCodigoItem, QStringLiteral("Código de Item inválido. Verique e corrija"));
+            ok = false;
+            return;
+        }
+        const QString item = modCode::PadKey(text, ItemWidth);
+        if (ui.txtCodigoItem->text() != item) {
+            // Padding the item is no change of item: the lot and quantity stay.
+            const QSignalBlocker block(ui.txtCodigoItem);
+            ui.txtCodigoItem->setText(item);
+        }
+        const auto info = m_records->countableItem(item);
+        if (!info) {
+            refuse(ui.txtCodigoItem, QStringLiteral("Código do Item não cadastrado. Verifique e corrija"));
+            ok = false;
+            return;
+        }
+        ui.lblDescProduto->setText(rightTrimmed(info->description));
+        ui.lblDescProcedencia->setText(info->origin);
+        ui.lblDescUnidMedida->setText(rightTrimmed(info->unitOfMeasure));
+        accept(ui.lblCodigoItem);
+        if (!checking())
+            ui.txtLote->setFocus();
+    });
+    return ok;
+}
+
+bool frmMovKQInv::checkLot()
+{
+    Ui &ui = *m_ui;
+    bool ok = true;
+    guarded([&] {
+        ui.txtLote->setText(keyText(ui.txtLote->text(), LotWidth));
+        const EntryState entry = m_records->entry(currentKey());
+        if (entry.found && entry.headerClosed) {
+            refuse(ui.txtNumInventario, QStringLiteral("Inventário encerrado. Verique e corrija"));
+            ok = false;
+            return;
+        }
+        if (entry.found && entry.entryClosed) {
+            refuse(ui.txtCodigoItem, QStringLiteral("Registro do Inventário encerrado. Verique e corrija"));
+            ok = false;
+            return;
+        }
+        if (entry.found) {
+            if (!checking())
+                ui.txtQuantidade->setText(ws::format(entry.quantity, QuantityPattern));
+            setEditButtons(false, true);
+        } else {
+            setEditButtons(true, false);
+        }
+        ui.cmdExcluirInventario->setEnabled(m_inventoryHasHeaders && m_inventoryOpen);
+        accept(ui.lblLote);
+        if (!checking())
+            ui.txtQuantidade->setFocus();
+    });
+    return ok;
+}
+
+bool frmMovKQInv::checkQuantity()
+{
+    Ui &ui = *m_ui;
+    Quantity q;
+    if (!readQuantity(ui.txtQuantidade->text(), &q) || q <= Quantity() || q > MaxQuantity) {
+        refuseQuantity(ui.txtQuantidade);
+        return false;
+    }
+    ui.txtQuantidade->setText(ws::format(q, QuantityPattern));
+    if (!checking())
+        moveToAction();
+    return true;
+}
+
+bool frmMovKQInv::validateSheet()
+{
+    bool ok = true;
+    inCheckMode([&] {
+        ok = checkNumber() && checkCount() && checkLocation() && checkItem() && checkLot() && checkQuantity();
+    });
+    return ok;
+}
+
+bool frmMovKQInv::typedChecks()
+{
+    bool ok = true;
+    inCheckMode([&] { ok = checkTypedItems() && checkTypedSum(); });
+    return ok;
+}
+
+// ---- keys --------------------------------------------------------------------------------------
+
+bool frmMovKQInv::enterPressed(QWidget *control)
+{
+    Ui &ui = *m_ui;
+    if (control == ui.txtNumInventario)
+        checkNumber();
+    else if (control == ui.txtContagem)
+        checkCount();
+    else if (control == ui.txtLocalizacao)
+        checkLocation();
+    else if (control == ui.txtItensLoc)
+        checkTypedItems();
+    else if (control == ui.txtQtdLoc)
+        checkTypedSum();
+    else if (control == ui.txtCodigoItem)
+        checkItem();
+    else if (control == ui.txtLote)
+        checkLot();
+    else if (control == ui.txtQuantidade)
+        checkQuantity();
+    else
+        return services::ChildWindow::enterPressed(control);
+    return true;
+}
+
+void frmMovKQInv::f2Pressed(QWidget *control)
+{
+    if (control == m_grid)
+        services::ChildWindow::f2Pressed(control);
+    else
+        listFor(control, Qt::Key_F2);
+}
+
+bool frmMovKQInv::keyPressed(QWidget *control, QKeyEvent *event)
+{
+    // The quantity fields take as many characters as the user may type; the formatted value
+    // they show afterwards may be longer.
+    if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+        const int typed = edit == m_ui->txtQuantidade ? 15 : edit == m_ui->txtQtdLoc ? 17 : 0;
+        if (typed > 0 && !event->text().isEmpty() && event->text().at(0).isPrint()
+            && edit->text().size() - edit->selectedText().size() >= typed)
+            return true;
+    }
+    if (event->key() != Qt::Key_F3 && event->key() != Qt::Key_F4)
+        return false;
+    listFor(control, event->key());
+    return true;
+}
+
+// The lists of F2, F3 and F4. The values taken from the fields enter the statements through
+// the literal helper.
+void frmMovKQInv::listFor(QWidget *control, int key)
+{
+    Ui &ui = *m_ui;
+    const auto lit = [](const QString &v) { return platform::sqlLiteral(v); };
+    const QString company = lit(services::session().CurrentCompany);
+    const QString unit = lit(m_unit);
+    const QString number = lit(ui.txtNumInventario->text());
+    const QString count = lit(ui.txtContagem->text());
+    const QString location = lit(ui.txtLocalizacao->text());
+    const QString item = lit(ui.txtCodigoItem->text());
+    QString caption, sql;
+    if (control == ui.txtNumInventario && key == Qt::Key_F2) {
+        m_infoFound = false;
+        caption = QStringLiteral("Selecione um Inventario");
+        sql = QStringLiteral("SELECT DISTINCT AINVH_INVENTARIO AS Codigo, ' ' AS Nome FROM ADMAINVH WHERE AINVH_EMPRESA = ")
+            + company + QStringLiteral(" AND AINVH_UNIDADE = ") + unit;
+    } else if (control == ui.txtContagem && key == Qt::Key_F2) {
+        caption = QStringLiteral("Selecione uma Contagem para o Inventário");
+        sql = QStringLiteral("SELECT DISTINCT AINVE_CONTAGEM AS Codigo, ' ' AS Nome FROM ADMAINVE WHERE AINVE_EMPRESA = ")
+            + company + QStringLiteral(" AND AINVE_UNIDADE = ") + unit + QStringLiteral(" AND AINVE_INVENTARIO = ") + number;
+    } else if (control == ui.txtLocalizacao && key == Qt::Key_F2) {
+        caption = QStringLiteral("Selecione uma Localização");
+        sql = QStringLiteral("SELECT DISTINCT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS Nome FROM GRLALOCA"
+                             " WHERE ALOCA_EMPRESA = ")
+            + company + QStringLiteral(" AND ALOCA_UNIDADE = ") + unit + QStringLiteral(" AND ALOCA_GENERICO <> 'E'");
+    } else if (control == ui.txtLocalizacao && key == Qt::Key_F3) {
+        caption = QStringLiteral("Selecione uma Localização");
+        sql = QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS Nome FROM GRLALOCA WHERE ALOCA_EMPRESA = ")
+            + company + QStringLiteral(" AND ALOCA_UNIDADE = ") + unit
+            + QStringLiteral(" AND EXISTS (SELECT AINVE_LOCALIZACAO FROM ADMAINVE WHERE AINVE_EMPRESA = ALOCA_EMPRESA"
+                             " AND AINVE_UNIDADE = ALOCA_UNIDADE AND AINVE_LOCALIZACAO = ALOCA_LOCALIZACAO"
+                             " AND AINVE_INVENTARIO = ")
+            + number + QStringLiteral(" AND AINVE_CONTAGEM = ") + count + u')';
+    } else if (control == ui.txtCodigoItem && key == Qt::Key_F2) {
+        services::ShowItemSearch();
+        ui.txtCodigoItem->setFocus();
+        return;
+    } else if (control == ui.txtCodigoItem && (key == Qt::Key_F3 || key == Qt::Key_F4)) {
+        caption = QStringLiteral("Selecione uma Código de Item");
+        sql = QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome FROM ENGAITCD WHERE EXISTS"
+                             " (SELECT AINVE_COD_ITEM FROM ADMAINVE WHERE AINVE_EMPRESA = ")
+            + company + QStringLiteral(" AND AINVE_UNIDADE = ") + unit + QStringLiteral(" AND AINVE_INVENTARIO = ") + number
+            + QStringLiteral(" AND AINVE_CONTAGEM = ") + count + QStringLiteral(" AND AINVE_COD_ITEM = AITCD_COD_ITEM");
+        if (key == Qt::Key_F4)
+            sql += QStringLiteral(" AND AINVE_LOCALIZACAO = ") + location;
+        sql += u')';
+    } else if (control == ui.txtLote && key == Qt::Key_F2) {
+        caption = QStringLiteral("Selecione um Lote");
+        sql = QStringLiteral("SELECT DISTINCT AESTQ_LOTE AS Codigo, ' ' AS Nome FROM ADMAESTQ WHERE AESTQ_EMPRESA = ")
+            + company + QStringLiteral(" AND AESTQ_UNIDADE = ") + unit + QStringLiteral(" AND AESTQ_COD_ITEM = ") + item;
+    } else if (control == ui.txtLote && (key == Qt::Key_F3 || key == Qt::Key_F4)) {
+        caption = QStringLiteral("Selecione um Lote");
+        sql = QStringLiteral("SELECT DISTINCT AINVE_LOTE AS Codigo, ' ' AS Nome FROM ADMAINVE WHERE AINVE_EMPRESA = ")
+            + company + QStringLiteral(" AND AINVE_UNIDADE = ") + unit + QStringLiteral(" AND AINVE_INVENTARIO = ") + number
+            + QStringLiteral(" AND AINVE_COD_ITEM = ") + item + QStringLiteral(" AND AINVE_CONTAGEM = ") + count;
+        if (key == Qt::Key_F4)
+            sql += QStringLiteral(" AND AINVE_LOCALIZACAO = ") + location;
+    } else {
+        return;
+    }
+    services::ShowLookup(caption, sql + QStringLiteral(" ORDER BY 1 "));
+}
+
+void frmMovKQInv::focusEntered(QWidget *control)
+{
+    Ui &ui = *m_ui;
+    if (control == ui.txtNumInventario) {
+        for (QLabel *l : {ui.lblNumInventario, ui.lblContagem, ui.lblLocalizacao})
+            normal(l);
+        disableInventoryButtons();
+        if (m_infoFound)
+            loadGrid();
+    } else if (control == ui.txtContagem) {
+        normal(ui.lblContagem);
+        normal(ui.lblLocalizacao);
+        setEditButtons(false, false);
+        loadGrid();
+    } else if (control == ui.txtLocalizacao) {
+        normal(ui.lblLocalizacao);
+        setEditButtons(false, false);
+    } else if (control == ui.txtCodigoItem) {
+        normal(ui.lblCodigoItem);
+        setEditButtons(false, false);
+    } else if (control == ui.txtLote) {
+        normal(ui.lblLote);
+        setEditButtons(false, false);
+    }
+}
+
+// ---- totals and grid ---------------------------------------------------------------------------
+
+void frmMovKQInv::showDifference(QLabel *cell, qint64 items)
+{
+    cell->setText(QString::number(items));
+}
+
+void frmMovKQInv::showDifference(QLabel *cell, Quantity sum)
+{
+    cell->setText(ws::format(sum, QStringLiteral("#,###,###,##0.000")));
+}
+
+void frmMovKQInv::recalcTotals(QChar scope)
+{
+    Ui &ui = *m_ui;
+    const bool location = scope == u'L';
+    QLineEdit *typedItems = location ? ui.txtItensLoc : ui.txtItensInv;
+    QLineEdit *typedSum = location ? ui.txtQtdLoc : ui.txtQtdInv;
+    QLabel *countedItems = location ? ui.txtItensDigitadosLoc : ui.txtItensDigitadosInv;
+    QLabel *countedSum = location ? ui.txtSomaDigitadaLoc : ui.txtSomaDigitadaInv;
+    QLabel *diffItems = location ? ui.txtDiferencaItensLoc : ui.txtDiferencaItensInv;
+    QLabel *diffSum = location ? ui.txtDiferencaSomaLoc : ui.txtDiferencaSomaInv;
+    guarded([&] {
+        const QString number = inventoryNumber(ui.txtNumInventario->text());
+        const QString count = ui.txtContagem->text();
+        const ControlTotals t = location ? m_records->locationTotals(number, count, keyText(ui.txtLocalizacao->text(), LocationWidth))
+                                         : m_records->inventoryTotals(number, count);
+        (location ? m_locationHasHeader : m_inventoryHasHeaders) = t.hasHeader;
+        typedItems->setText(QString::number(t.typedItems));
+        typedSum->setText(ws::toText(t.typedSum));
+        countedItems->setText(QString::number(t.countedItems));
+        countedSum->setText(ws::toText(t.countedSum));
+        showDifference(diffItems, t.itemsDifference());
+        showDifference(diffSum, t.sumDifference());
+    });
+    // Every difference cell shows red while counted minus typed is below zero.
+    const auto colour = [](QLabel *cell, bool negative) {
+        QPalette p = cell->palette();
+        p.setColor(QPalette::WindowText, negative ? QColor(Qt::red) : QColor(Qt::black));
+        cell->setPalette(p);
+    };
+    for (QLabel *cell : {ui.txtDiferencaItensInv, ui.txtDiferencaSomaInv, ui.txtDiferencaItensLoc, ui.txtDiferencaSomaLoc}) {
+        Quantity v;
+        colour(cell, ws::toCurrency(cell->text(), &v) && v < Quantity());
+    }
+}
+
+void frmMovKQInv::loadGrid()
+{
+    Ui &ui = *m_ui;
+    setBusy(true);
+    m_grid->setVisible(false);
+    m_grid->setRedraw(false);
+    m_grid->setFixedRows(0);
+    m_grid->setRows(1);
+    m_grid->setCols(GridColumns);
+    for (int c = 0; c < GridColumns; ++c)
+        m_grid->setColWidth(c, 0);
+    services::CellFitter fitter(m_grid, m_grid->font());
+    for (int c = 0; c < 11; ++c) {
+        m_grid->setTextMatrix(0, c, QString::fromUtf8(GridTitles[c]));
+        fitter.fit(0, c, c == 4 ? 6 : GridAlignments[c], QString::fromUtf8(GridTitles[c]));
+    }
+    bool capacity = false;
+    std::vector<EntryRow> rows;
+    const bool read = guarded([&] {
+        rows = m_records->entryRows(inventoryNumber(ui.txtNumInventario->text()), ui.txtContagem->text());
+    });
+    if (!read) {
+        setBusy(false);
+        return;
+    }
+    try {
+        if (rows.empty()) {
+            m_grid->setRows(2);
+        } else {
+            m_grid->setRows(int(rows.size()) + 1);
+            int r = 1;
+            for (const EntryRow &e : rows) {
+                const QString quantity = ws::format(e.quantity, QStringLiteral("##,###,##0.000"));
+                const QString cells[GridColumns] = {e.location, e.item, e.origin, e.lot, quantity,
+                                                    rightTrimmed(e.unitOfMeasure), slashDate(e.created), e.createdBy,
+                                                    slashDate(e.closed), e.closedBy, rightTrimmed(e.description),
+                                                    ws::format(e.quantity, QStringLiteral("#######0.000")), e.created,
+                                                    e.closed};
+                for (int c = 0; c < GridColumns; ++c) {
+                    if (c < 11)
+                        fitter.fit(r, c, GridAlignments[c], c == 6 || c == 8 ? QStringLiteral("99/99/9999") : cells[c]);
+                    m_grid->setTextMatrix(r, c, cells[c]);
+                }
+                ++r;
+            }
+        }
+    } catch (const DbError &e) {
+        if (e.number() != DbError::OutOfMemory)
+            throw;
+        capacity = true;
+    }
+    if (m_grid->Rows() > 1) {
+        m_grid->setFixedRows(1);
+        m_grid->setFixedCols(0);
+        m_grid->setRow(1);
+        m_grid->setCol(0);
+        m_grid->setEnabled(true);
+        m_grid->setVisible(true);
+    }
+    m_grid->setRedraw(true);
+    setBusy(false);
+    if (capacity)
+        platform::prompter().message(QStringLiteral("Informação selecionada excede a capacidade da consulta, não será "
+                                                    "mostrada toda a informação"),
+                                     Prompter::Icon::None);
+}
+
+void frmMovKQInv::gridHeaderClicked()
+{
+    if (m_grid->MouseRow() != 0 || m_grid->Rows() < 2)
+        return;
+    const int col = m_grid->MouseCol();
+    if (col < 0 || col > 10)
+        return;
+    int key = col;
+    bool numeric = false;
+    if (col == 4 || col == 6 || col == 8) {
+        key = col == 4 ? 11 : col == 6 ? 12 : 13;
+        numeric = true;
+    }
+    // One flag serves every column: texts go descending while it is clear, numbers ascending.
+    const bool descending = numeric ? m_sortFlag : !m_sortFlag;
+    m_grid->setCol(key);
+    m_grid->setColSel(key);
+    m_grid->setSort(numeric ? (descending ? FlexGrid::SortNumericDescending : FlexGrid::SortNumericAscending)
+                            : (descending ? FlexGrid::SortStringDescending : FlexGrid::SortStringAscending));
+    m_sortFlag = !m_sortFlag;
+}
+
+void frmMovKQInv::gridDoubleClicked()
+{
+    const int row = m_grid->Row();
+    if (row < 1 || m_grid->TextMatrix(row, 0).trimmed().isEmpty())
+        return;
+    Ui &ui = *m_ui;
+    ui.txtLocalizacao->setText(m_grid->TextMatrix(row, 0));
+    ui.txtCodigoItem->setText(m_grid->TextMatrix(row, 1));
+    ui.txtLote->setText(m_grid->TextMatrix(row, 3));
+    ui.txtQuantidade->setText(m_grid->TextMatrix(row, 4));
+    recalcTotals(u'L');
+    inCheckMode([&] {
+        if (checkItem())
+            checkLot();
+    });
+    ui.txtQuantidade->setFocus();
+}
+
+// ---- actions -----------------------------------------------------------------------------------
+
+void frmMovKQInv::finishWrite()
+{
+    recalcTotals(u'L');
+    recalcTotals(u'I');
+    loadGrid();
+    setBusy(false);
+    m_ui->cmdLimpar->setEnabled(true);
+    m_ui->cmdFim->setEnabled(true);
+    m_ui->txtCodigoItem->setFocus();
+}
+
+void frmMovKQInv::include()
+{
+    if (!validateSheet() || !typedChecks())
+        return;
+    disableInventoryButtons();
+    setBusy(true);
+    Quantity q;
+    readQuantity(m_ui->txtQuantidade->text(), &q);
+    Outcome outcome = Outcome::Done;
+    if (!guarded([&] { outcome = m_records->insertEntry(currentKey(), q, typedTotals(), stamp()); }))
+        return;
+    if (outcome == Outcome::Locked) {
+        setBusy(false);
+        platform::prompter().message(LockMessage, Prompter::Icon::Warning);
+        m_ui->cmdLimpar->setEnabled(true);
+        m_ui->cmdFim->setEnabled(true);
+        m_ui->txtCodigoItem->setFocus();
+        return;
+    }
+    if (outcome == Outcome::KeyTaken) {
+        // Another user stored this entry meanwhile: the window shows it and offers the change.
+        setBusy(false);
+        platform::prompter().message(QStringLiteral("Registro já incluído por outro usuário. Verifique a quantidade e "
+                                                    "altere se necessário"),
+                                     Prompter::Icon::Warning);
+        loadGrid();
+        recalcTotals(u'L');
+        recalcTotals(u'I');
+        if (checkLot())
+            m_ui->txtQuantidade->setFocus();
+        return;
+    }
+    finishWrite();
+}
+
+void frmMovKQInv::alter()
+{
+    if (!validateSheet() || !typedChecks())
+        return;
+    disableInventoryButtons();
+    setBusy(true);
+    Quantity q;
+    readQuantity(m_ui->txtQuantidade->text(), &q);
+    Outcome outcome = Outcome::Done;
+    if (!guarded([&] { outcome = m_records->changeEntry(currentKey(), q, typedTotals(), stamp()); }))
+        return;
+    if (outcome == Outcome::Locked)
+        platform::prompter().message(LockMessage, Prompter::Icon::Warning);
+    finishWrite();
+}
+
+void frmMovKQInv::remove()
+{
+    if (!typedChecks())
+        return;
+    disableInventoryButtons();
+    setBusy(true);
+    EntryKey key = currentKey();
+    key.count = m_ui->txtContagem->text();
+    DeleteResult result;
+    if (!guarded([&] { result = m_records->deleteEntry(key, typedTotals()); }))
+        return;
+    if (result.outcome == Outcome::Locked)
+        platform::prompter().message(LockMessage, Prompter::Icon::Warning);
+    else if (result.outcome == Outcome::Referenced)
+        platform::prompter().message(QStringLiteral("Registro não pode ser excluído, há registros associados a ele"),
+                                     Prompter::Icon::Warning);
+    finishWrite();
+}
+
+void frmMovKQInv::removeInventory()
+{
+    const QString question = QStringLiteral("Todas as informações referentes ao inventário serão excluídas.\n\r"
+                                            "Deseja prosseguir?");
+    if (platform::prompter().question(question, QStringLiteral("ATENÇÃO!"), Prompter::Answer::No, Prompter::Icon::Warning) != Prompter::Answer::Yes)
+        return;
+    disableInventoryButtons();
+    setBusy(true);
+    Outcome outcome = Outcome::Done;
+    const QString number = inventoryNumber(m_ui->txtNumInventario->text());
+    if (!guarded([&] { outcome = m_records->deleteInventory(number); }))
+        return;
+    setBusy(false);
+    if (outcome == Outcome::Closed)
+        platform::prompter().message(Closed, Prompter::Icon::Warning);
+    else if (outcome == Outcome::Locked)
+        platform::prompter().message(LockMessage, Prompter::Icon::Warning);
+    loadGrid();
+    recalcTotals(u'I');
+    m_ui->cmdLimpar->setEnabled(true);
+    m_ui->cmdFim->setEnabled(true);
+    m_ui->cmdFim->setFocus();
+}
+
+void frmMovKQInv::openInformation()
+{
+    frmMovKQInvI::openFromSheet(this, inventoryNumber(m_ui->txtNumInventario->text()));
+}
+
+void frmMovKQInv::clearWindow()
+{
+    Ui &ui = *m_ui;
+    setBusy(true);
+    m_grid->setEnabled(false);
+    m_grid->setVisible(false);
+    disableInventoryButtons();
+    for (QLineEdit *e : {ui.txtNumInventario, ui.txtContagem, ui.txtLocalizacao, ui.txtCodigoItem, ui.txtLote,
+                         ui.txtQuantidade})
+        e->clear();
+    ui.lblDescProduto->clear();
+    for (QLabel *l : {ui.lblNumInventario, ui.lblContagem, ui.lblLocalizacao, ui.lblCodigoItem, ui.lblLote})
+        normal(l);
+    m_infoFound = false;
+    setBusy(false);
+    loadGrid();
+    recalcTotals(u'I');
+    recalcTotals(u'L');
+    ui.txtNumInventario->setFocus();
+}
+
+} // namespace inventory

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "inventory/InventoryRecords.h"
+#include "services/ChildWindow.h"
+
+#include <QColor>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace platform { class FlexGrid; }
+
+namespace inventory {
+
+// "Ficha de Inventário": the counts of an inventory typed location by location and item by
+// item. The key is typed in five fields (number, count, location, item, lot), each checked on
+// Enter; the lot's check decides between inserting a new entry and changing or deleting the
+// stored one. A panel shows the typed control totals of the location beside the counted totals
+// of the location and of the inventory, with their differences. The grid lists the entries of
+// the inventory and count. Every write goes through InventoryRecords, one transaction per action.
+class frmMovKQInv : public services::ChildWindow
+{
+    Q_OBJECT
+public:
+    explicit frmMovKQInv(QWidget *parent = nullptr);
+    ~frmMovKQInv() override;
+
+    static const services::WindowDescription &description();
+
+    platform::FlexGrid *grid() const { return m_grid; }
+    QLineEdit *field(const QString &name) const;
+    QPushButton *button(const QString &name) const;
+    QLabel *label(const QString &name) const;
+    const QString &unit() const { return m_unit; }
+
+    // The actions of the buttons.
+    void include();
+    void alter();
+    void remove();
+    void removeInventory();
+    void openInformation();
+    void clearWindow();
+
+    // The checks of the fields (Enter); false when the field was refused.
+    bool checkNumber();
+    bool checkCount();
+    bool checkLocation();
+    bool checkTypedItems();
+    bool checkTypedSum();
+    bool checkItem();
+    bool checkLot();
+    bool checkQuantity();
+    // The silent re-run of the key checks before "&Incluir" and "&Alterar".
+    bool validateSheet();
+
+    // The totals panel for the inventory ("I") or the location ("L").
+    void recalcTotals(QChar scope);
+    void loadGrid();
+
+protected:
+    bool enterPressed(QWidget *control) override;
+    void f2Pressed(QWidget *control) override;
+    bool keyPressed(QWidget *control, QKeyEvent *event) override;
+    void focusEntered(QWidget *control) override;
+
+private:
+    struct Ui;
+    EntryKey currentKey() const;
+    TypedTotals typedTotals() const;
+    Stamp stamp() const;
+    void setEditButtons(bool include, bool alterAndDelete);
+    void disableInventoryButtons();
+    void accept(QLabel *label);
+    void normal(QLabel *label);
+    void moveToAction();
+    void listFor(QWidget *control, int key);
+    void gridHeaderClicked();
+    void gridDoubleClicked();
+    void showDifference(QLabel *cell, qint64 items);
+    void showDifference(QLabel *cell, Quantity sum);
+    void refuseQuantity(QLineEdit *field);
+    bool typedChecks();
+    void finishWrite();
+
+    std::unique_ptr<Ui> m_ui;
+    platform::FlexGrid *m_grid = nullptr;
+    std::unique_ptr<InventoryRecords> m_records;
+    QString m_unit;
+    bool m_infoFound = false;          // the number's information row was found
+    bool m_inventoryHasHeaders = false;
+    bool m_locationHasHeader = false;
+    bool m_inventoryOpen = false;      // the number check found no closed header
+    bool m_sortFlag = false;
+    QColor m_normalLabel;
+};
+
+} // namespace inventory
