@@ -3,15 +3,20 @@
 // in one run:
 //  1. the count-versus-stock comparison at level 2 (item, location and lot), all items, of an
 //     inventory of 20,000 entries per count (bound 1.5);
-//  2. the count-versus-count comparison of its two counts, grouped by item (bound 1.5);
+//  2. the count-versus-count comparison of its two counts, ungrouped (bound 1.5);
 //  3. the counting sheet's grid of a count with 5,000 entries in one location (bound 2).
-// The bench inventories are added to the file the first time (numbers 0000090001, 0000090002),
+// Each side is the window's query as the user runs it (statement, rows, grid) against the bare
+// statement read through the C API. The bench inventories are added to the file the first time (numbers 0000090001, 0000090002),
 // laid out as the sheet writes them: in key order, one header per location.
 //
 //   bench_inventory [DATABASE]     (default: the KQ_BENCH_DB environment variable, else demo.db)
 #include "bench/BenchHarness.h"
 #include "inventory/InventoryComparisons.h"
 #include "inventory/InventoryRecords.h"
+#include "inventory/frmConKQIvC.h"
+#include "inventory/frmConKQIxE.h"
+#include "inventory/frmMovKQInv.h"
+#include "platform/FlexGrid.h"
 #include "platform/Database.h"
 #include "services/Session.h"
 #include "tests/fixtures/ScriptedPrompter.h"
@@ -19,6 +24,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include <sqlite3.h>
 
@@ -122,27 +128,27 @@ int main(int argc, char **argv)
     kqbench::Bare bare(file, binDir);
     bool ok = true;
 
+    // 1. Count against stock, level 2, every counted row: the window's query (statement, rows,
+    // grid) against the bare statement.
     {
-        inventory::StockComparison c;
-        c.company = s.CurrentCompany;
-        c.unit = Unit;
-        c.number = Big;
-        c.count = QStringLiteral("1");
-        c.level = inventory::StockLevel::ItemLocationLot;
-        const QString sql = inventory::stockComparisonStatement(c).inlined();
-        std::vector<inventory::StockComparisonRow> rows;
-        kqbench::Side ours {[&] { rows = inventory::compareWithStock(*database, c); },
+        inventory::frmConKQIxE w;
+        frame.child = &w;
+        w.setText(QStringLiteral("txtNumInventario"), Big);
+        w.setText(QStringLiteral("txtContagem1"), QStringLiteral("1"));
+        w.optionClicked(QStringLiteral("optResumo"), 2);
+        const QString sql = inventory::stockComparisonStatement(w.comparison()).inlined();
+        kqbench::Side ours {[&] { w.runQuery(); },
                             [&] {
                                 kqbench::Outcome o;
                                 kqbench::Checksum sum;
-                                for (const auto &r : rows) {
-                                    for (const QString &t : {r.item, r.description, r.origin, r.unitOfMeasure,
-                                                             r.location, r.lot})
-                                        sum.text(t);
-                                    sum.fixed(r.counted.raw());
-                                    sum.fixed(r.stock.raw());
+                                const platform::FlexGrid &g = *w.grid();
+                                for (int r = 1; r < g.Rows(); ++r) {
+                                    for (int c : {0, 8, 1, 4, 2, 3})
+                                        sum.text(g.TextMatrix(r, c));
+                                    sum.fixed(kqbench::gridNumber(g.TextMatrix(r, 5)));
+                                    sum.fixed(kqbench::gridNumber(g.TextMatrix(r, 6)));
+                                    ++o.rows;
                                 }
-                                o.rows = std::int64_t(rows.size());
                                 o.checksum = sum.value();
                                 return o;
                             }};
@@ -158,36 +164,36 @@ int main(int argc, char **argv)
                                [&] { return last; }};
         ok &= kqbench::report("count x stock, level 2", kqbench::measure("count x stock, level 2", ours, sqlSide), 1.5);
     }
+    // 2. Count against count, ungrouped: the window's query against the bare statement read and
+    // merged per location, item and lot.
     {
-        inventory::CountComparison c;
-        c.company = s.CurrentCompany;
-        c.unit = Unit;
-        c.number = Big;
-        c.first = QStringLiteral("1");
-        c.second = QStringLiteral("2");
-        const QString sql = inventory::countComparisonStatement(c).inlined();
-        std::vector<inventory::CountComparisonRow> rows;
-        kqbench::Side ours {[&] { rows = inventory::compareCounts(*database, c); },
+        inventory::frmConKQIvC w;
+        frame.child = &w;
+        w.setText(QStringLiteral("txtNumInventario"), Big);
+        w.setText(QStringLiteral("txtContagem1"), QStringLiteral("1"));
+        w.setText(QStringLiteral("txtContagem2"), QStringLiteral("2"));
+        w.optionClicked(QStringLiteral("optResumo"), 2);
+        const QString sql = inventory::countComparisonStatement(w.comparison()).inlined();
+        kqbench::Side ours {[&] { w.runQuery(); },
                             [&] {
                                 kqbench::Outcome o;
                                 kqbench::Checksum sum;
-                                for (const auto &r : rows) {
-                                    sum.text(r.location);
-                                    sum.text(r.item);
-                                    sum.text(r.lot);
-                                    sum.fixed(r.first.raw());
-                                    sum.fixed(r.second.raw());
+                                const platform::FlexGrid &g = *w.grid();
+                                for (int r = 1; r < g.Rows(); ++r) {
+                                    for (int c : {2, 0, 3})
+                                        sum.text(g.TextMatrix(r, c));
+                                    sum.fixed(kqbench::gridNumber(g.TextMatrix(r, 5)));
+                                    sum.fixed(kqbench::gridNumber(g.TextMatrix(r, 6)));
+                                    ++o.rows;
                                 }
-                                o.rows = std::int64_t(rows.size());
                                 o.checksum = sum.value();
                                 return o;
                             }};
-        // The bare side merges the two counts of a key as the window does.
         kqbench::Outcome last;
         kqbench::Side sqlSide {[&] {
                                    kqbench::Checksum sum;
                                    sqlite3_stmt *st = bare.prepared(sql);
-                                   std::string key, loc, item, lot;
+                                   std::string loc, item, lot;
                                    double q1 = 0, q2 = 0;
                                    std::int64_t n = 0;
                                    bool open = false;
@@ -225,25 +231,30 @@ int main(int argc, char **argv)
                                    last.checksum = sum.value();
                                },
                                [&] { return last; }};
-        ok &= kqbench::report("count x count, by item", kqbench::measure("count x count, by item", ours, sqlSide), 1.5);
+        ok &= kqbench::report("count x count", kqbench::measure("count x count", ours, sqlSide), 1.5);
     }
+    // 3. The counting sheet's grid of 5,000 entries in one location: the window's grid load
+    // against the bare statement.
     {
+        inventory::frmMovKQInv w;
+        frame.child = &w;
+        w.field(QStringLiteral("txtNumInventario"))->setText(OneLocation);
+        w.field(QStringLiteral("txtContagem"))->setText(QStringLiteral("1"));
         inventory::InventoryRecords records(*database, s.CurrentCompany, Unit);
         const QString sql = records.entryGridStatement(OneLocation, QStringLiteral("1")).inlined();
-        std::vector<inventory::EntryRow> rows;
-        kqbench::Side ours {[&] { rows = records.entryRows(OneLocation, QStringLiteral("1")); },
+        kqbench::Side ours {[&] { w.loadGrid(); },
                             [&] {
                                 kqbench::Outcome o;
                                 kqbench::Checksum sum;
-                                for (const auto &r : rows) {
-                                    for (const QString &t : {r.location, r.item, r.description, r.unitOfMeasure,
-                                                             r.origin, r.lot})
-                                        sum.text(t);
-                                    sum.fixed(r.quantity.raw());
-                                    for (const QString &t : {r.created, r.closed, r.createdBy, r.closedBy})
-                                        sum.text(t);
+                                const platform::FlexGrid &g = *w.grid();
+                                for (int r = 1; r < g.Rows(); ++r) {
+                                    for (int c : {0, 1, 10, 5, 2, 3})
+                                        sum.text(g.TextMatrix(r, c));
+                                    sum.fixed(kqbench::gridNumber(g.TextMatrix(r, 4)));
+                                    for (int c : {12, 13, 7, 9})
+                                        sum.text(g.TextMatrix(r, c));
+                                    ++o.rows;
                                 }
-                                o.rows = std::int64_t(rows.size());
                                 o.checksum = sum.value();
                                 return o;
                             }};

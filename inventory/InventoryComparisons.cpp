@@ -52,7 +52,9 @@ Statement stockComparisonStatement(const StockComparison &c)
         exists += QStringLiteral(" AND AESTQ_LOTE = ADMAINVE.AINVE_LOTE");
         order = QStringLiteral(" ORDER BY 1, 5, 6 ");
     }
-    counted += QStringLiteral(", SUM(AINVE_QTD_ESTOQUE) AS QTDINV FROM ADMAINVE, ENGAITCD, ENGAITDT"
+    // The sums are multiplied by 1.0 so that every row of the column is a decimal number: a
+    // driver that types a computed column by its first row reads them all alike.
+    counted += QStringLiteral(", SUM(AINVE_QTD_ESTOQUE) * 1.0 AS QTDINV FROM ADMAINVE, ENGAITCD, ENGAITDT"
                               " WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ? AND AINVE_INVENTARIO = ?")
         + rangeConditions()
         + QStringLiteral(" AND AITCD_COD_ITEM = AINVE_COD_ITEM AND AITDT_EMPRESA = AINVE_EMPRESA"
@@ -67,7 +69,7 @@ Statement stockComparisonStatement(const StockComparison &c)
     Statement s;
     s.sql = outer + QStringLiteral(", C.QTDINV, S.QTDESTQ FROM (") + counted
         + QStringLiteral(") C LEFT JOIN (SELECT ") + stockColumns
-        + QStringLiteral(", SUM(AESTQ_QTD_ESTOQUE) AS QTDESTQ FROM ADMAESTQ WHERE AESTQ_EMPRESA = ?"
+        + QStringLiteral(", SUM(AESTQ_QTD_ESTOQUE) * 1.0 AS QTDESTQ FROM ADMAESTQ WHERE AESTQ_EMPRESA = ?"
                          " AND AESTQ_UNIDADE = ? AND AESTQ_COD_ITEM >= ? AND AESTQ_COD_ITEM <= ? GROUP BY ")
         + stockColumns + QStringLiteral(") S ON ") + join + order;
     s.params << c.company << c.unit << c.number;
