@@ -198,6 +198,32 @@ bool ChildWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void ChildWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_sized)
+        return;
+    m_sized = true;
+    fitToContents();
+}
+
+void ChildWindow::fitToContents()
+{
+    const QSize min = minimumSizeHint();
+    if (!min.isValid())
+        return;
+    setMinimumSize(min);
+    const QSize want = size().expandedTo(min);
+    if (want == size())
+        return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        sub->setMinimumSize(sub->size() - size() + min);
+        sub->resize(sub->size() + (want - size()));
+    } else {
+        resize(want);
+    }
+}
+
 bool ChildWindow::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate)

@@ -97,9 +97,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) final;
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // The first show fixes the window's minimum size to what its layout needs (so that
+    // nothing, a cascade of the main window included, can crush its controls together) and
+    // widens it, or its sub-window frame, to at least that.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void announceClosing();
+    void fitToContents();
 
     WindowIdentity m_identity;
     QLabel *m_hintLine = nullptr;
@@ -107,6 +112,7 @@ private:
     QString m_checkMode;
     bool m_busy = false;
     bool m_closingSent = false;
+    bool m_sized = false;
 };
 
 // The title of a child window: its own title, " - ", the trimmed user, " (", the company

@@ -14,6 +14,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -261,42 +265,59 @@ GridExportWindow::GridExportWindow(QWidget *exported, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmTabExpGrid"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(px(8265), px(2040));
     setWindowTitle(ChildWindowTitle(QStringLiteral("Gera Arquivo da Consulta"), true));
 
+    // Laid out, so that labels, boxes and the hint show whole in any font; the window keeps
+    // the size its contents need.
     auto *lblArq = new QLabel(QStringLiteral("Nome do Arquivo"), this);
-    lblArq->move(px(120), px(210));
     txtArqLog = new QLineEdit(this);
     txtArqLog->setObjectName(QStringLiteral("txtArqLog"));
-    txtArqLog->setGeometry(px(120), px(465), px(4332), px(288));
+    txtArqLog->setMinimumWidth(px(4332));
     txtArqLog->setStyleSheet(QStringLiteral("background-color: #E0E0E0;"));
     chkSemAcento = new QCheckBox(QStringLiteral("Texto sem acentos"), this);
     chkSemAcento->setObjectName(QStringLiteral("chkSemAcento"));
-    chkSemAcento->setGeometry(px(4680), px(240), px(1785), px(195) + 4);
     chkDelimitar = new QCheckBox(QStringLiteral("Campos delimitados"), this);
     chkDelimitar->setObjectName(QStringLiteral("chkDelimitar"));
-    chkDelimitar->setGeometry(px(4680), px(600), px(1785), px(195) + 4);
     txtDelimitador = new QLineEdit(this);
     txtDelimitador->setObjectName(QStringLiteral("txtDelimitador"));
     txtDelimitador->setMaxLength(1);
-    txtDelimitador->setGeometry(px(6600), px(555), px(375), px(285));
+    txtDelimitador->setFixedWidth(px(375) + 10);
     auto *lblDelim = new QLabel(QStringLiteral("Delimitador"), this);
-    lblDelim->move(px(7200), px(600));
     lblComentario = new QLabel(this);
     lblComentario->setObjectName(QStringLiteral("lblComentário"));
     lblComentario->setFrameShape(QFrame::Box);
-    lblComentario->setGeometry(px(90), px(1050), px(8085), px(285));
+    lblComentario->setWordWrap(true);
     cmdIncluir = new QPushButton(QStringLiteral("&Gera Arquivo"), this);
     cmdIncluir->setObjectName(QStringLiteral("cmdIncluir"));
-    cmdIncluir->setGeometry(px(4440), px(1500), px(1260), px(450));
     cmdLimpar = new QPushButton(QStringLiteral("&Limpar"), this);
     cmdLimpar->setObjectName(QStringLiteral("cmdLimpar"));
-    cmdLimpar->setGeometry(px(5895), px(1500), px(950), px(450));
     cmdFim = new QPushButton(QStringLiteral("&Fim"), this);
     cmdFim->setObjectName(QStringLiteral("cmdFim"));
-    cmdFim->setGeometry(px(7050), px(1500), px(950), px(450));
-    for (QPushButton *b : {cmdIncluir, cmdLimpar, cmdFim})
+    for (QPushButton *b : {cmdIncluir, cmdLimpar, cmdFim}) {
         b->setAutoDefault(false);
+        b->setMinimumSize(px(950), px(450));
+    }
+
+    auto *layout = new QGridLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(lblArq, 0, 0);
+    layout->addWidget(chkSemAcento, 0, 1, 1, 3);
+    layout->addWidget(txtArqLog, 1, 0);
+    layout->addWidget(chkDelimitar, 1, 1);
+    layout->addWidget(txtDelimitador, 1, 2);
+    layout->addWidget(lblDelim, 1, 3);
+    layout->addWidget(lblComentario, 2, 0, 1, 4);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdIncluir);
+    buttons->addWidget(cmdLimpar);
+    buttons->addWidget(cmdFim);
+    layout->addLayout(buttons, 3, 0, 1, 4);
+    // The hint line holds the longest hint of the window on one line.
+    int longest = 0;
+    for (const QString &hint : {HintArq, HintDelimitador, HintGera, HintFim})
+        longest = std::max(longest, lblComentario->fontMetrics().horizontalAdvance(hint));
+    lblComentario->setMinimumWidth(longest + 12);
 
     setTabOrder(txtArqLog, chkSemAcento);
     setTabOrder(chkSemAcento, chkDelimitar);
@@ -313,6 +334,7 @@ GridExportWindow::GridExportWindow(QWidget *exported, QWidget *parent)
     connect(cmdLimpar, &QPushButton::clicked, this, &GridExportWindow::clear);
     connect(cmdFim, &QPushButton::clicked, this, [this] { CloseChildWindow(this); });
 
+    adjustSize();
     // A sixth of the free space from the top left.
     if (const QScreen *screen = QApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
@@ -489,7 +511,30 @@ GridExportWindow *OpenGridExport(QWidget *window, int minimumRows)
     window->setEnabled(false);
     auto *exportWindow = new GridExportWindow(window);
     ShowChildWindow(exportWindow);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(exportWindow->parentWidget())) {
+        // A small window of its own size: no minimise or maximise buttons, never opened
+        // maximised (a maximised query window would otherwise pass that on).
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowCloseButtonHint);
+        sub->showNormal();
+        sub->adjustSize();
+        sub->setFixedSize(sub->size());
+    }
     window->setEnabled(true);
+    // Closing it gives the focus back to the window that opened it.
+    QPointer<QWidget> opener(window);
+    QObject::connect(exportWindow, &QObject::destroyed, window, [opener] {
+        QMetaObject::invokeMethod(opener, [opener] {
+            if (!opener)
+                return;
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(opener->parentWidget())) {
+                if (QMdiArea *area = sub->mdiArea())
+                    area->setActiveSubWindow(sub);
+            } else {
+                opener->activateWindow();
+            }
+        }, Qt::QueuedConnection);
+    });
     return exportWindow;
 }
 

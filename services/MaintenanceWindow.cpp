@@ -152,6 +152,10 @@ MaintenanceWindow::MaintenanceWindow(const Options &options, QWidget *parent)
     outer->addLayout(m_buttonRow);
     outer->addStretch(options.hasGrid ? 0 : 1);
 
+    // The grid keeps its room while hidden (the window's minimum size holds it).
+    QSizePolicy policy = m_grid->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_grid->setSizePolicy(policy);
     connect(m_grid, &FlexGrid::Click, this, &MaintenanceWindow::gridClicked);
     connect(m_grid, &FlexGrid::DblClick, this, &MaintenanceWindow::gridDoubleClicked);
 }

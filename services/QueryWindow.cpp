@@ -97,6 +97,15 @@ QueryWindow::QueryWindow(const Options &options, QWidget *parent) : ChildWindow(
     m_pChave->setObjectName(QStringLiteral("PChave"));
     m_pChave->setVisible(false);
 
+    // The grids keep their room while hidden: the window's size does not jump, and its
+    // minimum size holds them.
+    for (FlexGrid *grid : {m_grid, m_totals}) {
+        if (!grid)
+            continue;
+        QSizePolicy policy = grid->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        grid->setSizePolicy(policy);
+    }
     connect(m_grid, &FlexGrid::Click, this, &QueryWindow::gridClicked);
     connect(m_grid, &FlexGrid::Scroll, this, &QueryWindow::resultScrolled);
 }

@@ -680,21 +680,12 @@ bool TransactionEditor::checkApplication()
 
 bool TransactionEditor::validateTransactionFields(bool withApplication)
 {
-    using Check = bool (TransactionEditor::*)();
-    const Check checks[] = {&TransactionEditor::checkDocument, &TransactionEditor::checkNumber,
-                            &TransactionEditor::checkLocation, &TransactionEditor::checkLot,
-                            &TransactionEditor::checkDate,     &TransactionEditor::checkTime,
-                            &TransactionEditor::checkApplication};
-    for (int i = 0; i < FieldCount; ++i) {
-        if (i == FApp && !withApplication)
-            break;
-        m_silent = true;
-        const bool ok = (this->*checks[i])();
-        m_silent = false;
-        if (!ok)
-            return false;
-    }
-    return true;
+    // The Enter checks in their order, silently; the first refusal stops.
+    m_silent = true;
+    const bool ok = checkDocument() && checkNumber() && checkLocation() && checkLot() && checkDate() && checkTime()
+                    && (!withApplication || checkApplication());
+    m_silent = false;
+    return ok;
 }
 
 // ---------------------------------------------------------------- key fields changed

@@ -184,16 +184,11 @@ frmMovKQCtr::frmMovKQCtr(QWidget *parent) : QueryWindow(listOptions(), parent)
     setColumns(cols);
 
     cmdIncluir = addOwnButton(QStringLiteral("cmdIncluir"), QStringLiteral("&Incluir"));
-    cmdIncluir->setProperty("kqHint", QStringLiteral("Incluir registro do item"));
     cmdIncluir->setEnabled(false);
     connect(cmdIncluir, &QPushButton::clicked, this, &frmMovKQCtr::openInsertEditor);
     connect(grid(), &FlexGrid::DblClick, this, &frmMovKQCtr::openAlterEditor);
+    setHint(cmdIncluir, QStringLiteral("Incluir registro do item"));
     finishSetup();
-    cmdIncluir->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now == cmdIncluir)
-            hintLine()->setText(cmdIncluir->property("kqHint").toString());
-    });
 
     if (!params)
         refuseMissingCostParameters();
