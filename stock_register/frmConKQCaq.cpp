@@ -457,7 +457,7 @@ void frmConKQCaq::writeYearRow(FlexGrid *g, const QString &code, const QString &
     writeCell(g, row, 1, desc, fitKeys ? FlexGrid::AlignLeftCenter : -1, desc + blanks, bold);
     writeCell(g, row, 2, yearText, fitKeys ? FlexGrid::AlignCenterCenter : -1, yearText + blanks, bold);
     auto number = [&](int col, const QString &t) {
-        writeCell(g, row, col, t, FlexGrid::AlignRightCenter, t + nines, bold);
+        writeCell(g, row, col, t, FlexGrid::AlignRightCenter, bold ? t + nines : t, bold);
     };
     for (int m = 1; m <= 12; ++m) {
         number(3 * m, fmt(y.value[size_t(m)], Money));

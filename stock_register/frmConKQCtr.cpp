@@ -453,7 +453,12 @@ void frmConKQCtr::writeTitleRow(int row)
 void frmConKQCtr::writeHeader()
 {
     FlexGrid *g = grid();
-    const bool detail = detailed();
+    m_ticks.average = averageTicked();
+    m_ticks.total = totalTicked();
+    m_ticks.detailed = detailed();
+    for (int c = 1; c <= 3; ++c)
+        m_ticks.currency[size_t(c - 1)] = currencyTicked(c);
+    const bool detail = m_ticks.detailed;
     const int cols = detail ? DetailedCols : PlainCols;
     g->setCols(cols);
     for (int c = 0; c < cols; ++c)
@@ -471,18 +476,18 @@ void frmConKQCtr::writeHeader()
 void frmConKQCtr::writeValues(int row, const Sums &s, Currency qty, bool sortKeys, bool bold, bool totals)
 {
     FlexGrid *g = totals ? totalsGrid() : grid();
-    const bool avg = averageTicked();
-    const bool tot = totalTicked();
+    const bool avg = m_ticks.average;
+    const bool tot = m_ticks.total;
     const QString suffix = bold ? QStringLiteral("999") : QString();
     auto number = [&](int col, int c, Currency v) {
-        if (!currencyTicked(c)) {
+        if (!m_ticks.currency[size_t(c - 1)]) {
             g->setTextMatrix(row, col, QString());
             return;
         }
         const QString t = fmt(v, Money);
-        writeCell(row, col, FlexGrid::AlignRightCenter, t, t + suffix, bold, totals);
+        writeCell(row, col, FlexGrid::AlignRightCenter, t, bold ? t + suffix : t, bold, totals);
     };
-    if (!detailed()) {
+    if (!m_ticks.detailed) {
         for (int c = 1; c <= 3; ++c) {
             if (avg)
                 number(8 + c, c, unitValue(s.totals[size_t(c - 1)], qty));
@@ -531,7 +536,7 @@ void frmConKQCtr::writeItemRow(const Sums &item, const QString texts[8])
                                          : raw;
     writeCell(row, 8, FlexGrid::AlignLeftCenter, date, QStringLiteral("99/99/9999"), false, false);
     writeValues(row, item, item.qty, true, false, false);
-    if (!detailed())
+    if (!m_ticks.detailed)
         g->setTextMatrix(row, 16, raw);   // the date's sort key; the detailed layout has none
 }
 

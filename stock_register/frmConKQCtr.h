@@ -85,6 +85,13 @@ private:
     void writeGroupTotalRow(const QString &key, const QString &description);
     void writeCell(int row, int col, int align, const QString &text, const QString &sample, bool bold, bool totals);
 
+    // The boxes as they stood when the query began: the fill reads them for every cell.
+    struct Ticks
+    {
+        bool average = false, total = false, detailed = false;
+        std::array<bool, 3> currency{};
+    };
+    Ticks m_ticks;
     std::array<QString, 3> m_currency;
     Sums m_group;
     Sums m_grand;
