@@ -188,6 +188,21 @@ private slots:
         QVERIFY(f.edits(false, false, false));
     }
 
+    // Another user included the key after its check: a warning, the window stays open.
+    void duplicateKeyIsAWarning()
+    {
+        Fixture f;
+        f.type(QStringLiteral("txtCódigo"), QStringLiteral("77"));
+        f.enter(QStringLiteral("txtCódigo"));
+        f.type(QStringLiteral("txtDescrição"), QStringLiteral("Minha"));
+        f.db.exec(QStringLiteral("INSERT INTO ZUVKQMENUSEL VALUES ('77      ', 'Do outro', ' ', 'KQ')"));
+        QTest::mouseClick(f.button("cmdIncluir"), Qt::LeftButton);
+        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Código já cadastrado por outro usuário. Verifique e tente novamente"));
+        QCOMPARE(f.frame.closeCount, 0);
+        QCOMPARE(f.stored(QStringLiteral("77      "), QStringLiteral("DESCRICAO")), QStringLiteral("Do outro"));
+        QCOMPARE(f.focus(), QStringLiteral("txtCódigo"));
+    }
+
     void includeAndAlter()
     {
         Fixture f;

@@ -1,0 +1,195 @@
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "services/QueryWindow.h"
+#include "services/Session.h"
+#include "tests/fixtures/ScriptedPrompter.h"
+#include "tests/fixtures/TestDb.h"
+#include "tests/fixtures/TestMainFrame.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+using platform::FlexGrid;
+using services::QueryWindow;
+using services::RowModel;
+
+namespace {
+
+// A minimal query window over a small table: every hook of the kind counted, rows produced
+// with group headings, subtotals and a grand total (or plain, sortable by a hidden key).
+class GroupedQuery : public QueryWindow
+{
+public:
+    static Options opts()
+    {
+        Options o;
+        o.name = QStringLiteral("frmConTeste");
+        o.title = QStringLiteral("Teste");
+        o.totalsGrid = true;
+        return o;
+    }
+    GroupedQuery() : QueryWindow(opts())
+    {
+        finishSetup();
+    }
+    bool groups = true;
+    bool refuseChecks = false;
+    bool stopSide = false;
+    int checks = 0, defines = 0, sides = 0;
+
+protected:
+    bool windowChecks() override
+    {
+        ++checks;
+        if (refuseChecks)
+            platform::prompter().message(QStringLiteral("recusado"));
+        return !refuseChecks;
+    }
+    void defineColumns() override
+    {
+        ++defines;
+        setColumns({{QStringLiteral("Item"), false, false, {}, {}, Sort::Text},
+                    {QStringLiteral("Qtd."), true, false, {}, {}, Sort::Numeric, 2},
+                    {QString(), false, true, {}, {}}});
+    }
+    bool sideQueries() override
+    {
+        ++sides;
+        if (stopSide)
+            platform::prompter().message(QStringLiteral("sem dados"));
+        return !stopSide;
+    }
+    QString querySql() override
+    {
+        return QStringLiteral("SELECT FAM, ITEM, QTD FROM T ORDER BY FAM, ITEM");
+    }
+    void produceRows(platform::Recordset &rs, RowModel &rows) override
+    {
+        QString family;
+        int sum = 0, total = 0;
+        for (; !rs.eof(); rs.moveNext()) {
+            if (groups && rs.text(0) != family) {
+                if (!family.isEmpty())
+                    rows.subtotal({QStringLiteral("Total ") + family, QString::number(sum)});
+                family = rs.text(0);
+                sum = 0;
+                rows.heading({family});
+            }
+            sum += rs.value(2).toInt();
+            total += rs.value(2).toInt();
+            rows.detail({rs.text(1), QString::number(rs.value(2).toInt())})
+                .setKey(1, QStringLiteral("%1").arg(rs.value(2).toInt(), 5, 10, QLatin1Char('0')));
+        }
+        if (groups && !family.isEmpty())
+            rows.subtotal({QStringLiteral("Total ") + family, QString::number(sum)});
+        rows.grandTotal({QStringLiteral("Total Geral"), QString::number(total)});
+    }
+};
+
+struct Fixture
+{
+    kqtest::TestDb db;
+    kqtest::ScriptedPrompter prompts;
+    kqtest::TestMainFrame frame;
+    GroupedQuery w;
+    Fixture()
+    {
+        db.exec(QStringLiteral("CREATE TABLE T (FAM TEXT, ITEM TEXT, QTD INTEGER);"
+                               "INSERT INTO T VALUES ('A', 'A2', 30);"
+                               "INSERT INTO T VALUES ('A', 'A1', 5);"
+                               "INSERT INTO T VALUES ('B', 'B1', 12)"));
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+    }
+    QStringList column(int c) const
+    {
+        QStringList out;
+        for (int r = 1; r < w.grid()->Rows(); ++r)
+            out << w.grid()->TextMatrix(r, c);
+        return out;
+    }
+    QStringList modelOrder() const
+    {
+        QStringList out;
+        for (const RowModel::Row *r : w.rowsInGridOrder())
+            out << r->cell(0);
+        return out;
+    }
+    void clickTitle(int col)
+    {
+        FlexGrid *g = w.grid();
+        const QPoint p(g->visualRect(g->model()->index(g->Rows() - 1, col)).center().x(), 2);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+    }
+};
+
+} // namespace
+
+class TstRowModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hooksRunInOrderAndStop()
+    {
+        Fixture f;
+        f.w.refuseChecks = true;
+        f.w.runQuery();
+        QCOMPARE(f.prompts.messages(), QStringList({QStringLiteral("recusado")}));
+        QCOMPARE(f.w.defines, 0);   // the window's checks come first
+        f.w.refuseChecks = false;
+        f.w.stopSide = true;
+        f.w.runQuery();
+        QCOMPARE(f.w.defines, 1);
+        QCOMPARE(f.w.sides, 1);
+        QVERIFY(f.w.rows().isEmpty());   // the main query did not run
+        QVERIFY(f.w.button(QStringLiteral("cmdConsultar"))->isEnabled());
+        f.w.stopSide = false;
+        f.w.runQuery();
+        QCOMPARE(f.w.checks, 3);
+        QCOMPARE(f.w.rows().size(), 8);
+    }
+
+    void groupsGridAndGrandTotal()
+    {
+        Fixture f;
+        f.w.runQuery();
+        // Headings and subtotals in place, bold; the grand total in the totals grid.
+        QCOMPARE(f.column(0), QStringList({QStringLiteral("A"), QStringLiteral("A1"), QStringLiteral("A2"),
+                                           QStringLiteral("Total A"), QStringLiteral("B"), QStringLiteral("B1"),
+                                           QStringLiteral("Total B")}));
+        QCOMPARE(f.column(1).at(3), QStringLiteral("35"));
+        f.w.grid()->setRow(4);
+        f.w.grid()->setCol(0);
+        QVERIFY(f.w.grid()->CellFontBold());
+        f.w.grid()->setRow(2);
+        QVERIFY(!f.w.grid()->CellFontBold());
+        QCOMPARE(f.w.totalsGrid()->TextMatrix(0, 0), QStringLiteral("Total Geral"));
+        QCOMPARE(f.w.totalsGrid()->TextMatrix(0, 1), QStringLiteral("47"));
+        QCOMPARE(f.w.rows().count(RowModel::Kind::Subtotal), 2);
+        // A result with groups does not sort by its titles.
+        f.clickTitle(0);
+        QCOMPARE(f.column(0).first(), QStringLiteral("A"));
+        // The report and the export read the rows in the grid's order.
+        QCOMPARE(f.modelOrder(), QStringList({QStringLiteral("A"), QStringLiteral("A1"), QStringLiteral("A2"),
+                                              QStringLiteral("Total A"), QStringLiteral("B"), QStringLiteral("B1"),
+                                              QStringLiteral("Total B"), QStringLiteral("Total Geral")}));
+    }
+
+    void sortKeysAndTheModelOrder()
+    {
+        Fixture f;
+        f.w.groups = false;
+        f.w.runQuery();
+        QCOMPARE(f.column(0), QStringList({QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("B1")}));
+        QCOMPARE(f.column(2), QStringList({QStringLiteral("00005"), QStringLiteral("00030"), QStringLiteral("00012")}));
+        f.clickTitle(1);   // by the hidden key, as numbers
+        QCOMPARE(f.column(1), QStringList({QStringLiteral("5"), QStringLiteral("12"), QStringLiteral("30")}));
+        QCOMPARE(f.modelOrder(), QStringList({QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("A2"),
+                                              QStringLiteral("Total Geral")}));
+        QCOMPARE(f.w.rowAt(2)->cell(0), QStringLiteral("B1"));
+    }
+};
+
+QTEST_MAIN(TstRowModel)
+#include "tst_rowmodel.moc"
