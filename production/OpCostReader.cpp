@@ -40,7 +40,20 @@ bool OpCostReader::next(OpCostRecord &out)
     if (m_rs.eof())
         return false;
     auto text = [&](int index) { return index < 0 ? QString() : m_rs.text(index); };
-    auto number = [&](int index) { return index < 0 ? Currency() : modCode::DbCurrency(m_rs.value(index)); };
+    // Numbers read as numbers need no decimal-separator rule; a text goes through it.
+    auto number = [&](int index) {
+        if (index < 0)
+            return Currency();
+        const QVariant v = m_rs.value(index);
+        switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            return Currency::fromVariant(v, 4);
+        default:
+            return modCode::DbCurrency(v);
+        }
+    };
     out.param = text(m_param);
     out.param2 = text(m_param2);
     out.param3 = text(m_param3);

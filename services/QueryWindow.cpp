@@ -783,20 +783,24 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row
                 g->setTextMatrix(r, c, text);
         } else if (c < int(row.looks.size())) {
             const RowModel::Row::Look &look = row.looks[size_t(c)];
-            if (look.fit) {
+            if (!look.fit && !look.bold && !look.shaded && text.isEmpty() && !row.bold && !row.colour.isValid()) {
+                // nothing to write into a fresh row
+            } else if (look.fit) {
                 fitter.fit(r, c, look.align >= 0 ? look.align
                                  : col.number ? FlexGrid::AlignRightCenter : FlexGrid::AlignLeftCenter, row.fit(c));
             } else {
                 g->setRow(r);
                 g->setCol(c);
             }
-            g->setTextMatrix(r, c, text);
-            if (row.bold || look.bold)
-                g->setCellFontBold(true);
-            if (row.colour.isValid())
-                g->setCellForeColor(row.colour);
-            if (look.shaded && row.background.isValid())
-                g->setCellBackColor(row.background);
+            if (look.fit || look.bold || look.shaded || !text.isEmpty() || row.bold || row.colour.isValid()) {
+                g->setTextMatrix(r, c, text);
+                if (row.bold || look.bold)
+                    g->setCellFontBold(true);
+                if (row.colour.isValid())
+                    g->setCellForeColor(row.colour);
+                if (look.shaded && row.background.isValid())
+                    g->setCellBackColor(row.background);
+            }
         } else {
             fitter.fit(r, c, col.number ? FlexGrid::AlignRightCenter : FlexGrid::AlignLeftCenter, row.fit(c));
             g->setTextMatrix(r, c, text);

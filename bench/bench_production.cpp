@@ -1,0 +1,195 @@
+// Measures the production-order cost window on a demo database against the bare SQL of the same
+// statement through the SQLite C API on the same file, in one run:
+//  1. the order list with components (every order of company 01 in process or closed, the three
+//     cost kinds and the three currencies): the window's query (statement, control break, grid,
+//     totals) against stepping through the rows of its statement;
+//  2. the summary by family and item, plain layout, the same kinds and currencies.
+// Before timing, the grid is read back (the order rows, or the item subtotals of the summary:
+// texts, dates, quantities and every value shown) and must give the row count and checksum of
+// the statement's rows; the bench fails otherwise. The sides run alternately, best of five. The
+// bound is a ratio of 1.5 for each.
+//
+//   bench_production [DATABASE]   (default: the KQ_BENCH_DB environment variable, else demo.db;
+//                                  make one with kq_demo --items 10000, which writes 10,000
+//                                  production orders per company)
+//   KQ_BENCH_PRINT_SQL=1 prints the statements.
+#include "bench/BenchHarness.h"
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "production/OpCostSql.h"
+#include "production/frmConKQOpa.h"
+#include "services/ResultRows.h"
+#include "services/Session.h"
+#include "tests/fixtures/ScriptedPrompter.h"
+#include "tests/fixtures/TestMainFrame.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <vector>
+
+using kqbench::Checksum;
+using kqbench::Outcome;
+
+namespace {
+
+constexpr double Bound = 1.5;
+const char *const Components[8] = {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
+
+// The positions of the named columns of a statement, found once.
+std::vector<int> columnsOf(sqlite3_stmt *st, const QStringList &names)
+{
+    std::vector<int> out;
+    for (const QString &name : names) {
+        int found = -1;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            if (name.compare(QString::fromUtf8(sqlite3_column_name(st, c)), Qt::CaseInsensitive) == 0)
+                found = c;
+        out.push_back(found);
+    }
+    return out;
+}
+
+// The value columns of a kind ("T", "PG", "PR") and its sums, as the component layout shows them.
+QStringList valueNames(const char *prefix, const char *sum)
+{
+    QStringList out;
+    for (const char *c : Components)
+        for (int m = 1; m <= 3; ++m)
+            out << QStringLiteral("%1_%2_0%3").arg(QLatin1String(prefix), QLatin1String(c)).arg(m);
+    for (int m = 1; m <= 3; ++m)
+        out << QLatin1String(sum) + QString::number(m);
+    return out;
+}
+
+const QStringList OrderNames = QStringList{"PARAM", "CODITEM", "DESCITEM", "UNIDMED", "DATA_INI", "DATA_EFE", "DATA_TER",
+                                           "QTD_FABRICAR", "QTD_FABRICADA"}
+    + valueNames("T", "TOTAL_") + valueNames("PG", "TOTALPG_") + valueNames("PR", "TOTALPR_");
+const QStringList SummaryNames = {"PARAM2", "DESCITEM", "UNIDMED", "QTD_FABRICAR", "QTD_FABRICADA", "TOTAL_1", "TOTAL_2",
+                                  "TOTAL_3", "TOTALPG_1", "TOTALPG_2", "TOTALPG_3", "TOTALPR_1", "TOTALPR_2", "TOTALPR_3"};
+
+// Reads the named columns, in their order, of every row of the statement.
+class NamedReader
+{
+public:
+    explicit NamedReader(const QStringList &names) : m_names(names) {}
+    void operator()(sqlite3_stmt *st, Checksum &sum)
+    {
+        if (m_columns.empty())
+            m_columns = columnsOf(st, m_names);
+        for (int c : m_columns)
+            kqbench::addColumn(st, c, sum);
+    }
+
+private:
+    QStringList m_names;
+    std::vector<int> m_columns;
+};
+
+QString ymd(const QString &shown)
+{
+    return shown.mid(6, 4) + shown.mid(3, 2) + shown.left(2);
+}
+
+// The order list: three grid rows per order (TOTAL, PAGO, EM PROCESSO).
+Outcome orderGrid(const platform::FlexGrid *g)
+{
+    Outcome out;
+    Checksum sum;
+    for (int r = 2; r + 2 < g->Rows(); r += 3) {
+        for (int c : {1, 2, 3, 7})
+            sum.text(g->TextMatrix(r, c));
+        for (int c : {4, 5, 6})
+            sum.text(ymd(g->TextMatrix(r, c)));
+        sum.fixed(kqbench::gridNumber(g->TextMatrix(r, 8)));
+        sum.fixed(kqbench::gridNumber(g->TextMatrix(r, 9)));
+        for (int k = 0; k < 3; ++k) {
+            for (int c = 12; c <= 38; ++c)
+                sum.fixed(kqbench::gridNumber(g->TextMatrix(r + k, c)));
+        }
+        ++out.rows;
+    }
+    out.checksum = sum.value();
+    return out;
+}
+
+// The summary: the item subtotals (shaded) under their families.
+Outcome summaryGrid(const production::frmConKQOpa &w)
+{
+    const platform::FlexGrid *g = w.grid();
+    Outcome out;
+    Checksum sum;
+    const QColor grey = services::lightGrey();
+    for (int r = 2; r < g->Rows(); ++r) {
+        const services::RowModel::Row *row = w.rowAt(r);
+        if (!row || row->background != grey)
+            continue;
+        for (int c : {0, 3, 7})
+            sum.text(g->TextMatrix(r, c));
+        for (int c = 8; c <= 9; ++c)
+            sum.fixed(kqbench::gridNumber(g->TextMatrix(r, c)));
+        for (int c = 11; c <= 19; ++c)
+            sum.fixed(kqbench::gridNumber(g->TextMatrix(r, c)));
+        ++out.rows;
+    }
+    out.checksum = sum.value();
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KQ_BENCH_DB", QStringLiteral("demo.db"));
+    if (!QFileInfo::exists(file)) {
+        std::fprintf(stderr, "no database %s (make one with kq_demo --items 10000)\n", qPrintable(file));
+        return 2;
+    }
+    file = QFileInfo(file).absoluteFilePath();
+    const QString binDir = QStringLiteral(KQ_BIN_DIR);
+    auto database = platform::Database::open(QStringLiteral("SQLITE;DATABASE=") + file, binDir);
+    auto &s = services::session();
+    s.CurrentDatabase = database.get();
+    s.ServerType = QStringLiteral("SQLSERVER");
+    s.DbDecimalSeparator = QStringLiteral(".");
+    s.CurrentUser = QStringLiteral("BENCH").leftJustified(15);
+    s.CurrentCompany = QStringLiteral("01");
+    kqtest::ScriptedPrompter prompts;
+    kqtest::TestMainFrame frame;
+    const kqbench::Bare bare(file, binDir);
+    const bool printSql = qEnvironmentVariableIsSet("KQ_BENCH_PRINT_SQL");
+
+    bool ok = true;
+    for (const bool list : {true, false}) {
+        production::frmConKQOpa w;
+        frame.child = &w;
+        for (const char *box : {"chkTipoRec(2)", "chkCusto(1)", "chkCusto(2)", "chkMoeda(1)", "chkMoeda(2)"})
+            w.checkBox(QString::fromLatin1(box))->setChecked(true);
+        w.checkBox(QStringLiteral("chkComponente"))->setChecked(list);
+        if (!list) {
+            w.txtResumo->setCurrentIndex(production::Family);
+            w.txtOrdenacaoD->setCurrentIndex(production::Item + 1);
+        }
+        w.runQuery();   // checks and pads the parameters the statement reads
+        const QString sql = production::opCostSql(w.currentQuery());
+        if (printSql)
+            std::printf("%s\n", qPrintable(sql));
+        Outcome last;
+        NamedReader reader(list ? OrderNames : SummaryNames);
+        const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return list ? orderGrid(w.grid()) : summaryGrid(w); }};
+        const kqbench::Side sqlSide {[&] { last = bare.read(sql, std::ref(reader)); }, [&] { return last; }};
+        const char *what = list ? "order list, components" : "summary, family and item";
+        ok = kqbench::report(what, kqbench::measure(what, ours, sqlSide), Bound) && ok;
+    }
+    s.CurrentDatabase = nullptr;
+    if (!prompts.messages().isEmpty()) {
+        std::printf("messages: %s\n", qPrintable(prompts.messages().join(QStringLiteral(" | "))));
+        ok = false;
+    }
+    std::printf("%s\n", ok ? "every bound met" : "FAILED");
+    return ok ? 0 : 1;
+}
