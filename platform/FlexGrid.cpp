@@ -111,9 +111,7 @@ FlexGrid::FlexGrid(QWidget *parent)
     : QTableView(parent), m_model(new FlexGridModel(this)), m_capacity(g_defaultCapacity)
 {
     m_model->fixedBack = palette().color(QPalette::Button);
-    QFont bold = font();
-    bold.setBold(true);
-    m_model->boldFont = bold;
+    setStyleFonts();
 
     setUpView(this);
     setModel(m_model);
@@ -496,6 +494,36 @@ void FlexGrid::setCellBackColor(const QColor &color)
         } else if (m_model->style(r, c)) {
             m_model->styleRef(r, c).flags &= quint8(~FlexCellStyle::HasBack);
         }
+    });
+}
+
+void FlexGrid::setStyleFonts()
+{
+    QFont bold = font();
+    bold.setBold(true);
+    m_model->boldFont = bold;
+    QFont underline = font();
+    underline.setUnderline(true);
+    m_model->underlineFont = underline;
+    bold.setUnderline(true);
+    m_model->boldUnderlineFont = bold;
+}
+
+bool FlexGrid::CellFontUnderline() const
+{
+    checkRow(m_row);
+    checkCol(m_col);
+    const FlexCellStyle *s = m_model->style(m_row, m_col);
+    return s && (s->flags & FlexCellStyle::Underline);
+}
+
+void FlexGrid::setCellFontUnderline(bool underline)
+{
+    forTarget([&](int r, int c) {
+        if (underline)
+            m_model->styleRef(r, c).flags |= FlexCellStyle::Underline;
+        else if (m_model->style(r, c))
+            m_model->styleRef(r, c).flags &= quint8(~FlexCellStyle::Underline);
     });
 }
 
@@ -1143,9 +1171,7 @@ void FlexGrid::changeEvent(QEvent *event)
 {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        QFont bold = font();
-        bold.setBold(true);
-        m_model->boldFont = bold;
+        setStyleFonts();
         updateDefaultSizes();
     } else if (event->type() == QEvent::PaletteChange) {
         m_model->fixedBack = palette().color(QPalette::Button);

@@ -107,6 +107,8 @@ public:
     void setCellBackColor(const QColor &color);
     bool CellFontBold() const;
     void setCellFontBold(bool bold);
+    bool CellFontUnderline() const;
+    void setCellFontUnderline(bool underline);
     int FillStyle() const { return m_fillStyle; }
     void setFillStyle(int style);
     QColor BackColorFixed() const;
@@ -174,6 +176,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void setStyleFonts();
     void checkRow(int row) const;
     void checkCol(int col) const;
     void checkCapacity(qint64 rows, qint64 cols) const;

@@ -177,8 +177,12 @@ QVariant FlexGridModel::data(const QModelIndex &index, int role) const
             return fixedBack;
         return {};
     case Qt::FontRole:
-        if (const FlexCellStyle *s = style(r, c); s && (s->flags & FlexCellStyle::Bold))
-            return boldFont;
+        if (const FlexCellStyle *s = style(r, c)) {
+            const bool bold = s->flags & FlexCellStyle::Bold;
+            const bool underline = s->flags & FlexCellStyle::Underline;
+            if (bold || underline)
+                return bold ? (underline ? boldUnderlineFont : boldFont) : underlineFont;
+        }
         return {};
     default:
         return {};

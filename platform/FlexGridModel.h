@@ -15,7 +15,7 @@ namespace platform {
 // Formatting of one cell beyond its alignment; allocated per row only when a row gets any.
 struct FlexCellStyle
 {
-    enum : quint8 { HasFore = 1, HasBack = 2, Bold = 4 };
+    enum : quint8 { HasFore = 1, HasBack = 2, Bold = 4, Underline = 8 };
     QRgb fore = 0;
     QRgb back = 0;
     quint8 flags = 0;
@@ -62,6 +62,8 @@ public:
     std::vector<quint8> colAlign;     // per column, alignment code
     QColor fixedBack;
     QFont boldFont;
+    QFont underlineFont;
+    QFont boldUnderlineFont;
 
     const QString &text(int row, int col) const;
     QString &textRef(int row, int col);          // grows the row's text vector

@@ -802,11 +802,15 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row
                     g->setCellBackColor(row.background);
             }
         } else {
-            fitter.fit(r, c, col.number ? FlexGrid::AlignRightCenter : FlexGrid::AlignLeftCenter, row.fit(c));
+            const int align = col.alignment >= 0 ? col.alignment
+                                                 : col.number ? FlexGrid::AlignRightCenter : FlexGrid::AlignLeftCenter;
+            fitter.fit(r, c, align, row.fit(c));
             g->setTextMatrix(r, c, text);
             // The fit made the cell the current one.
             if (row.bold)
                 g->setCellFontBold(true);
+            if (row.underline(c))
+                g->setCellFontUnderline(true);
             if (row.colour.isValid())
                 g->setCellForeColor(row.colour);
         }

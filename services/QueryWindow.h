@@ -161,6 +161,8 @@ public:
         int keyColumn = -1;
         // The key written by the default producer (empty: none).
         std::function<QString(const platform::Recordset &)> key = nullptr;
+        // The cells' alignment (a grid alignment code); -1: by `number`.
+        int alignment = -1;
     };
 
     explicit QueryWindow(const Options &options, QWidget *parent = nullptr);

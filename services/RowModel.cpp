@@ -31,6 +31,17 @@ RowModel::Row &RowModel::Row::setFit(int col, const QString &fitText)
     return *this;
 }
 
+RowModel::Row &RowModel::Row::setUnderline(int col, bool on)
+{
+    if (col >= 0 && col < 32) {
+        if (on)
+            underlined |= 1u << col;
+        else
+            underlined &= ~(1u << col);
+    }
+    return *this;
+}
+
 RowModel::Row &RowModel::add(Kind kind, const QStringList &cells)
 {
     Row r;

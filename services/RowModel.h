@@ -41,16 +41,19 @@ public:
         };
         std::vector<Look> looks;   // per column; missing: the column's look
         QColor background;         // of the shaded cells; invalid: none
+        quint32 underlined = 0; // per column (bit n: column n): the cell is shown underlined
 
         QString cell(int col) const { return col < cells.size() ? cells.at(col) : QString(); }
         QString key(int col) const { return col < keys.size() ? keys.at(col) : QString(); }
         QString fit(int col) const { return col < fits.size() ? fits.at(col) : cell(col); }
+        bool underline(int col) const { return col >= 0 && col < 32 && (underlined >> col) & 1u; }
         bool isTotal() const { return kind == Kind::Subtotal || kind == Kind::GrandTotal; }
 
         // Builders: row.set(3, text).key(3, "20240131")...
         Row &set(int col, const QString &text);
         Row &setKey(int col, const QString &key);
         Row &setFit(int col, const QString &fitText);
+        Row &setUnderline(int col, bool on = true);
     };
 
     // Appends a row of a kind (headings, subtotals and the grand total are bold).

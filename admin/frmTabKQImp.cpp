@@ -1,0 +1,292 @@
+#include "admin/frmTabKQImp.h"
+
+#include "platform/DbError.h"
+#include "platform/Prompter.h"
+#include "services/ModConverte.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::DbError;
+using platform::Prompter;
+
+namespace admin {
+
+namespace {
+
+services::WindowIdentity folderIdentity(frmTabKQImp::Kind kind)
+{
+    services::WindowIdentity id;
+    if (kind == frmTabKQImp::Kind::Print) {
+        id.name = QStringLiteral("frmTabKQImp");
+        id.title = QStringLiteral("Parâmetros para Impressão");
+        id.functionCode = 12;
+        id.menuCaption = QStringLiteral("1.2-. Parâmetros para Impressão");
+    } else {
+        id.name = QStringLiteral("frmTabKQImpEmail");
+        id.title = QStringLiteral("Parâmetros para anexos de Emails");
+        id.functionCode = 13;
+        id.menuCaption = QStringLiteral("1.3-. Parâmetros para anexos de Emails");
+    }
+    return id;
+}
+
+QLabel *blueLine(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::blue);
+    l->setPalette(p);
+    return l;
+}
+
+const QString InvalidFolder = QStringLiteral("Diretorio inválido");
+const QString LockMessage = QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
+
+} // namespace
+
+services::WindowDescription frmTabKQImp::printDescription()
+{
+    services::WindowDescription d;
+    static_cast<services::WindowIdentity &>(d) = folderIdentity(Kind::Print);
+    d.menuItem = QStringLiteral("mnuTabKQImp");
+    d.create = [] { return static_cast<QWidget *>(new frmTabKQImp(Kind::Print)); };
+    return d;
+}
+
+services::WindowDescription frmTabKQImp::mailDescription()
+{
+    services::WindowDescription d;
+    static_cast<services::WindowIdentity &>(d) = folderIdentity(Kind::Mail);
+    d.menuItem = QStringLiteral("mnuTabKQImpEmail");
+    d.create = [] { return static_cast<QWidget *>(new frmTabKQImp(Kind::Mail)); };
+    return d;
+}
+
+frmTabKQImp::frmTabKQImp(Kind kind, QWidget *parent)
+    : services::ChildWindow(folderIdentity(kind), parent), m_kind(kind),
+      m_table(kind == Kind::Print ? services::PrintFolderTable() : services::MailFolderTable())
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *fields = new QGridLayout;
+    layout->addLayout(fields);
+    auto addBox = [&](const char *name, const QString &caption, const QString &hint) {
+        auto *label = new QLabel(caption, this);
+        auto *box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(name));
+        label->setBuddy(box);
+        const int row = fields->rowCount();
+        fields->addWidget(label, row, 0);
+        fields->addWidget(box, row, 1);
+        setHint(box, hint);
+        m_boxes.push_back(box);
+    };
+    if (kind == Kind::Print) {
+        addBox("txtLocalAnexos", QStringLiteral("Diretório padrão para Anexos"),
+               QStringLiteral("Informe o caminho 'default' dos arquivos a utilizar para impressão."));
+        auto *frame = new QGroupBox(QStringLiteral("Arquivos e Subdirectórios que deverão se encontrar no diretório"), this);
+        auto *inner = new QVBoxLayout(frame);
+        inner->addWidget(blueLine(QStringLiteral("ZUVKQCOPY.BAT - Orientador da impressão de pre-impressos"), frame));
+        layout->addWidget(frame);
+    } else {
+        const QString hint = QStringLiteral("Informe o caminho 'default' onde deverá ser guardado o anexo do email.");
+        addBox("txtLocalEmails", QStringLiteral("Diretório padrão para primeira opção de Anexo"), hint);
+        addBox("txtLocalAnexos", QStringLiteral("Diretório padrão para segunda opção de Anexo"), hint);
+        auto *frame = new QGroupBox(QStringLiteral("Lembretes"), this);
+        auto *inner = new QVBoxLayout(frame);
+        inner->addWidget(blueLine(QStringLiteral("A utilização dos diretórios para anexos é um facilitador para "
+                                                 "utilização do envio de Email fora da rede da Empresa."), frame));
+        inner->addWidget(blueLine(QStringLiteral("O aplicativo de envio deverá ter acesso de leitura nos diretórios "
+                                                 "para efetuar o envio do email."), frame));
+        layout->addWidget(frame);
+    }
+    addHintLine(layout);
+    QBoxLayout *buttons = services::AddButtonRow(layout);
+    const bool print = kind == Kind::Print;
+    cmdIncluir = services::AddActionButton(this, buttons, "cmdIncluir", QStringLiteral("&Incluir"),
+                                           print ? QStringLiteral("Incluir o Diretório padrão para Anexos")
+                                                 : QStringLiteral("Incluir os Diretórios padrão para anexos de Emails"));
+    cmdAlterar = services::AddActionButton(this, buttons, "cmdAlterar", QStringLiteral("&Alterar"),
+                                           print ? QStringLiteral("Alterar o Diretório padrão para Anexos")
+                                                 : QStringLiteral("Alterar o Diretório padrão para anexos de Emails"));
+    cmdExcluir = services::AddActionButton(this, buttons, "cmdExcluir", QStringLiteral("&Excluir"),
+                                           print ? QStringLiteral("Excluir o Diretório padrão para Anexos")
+                                                 : QStringLiteral("Excluir os Diretórios padrão para anexos de Emails"));
+    cmdLimpar = services::AddActionButton(this, buttons, "cmdLimpar", QStringLiteral("&Limpar"),
+                                          QStringLiteral("Cancelar a operação em andamento"));
+    cmdFim = services::AddActionButton(this, buttons, "cmdFim", QStringLiteral("&Fim"),
+                                       QStringLiteral("Terminar a execução do programa"));
+    for (QPushButton *b : {cmdIncluir, cmdAlterar, cmdExcluir, cmdLimpar, cmdFim})
+        setHint(b, b->property("kqHint").toString());
+    connect(cmdIncluir, &QPushButton::clicked, this, [this] { run(Action::Include); });
+    connect(cmdAlterar, &QPushButton::clicked, this, [this] { run(Action::Alter); });
+    connect(cmdExcluir, &QPushButton::clicked, this, [this] { run(Action::Delete); });
+    connect(cmdLimpar, &QPushButton::clicked, this, &frmTabKQImp::clearWindow);
+    connect(cmdFim, &QPushButton::clicked, this, &frmTabKQImp::closeWindow);
+    watchControls();
+    guarded([this] { loadRow(); });
+}
+
+void frmTabKQImp::showEvent(QShowEvent *event)
+{
+    services::ChildWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        m_boxes.front()->setFocus();
+    }
+}
+
+void frmTabKQImp::setEditButtons(bool rowExists)
+{
+    cmdIncluir->setEnabled(!rowExists);
+    cmdAlterar->setEnabled(rowExists);
+    cmdExcluir->setEnabled(rowExists);
+}
+
+void frmTabKQImp::loadRow()
+{
+    const auto row = m_table.read();
+    for (size_t i = 0; i < m_boxes.size(); ++i)
+        m_boxes[i]->setText(row ? row->value(int(i)) : QString());
+    setEditButtons(row.has_value());
+}
+
+QStringList frmTabKQImp::typedFolders() const
+{
+    QStringList folders;
+    for (QLineEdit *b : m_boxes)
+        folders << b->text();
+    return folders;
+}
+
+// The Enter rule of a folder box: an existing folder. Outside check mode a folder that passes
+// moves the focus on.
+bool frmTabKQImp::checkBox(int index, bool checkMode)
+{
+    QLineEdit *box = m_boxes[size_t(index)];
+    const QString path = box->text().trimmed();
+    if (path.isEmpty() || !QFileInfo(path).isDir()) {
+        platform::prompter().message(InvalidFolder, Prompter::Icon::None);
+        box->setFocus();
+        return false;
+    }
+    if (checkMode)
+        return true;
+    if (size_t(index) + 1 < m_boxes.size()) {
+        m_boxes[size_t(index) + 1]->setFocus();
+        return true;
+    }
+    for (QPushButton *b : {cmdIncluir, cmdAlterar, cmdFim})
+        if (b->isEnabled()) {
+            b->setFocus();
+            break;
+        }
+    return true;
+}
+
+bool frmTabKQImp::checkBoxes()
+{
+    if (m_kind == Kind::Print)
+        return checkBox(0, false);
+    for (int i = 0; i < int(m_boxes.size()); ++i)
+        if (!checkBox(i, true))
+            return false;
+    return true;
+}
+
+bool frmTabKQImp::enterPressed(QWidget *control)
+{
+    for (int i = 0; i < int(m_boxes.size()); ++i)
+        if (control == m_boxes[size_t(i)]) {
+            checkBox(i, false);
+            return true;
+        }
+    return services::ChildWindow::enterPressed(control);
+}
+
+void frmTabKQImp::focusLeft(QWidget *control)
+{
+    for (QLineEdit *b : m_boxes)
+        if (control == b && b->text().contains(QLatin1Char('\''))) {
+            QString text = b->text();
+            b->setText(ModConverte::AposToSpace(text));
+        }
+}
+
+void frmTabKQImp::run(Action action)
+{
+    cmdLimpar->setEnabled(false);
+    cmdFim->setEnabled(false);
+    if (action != Action::Delete && !checkBoxes()) {
+        cmdLimpar->setEnabled(true);
+        cmdFim->setEnabled(true);
+        return;
+    }
+    cmdIncluir->setEnabled(false);
+    cmdAlterar->setEnabled(false);
+    cmdExcluir->setEnabled(false);
+    setBusy(true);
+    const QStringList folders = typedFolders();
+    const bool ok = guarded([&] {
+        try {
+            switch (action) {
+            case Action::Include:
+                if (!m_table.insert(folders)) {
+                    setBusy(false);
+                    platform::prompter().message(
+                        QStringLiteral("Os parâmetros já foram cadastrados por outro usuário. Verifique e tente novamente"),
+                        Prompter::Icon::Warning);
+                }
+                break;
+            case Action::Alter:
+                if (m_table.update(folders) == 0) {
+                    setBusy(false);
+                    platform::prompter().message(
+                        QStringLiteral("Registro não encontrado, pode ter sido excluído por outro usuário. Nada foi alterado"),
+                        Prompter::Icon::Warning);
+                }
+                break;
+            case Action::Delete:
+                m_table.remove();
+                break;
+            }
+        } catch (const DbError &e) {
+            if (e.number() == DbError::RecordLocked) {
+                setBusy(false);
+                platform::prompter().message(LockMessage, Prompter::Icon::Warning);
+            } else if (action == Action::Delete && (e.number() == DbError::DriverFailure || e.number() == 3156)) {
+                setBusy(false);
+                platform::prompter().message(QStringLiteral("Registro não pode ser excluído, há registros associados a ele"),
+                                             Prompter::Icon::Warning);
+            } else {
+                throw;
+            }
+        }
+    });
+    if (!ok)
+        return;
+    cmdLimpar->setEnabled(true);
+    cmdFim->setEnabled(true);
+    guarded([this] { loadRow(); });
+    setBusy(false);
+}
+
+void frmTabKQImp::clearWindow()
+{
+    cmdIncluir->setEnabled(false);
+    cmdAlterar->setEnabled(false);
+    cmdExcluir->setEnabled(false);
+    guarded([this] { loadRow(); });
+    m_boxes.front()->setFocus();
+}
+
+} // namespace admin
+
+KQ_REGISTER_WINDOW(admin::frmTabKQImp::printDescription())
+KQ_REGISTER_WINDOW(admin::frmTabKQImp::mailDescription())
