@@ -127,6 +127,8 @@ MaintenanceWindow::MaintenanceWindow(const Options &options, QWidget *parent)
     m_sortDescending = options.sortFirstDescending;
 
     auto *outer = new QVBoxLayout(this);
+    m_top = new QVBoxLayout;
+    outer->addLayout(m_top);
     m_panel = new QWidget(this);
     m_panelLayout = new QGridLayout(m_panel);
     m_panelLayout->setContentsMargins(0, 0, 0, 0);
@@ -222,6 +224,12 @@ void MaintenanceWindow::addPanelWidget(QWidget *widget)
 {
     widget->setParent(m_panel);
     m_panelLayout->addWidget(widget, m_panelRow++, 0, Qt::AlignLeft);
+}
+
+void MaintenanceWindow::addAboveKey(QWidget *widget)
+{
+    widget->setParent(this);
+    m_top->addWidget(widget);
 }
 
 QPushButton *MaintenanceWindow::addOwnButton(const QString &name, const QString &caption, const QString &hint)

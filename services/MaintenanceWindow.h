@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace platform { class FlexGrid; class Recordset; }
 
@@ -161,6 +162,9 @@ public:
     DataField &addDataField(const DataField &field);
     // A control of the window's own placed in the field panel.
     void addPanelWidget(QWidget *widget);
+    // A control of the window's own placed above the key field (a note, or a field that scopes
+    // the rows, such as the user whose rows the window keeps).
+    void addAboveKey(QWidget *widget);
     QPushButton *addOwnButton(const QString &name, const QString &caption, const QString &hint = {});
     void setGridColumns(const std::vector<GridColumn> &columns) { m_gridColumns = columns; }
     void finishSetup();
@@ -244,6 +248,7 @@ private:
     Options m_options;
     std::vector<std::unique_ptr<DataField>> m_fields;
     std::vector<GridColumn> m_gridColumns;
+    QVBoxLayout *m_top = nullptr;
     QWidget *m_panel = nullptr;
     QGridLayout *m_panelLayout = nullptr;
     int m_panelRow = 0;

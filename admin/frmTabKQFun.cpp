@@ -1,0 +1,126 @@
+#include "admin/frmTabKQFun.h"
+
+#include "admin/AccessQueries.h"
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace admin {
+
+namespace {
+
+services::MaintenanceWindow::Options functionTableOptions()
+{
+    services::MaintenanceWindow::Options o(frmTabKQFun::description());
+    o.table = QStringLiteral("ZUVKQMENUSEL");
+    o.keyColumn = QStringLiteral("FUNCAO");
+    o.keyWidth = 8;
+    o.keyCaption = QStringLiteral("Código da Função");
+    o.keyHint = QStringLiteral("Código de Função do Sistema. F2 - Consulta Funções");
+    o.blankKeyMessage = QStringLiteral("Código de Função do Sistema inválido, verifique e corrija ");
+    o.keyLookupCaption = QStringLiteral("Selecione um Código");
+    o.keyLookupSql = QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL ORDER BY FUNCAO ");
+    o.navigation = true;
+    o.gridHint = QStringLiteral("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção");
+    o.gridWidth = 10075;
+    o.fillerColumn = 1;
+    o.fixedCols = 1;
+    o.sortFirstDescending = true;
+    o.emptyGridShowsRow = true;
+    o.references = {{QStringLiteral("AUTORIZAMATKQ"), QStringLiteral("FUNCAO")}};
+    o.referenceMessage = QStringLiteral("Código de Função do Sistema não pode ser excluído, há registros associados a ele");
+    o.refusedDeleteMessage = QStringLiteral("Código não pode ser excluído, há registros associados a ele.");
+    o.hintIncluir = QStringLiteral("Incluir um Código de Função do Sistema");
+    o.hintExcluir = QStringLiteral("Excluir um Código de Função do Sistema");
+    o.hintAlterar = QStringLiteral("Alterar os dados da Função do Sistema");
+    o.hintFim = QStringLiteral("Terminar a execução do programa");
+    return o;
+}
+
+services::MaintenanceWindow::DataField textField(const char *name, const QString &caption, const char *label,
+                                                 const char *column, const QString &hint)
+{
+    services::MaintenanceWindow::DataField d;
+    d.name = QString::fromUtf8(name);
+    d.caption = caption;
+    d.labelName = QString::fromUtf8(label);
+    d.width = 80;
+    d.column = QString::fromLatin1(column);
+    d.hint = hint;
+    return d;
+}
+
+} // namespace
+
+const services::WindowDescription &frmTabKQFun::description()
+{
+    static const services::WindowDescription d = [] {
+        services::WindowIdentity id;
+        id.name = QStringLiteral("frmTabKQFun");
+        id.title = QStringLiteral("Códigos de Funções do Sistema");
+        id.longCompanyName = true;
+        id.functionCode = 111;
+        id.menuCaption = QStringLiteral("1.1.1-. Funções");
+        return services::describe<frmTabKQFun>("mnuTabKQFun", id);
+    }();
+    return d;
+}
+
+frmTabKQFun::frmTabKQFun(QWidget *parent) : MaintenanceWindow(functionTableOptions(), parent)
+{
+    auto *note = new QLabel(QStringLiteral("As informações desta tabela podem ser incluídas automaticamente pela opção "
+                                           "\"Incluir/Atualizar Funções\" na opção do menu \"? - Sobre\".  "
+                                           "Deverá ser executado módulo a módulo."),
+                            this);
+    note->setObjectName(QStringLiteral("lblNota"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    QFont bold = note->font();
+    bold.setBold(true);
+    note->setFont(bold);
+    QPalette red = note->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    note->setPalette(red);
+    addAboveKey(note);
+
+    addDataField(textField("txtDescrição", QStringLiteral("Descrição"), "lblDescrição", "DESCRICAO",
+                           QStringLiteral("Descrição do menu")));
+    addDataField(textField("txtNome", QStringLiteral("Nome interno da Função"), "lblDescAbrev", "NOME",
+                           QStringLiteral("Nome interno da função")));
+    addDataField(textField("txtModulo", QStringLiteral("Módulo"), "Label1", "MODULO",
+                           QStringLiteral("Módulo da função")));
+    setGridColumns({{QStringLiteral("Função"), 1, QStringLiteral("FUNCAO"), {}},
+                    {QStringLiteral("Descrição"), 1, QStringLiteral("DESCRICAO"),
+                     [](const platform::Recordset &rs) { return shownDescription(rs.text(1), nullptr); }},
+                    {QStringLiteral("Nome"), 1, QStringLiteral("NOME"), {}},
+                    {QStringLiteral("Módulo"), 1, QStringLiteral("MODULO"), {}}});
+    finishSetup();
+}
+
+bool frmTabKQFun::dataRules()
+{
+    if (text(QStringLiteral("txtDescrição")).trimmed().isEmpty()) {
+        refuse(keyField(), QStringLiteral("Descrição inválida, não pode estar em branco"));
+        return false;
+    }
+    return true;
+}
+
+// A menu group (a description with "&") is shown underlined.
+void frmTabKQFun::writeGridRow(const platform::Recordset &rs, int row)
+{
+    MaintenanceWindow::writeGridRow(rs, row);
+    bool menu = false;
+    shownDescription(rs.text(1), &menu);
+    if (menu) {
+        grid()->setRow(row);
+        grid()->setCol(1);
+        grid()->setCellFontUnderline(true);
+    }
+}
+
+} // namespace admin
+
+KQ_REGISTER_WINDOW(admin::frmTabKQFun::description())

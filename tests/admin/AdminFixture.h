@@ -1,0 +1,108 @@
+#pragma once
+
+// Shared driving of the administration windows: a fresh database with users and companies, the
+// scripted prompter, the stand-in main frame and the window under test, with typing helpers.
+
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "tests/fixtures/ScriptedPrompter.h"
+#include "tests/fixtures/TestDb.h"
+#include "tests/fixtures/TestMainFrame.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace kqtest {
+
+// Users ANA and BETO active, CARLA inactive; companies 01 and 02.
+inline void seedAdminSuite(TestDb &t)
+{
+    t.exec(QStringLiteral(
+        "INSERT INTO VIEWEMPUNIDS (EMPRESA, NOME, NOMEABREV) VALUES ('01', 'EMPRESA DE TESTE LTDA', 'EMP TESTE');"
+        "INSERT INTO VIEWEMPUNIDS (EMPRESA, NOME, NOMEABREV) VALUES ('02', 'OUTRA EMPRESA', 'OUTRA');"
+        "INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, AMATR_STS_ATIVA) VALUES ('ANA', 'ANA PAULA', 'S');"
+        "INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, AMATR_STS_ATIVA) VALUES ('BETO', 'BETO SILVA', 'S');"
+        "INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, AMATR_STS_ATIVA) VALUES ('CARLA', 'CARLA MENDES', 'N')"));
+}
+
+template <class Window>
+struct AdminFixture
+{
+    TestDb db;
+    ScriptedPrompter prompts;
+    TestMainFrame frame;
+    std::unique_ptr<Window> w;
+
+    explicit AdminFixture(const QString &rows = {}, const std::function<Window *()> &make = {})
+    {
+        seedAdminSuite(db);
+        if (!rows.isEmpty())
+            db.exec(rows);
+        w.reset(make ? make() : new Window);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w.get()))
+            qWarning("window not exposed");
+        QApplication::setActiveWindow(w.get());
+        frame.child = w.get();
+    }
+    template <class T = QWidget> T *find(const QString &name) const { return w->template findChild<T *>(name); }
+    QLineEdit *edit(const QString &name) const { return find<QLineEdit>(name); }
+    QPushButton *button(const QString &name) const { return find<QPushButton>(name); }
+    void type(const QString &name, const QString &text)
+    {
+        QLineEdit *e = edit(name);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+    }
+    void paste(const QString &name, const QString &text)
+    {
+        QLineEdit *e = edit(name);
+        e->setFocus();
+        e->selectAll();
+        e->insert(text);
+    }
+    void enter(const QString &name) { QTest::keyClick(find<QWidget>(name), Qt::Key_Return); }
+    void key(const QString &name, Qt::Key k) { QTest::keyClick(find<QWidget>(name), k); }
+    void click(const QString &name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    QString focus() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+    bool enabled(const QString &name) const { return button(name)->isEnabled(); }
+    platform::FlexGrid *grid() const { return find<platform::FlexGrid>(QStringLiteral("grdconsulta")); }
+    QStringList column(int col) const
+    {
+        QStringList out;
+        for (int r = 1; r < grid()->Rows(); ++r)
+            out << grid()->TextMatrix(r, col);
+        return out;
+    }
+    bool underlined(int row, int col) const
+    {
+        grid()->setRow(row);
+        grid()->setCol(col);
+        return grid()->CellFontUnderline();
+    }
+    QString scalar(const QString &sql, const QVariantList &params = {})
+    {
+        auto rs = db.db().openRecordset(sql, params);
+        return rs.eof() ? QStringLiteral("<none>") : rs.text(0);
+    }
+    void doubleClickRow(int row)
+    {
+        platform::FlexGrid *g = grid();
+        g->setRow(row);
+        g->setCol(0);
+        const QRect r = g->visualRect(g->model()->index(row, 0));
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    }
+};
+
+} // namespace kqtest
