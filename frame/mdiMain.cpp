@@ -402,6 +402,11 @@ void mdiMain::setMenuItemEnabled(const QString &itemName, bool enabled)
         item->setEnabled(enabled);
 }
 
+void mdiMain::cascadeChildWindows()
+{
+    m_area->cascadeSubWindows();
+}
+
 void mdiMain::showChildWindow(QWidget *window)
 {
     QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());

@@ -84,6 +84,7 @@ public:
     void closeMainWindow() override;
     void showChildWindow(QWidget *window) override;
     void setMenuItemEnabled(const QString &itemName, bool enabled) override;
+    void cascadeChildWindows() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

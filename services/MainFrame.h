@@ -23,6 +23,8 @@ public:
     // Enables or disables a menu item of the main window by its name (nothing where there is
     // no menu).
     virtual void setMenuItemEnabled(const QString &itemName, bool enabled);
+    // Arranges the child windows in cascade (nothing where there is no area).
+    virtual void cascadeChildWindows() {}
 };
 
 // The installed main frame, or nullptr.

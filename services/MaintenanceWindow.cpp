@@ -452,6 +452,10 @@ bool MaintenanceWindow::keyCheck()
     ModConverte::AposToSpace(k);
     k = modCode::PadKey(k, m_options.keyWidth);
     m_key->setText(k);
+    if (!keyRule(k)) {
+        m_keyError = true;
+        return false;
+    }
     try {
         const Statement st = rowStatement(k);
         platform::Recordset rs = session().db().openRecordset(st.sql, st.params);
@@ -471,8 +475,19 @@ bool MaintenanceWindow::keyCheck()
         setKeyState(KeyState::NoRow);
     }
     if (!checking()) {
-        if (!m_fields.empty())
+        if (!m_fields.empty()) {
             m_fields.front()->edit->setFocus();
+        } else {
+            // Without data fields the key is the last field: the first enabled action.
+            setFocus();
+            for (const char *name : {"cmdIncluir", "cmdAlterar", "cmdExcluir", "cmdFim"}) {
+                QPushButton *b = button(QString::fromLatin1(name));
+                if (b && b->isEnabled() && b->isVisible()) {
+                    b->setFocus();
+                    break;
+                }
+            }
+        }
     }
     return true;
 }
@@ -487,6 +502,9 @@ bool MaintenanceWindow::validateWrite()
         f->edit->setText(modCode::PadKey(t, f->width));
     }
     bool ok = false;
+    inCheckMode([&] { ok = scopeRules(); });
+    if (!ok)
+        return false;
     inCheckMode([&] { ok = keyCheck(); });
     if (!ok || m_keyError)
         return false;
@@ -602,7 +620,7 @@ void MaintenanceWindow::clearWindow()
         f->clear();
     clearExtra();
     setBusy(false);
-    focusKey();
+    focusKey(m_options.clearFocus);
 }
 
 // ---------------------------------------------------------------- navigation
@@ -685,7 +703,10 @@ void MaintenanceWindow::writeGridRow(const platform::Recordset &rs, int row)
             while (t.endsWith(QLatin1Char(' ')))
                 t.chop(1);
         }
-        fitAndWrite(row, int(c), col.alignment, t);
+        if (col.hidden)
+            m_grid->setTextMatrix(row, int(c), t);
+        else
+            fitAndWrite(row, int(c), col.alignment, t);
     }
 }
 
@@ -709,7 +730,8 @@ void MaintenanceWindow::loadGrid()
             g->setColWidth(c, 0);
         m_fitter = std::make_unique<CellFitter>(g, font());
         for (size_t c = 0; c < m_gridColumns.size(); ++c)
-            fitAndWrite(0, int(c), m_gridColumns[c].alignment, m_gridColumns[c].title);
+            if (!m_gridColumns[c].hidden)
+                fitAndWrite(0, int(c), m_gridColumns[c].alignment, m_gridColumns[c].title);
         platform::Recordset rs = session().db().openRecordset(gridSql());
         while (!rs.eof()) {
             const int r = g->Rows();
@@ -790,6 +812,21 @@ void MaintenanceWindow::gridDoubleClicked()
 
 void MaintenanceWindow::focusKey()
 {
+    focusKey(m_options.returnFocus);
+}
+
+void MaintenanceWindow::focusKey(const QString &controlName)
+{
+    if (!controlName.isEmpty()) {
+        if (auto *w = findChild<QWidget *>(controlName)) {
+            // The control's focus reaction runs also when it has the focus already.
+            if (QApplication::focusWidget() == w)
+                focusEntered(w);
+            else
+                w->setFocus();
+            return;
+        }
+    }
     // The key field receiving the focus resets the key state and refills the grid; when it
     // has the focus already (or the window is not the active one) that runs here.
     if (QApplication::focusWidget() == m_key) {

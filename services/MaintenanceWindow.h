@@ -95,6 +95,10 @@ public:
         QString hintFim = QStringLiteral("Termina o programa");
         QStringList ownButtons;         // the window's own buttons (left of "&Incluir")
         QStringList absentButtons;      // buttons of the kind that the window does not show
+        // The control that gets the focus after a write, a deletion or a step of the navigation,
+        // and after "&Limpar" (empty: the key field).
+        QString returnFocus;
+        QString clearFocus;
     };
 
     struct DataField
@@ -143,6 +147,7 @@ public:
         int alignment = 1;              // the cells' alignment
         QString source;                 // the column read (right-trimmed) ...
         std::function<QString(const platform::Recordset &)> text;   // ... or the text written
+        bool hidden = false;            // a hidden key column: no title, width 0, text not fitted
     };
 
     // A statement and its bound values.
@@ -209,6 +214,12 @@ protected:
     virtual void showRow(const platform::Recordset &rs);
     // The window's data rules before a write; false after the rule's warning and focus.
     virtual bool dataRules() { return true; }
+    // The rules of the window's fields above the key (addAboveKey), run in check mode before
+    // the key check when a write is validated; false after the rule's message and focus.
+    virtual bool scopeRules() { return true; }
+    // The window's rule on a padded key, before its row is read (a key that must exist in
+    // another table); false after the rule's message and focus: the key is refused.
+    virtual bool keyRule(const QString &) { return true; }
     // The writes (defaults: built from the table, the key and the written fields, bound).
     virtual Statement insertStatement();
     virtual Statement updateStatement();
@@ -225,6 +236,9 @@ protected:
     virtual void gridRowToFields(int row);
     // The key field received the focus (default: no key accepted, the grid refilled, the hint).
     virtual void keyFocused();
+    // Gives the focus to a control by name (empty: the key field); its focus reaction runs also
+    // when it has the focus already.
+    void focusKey(const QString &controlName);
     // "&Limpar" beyond the fields (the window's own controls).
     virtual void clearExtra() {}
     // After a write or deletion committed.

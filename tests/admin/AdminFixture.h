@@ -5,6 +5,7 @@
 
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
+#include "services/LookupDialog.h"
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -94,6 +96,39 @@ struct AdminFixture
     {
         auto rs = db.db().openRecordset(sql, params);
         return rs.eof() ? QStringLiteral("<none>") : rs.text(0);
+    }
+    // Presses a key in a field that opens a lookup list; `act` drives the list (it is cancelled
+    // afterwards when still open); `rows` gets the list's codes.
+    void lookup(const QString &field, Qt::Key k, const std::function<void(services::LookupDialog *)> &act = {},
+                QStringList *rows = nullptr, QString *title = nullptr)
+    {
+        auto *timer = new QTimer;
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, act, rows, title] {
+            auto *d = qobject_cast<services::LookupDialog *>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            if (rows)
+                for (int r = 1; r < d->grid()->Rows(); ++r)
+                    rows->append(d->grid()->TextMatrix(r, 0));
+            if (title)
+                *title = d->windowTitle();
+            if (act)
+                act(d);
+            if (d->isVisible())
+                d->reject();
+        });
+        timer->start();
+        key(field, k);
+        // The window is the active one again once the list has gone.
+        QApplication::setActiveWindow(w.get());
+    }
+    static void chooseRow(services::LookupDialog *d, int row)
+    {
+        platform::FlexGrid *g = d->grid();
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 0)).center());
     }
     void doubleClickRow(int row)
     {

@@ -1,0 +1,346 @@
+#include "admin/frmTabKQPer.h"
+
+#include "admin/AccessQueries.h"
+#include "admin/AccessTables.h"
+#include "admin/UserScope.h"
+#include "admin/frmTabKQPerCop.h"
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "services/FieldBehaviour.h"
+#include "services/LookupDialog.h"
+#include "services/MainFrame.h"
+#include "services/ModCMDFoc.h"
+#include "services/Session.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using platform::sqlLiteral;
+
+namespace admin {
+
+namespace {
+
+const QString UserLookupSql = QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, GRLAMATR.AMATR_NOME AS NOME "
+                                             "FROM GRLAMATR WHERE AMATR_STS_ATIVA = 'S' ORDER BY 1 ");
+
+services::MaintenanceWindow::Options authorisationOptions()
+{
+    services::MaintenanceWindow::Options o(frmTabKQPer::description());
+    o.table = QStringLiteral("AUTORIZAMATKQ");
+    o.keyColumn = QStringLiteral("FUNCAO");
+    o.keyWidth = access::FunctionWidth;
+    o.keyName = QStringLiteral("txtFunção");
+    o.keyLabelName = QStringLiteral("lblFunção");
+    o.keyCaption = QStringLiteral("Função");
+    o.keyHint = QStringLiteral("Código da Função do Sistema (Seqüência Numérica no Seletor). F2 - Consulta Funções cadastradas");
+    o.blankKeyMessage = QStringLiteral("Função inválida, não pode estar em branco");
+    o.keyLookupCaption = QStringLiteral("Selecione uma Função");
+    o.keyLookupSql = QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL ORDER BY FUNCAO");
+    o.gridHint = QStringLiteral("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção");
+    o.gridWidth = 14395;
+    o.fillerColumn = 5;
+    o.sortFirstDescending = true;
+    o.emptyGridShowsRow = true;
+    o.returnFocus = QStringLiteral("txtMatricula");
+    o.clearFocus = QStringLiteral("txtMatricula");
+    o.refusedDeleteMessage = QStringLiteral("Registro não pode ser excluído, há registros associados a ele");
+    o.hintIncluir = QStringLiteral("Incluir uma nova Autorização no cadastro");
+    o.hintExcluir = QStringLiteral("Excluir os dados de uma Autorização do cadastro");
+    o.hintAlterar = QStringLiteral("Alterar os dados de uma Autorização no cadastro");
+    o.hintFim = QStringLiteral("Terminar a execução do programa");
+    return o;
+}
+
+QString company() { return access::companyKey(services::session().CurrentCompany); }
+QString author() { return access::userKey(services::session().CurrentUser); }
+
+} // namespace
+
+const services::WindowDescription &frmTabKQPer::description()
+{
+    static const services::WindowDescription d = [] {
+        services::WindowIdentity id;
+        id.name = QStringLiteral("frmTabKQPer");
+        id.title = QStringLiteral("Cadastro de Autorizações");
+        id.longCompanyName = true;
+        id.functionCode = 112;
+        id.menuCaption = QStringLiteral("1.1.2-. Permissões a Funções");
+        return services::describe<frmTabKQPer>("mnuTabKQPer", id);
+    }();
+    return d;
+}
+
+frmTabKQPer::frmTabKQPer(QWidget *parent) : MaintenanceWindow(authorisationOptions(), parent)
+{
+    auto *note = new QLabel(QStringLiteral("Usuários com autorização plena ao sistema não deverão ser cadastrados"), this);
+    note->setObjectName(QStringLiteral("lblNota"));
+    QFont bold = note->font();
+    bold.setBold(true);
+    note->setFont(bold);
+    QPalette red = note->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    note->setPalette(red);
+    addAboveKey(note);
+    m_user = new UserScope(this, QStringLiteral("Sigla do Usuário (até 15 caracteres). F2 - Consulta Usuários. "
+                                                "F3 - Usuários com autorizações previamente cadastradas"));
+    addAboveKey(m_user->panel());
+    connect(m_user, &UserScope::changed, this, &frmTabKQPer::reloadGrid);
+
+    DataField obs;
+    obs.name = QStringLiteral("txtDescrição");
+    obs.caption = QStringLiteral("Observação");
+    obs.labelName = QStringLiteral("lblNome");
+    obs.width = access::ObservationWidth;
+    obs.column = QStringLiteral("DESCRICAO");
+    obs.hint = QStringLiteral("Registre alguma observação se necessário.");
+    obs.aposToSpaceOnLeave = false;
+    addDataField(obs);
+
+    m_cmdCopia = addOwnButton(QStringLiteral("cmdCopia"), QStringLiteral("&Copiar Autorizações"));
+    m_cmdExcluirT = addOwnButton(QStringLiteral("cmdExcluirT"), QStringLiteral("&Excluir Todas"),
+                                 QStringLiteral("Excluir todas as Autorizações da matrícula/empresa"));
+    connect(m_cmdCopia, &QPushButton::clicked, this, &frmTabKQPer::openCopy);
+    connect(m_cmdExcluirT, &QPushButton::clicked, this, &frmTabKQPer::deleteAll);
+
+    GridColumn date{QStringLiteral("Data Atual."), 4, {}, [](const platform::Recordset &rs) {
+                        return access::storedDate(rs.value(3)).toString(QStringLiteral("dd/MM/yyyy"));
+                    }};
+    // The hidden sort key of the date: the text columns sort descending first and the date
+    // ascending first, so the key runs backwards.
+    GridColumn dateKey{QString(), 1, {}, [](const platform::Recordset &rs) {
+                           const QDate d = access::storedDate(rs.value(3));
+                           return d.isValid() ? QString::number(99999999 - d.toString(QStringLiteral("yyyyMMdd")).toInt())
+                                              : QString();
+                       }};
+    dateKey.hidden = true;
+    setGridColumns({{QStringLiteral("Função"), 1, QStringLiteral("CFUNCAO"), {}},
+                    {QStringLiteral("Descrição"), 1, {}, [](const platform::Recordset &rs) {
+                         return shownDescription(rs.text(1), nullptr);
+                     }},
+                    {QStringLiteral("Observação"), 1, QStringLiteral("OBSERVACAO"), {}},
+                    date,
+                    {QStringLiteral("Matr. Atual."), 1, QStringLiteral("MATRATUAL"), {}},
+                    {QStringLiteral("Módulo"), 1, QStringLiteral("MODULO"), {}},
+                    dateKey});
+    finishSetup();
+    setTabOrder(m_user->edit(), keyField());
+    // The window opens in the user field.
+    m_user->edit()->setFocus();
+}
+
+bool frmTabKQPer::scopeRules()
+{
+    return m_user->check();
+}
+
+services::MaintenanceWindow::Statement frmTabKQPer::rowStatement(const QString &key)
+{
+    return {QStringLiteral("SELECT FUNCAO, DESCRICAO FROM AUTORIZAMATKQ WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
+            {company(), m_user->user(), key}};
+}
+
+services::MaintenanceWindow::Statement frmTabKQPer::insertStatement()
+{
+    return {QStringLiteral("INSERT INTO AUTORIZAMATKQ (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL) "
+                           "VALUES (?, ?, ?, ?, ")
+                + access::todayLiteral() + QStringLiteral(", ?)"),
+            {company(), access::userKey(m_user->user()), key(), text(QStringLiteral("txtDescrição")), author()}};
+}
+
+services::MaintenanceWindow::Statement frmTabKQPer::updateStatement()
+{
+    return {QStringLiteral("UPDATE AUTORIZAMATKQ SET DESCRICAO = ?, DATAATUAL = ") + access::todayLiteral()
+                + QStringLiteral(", MATRATUAL = ? WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
+            {text(QStringLiteral("txtDescrição")), author(), company(), m_user->user(), key()}};
+}
+
+services::MaintenanceWindow::Statement frmTabKQPer::deleteStatement()
+{
+    return {QStringLiteral("DELETE FROM AUTORIZAMATKQ WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
+            {company(), m_user->user(), key()}};
+}
+
+// The user's authorisations in the company, the user exactly as the field holds it (through the
+// literal helper), with the catalogue's description and module or blanks for a code it lacks.
+QString frmTabKQPer::gridSql()
+{
+    const QString where = QStringLiteral(" WHERE AUTORIZAMATKQ.CODIGOEMP = ") + sqlLiteral(company())
+                          + QStringLiteral(" AND AUTORIZAMATKQ.MATRICULA = ") + sqlLiteral(m_user->user());
+    const QString columns = QStringLiteral("AUTORIZAMATKQ.FUNCAO AS CFUNCAO, %1 AS DESCFUNCAO, AUTORIZAMATKQ.DESCRICAO AS OBSERVACAO, "
+                                           "AUTORIZAMATKQ.DATAATUAL AS DATAATUAL, AUTORIZAMATKQ.MATRATUAL AS MATRATUAL, %2 AS MODULO");
+    return QStringLiteral("SELECT ") + columns.arg(QStringLiteral("ZUVKQMENUSEL.DESCRICAO"), QStringLiteral("ZUVKQMENUSEL.MODULO"))
+           + QStringLiteral(" FROM AUTORIZAMATKQ, ZUVKQMENUSEL") + where
+           + QStringLiteral(" AND AUTORIZAMATKQ.FUNCAO = ZUVKQMENUSEL.FUNCAO UNION ALL SELECT ")
+           + columns.arg(QStringLiteral("''"), QStringLiteral("''")) + QStringLiteral(" FROM AUTORIZAMATKQ") + where
+           + QStringLiteral(" AND NOT EXISTS (SELECT ZUVKQMENUSEL.FUNCAO FROM ZUVKQMENUSEL "
+                            "WHERE ZUVKQMENUSEL.FUNCAO = AUTORIZAMATKQ.FUNCAO) ORDER BY 1");
+}
+
+void frmTabKQPer::writeGridRow(const platform::Recordset &rs, int row)
+{
+    if (row == 1)
+        m_found = true;
+    MaintenanceWindow::writeGridRow(rs, row);
+    bool menu = false;
+    shownDescription(rs.text(1), &menu);
+    if (menu) {
+        grid()->setRow(row);
+        grid()->setCol(1);
+        grid()->setCellFontUnderline(true);
+    }
+}
+
+bool frmTabKQPer::sortRule(int clickedCol, int *keyCol, bool *numeric)
+{
+    if (clickedCol < 0 || clickedCol > 5)
+        return false;
+    *keyCol = clickedCol == 3 ? 6 : clickedCol;
+    *numeric = clickedCol == 3;
+    return true;
+}
+
+// The function field getting the focus: no edit button, its label back to normal; the grid
+// follows the user field, not this one.
+void frmTabKQPer::keyFocused()
+{
+    setKeyState(KeyState::NoKey);
+    ModCMDFoc::FieldGotFocus(keyField(), options().keyHint);
+}
+
+void frmTabKQPer::focusEntered(QWidget *control)
+{
+    if (control == m_user->edit()) {
+        ModCMDFoc::DisableEditButtons(this);
+        m_user->resetLabel();
+        reloadGrid();
+        return;
+    }
+    MaintenanceWindow::focusEntered(control);
+}
+
+// The grid of the user in the field; "&Copiar Autorizações" and "&Excluir Todas" follow it.
+void frmTabKQPer::reloadGrid()
+{
+    m_found = false;
+    loadGrid();
+    setWholeUserButtons(m_found);
+}
+
+void frmTabKQPer::setWholeUserButtons(bool on)
+{
+    m_cmdCopia->setEnabled(on);
+    m_cmdExcluirT->setEnabled(on);
+}
+
+bool frmTabKQPer::enterPressed(QWidget *control)
+{
+    if (control == m_user->edit()) {
+        bool ok = false;
+        guarded([&] { ok = m_user->check(); });
+        if (ok)
+            keyField()->setFocus();
+        return true;
+    }
+    if (control == dataField(QStringLiteral("txtDescrição"))->edit) {
+        for (const char *name : {"cmdIncluir", "cmdAlterar"}) {
+            QPushButton *b = button(QString::fromLatin1(name));
+            if (b->isEnabled()) {
+                b->setFocus();
+                break;
+            }
+        }
+        return true;
+    }
+    return MaintenanceWindow::enterPressed(control);
+}
+
+void frmTabKQPer::f2Pressed(QWidget *control)
+{
+    if (control == m_user->edit()) {
+        m_user->lookup(QStringLiteral("Selecione uma Matrícula"), UserLookupSql);
+        return;
+    }
+    MaintenanceWindow::f2Pressed(control);
+}
+
+bool frmTabKQPer::keyPressed(QWidget *control, QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_F3)
+        return false;
+    const QString co = sqlLiteral(company());
+    if (control == m_user->edit())
+        m_user->lookup(QStringLiteral("Selecione uma Matrícula com autorizações"),
+                       QStringLiteral("SELECT PERMISSAOKQ.MATRICULA AS CODIGO, GRLAMATR.AMATR_NOME AS NOME "
+                                      "FROM PERMISSAOKQ, GRLAMATR WHERE PERMISSAOKQ.CODIGOEMP = ")
+                           + co
+                           + QStringLiteral(" AND PERMISSAOKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA AND EXISTS "
+                                            "(SELECT AUTORIZAMATKQ.MATRICULA FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ")
+                           + co + QStringLiteral(" AND AUTORIZAMATKQ.MATRICULA = PERMISSAOKQ.MATRICULA) ORDER BY 1"));
+    else if (control == keyField())
+        services::ShowLookup(QStringLiteral("Selecione uma Função previamente usada em autorizações"),
+                             QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL WHERE EXISTS "
+                                            "(SELECT AUTORIZAMATKQ.FUNCAO FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ")
+                                 + co + QStringLiteral(" AND AUTORIZAMATKQ.FUNCAO = ZUVKQMENUSEL.FUNCAO) ORDER BY FUNCAO"));
+    return true;
+}
+
+void frmTabKQPer::clearExtra()
+{
+    setWholeUserButtons(false);
+    m_user->clear();
+}
+
+// "&Excluir Todas": after the question, every authorisation of the company whose user is the
+// field's text exactly as it stands (bound: no text can widen the deletion).
+void frmTabKQPer::deleteAll()
+{
+    const auto answer = platform::prompter().question(
+        QStringLiteral("Todas as permissões da matrícula serão excluídas.\n\rConfirma a exclusão? "), QStringLiteral("ATENÇÃO!!!"),
+        platform::Prompter::Answer::Yes, platform::Prompter::Icon::Warning);
+    if (answer != platform::Prompter::Answer::Yes) {
+        m_user->edit()->setFocus();
+        return;
+    }
+    ModCMDFoc::DisableEditButtons(this);
+    setWholeUserButtons(false);
+    setBusy(true);
+    const bool ok = guarded([this] {
+        try {
+            access::deleteAllAuthorisations(company(), m_user->user());
+        } catch (const platform::DbError &e) {
+            setBusy(false);
+            if (e.number() == platform::DbError::RecordLocked)
+                platform::prompter().message(options().lockMessage, platform::Prompter::Icon::Warning);
+            else if (e.number() == platform::DbError::DriverFailure || e.number() == 3156)
+                platform::prompter().message(options().refusedDeleteMessage, platform::Prompter::Icon::Warning);
+            else
+                throw;
+        }
+    });
+    setBusy(false);
+    if (!ok)
+        return;
+    focusKey(QStringLiteral("txtMatricula"));
+}
+
+void frmTabKQPer::openCopy()
+{
+    setBusy(true);
+    auto *copy = new frmTabKQPerCop(m_user->user(), m_user->nameLabel()->text());
+    m_copy = copy;
+    setEnabled(false);
+    connect(copy, &services::ChildWindow::closing, this, [this] { setEnabled(true); });
+    services::ShowChildWindow(copy);
+    if (auto *frame = services::mainFrame())
+        frame->cascadeChildWindows();
+    setBusy(false);
+}
+
+} // namespace admin
+
+KQ_REGISTER_WINDOW(admin::frmTabKQPer::description())
