@@ -75,7 +75,11 @@ const services::WindowDescription &frmTabKQPer::description()
     return d;
 }
 
-frmTabKQPer::frmTabKQPer(QWidget *parent) : MaintenanceWindow(authorisationOptions(), parent)
+frmTabKQPer::frmTabKQPer(QWidget *parent)
+    : UserScopedWindow(authorisationOptions(),
+                       QStringLiteral("Sigla do Usuário (até 15 caracteres). F2 - Consulta Usuários. "
+                                      "F3 - Usuários com autorizações previamente cadastradas"),
+                       parent)
 {
     auto *note = new QLabel(QStringLiteral("Usuários com autorização plena ao sistema não deverão ser cadastrados"), this);
     note->setObjectName(QStringLiteral("lblNota"));
@@ -86,10 +90,7 @@ frmTabKQPer::frmTabKQPer(QWidget *parent) : MaintenanceWindow(authorisationOptio
     red.setColor(QPalette::WindowText, Qt::red);
     note->setPalette(red);
     addAboveKey(note);
-    m_user = new UserScope(this, QStringLiteral("Sigla do Usuário (até 15 caracteres). F2 - Consulta Usuários. "
-                                                "F3 - Usuários com autorizações previamente cadastradas"));
-    addAboveKey(m_user->panel());
-    connect(m_user, &UserScope::changed, this, &frmTabKQPer::reloadGrid);
+    placeUserField();
 
     DataField obs;
     obs.name = QStringLiteral("txtDescrição");
@@ -128,20 +129,15 @@ frmTabKQPer::frmTabKQPer(QWidget *parent) : MaintenanceWindow(authorisationOptio
                     {QStringLiteral("Módulo"), 1, QStringLiteral("MODULO"), {}},
                     dateKey});
     finishSetup();
-    setTabOrder(m_user->edit(), keyField());
+    setTabOrder(userScope()->edit(), keyField());
     // The window opens in the user field.
-    m_user->edit()->setFocus();
-}
-
-bool frmTabKQPer::scopeRules()
-{
-    return m_user->check();
+    userScope()->edit()->setFocus();
 }
 
 services::MaintenanceWindow::Statement frmTabKQPer::rowStatement(const QString &key)
 {
     return {QStringLiteral("SELECT FUNCAO, DESCRICAO FROM AUTORIZAMATKQ WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
-            {company(), m_user->user(), key}};
+            {company(), userScope()->user(), key}};
 }
 
 services::MaintenanceWindow::Statement frmTabKQPer::insertStatement()
@@ -149,20 +145,20 @@ services::MaintenanceWindow::Statement frmTabKQPer::insertStatement()
     return {QStringLiteral("INSERT INTO AUTORIZAMATKQ (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL) "
                            "VALUES (?, ?, ?, ?, ")
                 + access::todayLiteral() + QStringLiteral(", ?)"),
-            {company(), access::userKey(m_user->user()), key(), text(QStringLiteral("txtDescrição")), author()}};
+            {company(), access::userKey(userScope()->user()), key(), text(QStringLiteral("txtDescrição")), author()}};
 }
 
 services::MaintenanceWindow::Statement frmTabKQPer::updateStatement()
 {
     return {QStringLiteral("UPDATE AUTORIZAMATKQ SET DESCRICAO = ?, DATAATUAL = ") + access::todayLiteral()
                 + QStringLiteral(", MATRATUAL = ? WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
-            {text(QStringLiteral("txtDescrição")), author(), company(), m_user->user(), key()}};
+            {text(QStringLiteral("txtDescrição")), author(), company(), userScope()->user(), key()}};
 }
 
 services::MaintenanceWindow::Statement frmTabKQPer::deleteStatement()
 {
     return {QStringLiteral("DELETE FROM AUTORIZAMATKQ WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
-            {company(), m_user->user(), key()}};
+            {company(), userScope()->user(), key()}};
 }
 
 // The user's authorisations in the company, the user exactly as the field holds it (through the
@@ -170,7 +166,7 @@ services::MaintenanceWindow::Statement frmTabKQPer::deleteStatement()
 QString frmTabKQPer::gridSql()
 {
     const QString where = QStringLiteral(" WHERE AUTORIZAMATKQ.CODIGOEMP = ") + sqlLiteral(company())
-                          + QStringLiteral(" AND AUTORIZAMATKQ.MATRICULA = ") + sqlLiteral(m_user->user());
+                          + QStringLiteral(" AND AUTORIZAMATKQ.MATRICULA = ") + sqlLiteral(userScope()->user());
     const QString columns = QStringLiteral("AUTORIZAMATKQ.FUNCAO AS CFUNCAO, %1 AS DESCFUNCAO, AUTORIZAMATKQ.DESCRICAO AS OBSERVACAO, "
                                            "AUTORIZAMATKQ.DATAATUAL AS DATAATUAL, AUTORIZAMATKQ.MATRATUAL AS MATRATUAL, %2 AS MODULO");
     return QStringLiteral("SELECT ") + columns.arg(QStringLiteral("ZUVKQMENUSEL.DESCRICAO"), QStringLiteral("ZUVKQMENUSEL.MODULO"))
@@ -181,11 +177,15 @@ QString frmTabKQPer::gridSql()
                             "WHERE ZUVKQMENUSEL.FUNCAO = AUTORIZAMATKQ.FUNCAO) ORDER BY 1");
 }
 
+void frmTabKQPer::gridRead(bool found)
+{
+    setWholeUserButtons(found);
+}
+
 void frmTabKQPer::writeGridRow(const platform::Recordset &rs, int row)
 {
-    if (row == 1)
-        m_found = true;
-    MaintenanceWindow::writeGridRow(rs, row);
+    rowRead();
+    UserScopedWindow::writeGridRow(rs, row);
     bool menu = false;
     shownDescription(rs.text(1), &menu);
     if (menu) {
@@ -204,33 +204,6 @@ bool frmTabKQPer::sortRule(int clickedCol, int *keyCol, bool *numeric)
     return true;
 }
 
-// The function field getting the focus: no edit button, its label back to normal; the grid
-// follows the user field, not this one.
-void frmTabKQPer::keyFocused()
-{
-    setKeyState(KeyState::NoKey);
-    ModCMDFoc::FieldGotFocus(keyField(), options().keyHint);
-}
-
-void frmTabKQPer::focusEntered(QWidget *control)
-{
-    if (control == m_user->edit()) {
-        ModCMDFoc::DisableEditButtons(this);
-        m_user->resetLabel();
-        reloadGrid();
-        return;
-    }
-    MaintenanceWindow::focusEntered(control);
-}
-
-// The grid of the user in the field; "&Copiar Autorizações" and "&Excluir Todas" follow it.
-void frmTabKQPer::reloadGrid()
-{
-    m_found = false;
-    loadGrid();
-    setWholeUserButtons(m_found);
-}
-
 void frmTabKQPer::setWholeUserButtons(bool on)
 {
     m_cmdCopia->setEnabled(on);
@@ -239,13 +212,6 @@ void frmTabKQPer::setWholeUserButtons(bool on)
 
 bool frmTabKQPer::enterPressed(QWidget *control)
 {
-    if (control == m_user->edit()) {
-        bool ok = false;
-        guarded([&] { ok = m_user->check(); });
-        if (ok)
-            keyField()->setFocus();
-        return true;
-    }
     if (control == dataField(QStringLiteral("txtDescrição"))->edit) {
         for (const char *name : {"cmdIncluir", "cmdAlterar"}) {
             QPushButton *b = button(QString::fromLatin1(name));
@@ -256,43 +222,43 @@ bool frmTabKQPer::enterPressed(QWidget *control)
         }
         return true;
     }
-    return MaintenanceWindow::enterPressed(control);
+    return UserScopedWindow::enterPressed(control);
 }
 
-void frmTabKQPer::f2Pressed(QWidget *control)
+QString frmTabKQPer::userF3Caption() const
 {
-    if (control == m_user->edit()) {
-        m_user->lookup(QStringLiteral("Selecione uma Matrícula"), UserLookupSql);
-        return;
-    }
-    MaintenanceWindow::f2Pressed(control);
+    return QStringLiteral("Selecione uma Matrícula com autorizações");
+}
+
+// The users permitted in the company who have authorisations there.
+QString frmTabKQPer::userF3Sql() const
+{
+    const QString co = sqlLiteral(company());
+    return QStringLiteral("SELECT PERMISSAOKQ.MATRICULA AS CODIGO, GRLAMATR.AMATR_NOME AS NOME "
+                          "FROM PERMISSAOKQ, GRLAMATR WHERE PERMISSAOKQ.CODIGOEMP = ")
+           + co
+           + QStringLiteral(" AND PERMISSAOKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA AND EXISTS "
+                            "(SELECT AUTORIZAMATKQ.MATRICULA FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ")
+           + co + QStringLiteral(" AND AUTORIZAMATKQ.MATRICULA = PERMISSAOKQ.MATRICULA) ORDER BY 1");
 }
 
 bool frmTabKQPer::keyPressed(QWidget *control, QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_F3)
-        return false;
-    const QString co = sqlLiteral(company());
-    if (control == m_user->edit())
-        m_user->lookup(QStringLiteral("Selecione uma Matrícula com autorizações"),
-                       QStringLiteral("SELECT PERMISSAOKQ.MATRICULA AS CODIGO, GRLAMATR.AMATR_NOME AS NOME "
-                                      "FROM PERMISSAOKQ, GRLAMATR WHERE PERMISSAOKQ.CODIGOEMP = ")
-                           + co
-                           + QStringLiteral(" AND PERMISSAOKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA AND EXISTS "
-                                            "(SELECT AUTORIZAMATKQ.MATRICULA FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ")
-                           + co + QStringLiteral(" AND AUTORIZAMATKQ.MATRICULA = PERMISSAOKQ.MATRICULA) ORDER BY 1"));
-    else if (control == keyField())
+    if (event->key() == Qt::Key_F3 && control == keyField()) {
         services::ShowLookup(QStringLiteral("Selecione uma Função previamente usada em autorizações"),
                              QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL WHERE EXISTS "
                                             "(SELECT AUTORIZAMATKQ.FUNCAO FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ")
-                                 + co + QStringLiteral(" AND AUTORIZAMATKQ.FUNCAO = ZUVKQMENUSEL.FUNCAO) ORDER BY FUNCAO"));
-    return true;
+                                 + sqlLiteral(company())
+                                 + QStringLiteral(" AND AUTORIZAMATKQ.FUNCAO = ZUVKQMENUSEL.FUNCAO) ORDER BY FUNCAO"));
+        return true;
+    }
+    return UserScopedWindow::keyPressed(control, event);
 }
 
 void frmTabKQPer::clearExtra()
 {
     setWholeUserButtons(false);
-    m_user->clear();
+    UserScopedWindow::clearExtra();
 }
 
 // "&Excluir Todas": after the question, every authorisation of the company whose user is the
@@ -303,7 +269,7 @@ void frmTabKQPer::deleteAll()
         QStringLiteral("Todas as permissões da matrícula serão excluídas.\n\rConfirma a exclusão? "), QStringLiteral("ATENÇÃO!!!"),
         platform::Prompter::Answer::Yes, platform::Prompter::Icon::Warning);
     if (answer != platform::Prompter::Answer::Yes) {
-        m_user->edit()->setFocus();
+        userScope()->edit()->setFocus();
         return;
     }
     ModCMDFoc::DisableEditButtons(this);
@@ -311,7 +277,7 @@ void frmTabKQPer::deleteAll()
     setBusy(true);
     const bool ok = guarded([this] {
         try {
-            access::deleteAllAuthorisations(company(), m_user->user());
+            access::deleteAllAuthorisations(company(), userScope()->user());
         } catch (const platform::DbError &e) {
             setBusy(false);
             if (e.number() == platform::DbError::RecordLocked)
@@ -331,7 +297,7 @@ void frmTabKQPer::deleteAll()
 void frmTabKQPer::openCopy()
 {
     setBusy(true);
-    auto *copy = new frmTabKQPerCop(m_user->user(), m_user->nameLabel()->text());
+    auto *copy = new frmTabKQPerCop(userScope()->user(), userScope()->nameLabel()->text());
     m_copy = copy;
     setEnabled(false);
     connect(copy, &services::ChildWindow::closing, this, [this] { setEnabled(true); });

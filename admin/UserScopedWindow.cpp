@@ -1,0 +1,90 @@
+#include "admin/UserScopedWindow.h"
+
+#include "admin/UserScope.h"
+#include "services/FieldBehaviour.h"
+#include "services/ModCMDFoc.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace admin {
+
+UserScopedWindow::UserScopedWindow(const Options &options, const QString &userHint, QWidget *parent)
+    : MaintenanceWindow(options, parent)
+{
+    m_user = new UserScope(this, userHint);
+    connect(m_user, &UserScope::changed, this, &UserScopedWindow::reloadGrid);
+}
+
+void UserScopedWindow::placeUserField()
+{
+    addAboveKey(m_user->panel());
+}
+
+void UserScopedWindow::reloadGrid()
+{
+    m_found = false;
+    loadGrid();
+    gridRead(m_found);
+}
+
+bool UserScopedWindow::scopeRules()
+{
+    bool ok = false;
+    guarded([&] { ok = m_user->check(); });
+    return ok;
+}
+
+void UserScopedWindow::keyFocused()
+{
+    setKeyState(KeyState::NoKey);
+    ModCMDFoc::FieldGotFocus(keyField(), options().keyHint);
+}
+
+void UserScopedWindow::clearExtra()
+{
+    m_user->clear();
+}
+
+void UserScopedWindow::focusEntered(QWidget *control)
+{
+    if (control == m_user->edit()) {
+        ModCMDFoc::DisableEditButtons(this);
+        m_user->resetLabel();
+        reloadGrid();
+        return;
+    }
+    MaintenanceWindow::focusEntered(control);
+}
+
+bool UserScopedWindow::enterPressed(QWidget *control)
+{
+    if (control == m_user->edit()) {
+        if (scopeRules())
+            keyField()->setFocus();
+        return true;
+    }
+    return MaintenanceWindow::enterPressed(control);
+}
+
+void UserScopedWindow::f2Pressed(QWidget *control)
+{
+    if (control == m_user->edit()) {
+        m_user->lookup(QStringLiteral("Selecione uma Matrícula"),
+                       QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, GRLAMATR.AMATR_NOME AS NOME "
+                                      "FROM GRLAMATR WHERE AMATR_STS_ATIVA = 'S' ORDER BY 1 "));
+        return;
+    }
+    MaintenanceWindow::f2Pressed(control);
+}
+
+bool UserScopedWindow::keyPressed(QWidget *control, QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F3 && control == m_user->edit()) {
+        m_user->lookup(userF3Caption(), userF3Sql());
+        return true;
+    }
+    return MaintenanceWindow::keyPressed(control, event);
+}
+
+} // namespace admin

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "services/MaintenanceWindow.h"
+
+namespace admin {
+
+class UserScope;
+
+// A maintenance window over the rows of one user (the authorisations, the company permissions):
+// the user field above the key. The user field getting the focus or any write of its text re-reads
+// the grid; Enter checks the user and moves to the key; F2 and F3 there list users; a write
+// re-runs the user check first. The key field's focus does not re-read the grid.
+class UserScopedWindow : public services::MaintenanceWindow
+{
+    Q_OBJECT
+public:
+    UserScopedWindow(const Options &options, const QString &userHint, QWidget *parent = nullptr);
+
+    UserScope *userScope() const { return m_user; }
+
+protected:
+    // The F3 list of the user field: its title and statement.
+    virtual QString userF3Caption() const = 0;
+    virtual QString userF3Sql() const = 0;
+    // After every read of the grid; `found` tells whether it found rows.
+    virtual void gridRead(bool found) { Q_UNUSED(found); }
+    // Places the user field; the window calls it before finishSetup().
+    void placeUserField();
+    // The grid for the user in the field.
+    void reloadGrid();
+    // The window's grid writer calls it for every row it writes.
+    void rowRead() { m_found = true; }
+
+    bool scopeRules() override;
+    void keyFocused() override;
+    void clearExtra() override;
+    bool enterPressed(QWidget *control) override;
+    void f2Pressed(QWidget *control) override;
+    bool keyPressed(QWidget *control, QKeyEvent *event) override;
+    void focusEntered(QWidget *control) override;
+
+private:
+    UserScope *m_user = nullptr;
+    bool m_found = false;
+};
+
+} // namespace admin

@@ -1,0 +1,197 @@
+#include "admin/frmTabKQPerEmp.h"
+
+#include "admin/AccessTables.h"
+#include "admin/UserScope.h"
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "services/LookupDialog.h"
+#include "services/Session.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+using platform::sqlLiteral;
+
+namespace admin {
+
+namespace {
+
+services::MaintenanceWindow::Options permissionOptions()
+{
+    services::MaintenanceWindow::Options o(frmTabKQPerEmp::description());
+    o.table = QStringLiteral("PERMISSAOKQ");
+    o.keyColumn = QStringLiteral("CODIGOEMP");
+    o.keyWidth = access::CompanyWidth;
+    o.keyName = QStringLiteral("txtCódigoEmpresa");
+    o.keyLabelName = QStringLiteral("lblCódigoEmpresa");
+    o.keyCaption = QStringLiteral("Empresa");
+    o.keyHint = QStringLiteral("Informe o código da Empresa. F2 - Consulta Empresas. F3 - Consulta Empresas com permissão "
+                               "previamente cadastrada.");
+    o.blankKeyMessage = QStringLiteral("Código de Empresa inválido. Corrija e tente novamente.");
+    o.keyLookupCaption = QStringLiteral("Selecione uma Empresa ");
+    o.keyLookupSql = QStringLiteral("SELECT EMPRESA AS CODIGO, NOMEABREV AS Nome FROM VIEWEMPUNIDS ORDER BY EMPRESA ");
+    o.gridHint = QStringLiteral("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção");
+    o.gridWidth = 8335;
+    o.fillerColumn = 1;
+    o.sortFirstDescending = true;
+    o.emptyGridShowsRow = true;
+    o.capacityHandled = true;
+    o.refusedDeleteMessage = QStringLiteral("Permissão não pode ser excluída, há registros associados a ela");
+    o.hintIncluir = QStringLiteral("Incluir um novo registro na tabela Permissões");
+    o.hintExcluir = QStringLiteral("Excluir um registro da tabela de Permissões");
+    o.hintFim = QStringLiteral("Terminar a execução do programa");
+    o.absentButtons = {QStringLiteral("cmdAlterar")};
+    o.clearFocus = QStringLiteral("txtMatricula");
+    return o;
+}
+
+} // namespace
+
+const services::WindowDescription &frmTabKQPerEmp::description()
+{
+    static const services::WindowDescription d = [] {
+        services::WindowIdentity id;
+        id.name = QStringLiteral("frmTabKQPerEmp");
+        id.title = QStringLiteral("Permissão de Acesso a Empresas");
+        id.longCompanyName = true;
+        id.functionCode = 113;
+        id.menuCaption = QStringLiteral("1.1.3-. Permissões a Empresas");
+        return services::describe<frmTabKQPerEmp>("mnuTabKQPerEmp", id);
+    }();
+    return d;
+}
+
+frmTabKQPerEmp::frmTabKQPerEmp(QWidget *parent)
+    : UserScopedWindow(permissionOptions(),
+                       QStringLiteral("Sigla do Usuário (até 15 caracteres). F2 - Consulta Usuários. "
+                                      "F3 - Consulta usúarios com permissão"),
+                       parent)
+{
+    placeUserField();
+    m_companyName = new QLabel(this);
+    m_companyName->setObjectName(QStringLiteral("lblDescrição"));
+    m_companyName->setFrameShape(QFrame::Box);
+    m_companyName->setMinimumWidth(200);
+    addPanelWidget(m_companyName);
+    // The check keeps two characters of what is typed.
+    keyField()->setMaxLength(3);
+
+    GridColumn date{QStringLiteral("Ult. Atual."), 4, {}, [](const platform::Recordset &rs) {
+                        return access::storedDate(rs.value(3)).toString(QStringLiteral("dd/MM/yyyy"));
+                    }};
+    // The hidden sort key of the date runs backwards: text columns sort descending first, the
+    // date ascending first.
+    GridColumn dateKey{QString(), 1, {}, [](const platform::Recordset &rs) {
+                           const QDate d = access::storedDate(rs.value(3));
+                           return d.isValid() ? QString::number(99999999 - d.toString(QStringLiteral("yyyyMMdd")).toInt())
+                                              : QString();
+                       }};
+    dateKey.hidden = true;
+    setGridColumns({{QStringLiteral("Empresa"), 1, QStringLiteral("Empresa"), {}},
+                    {QStringLiteral("Descrição"), 1, QStringLiteral("Nome"), {}},
+                    date,
+                    {QString(), 4, QStringLiteral("Matricula"), {}},
+                    dateKey});
+    finishSetup();
+    setTabOrder(userScope()->edit(), keyField());
+    userScope()->edit()->setFocus();
+}
+
+QString frmTabKQPerEmp::userF3Caption() const
+{
+    return QStringLiteral("Selecione uma Matrícula com permissão para a Empresa atual");
+}
+
+QString frmTabKQPerEmp::userF3Sql() const
+{
+    return QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, AMATR_NOME AS NOME FROM GRLAMATR WHERE EXISTS "
+                          "(SELECT PERMISSAOKQ.MATRICULA FROM PERMISSAOKQ WHERE PERMISSAOKQ.CODIGOEMP = ")
+           + sqlLiteral(access::companyKey(services::session().CurrentCompany))
+           + QStringLiteral(" AND PERMISSAOKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA) ORDER BY 1");
+}
+
+// A company of the suite: its short name beside the code.
+bool frmTabKQPerEmp::keyRule(const QString &key)
+{
+    m_companyName->clear();
+    auto rs = services::session().db().openRecordset(QStringLiteral("SELECT NOMEABREV FROM VIEWEMPUNIDS WHERE EMPRESA = ?"),
+                                                     {key});
+    if (rs.eof()) {
+        refuse(keyField(), QStringLiteral("Empresa não cadastrada, verifique e corrija"));
+        return false;
+    }
+    m_companyName->setText(rs.text(0).trimmed());
+    return true;
+}
+
+services::MaintenanceWindow::Statement frmTabKQPerEmp::rowStatement(const QString &key)
+{
+    return {QStringLiteral("SELECT CODIGOEMP FROM PERMISSAOKQ WHERE CODIGOEMP = ? AND MATRICULA = ?"),
+            {key, userScope()->user()}};
+}
+
+services::MaintenanceWindow::Statement frmTabKQPerEmp::insertStatement()
+{
+    return {QStringLiteral("INSERT INTO PERMISSAOKQ (CodigoEmp, Matricula, DataAtual, MatrAtual) VALUES (?, ?, ")
+                + access::todayLiteral() + QStringLiteral(", ?)"),
+            {key(), access::userKey(userScope()->user()), access::userKey(services::session().CurrentUser)}};
+}
+
+services::MaintenanceWindow::Statement frmTabKQPerEmp::deleteStatement()
+{
+    return {QStringLiteral("DELETE FROM PERMISSAOKQ WHERE CODIGOEMP = ? AND MATRICULA = ?"), {key(), userScope()->user()}};
+}
+
+// The user's permissions in the companies the suite holds, the user exactly as the field holds
+// it (through the literal helper).
+QString frmTabKQPerEmp::gridSql()
+{
+    return QStringLiteral("SELECT DISTINCT PERMISSAOKQ.CODIGOEMP AS Empresa, VIEWEMPUNIDS.NOMEABREV AS Nome, "
+                          "PERMISSAOKQ.MATRATUAL AS Matricula, PERMISSAOKQ.DATAATUAL AS DataAtual "
+                          "FROM PERMISSAOKQ, VIEWEMPUNIDS WHERE PERMISSAOKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA "
+                          "AND PERMISSAOKQ.MATRICULA = ")
+           + sqlLiteral(userScope()->user()) + QStringLiteral(" ORDER BY PERMISSAOKQ.CODIGOEMP");
+}
+
+bool frmTabKQPerEmp::sortRule(int clickedCol, int *keyCol, bool *numeric)
+{
+    if (clickedCol < 0 || clickedCol > 3)
+        return false;
+    *keyCol = clickedCol == 2 ? 4 : clickedCol;
+    *numeric = clickedCol == 2;
+    return true;
+}
+
+void frmTabKQPerEmp::gridRowToFields(int row)
+{
+    keyField()->setText(grid()->TextMatrix(row, 0));
+    m_companyName->setText(grid()->TextMatrix(row, 1));
+}
+
+void frmTabKQPerEmp::clearExtra()
+{
+    m_companyName->clear();
+    UserScopedWindow::clearExtra();
+}
+
+void frmTabKQPerEmp::written()
+{
+    reloadGrid();
+}
+
+bool frmTabKQPerEmp::keyPressed(QWidget *control, QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F3 && control == keyField()) {
+        services::ShowLookup(QStringLiteral("Selecione uma Empresa com permissão previamente cadastrada"),
+                             QStringLiteral("SELECT EMPRESA as Codigo, NOMEABREV as Nome FROM VIEWEMPUNIDS WHERE EXISTS "
+                                            "(SELECT PERMISSAOKQ.CODIGOEMP FROM PERMISSAOKQ "
+                                            "WHERE PERMISSAOKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA) ORDER BY 1"));
+        return true;
+    }
+    return UserScopedWindow::keyPressed(control, event);
+}
+
+} // namespace admin
+
+KQ_REGISTER_WINDOW(admin::frmTabKQPerEmp::description())

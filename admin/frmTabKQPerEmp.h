@@ -1,0 +1,35 @@
+#pragma once
+
+#include "admin/UserScopedWindow.h"
+
+class QLabel;
+
+namespace admin {
+
+// The companies in which a user may work: grant one (any company of the suite) or withdraw one.
+class frmTabKQPerEmp : public UserScopedWindow
+{
+    Q_OBJECT
+public:
+    explicit frmTabKQPerEmp(QWidget *parent = nullptr);
+    static const services::WindowDescription &description();
+
+protected:
+    QString userF3Caption() const override;
+    QString userF3Sql() const override;
+    bool keyRule(const QString &key) override;
+    Statement rowStatement(const QString &key) override;
+    Statement insertStatement() override;
+    Statement deleteStatement() override;
+    QString gridSql() override;
+    bool sortRule(int clickedCol, int *keyCol, bool *numeric) override;
+    void gridRowToFields(int row) override;
+    void clearExtra() override;
+    void written() override;
+    bool keyPressed(QWidget *control, QKeyEvent *event) override;
+
+private:
+    QLabel *m_companyName = nullptr;
+};
+
+} // namespace admin
