@@ -33,6 +33,20 @@ const QString AuthorisationRangeCondition = QStringLiteral(
 
 } // namespace
 
+QString inlined(const QString &sql, const QVariantList &params)
+{
+    QString out;
+    out.reserve(sql.size() + 32 * params.size());
+    int next = 0;
+    for (const QChar ch : sql) {
+        if (ch == QLatin1Char('?') && next < params.size())
+            out += platform::sqlLiteral(params.at(next++).toString());
+        else
+            out += ch;
+    }
+    return out;
+}
+
 QString shownDescription(const QString &description, bool *menu)
 {
     QString text = rtrimmed(description);

@@ -18,6 +18,10 @@ namespace admin {
 
 // One grid row of these queries: its kind, its cells and whether column 0 (the finder) or
 // column 2 (the authorisation query) is shown underlined, which marks a menu.
+// A statement with its marks replaced by the values through the literal helper (the query
+// windows run their statements as text).
+QString inlined(const QString &sql, const QVariantList &params);
+
 struct ListRow
 {
     enum Kind { User, Company, Function, Count, Separator, NoData, Entry, Connection };

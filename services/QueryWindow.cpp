@@ -712,7 +712,9 @@ void QueryWindow::writeHeader()
         const Column &col = m_columns[c];
         if (col.hidden)
             continue;
-        fitAndWrite(0, int(c), col.number ? FlexGrid::AlignRightTop : FlexGrid::AlignLeftCenter, col.title);
+        fitAndWrite(0, int(c),
+                    col.alignment >= 0 ? col.alignment : col.number ? FlexGrid::AlignRightTop : FlexGrid::AlignLeftCenter,
+                    col.title);
     }
     rowCounter = 1;
 }
@@ -764,7 +766,9 @@ bool QueryWindow::fillRows(platform::Recordset &rs)
 {
     produceRows(rs, m_rows);
     if (m_rows.size() == m_rows.count(RowModel::Kind::GrandTotal)) {
-        addRow();   // one blank row (and the grand total the window gave, of zeros)
+        const int r = addRow();   // one blank row (and the grand total the window gave, of zeros)
+        if (!m_options.noRowsText.isEmpty())
+            fitAndWrite(r, 0, FlexGrid::AlignLeftCenter, m_options.noRowsText);
         renderRows();
         return false;
     }

@@ -80,6 +80,8 @@ public:
         QString clearFocus;             // the control "&Limpar" gives the focus to; empty: the first field
         QString exportLocksMenuItem;    // while its export window is open, the window and this
                                         // menu item are disabled
+        QString noRowsText;             // the one row of an empty result ("Sem movimento"); the
+                                        // grid is then shown, printing and export stay off
     };
 
     // F2 on a field.
