@@ -16,6 +16,7 @@
 #include "services/modCode.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -400,6 +401,39 @@ void mdiMain::setMenuItemEnabled(const QString &itemName, bool enabled)
 {
     if (QAction *item = menuItem(itemName))
         item->setEnabled(enabled);
+}
+
+namespace {
+QString controlKey(const QString &name)
+{
+    QString n = name;
+    while (n.endsWith(QLatin1Char(' ')))
+        n.chop(1);
+    return n.toUpper();
+}
+} // namespace
+
+bool mdiMain::menuControlState(const QString &name, bool *enabled, bool *visible) const
+{
+    const QString wanted = controlKey(name);
+    for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it) {
+        if (controlKey(it.key()) != wanted)
+            continue;
+        *enabled = it.value()->isEnabled();
+        *visible = it.value()->isVisible();
+        return true;
+    }
+    return false;
+}
+
+void mdiMain::popUpMenu(const QString &name)
+{
+    const QString wanted = controlKey(name);
+    for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it)
+        if (controlKey(it.key()) == wanted && it.value()->menu()) {
+            it.value()->menu()->popup(QCursor::pos());
+            return;
+        }
 }
 
 void mdiMain::cascadeChildWindows()

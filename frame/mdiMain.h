@@ -85,6 +85,8 @@ public:
     void showChildWindow(QWidget *window) override;
     void setMenuItemEnabled(const QString &itemName, bool enabled) override;
     void cascadeChildWindows() override;
+    bool menuControlState(const QString &name, bool *enabled, bool *visible) const override;
+    void popUpMenu(const QString &name) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

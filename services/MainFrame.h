@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QString;
 class QWidget;
 
@@ -25,6 +27,18 @@ public:
     virtual void setMenuItemEnabled(const QString &itemName, bool enabled);
     // Arranges the child windows in cascade (nothing where there is no area).
     virtual void cascadeChildWindows() {}
+    // The main window's control of that name (compared right-trimmed, without regard to case):
+    // false when there is none; otherwise whether it is enabled and visible.
+    virtual bool menuControlState(const QString &name, bool *enabled, bool *visible) const
+    {
+        Q_UNUSED(name);
+        Q_UNUSED(enabled);
+        Q_UNUSED(visible);
+        return false;
+    }
+    // Shows that menu of the main window as a pop-up menu; its items open their windows as from
+    // the menu bar.
+    virtual void popUpMenu(const QString &name) { Q_UNUSED(name); }
 };
 
 // The installed main frame, or nullptr.
