@@ -791,6 +791,7 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row
                 // nothing to write into a fresh row
             } else if (look.fit) {
                 fitter.fit(r, c, look.align >= 0 ? look.align
+                                 : col.alignment >= 0 ? col.alignment
                                  : col.number ? FlexGrid::AlignRightCenter : FlexGrid::AlignLeftCenter, row.fit(c));
             } else {
                 g->setRow(r);
@@ -800,6 +801,8 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row
                 g->setTextMatrix(r, c, text);
                 if (row.bold || look.bold)
                     g->setCellFontBold(true);
+                if (row.underline(c))
+                    g->setCellFontUnderline(true);
                 if (row.colour.isValid())
                     g->setCellForeColor(row.colour);
                 if (look.shaded && row.background.isValid())
