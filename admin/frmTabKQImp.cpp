@@ -39,7 +39,7 @@ services::WindowIdentity folderIdentity(frmTabKQImp::Kind kind)
 QLabel *blueLine(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
-    l->setWordWrap(true);
+    l->setWordWrap(false);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, Qt::blue);
     l->setPalette(p);
