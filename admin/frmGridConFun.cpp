@@ -1,0 +1,182 @@
+#include "admin/frmGridConFun.h"
+
+#include "admin/AccessQueries.h"
+#include "admin/AccessTables.h"
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "services/MainFrame.h"
+#include "services/Session.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+using platform::FlexGrid;
+using services::ReportPage;
+
+namespace admin {
+
+namespace {
+
+services::QueryWindow::Options finderOptions()
+{
+    services::QueryWindow::Options o(frmGridConFun::description());
+    o.gridHint = QStringLiteral("Consultando conforme parâmetros solicitados. Selecione a opção de menu para abrir um "
+                                "programa. F2-Copia seleção");
+    o.absentButtons = {QStringLiteral("cmdGeraArq")};
+    o.fallbackToFim = true;
+    return o;
+}
+
+} // namespace
+
+const services::WindowDescription &frmGridConFun::description()
+{
+    static const services::WindowDescription d = [] {
+        services::WindowIdentity id;
+        id.name = QStringLiteral("frmGridConFun");
+        id.title = QStringLiteral("Consulta Funções");
+        id.longCompanyName = true;
+        id.menuCaption = QStringLiteral("Consulta Funções");
+        return services::describe<frmGridConFun>("mnuGridConFun", id);
+    }();
+    return d;
+}
+
+frmGridConFun::frmGridConFun(QWidget *parent) : QueryWindow(finderOptions(), parent)
+{
+    Field f;
+    f.name = QStringLiteral("txtFuncaoInicial");
+    f.caption = QStringLiteral("Descrição da Função");
+    f.width = 80;
+    f.hint = QStringLiteral("Informe a descrição da função que deseja consultar. Use % ou _ para definir filtros. "
+                            "F2 - Consulta Funções");
+    f.f2 = F2Kind::Lookup;
+    f.lookupCaption = QStringLiteral("Selecione uma Função");
+    f.lookupSql = [] {
+        return QStringLiteral("SELECT DISTINCT DESCRICAO AS CODIGO, MODULO AS NOME FROM ZUVKQMENUSEL ORDER BY 1");
+    };
+    m_description = &addField(f);
+    chkTodos = addCheckBox(QStringLiteral("chkTodos"), QStringLiteral("Mostar os menus independente da pesquisa"), true,
+                           QStringLiteral("Selecione caso deseje consultar os menus independente da pesquisa."));
+
+    // The table pair of this application, kept where every statement of the window reads it.
+    const FinderTables tables = finderTables(QStringLiteral("Zuv/KQ"));
+    m_catalogueTable = new QLineEdit(tables.catalogue, this);
+    m_catalogueTable->setObjectName(QStringLiteral("txtArqMenu"));
+    m_catalogueTable->setVisible(false);
+    m_authorisationTable = new QLineEdit(tables.authorisations, this);
+    m_authorisationTable->setObjectName(QStringLiteral("txtArqMatr"));
+    m_authorisationTable->setVisible(false);
+
+    auto column = [](const QString &title, bool hidden = false) {
+        Column c;
+        c.title = title;
+        c.hidden = hidden;
+        return c;
+    };
+    setColumns({column(QStringLiteral("Descrição")), column(QStringLiteral("Módulo")), column(QString(), true),
+                column(QString(), true)});
+    finishSetup();
+    connect(grid(), &FlexGrid::DblClick, this, &frmGridConFun::rowDoubleClicked);
+}
+
+QString frmGridConFun::pattern() const
+{
+    return finderPattern(m_description->value());
+}
+
+// The restriction is decided at every query; no matching entry stops it with the warning.
+bool frmGridConFun::sideQueries()
+{
+    const auto &s = services::session();
+    m_restricted = access::hasAuthorisations(s.CurrentCompany, s.CurrentUser);
+    const FinderTables t{m_catalogueTable->text(), m_authorisationTable->text()};
+    auto rs = s.db().openRecordset(inlined(finderExistenceSql(t, m_restricted),
+                                           finderExistenceParams(m_restricted, s.CurrentCompany, s.CurrentUser, pattern())));
+    if (!rs.eof())
+        return true;
+    setBusy(false);
+    refuse(QStringLiteral("txtFuncaoInicial"), QStringLiteral("Não existe informação para os parâmetros informados."));
+    return false;
+}
+
+QString frmGridConFun::querySql()
+{
+    const auto &s = services::session();
+    const FinderTables t{m_catalogueTable->text(), m_authorisationTable->text()};
+    const bool menus = chkTodos->isChecked();
+    return inlined(finderListSql(t, m_restricted, menus, s.ServerType),
+                   finderListParams(m_restricted, menus, s.CurrentCompany, s.CurrentUser, pattern()));
+}
+
+void frmGridConFun::produceRows(platform::Recordset &rs, services::RowModel &rows)
+{
+    finderRows(rs, [&rows](ListRow &&r) { rows.detail(r.cells).setUnderline(0, r.underline); });
+}
+
+void frmGridConFun::finishGridExtra()
+{
+    grid()->setColWidth(0, 5750);
+    grid()->setColWidth(1, 2750);
+}
+
+// A menu row opens that menu of the main window as a pop-up menu, when the user may use it.
+void frmGridConFun::rowDoubleClicked()
+{
+    const int row = grid()->Row();
+    const services::RowModel::Row *r = rowAt(row);
+    if (grid()->MouseRow() < 1 || !r || r->cell(3).trimmed().isEmpty())
+        return;
+    if (!r->underline(0)) {
+        platform::prompter().message(QStringLiteral("Selecione uma opção de menu (opção sublinhada)"));
+        return;
+    }
+    bool enabled = false;
+    bool visible = false;
+    services::MainFrame *frame = services::mainFrame();
+    if (!frame || !frame->menuControlState(r->cell(3), &enabled, &visible)) {
+        platform::prompter().message(QStringLiteral("Opção selecionada pertence ao módulo: ") + r->cell(1).trimmed());
+        return;
+    }
+    if (enabled && visible)
+        frame->popUpMenu(r->cell(3).trimmed());
+    else
+        platform::prompter().message(QStringLiteral("Não tem permissão para a opção selecionada"));
+}
+
+// ---- the report ----------------------------------------------------------------------------
+
+int frmGridConFun::pageHeader(ReportPage &page)
+{
+    page.beginHeader(options().menuCaption,
+                     QStringLiteral("RELAÇÃO DE FUNÇÕES")
+                         + (chkTodos->isChecked() ? QStringLiteral(" MOSTRANDO MENUS INDEPENDENTE DA PESQUISA") : QString()));
+    page.endLine();
+    page.lineAt(1, QStringLiteral("DESCRIÇÃO DA FUNÇÃO: ") + m_description->value());
+    page.endLine();
+    page.lineAt(1, ReportPage::padCut(ReportPage::padCut(QStringLiteral("DESCRIÇÃO"), 101) + QStringLiteral("MÓDULO"),
+                                      ReportPage::Columns));
+    page.rule();
+    return 9;
+}
+
+int frmGridConFun::rowCount() const
+{
+    const_cast<frmGridConFun *>(this)->m_printed = rowsInGridOrder();
+    return int(m_printed.size());
+}
+
+void frmGridConFun::printRow(ReportPage &page, int index)
+{
+    const services::RowModel::Row &r = *m_printed[size_t(index)];
+    page.ensureRoom(1);
+    const QString mark = r.underline(0) ? QStringLiteral("* ") : QStringLiteral("  ");
+    page.at(1, ReportPage::padCut(mark + r.cell(0).trimmed(), 100));
+    page.lineAt(102, ReportPage::padCut(r.cell(1).trimmed(), 54));
+    page.lineCounter += 1;
+}
+
+} // namespace admin
+
+KQ_REGISTER_WINDOW(admin::frmGridConFun::description())
