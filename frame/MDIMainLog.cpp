@@ -152,6 +152,8 @@ MDIMainLog::MDIMainLog(Startup &startup, QWidget *parent)
     grid->addWidget(cboEmpresa, 4, 1);
     lblNomeEmpresa = new QLabel(central);
     lblNomeEmpresa->setObjectName(QStringLiteral("lblNomeEmpresa"));
+    // The company name shown after a login never widens its column at the password box's cost.
+    lblNomeEmpresa->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     grid->addWidget(lblNomeEmpresa, 4, 2);
 
     lblComentario = new QLabel(central);
@@ -420,6 +422,9 @@ void MDIMainLog::connectSelected()
     }
 
     flConexao->setEnabled(false);
+    // The list is left for good: it loses its focus colour now, also where the window is not
+    // active and no focus event comes.
+    ModCMDFoc::FieldLostFocus(flConexao);
     setLabelColor(lblConexao, Qt::red);
     if (isConfigurationFile({s.ServerType, s.ConnectionString, s.DbDecimalSeparator, s.SpecificRoutines})) {
         mnuConfig->setEnabled(true);

@@ -9,6 +9,8 @@
 #include "services/modCode.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -77,7 +79,9 @@ frmAltSen::frmAltSen(MDIMainLog &login)
     lblComentario->setObjectName(QStringLiteral("lblComentário"));
     lblComentario->setFrameShape(QFrame::Panel);
     lblComentario->setFrameShadow(QFrame::Sunken);
-    lblComentario->setMinimumWidth(420);
+    // Wide enough for the longest hint, the new password's with the whole alphabet.
+    lblComentario->setMinimumWidth(std::max(420, lblComentario->fontMetrics().horizontalAdvance(newPasswordHint())
+                                                     + 2 * lblComentario->frameWidth() + 8));
     grid->addWidget(lblComentario, 3, 0, 1, 3);
 
     connect(cmdConfirma, &QPushButton::clicked, this, &frmAltSen::confirma);
@@ -92,6 +96,11 @@ void frmAltSen::start(const QString &oldPassword)
     show();
     activateWindow();
     txtSenhaAnterior->setFocus(Qt::OtherFocusReason);
+}
+
+QString frmAltSen::newPasswordHint() const
+{
+    return QStringLiteral("Informe a Senha Atual até oito(8) posições usando (") + alphabetText() + QLatin1Char(')');
 }
 
 QString frmAltSen::alphabetText() const
@@ -130,8 +139,7 @@ bool frmAltSen::eventFilter(QObject *watched, QEvent *event)
             ModCMDFoc::FieldGotFocus(w, QStringLiteral("Informe a Senha Anterior do Usuário "));
             txtSenhaAtual->setEnabled(false);
         } else if (w == txtSenhaAtual) {
-            ModCMDFoc::FieldGotFocus(w, QStringLiteral("Informe a Senha Atual até oito(8) posições usando (")
-                                            + alphabetText() + QLatin1Char(')'));
+            ModCMDFoc::FieldGotFocus(w, newPasswordHint());
         } else if (w == cmdConfirma) {
             ModCMDFoc::FieldGotFocus(w, QStringLiteral("Alterar senha do usuário"));
         }

@@ -38,6 +38,7 @@ private:
     void confirma();
     void fim();
     QString alphabetText() const;
+    QString newPasswordHint() const;
 
     MDIMainLog &m_login;
     bool m_oldError = false;

@@ -78,6 +78,7 @@ frmSobre::frmSobre(mdiMain *main, QWidget *parent) : QDialog(parent ? parent : m
     for (QLineEdit *e : {txtDescricao, txtPrograma}) {
         e->setFrame(false);
         e->setReadOnly(true);
+        e->setCursorPosition(0);   // shown from its beginning
     }
     cmdCarga = new QPushButton(QStringLiteral("Incluir/Atualizar &Funções"), this);
     cmdCarga->setObjectName(QStringLiteral("cmdCarga"));

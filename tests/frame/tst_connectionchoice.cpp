@@ -58,7 +58,36 @@ private slots:
         for (const char *name : {"txtSenha", "cboEmpresa", "cmdAlterarSenha"})
             QVERIFY2(r.find(name)->isEnabled(), name);
         QCOMPARE(r.focused(), r.find("txtNome"));
+        QCOMPARE(r.find("flConexao")->palette().color(QPalette::Text), QColor(Qt::black));
+        QCOMPARE(r.find<QLabel>("lblComentário")->text(), QStringLiteral("Informe o seu nome/matrícula (até 15 caracteres)"));
         QVERIFY(!r.w->findChild<QAction *>("mnuConfig")->isEnabled());
+    }
+
+    // A file chosen from several with Enter: the list and the hint line look as after the
+    // connection to a single file (no focus colour left on the list, the user box's hint).
+    void choiceFromSeveralFiles()
+    {
+        kqtest::LoginRig r;
+        writeIni(r, "ZZ.INI", "SQLITE;DATABASE=nada.db");
+        r.open();
+        auto *list = r.find<QListWidget>("flConexao");
+        QCOMPARE(r.focused(), list);
+        QCOMPARE(currentFile(r), QStringLiteral("KQTEST.INI"));
+        // The choice made while another window is active (the desktop's pointer or dialog): the
+        // focus events come only when the login window is active again.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(r.box("txtNome")->isEnabled());
+        other.hide();
+        r.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.w.get()));
+        QCOMPARE(r.focused(), r.find("txtNome"));
+        QVERIFY(!list->isEnabled());
+        QCOMPARE(list->palette().color(QPalette::Text), QColor(Qt::black));
+        QCOMPARE(r.find<QLabel>("lblComentário")->text(), QStringLiteral("Informe o seu nome/matrícula (até 15 caracteres)"));
     }
 
     // Letter keys select a file (and are swallowed); no other key was pressed, so nothing connects.

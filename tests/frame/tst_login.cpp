@@ -74,6 +74,7 @@ private slots:
         r.t.exec("INSERT INTO GRLALOCK VALUES ('ADMAESTQ', 'ITEM1', 'TESTE          ', 'ZUVKQTRNS');"
                  "INSERT INTO PERMISSAOKQ (CODIGOEMP, MATRICULA) VALUES ('02', 'TESTE          ')");
         connect(r);
+        const int passwordWidth = r.box("txtSenha")->width();
         r.signOn("TESTE", "senha1");   // the password in lower case is the same password
         QCOMPARE(r.box("txtNome")->text(), pad("TESTE", 15));
         QCOMPARE(r.box("txtSenha")->text(), QStringLiteral("SENHA1  "));
@@ -109,6 +110,7 @@ private slots:
         QVERIFY(main->showLoginWindow);
         main->showLoginWindow();
         QVERIFY(r.w->isVisible());
+        QCOMPARE(r.box("txtSenha")->width(), passwordWidth);   // laid out as on first showing
         QVERIFY(!r.find("flConexao")->isEnabled());
         QVERIFY(QTest::qWaitForWindowActive(r.w.get()));
         r.type("txtSenha", "senha1");
@@ -342,6 +344,10 @@ private slots:
         r.enter(oldBox);
         QVERIFY(newBox->isEnabled());
         QCOMPARE(QApplication::focusWidget(), newBox);
+        // The new password's hint, with the whole alphabet, fits its line.
+        auto *hint = d->findChild<QLabel *>("lblComentário");
+        QVERIFY(hint->text().endsWith(kqtest::testPasswordSettings().alphabet + ")"));
+        QVERIFY(hint->contentsRect().width() >= hint->fontMetrics().horizontalAdvance(hint->text()));
         QTest::keyClicks(newBox, "nova22");
         r.enter(newBox);
         QVERIFY(confirma->isEnabled());

@@ -457,6 +457,8 @@ private slots:
         frame::frmSobre box(&main);
         QCOMPARE(box.txtPrograma->text(), QStringLiteral("frmConKQCtr"));
         QVERIFY(box.txtDescricao->text().startsWith("Registro de Estoque Financeiro - TESTE (EMP TESTE) - "));
+        box.show();
+        QCOMPARE(box.txtDescricao->cursorPosition(), 0);   // shown from its beginning
         QVERIFY(box.windowTitle().startsWith("Itens - TESTE (EMP TESTE) - "));
         QVERIFY(prompter.messages().isEmpty());
     }
