@@ -78,14 +78,15 @@ CostColumns::CostColumns(const platform::Recordset &rs)
         m_totals[size_t(m)] = rs.indexOf(QStringLiteral("TOTAL") + QString::number(m + 1));
 }
 
-void CostColumns::read(const platform::Recordset &rs, CostFigures *out) const
+void CostColumns::read(const platform::Recordset &rs, CostFigures *out, bool values) const
 {
     auto number = [&](int index) {
         return index < 0 ? platform::Currency() : modCode::DbCurrency(rs.value(index));
     };
     out->qty = number(m_qty);
-    for (int k = 0; k < Values; ++k)
-        out->values[size_t(k)] = number(m_values[size_t(k)]);
+    if (values)
+        for (int k = 0; k < Values; ++k)
+            out->values[size_t(k)] = number(m_values[size_t(k)]);
     for (int m = 0; m < Currencies; ++m)
         out->totals[size_t(m)] = number(m_totals[size_t(m)]);
 }

@@ -45,7 +45,8 @@ class CostColumns
 public:
     explicit CostColumns(const platform::Recordset &rs);
     // Reads the current row (numbers through the database's decimal separator; NULL reads as 0).
-    void read(const platform::Recordset &rs, CostFigures *out) const;
+    // Without `values` the 24 values are left as they are (a layout that shows only totals).
+    void read(const platform::Recordset &rs, CostFigures *out, bool values = true) const;
 
 private:
     int m_qty = -1;

@@ -181,7 +181,7 @@ QString openingBalancesSql(const StockCardQuery &q)
         + QStringLiteral(" ORDER BY 1,2 ");
 }
 
-StockCardReader::StockCardReader(platform::Recordset &rs) : m_rs(rs), m_costs(rs)
+StockCardReader::StockCardReader(platform::Recordset &rs, bool values) : m_rs(rs), m_costs(rs), m_values(values)
 {
     m_param = rs.indexOf(QStringLiteral("PARAM"));
     m_param1 = rs.indexOf(QStringLiteral("PARAM1"));
@@ -202,17 +202,25 @@ bool StockCardReader::next(StockCardRecord &out)
         return false;
     auto text = [&](int index) { return index < 0 ? QString() : m_rs.text(index); };
     out.param = text(m_param);
-    out.param1 = text(m_param1);
     out.param2 = text(m_param2);
-    out.descItem = text(m_desc);
-    out.unidMed = text(m_unit);
-    out.status = text(m_status);
+    if (m_last.param.isNull() || out.param != m_last.param || out.param2 != m_last.param2) {
+        m_last.param = out.param;
+        m_last.param2 = out.param2;
+        m_last.param1 = text(m_param1);
+        m_last.descItem = text(m_desc);
+        m_last.unidMed = text(m_unit);
+        m_last.status = text(m_status);
+    }
+    out.param1 = m_last.param1;
+    out.descItem = m_last.descItem;
+    out.unidMed = m_last.unidMed;
+    out.status = m_last.status;
     out.sinal = text(m_sign);
     out.documento = text(m_doc);
     out.dataMov = text(m_date);
     out.numero = text(m_number);
     out.aplicacao = text(m_application);
-    m_costs.read(m_rs, &out.figures);
+    m_costs.read(m_rs, &out.figures, m_values);
     m_rs.moveNext();
     return true;
 }

@@ -51,14 +51,17 @@ QString componentNamesSql(const QString &company, const QString &unit);
 class StockCardReader
 {
 public:
-    explicit StockCardReader(platform::Recordset &rs);
+    // Without `values` the 24 cost values are not read (a layout that shows only the totals).
+    explicit StockCardReader(platform::Recordset &rs, bool values = true);
     // The current record into `out` and a move to the next; false when the result is exhausted.
     bool next(StockCardRecord &out);
 
 private:
     platform::Recordset &m_rs;
     CostColumns m_costs;
+    bool m_values;
     int m_param, m_param1, m_param2, m_desc, m_unit, m_status, m_sign, m_doc, m_date, m_number, m_application;
+    StockCardRecord m_last;   // the item columns of the last record (read again only for another item)
 };
 
 // Runs the opening-balance statement and sums it per item (a "+" row into quantity in, any

@@ -78,4 +78,26 @@ QColor buttonFace()
     return QApplication::palette().color(QPalette::Button);
 }
 
+RowModel::Row &appendCellRow(RowModel &model, RowModel::Kind kind, CellRow &&row)
+{
+    const int n = int(row.cells.size());
+    RowModel::Row &out = model.add(kind);
+    out.bold = false;
+    out.background = row.background;
+    out.looks.resize(size_t(n));
+    out.cells.reserve(n);
+    out.fits.reserve(n);
+    for (int c = 0; c < n; ++c) {
+        Cell &cell = row.cells[size_t(c)];
+        RowModel::Row::Look &look = out.looks[size_t(c)];
+        look.align = cell.align;
+        look.bold = cell.bold;
+        look.shaded = cell.shaded;
+        look.fit = !cell.fit.isEmpty();
+        out.cells.append(std::move(cell.text));
+        out.fits.append(std::move(cell.fit));
+    }
+    return out;
+}
+
 } // namespace services

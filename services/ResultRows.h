@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Currency.h"
+#include "services/RowModel.h"
 
 #include <QColor>
 #include <QString>
@@ -53,6 +54,10 @@ struct CellRow
     // written.
     void heading(int col, const QString &text, int align);
 };
+
+// Appends a written row to a row model as a row of `kind`, cell by cell with its look (its
+// alignment, bold and shading; a cell without a fit widens nothing), not bold as a whole.
+RowModel::Row &appendCellRow(RowModel &model, RowModel::Kind kind, CellRow &&row);
 
 // The light grey of subtotal rows and the window system's button face.
 QColor lightGrey();

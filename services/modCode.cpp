@@ -396,6 +396,18 @@ QVariant DbNumber(const QVariant &value)
 
 platform::Currency DbCurrency(const QVariant &value)
 {
+    // A number the driver gives as a number needs no decimal-separator rule (DbNumber gives it
+    // back unchanged).
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return platform::Currency::fromVariant(value, 4);
+    default:
+        break;
+    }
     const QVariant v = DbNumber(value);
     if (v.isNull() || !v.isValid())
         return {};

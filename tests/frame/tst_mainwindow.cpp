@@ -215,6 +215,7 @@ private slots:
     void reopenAndClose()
     {
         kqtest::TestDb t;
+        seedCostParameters(t);
         mdiMain main;
         main.show();
         main.openChild("mnuTabKQFun");
@@ -258,6 +259,7 @@ private slots:
     {
         QFETCH(QString, setting);
         kqtest::TestDb t;
+        seedCostParameters(t);
         services::session().ArrangeWindows = setting;
         mdiMain main;
         main.resize(1000, 800);
