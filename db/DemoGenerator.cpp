@@ -1127,8 +1127,10 @@ bool generate(const Options &options, Summary *summary, QString *error)
     try {
         // The file holds the users' scrambled passwords: it is made readable by its owner only
         // before SQLite opens it, and SQLite gives its journal files the file's own permissions.
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+        // Only a regular file is narrowed: a device or pipe named as the output keeps its mode.
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
+        struct stat st{};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fchmod(fd, 0600) != 0) {
             if (fd >= 0)
                 ::close(fd);
             throw Failure("cannot create the database file");
