@@ -292,7 +292,7 @@ private slots:
         QTest::newRow("doubled") << "C:\\\\KQ\\\\ANEXOS\\\\" << "C:\\KQ\\ANEXOS\\";
         QTest::newRow("network path") << "\\\\SERVIDOR\\ANEXOS\\" << "\\\\SERVIDOR\\ANEXOS\\";
         QTest::newRow("doubled network path") << "\\\\\\\\SERVIDOR\\\\ANEXOS" << "\\\\SERVIDOR\\ANEXOS";
-        QTest::newRow("no backslash") << "/home/kq/anexos" << "/home/kq/anexos";
+        QTest::newRow("no backslash") << "kq/anexos" << "kq/anexos";
     }
 
     void storedFolders()
@@ -309,20 +309,20 @@ private slots:
         auto second = t.openSecond();
         const auto table = services::MailFolderTable();
         QVERIFY(!table.read());
-        const QString longPath = QStringLiteral("/") + QString(90, QLatin1Char('a'));
-        QVERIFY(table.insert({QStringLiteral("/tmp/it's"), longPath}));
+        const QString longPath = QStringLiteral("anexos/") + QString(90, QLatin1Char('a'));
+        QVERIFY(table.insert({QStringLiteral("anexos/it's"), longPath}));
         auto &s = services::session();
         platform::Database *mine = s.CurrentDatabase;
         s.CurrentDatabase = second.get();
-        const bool again = table.insert({QStringLiteral("/outro"), QStringLiteral("/outro")});
+        const bool again = table.insert({QStringLiteral("outro"), QStringLiteral("outro")});
         s.CurrentDatabase = mine;
         QVERIFY(!again);
         QCOMPARE(scalar(t, "SELECT COUNT(*) FROM PARAMKQIMPEMAIL"), QStringLiteral("1"));
         const auto row = table.read();
-        QCOMPARE(row->value(0), pad("/tmp/it s", 80));
+        QCOMPARE(row->value(0), pad("anexos/it s", 80));
         QCOMPARE(row->value(1), longPath.left(80));
-        QCOMPARE(table.update({QStringLiteral("/a"), QStringLiteral("/b")}), 1);
-        QCOMPARE(table.read()->value(1), pad("/b", 80));
+        QCOMPARE(table.update({QStringLiteral("a"), QStringLiteral("b")}), 1);
+        QCOMPARE(table.read()->value(1), pad("b", 80));
         QCOMPARE(table.remove(), 1);
         QVERIFY(!table.read());
     }

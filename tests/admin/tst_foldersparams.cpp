@@ -139,12 +139,12 @@ private slots:
     {
         Fixture f(frmTabKQImp::Kind::Print);
         QVERIFY(f.edits(true, false, false));
-        f.db.exec(QStringLiteral("INSERT INTO PARAMKQIMP (LOCALANEXO) VALUES ('/tmp')"));   // the other user
+        f.db.exec(QStringLiteral("INSERT INTO PARAMKQIMP (LOCALANEXO) VALUES ('outro/anexos')"));   // the other user
         f.type("txtLocalAnexos", f.dir("primeiro"));
         QTest::mouseClick(f.w->cmdIncluir, Qt::LeftButton);
         QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Os parâmetros já foram cadastrados por outro usuário. Verifique e tente novamente"));
         QCOMPARE(f.stored("SELECT COUNT(*) FROM PARAMKQIMP"), QStringLiteral("1"));
-        QCOMPARE(f.box("txtLocalAnexos")->text().trimmed(), QStringLiteral("/tmp"));
+        QCOMPARE(f.box("txtLocalAnexos")->text().trimmed(), QStringLiteral("outro/anexos"));
         QVERIFY(f.edits(false, true, true));
     }
 
@@ -167,9 +167,9 @@ private slots:
         QTest::mouseClick(f.w->cmdAlterar, Qt::LeftButton);
         QCOMPARE(f.stored("SELECT LOCALEMAIL FROM PARAMKQIMPEMAIL"), deep.left(80));
 
-        f.type("txtLocalAnexos", QStringLiteral("/tmp/d'agua"));
+        f.type("txtLocalAnexos", f.dir("d'agua"));
         f.box("txtLocalEmails")->setFocus();
-        QCOMPARE(f.box("txtLocalAnexos")->text(), QStringLiteral("/tmp/d agua"));
+        QCOMPARE(f.box("txtLocalAnexos")->text(), f.dir("d agua"));
     }
 
     // The print folder: its box's check moves the focus to the first enabled button.
