@@ -4,17 +4,30 @@
 // column in the type it is stored in, as a careful C programmer reads them), a checksum of a
 // result that both sides compute the same way, and the comparison itself: both sides run once
 // and must give the same result (row count and checksum) before anything is timed; then they
-// run alternately and each keeps its best time.
+// run alternately and each keeps its best time. Also the program's side (the database opened as
+// the program opens it, the session, the frame) and the reading of a grid's rows back into a
+// checksum, so that a bench holds only its statements, its two sides and its bound.
 //
-//   kqbench::Bare bare(file);                       // read-only handle with the program's SQL functions
-//   kqbench::Side ours {[&] { w.runQuery(); }, [&] { return outcomeFromGrid(w); }};
-//   kqbench::Side sql {[&] { last = bare.read(sqlText, readRow); }, [&] { return last; }};
-//   auto f = kqbench::measure("register", ours, sql);   // nothing when the results differ
-//   ok &= kqbench::report("register", f, 1.3);
+//   kqbench::Program program(argc, argv, "--items 10000");   // the program's side: database, session, frame
+//   if (!program.ready())
+//       return 2;
+//   kqbench::Bare bare(program.file, program.binDir);   // read-only handle with the program's SQL functions
+//   kqbench::Side ours {[&] { w.runQuery(); }, [&] { return kqbench::gridRows(*w.grid(), 1, readRow); }};
+//   ok = kqbench::compare("register", ours, kqbench::statementSide(bare, sqlText, readColumns), 1.3) && ok;
+//   return program.finish(ok);                      // messages shown fail it; prints the verdict
 
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "services/Session.h"
+#include "tests/fixtures/ScriptedPrompter.h"
+#include "tests/fixtures/TestMainFrame.h"
+
+#include <QApplication>
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -23,9 +36,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kqbench {
 
@@ -195,6 +211,33 @@ struct Side
     std::function<Outcome()> outcome;
 };
 
+// A side whose run computes its outcome; the outcome is the last run's.
+inline Side resultSide(std::function<Outcome()> compute)
+{
+    auto last = std::make_shared<Outcome>();
+    return {[compute = std::move(compute), last] { *last = compute(); }, [last] { return *last; }};
+}
+
+// The bare side of one statement: every row read through `row` (kept between runs, so a reader
+// may remember what it found on the first row).
+inline Side statementSide(const Bare &bare, const QString &sql, RowReader row = allColumns)
+{
+    return resultSide([&bare, sql, row = std::move(row)] { return bare.read(sql, row); });
+}
+
+// The best time of `runs` runs of `f`, in ms.
+inline double bestOf(int runs, const std::function<void()> &f)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
 struct Figure
 {
     double ours = 0;   // ms, best run
@@ -243,6 +286,13 @@ inline bool report(const char *what, const std::optional<Figure> &f, double boun
     return met;
 }
 
+// Compares the two sides, times them and prints the figure against its bound: false when the
+// results differed or the bound is not met.
+inline bool compare(const char *what, const Side &ours, const Side &bare, double bound)
+{
+    return report(what, measure(what, ours, bare), bound);
+}
+
 // Reads a number as the windows write it ("-1.234,56" with the workstation's marks) into fixed
 // point with four decimals.
 inline std::int64_t gridNumber(const QString &text)
@@ -270,5 +320,118 @@ inline std::int64_t gridNumber(const QString &text)
     const std::int64_t v = whole * 10000 + frac;
     return negative ? -v : v;
 }
+
+// A date as the windows show it (DD/MM/YYYY) as the statements hold it (YYYYMMDD).
+inline QString ymd(const QString &shown)
+{
+    return shown.mid(6, 4) + shown.mid(3, 2) + shown.left(2);
+}
+
+// One grid row read into the checksum: cells as texts, as numbers or as dates.
+class GridRow
+{
+public:
+    GridRow(const platform::FlexGrid &g, int row, Checksum &sum) : m_g(g), m_row(row), m_sum(sum) {}
+    int row() const { return m_row; }
+    QString cell(int c) const { return m_g.TextMatrix(m_row, c); }
+    void text(int c) { m_sum.text(cell(c)); }
+    void texts(std::initializer_list<int> cols)
+    {
+        for (int c : cols)
+            text(c);
+    }
+    std::int64_t numberAt(int c) const { return gridNumber(cell(c)); }
+    void number(int c) { m_sum.fixed(numberAt(c)); }
+    void numbers(std::initializer_list<int> cols)
+    {
+        for (int c : cols)
+            number(c);
+    }
+    void numbers(int from, int to)   // columns from..to inclusive
+    {
+        for (int c = from; c <= to; ++c)
+            number(c);
+    }
+    void date(int c) { m_sum.text(ymd(cell(c))); }
+    Checksum &sum() { return m_sum; }
+
+private:
+    const platform::FlexGrid &m_g;
+    int m_row;
+    Checksum &m_sum;
+};
+
+// The outcome of a grid's rows from `first` on: `read(row)` adds a row to the checksum and
+// returns whether it counts as a result row (false for the rows the statement does not have:
+// headings, subtotals and the like, which then must add nothing).
+template <class ReadRow>
+Outcome gridRows(const platform::FlexGrid &g, int first, ReadRow read)
+{
+    Outcome out;
+    Checksum sum;
+    for (int r = first; r < g.Rows(); ++r) {
+        GridRow row(g, r, sum);
+        if (read(row))
+            ++out.rows;
+    }
+    out.checksum = sum.value();
+    return out;
+}
+
+// The program's side of a bench: the application; the database it reads (the first argument,
+// else the KQ_BENCH_DB environment variable, else demo.db; `demoArgs` names the kq_demo
+// arguments that make one), made ready by `prepare` when given and opened through the access
+// layer as the program's connection; the session of a user of company 01 on it; the scripted
+// prompter (nothing waits on a human) and the main frame the windows open in. Not ready (said)
+// when there is no such file or it cannot be prepared. The session lets go of the database when
+// the bench ends.
+class Program
+{
+public:
+    Program(int &argc, char **argv, const char *demoArgs, const std::function<bool(const QString &)> &prepare = {})
+        : app(argc, argv)
+    {
+        file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KQ_BENCH_DB", QStringLiteral("demo.db"));
+        if (!QFileInfo::exists(file)) {
+            std::fprintf(stderr, "no database %s (make one with kq_demo %s)\n", qPrintable(file), demoArgs);
+            return;
+        }
+        file = QFileInfo(file).absoluteFilePath();
+        if (prepare && !prepare(file))
+            return;
+        database = platform::Database::open(QStringLiteral("SQLITE;DATABASE=") + file, binDir);
+        auto &s = services::session();
+        s.CurrentDatabase = database.get();
+        s.ServerType = QStringLiteral("SQLSERVER");
+        s.DbDecimalSeparator = QStringLiteral(".");
+        s.CurrentUser = QStringLiteral("BENCH").leftJustified(15);
+        s.CurrentCompany = QStringLiteral("01");
+    }
+    ~Program() { services::session().CurrentDatabase = nullptr; }
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    bool ready() const { return database != nullptr; }
+    platform::Database &db() { return *database; }
+
+    // Prints the messages the windows showed (the bench fails on any) and the verdict; the
+    // bench's exit code.
+    int finish(bool ok)
+    {
+        if (!prompts.messages().isEmpty()) {
+            std::printf("messages: %s\n", qPrintable(prompts.messages().join(QStringLiteral(" | "))));
+            ok = false;
+        }
+        std::printf("%s\n", ok ? "every bound met" : "FAILED");
+        return ok ? 0 : 1;
+    }
+
+    QApplication app;
+    QString file;
+    const QString binDir = QStringLiteral(KQ_BIN_DIR);
+    std::unique_ptr<platform::Database> database;
+    kqtest::ScriptedPrompter prompts;
+    kqtest::TestMainFrame frame;
+};
 
 } // namespace kqbench

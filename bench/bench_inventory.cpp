@@ -16,14 +16,7 @@
 #include "inventory/frmConKQIvC.h"
 #include "inventory/frmConKQIxE.h"
 #include "inventory/frmMovKQInv.h"
-#include "platform/FlexGrid.h"
-#include "platform/Database.h"
-#include "services/Session.h"
-#include "tests/fixtures/ScriptedPrompter.h"
-#include "tests/fixtures/TestMainFrame.h"
 
-#include <QApplication>
-#include <QFileInfo>
 #include <QLineEdit>
 
 #include <sqlite3.h>
@@ -101,176 +94,131 @@ void addQuantity(sqlite3_stmt *st, int c, kqbench::Checksum &sum)
         sum.real(sqlite3_column_double(st, c));
 }
 
+// The count-versus-count statement's rows (location 0, item 4, lot 9, count 10, quantity 11)
+// merged per location, item and lot into one row with both counts' quantities.
+kqbench::Outcome mergedCounts(const kqbench::Bare &bare, const QString &sql)
+{
+    kqbench::Checksum sum;
+    sqlite3_stmt *st = bare.prepared(sql);
+    std::string loc, item, lot;
+    double q1 = 0, q2 = 0;
+    std::int64_t n = 0;
+    bool open = false;
+    auto flush = [&] {
+        if (!open)
+            return;
+        sum.text(loc.c_str(), int(loc.size()));
+        sum.text(item.c_str(), int(item.size()));
+        sum.text(lot.c_str(), int(lot.size()));
+        sum.real(q1);
+        sum.real(q2);
+        ++n;
+    };
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const char *l = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        const char *i = reinterpret_cast<const char *>(sqlite3_column_text(st, 4));
+        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, 9));
+        if (!open || loc != l || item != i || lot != t) {
+            flush();
+            loc = l;
+            item = i;
+            lot = t;
+            q1 = q2 = 0;
+            open = true;
+        }
+        const double q = sqlite3_column_double(st, 11);
+        if (sqlite3_column_text(st, 10)[0] == '1')
+            q1 = q;
+        else
+            q2 = q;
+    }
+    flush();
+    sqlite3_reset(st);
+    return {n, sum.value()};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KQ_BENCH_DB", QStringLiteral("demo.db"));
-    if (!QFileInfo::exists(file)) {
-        std::fprintf(stderr, "no database %s (make one with kq_demo --items 10000 --transactions 1000000)\n",
-                     qPrintable(file));
+    kqbench::Program program(argc, argv, "--items 10000 --transactions 1000000", ensureInventories);
+    if (!program.ready())
         return 2;
-    }
-    file = QFileInfo(file).absoluteFilePath();
-    if (!ensureInventories(file))
-        return 2;
-    const QString binDir = QStringLiteral(KQ_BIN_DIR);
-    auto database = platform::Database::open(QStringLiteral("SQLITE;DATABASE=") + file, binDir);
-    auto &s = services::session();
-    s.CurrentDatabase = database.get();
-    s.ServerType = QStringLiteral("SQLSERVER");
-    s.DbDecimalSeparator = QStringLiteral(".");
-    s.CurrentUser = QStringLiteral("BENCH").leftJustified(15);
-    s.CurrentCompany = QStringLiteral("01");
-    kqtest::ScriptedPrompter prompts;
-    kqtest::TestMainFrame frame;
-    kqbench::Bare bare(file, binDir);
+    kqbench::Bare bare(program.file, program.binDir);
     bool ok = true;
 
     // 1. Count against stock, level 2, every counted row: the window's query (statement, rows,
     // grid) against the bare statement.
     {
         inventory::frmConKQIxE w;
-        frame.child = &w;
+        program.frame.child = &w;
         w.setText(QStringLiteral("txtNumInventario"), Big);
         w.setText(QStringLiteral("txtContagem1"), QStringLiteral("1"));
         w.optionClicked(QStringLiteral("optResumo"), 2);
         const QString sql = inventory::stockComparisonStatement(w.comparison()).inlined();
-        kqbench::Side ours {[&] { w.runQuery(); },
-                            [&] {
-                                kqbench::Outcome o;
-                                kqbench::Checksum sum;
-                                const platform::FlexGrid &g = *w.grid();
-                                for (int r = 1; r < g.Rows(); ++r) {
-                                    for (int c : {0, 8, 1, 4, 2, 3})
-                                        sum.text(g.TextMatrix(r, c));
-                                    sum.fixed(kqbench::gridNumber(g.TextMatrix(r, 5)));
-                                    sum.fixed(kqbench::gridNumber(g.TextMatrix(r, 6)));
-                                    ++o.rows;
-                                }
-                                o.checksum = sum.value();
-                                return o;
-                            }};
-        kqbench::Outcome last;
-        kqbench::Side sqlSide {[&] {
-                                   last = bare.read(sql, [](sqlite3_stmt *st, kqbench::Checksum &sum) {
-                                       for (int col = 0; col < 6; ++col)
-                                           kqbench::addColumn(st, col, sum);
-                                       addQuantity(st, 6, sum);
-                                       addQuantity(st, 7, sum);
-                                   });
-                               },
-                               [&] { return last; }};
-        ok &= kqbench::report("count x stock, level 2", kqbench::measure("count x stock, level 2", ours, sqlSide), 1.5);
+        const kqbench::Side ours {[&] { w.runQuery(); },
+                                  [&] {
+                                      return kqbench::gridRows(*w.grid(), 1, [](kqbench::GridRow &row) {
+                                          row.texts({0, 8, 1, 4, 2, 3});
+                                          row.numbers({5, 6});
+                                          return true;
+                                      });
+                                  }};
+        const kqbench::Side sqlSide = kqbench::statementSide(bare, sql, [](sqlite3_stmt *st, kqbench::Checksum &sum) {
+            for (int col = 0; col < 6; ++col)
+                kqbench::addColumn(st, col, sum);
+            addQuantity(st, 6, sum);
+            addQuantity(st, 7, sum);
+        });
+        ok &= kqbench::compare("count x stock, level 2", ours, sqlSide, 1.5);
     }
     // 2. Count against count, ungrouped: the window's query against the bare statement read and
     // merged per location, item and lot.
     {
         inventory::frmConKQIvC w;
-        frame.child = &w;
+        program.frame.child = &w;
         w.setText(QStringLiteral("txtNumInventario"), Big);
         w.setText(QStringLiteral("txtContagem1"), QStringLiteral("1"));
         w.setText(QStringLiteral("txtContagem2"), QStringLiteral("2"));
         w.optionClicked(QStringLiteral("optResumo"), 2);
         const QString sql = inventory::countComparisonStatement(w.comparison()).inlined();
-        kqbench::Side ours {[&] { w.runQuery(); },
-                            [&] {
-                                kqbench::Outcome o;
-                                kqbench::Checksum sum;
-                                const platform::FlexGrid &g = *w.grid();
-                                for (int r = 1; r < g.Rows(); ++r) {
-                                    for (int c : {2, 0, 3})
-                                        sum.text(g.TextMatrix(r, c));
-                                    sum.fixed(kqbench::gridNumber(g.TextMatrix(r, 5)));
-                                    sum.fixed(kqbench::gridNumber(g.TextMatrix(r, 6)));
-                                    ++o.rows;
-                                }
-                                o.checksum = sum.value();
-                                return o;
-                            }};
-        kqbench::Outcome last;
-        kqbench::Side sqlSide {[&] {
-                                   kqbench::Checksum sum;
-                                   sqlite3_stmt *st = bare.prepared(sql);
-                                   std::string loc, item, lot;
-                                   double q1 = 0, q2 = 0;
-                                   std::int64_t n = 0;
-                                   bool open = false;
-                                   auto flush = [&] {
-                                       if (!open)
-                                           return;
-                                       sum.text(loc.c_str(), int(loc.size()));
-                                       sum.text(item.c_str(), int(item.size()));
-                                       sum.text(lot.c_str(), int(lot.size()));
-                                       sum.real(q1);
-                                       sum.real(q2);
-                                       ++n;
-                                   };
-                                   while (sqlite3_step(st) == SQLITE_ROW) {
-                                       const char *l = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
-                                       const char *i = reinterpret_cast<const char *>(sqlite3_column_text(st, 4));
-                                       const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, 9));
-                                       if (!open || loc != l || item != i || lot != t) {
-                                           flush();
-                                           loc = l;
-                                           item = i;
-                                           lot = t;
-                                           q1 = q2 = 0;
-                                           open = true;
-                                       }
-                                       const double q = sqlite3_column_double(st, 11);
-                                       if (sqlite3_column_text(st, 10)[0] == '1')
-                                           q1 = q;
-                                       else
-                                           q2 = q;
-                                   }
-                                   flush();
-                                   sqlite3_reset(st);
-                                   last.rows = n;
-                                   last.checksum = sum.value();
-                               },
-                               [&] { return last; }};
-        ok &= kqbench::report("count x count", kqbench::measure("count x count", ours, sqlSide), 1.5);
+        const kqbench::Side ours {[&] { w.runQuery(); },
+                                  [&] {
+                                      return kqbench::gridRows(*w.grid(), 1, [](kqbench::GridRow &row) {
+                                          row.texts({2, 0, 3});
+                                          row.numbers({5, 6});
+                                          return true;
+                                      });
+                                  }};
+        const kqbench::Side sqlSide = kqbench::resultSide([&] { return mergedCounts(bare, sql); });
+        ok &= kqbench::compare("count x count", ours, sqlSide, 1.5);
     }
     // 3. The counting sheet's grid of 5,000 entries in one location: the window's grid load
     // against the bare statement.
     {
         inventory::frmMovKQInv w;
-        frame.child = &w;
+        program.frame.child = &w;
         w.field(QStringLiteral("txtNumInventario"))->setText(OneLocation);
         w.field(QStringLiteral("txtContagem"))->setText(QStringLiteral("1"));
-        inventory::InventoryRecords records(*database, s.CurrentCompany, Unit);
+        inventory::InventoryRecords records(program.db(), services::session().CurrentCompany, Unit);
         const QString sql = records.entryGridStatement(OneLocation, QStringLiteral("1")).inlined();
-        kqbench::Side ours {[&] { w.loadGrid(); },
-                            [&] {
-                                kqbench::Outcome o;
-                                kqbench::Checksum sum;
-                                const platform::FlexGrid &g = *w.grid();
-                                for (int r = 1; r < g.Rows(); ++r) {
-                                    for (int c : {0, 1, 10, 5, 2, 3})
-                                        sum.text(g.TextMatrix(r, c));
-                                    sum.fixed(kqbench::gridNumber(g.TextMatrix(r, 4)));
-                                    for (int c : {12, 13, 7, 9})
-                                        sum.text(g.TextMatrix(r, c));
-                                    ++o.rows;
-                                }
-                                o.checksum = sum.value();
-                                return o;
-                            }};
-        kqbench::Outcome last;
-        kqbench::Side sqlSide {[&] {
-                                   last = bare.read(sql, [](sqlite3_stmt *st, kqbench::Checksum &sum) {
-                                       for (int col = 1; col < 7; ++col)
-                                           kqbench::addColumn(st, col, sum);
-                                       addQuantity(st, 7, sum);
-                                       for (int col : {8, 9, 10, 11})
-                                           kqbench::addColumn(st, col, sum);
-                                   });
-                               },
-                               [&] { return last; }};
-        ok &= kqbench::report("sheet grid, 5,000 entries", kqbench::measure("sheet grid, 5,000 entries", ours, sqlSide), 2.0);
+        const kqbench::Side ours {[&] { w.loadGrid(); },
+                                  [&] {
+                                      return kqbench::gridRows(*w.grid(), 1, [](kqbench::GridRow &row) {
+                                          row.texts({0, 1, 10, 5, 2, 3});
+                                          row.number(4);
+                                          row.texts({12, 13, 7, 9});
+                                          return true;
+                                      });
+                                  }};
+        const kqbench::Side sqlSide = kqbench::statementSide(bare, sql, [](sqlite3_stmt *st, kqbench::Checksum &sum) {
+            for (int col = 1; col < 7; ++col)
+                kqbench::addColumn(st, col, sum);
+            addQuantity(st, 7, sum);
+            for (int col : {8, 9, 10, 11})
+                kqbench::addColumn(st, col, sum);
+        });
+        ok &= kqbench::compare("sheet grid, 5,000 entries", ours, sqlSide, 2.0);
     }
-    s.CurrentDatabase = nullptr;
     return ok ? 0 : 1;
 }

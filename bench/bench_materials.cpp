@@ -14,16 +14,9 @@
 //   bench_materials [DATABASE]     (default: the KQ_BENCH_DB environment variable, else demo.db)
 #include "bench/BenchHarness.h"
 #include "materials/frmConKQAfc.h"
-#include "platform/Database.h"
-#include "platform/FlexGrid.h"
-#include "services/Session.h"
-#include "tests/fixtures/ScriptedPrompter.h"
-#include "tests/fixtures/TestMainFrame.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
-#include <QFileInfo>
 #include <QHash>
 
 #include <array>
@@ -89,37 +82,25 @@ Outcome bareCard(const kqbench::Bare &bare, const QString &openingSql, const QSt
 
 // Ours: the same read back from the grid (item rows: code, quantities in and out, the balance
 // cells; line rows: date, document and number when detailed, the quantity, the value cells).
-Outcome gridCard(const platform::FlexGrid *g, bool detailed)
+Outcome gridCard(const platform::FlexGrid &g, bool detailed)
 {
-    Outcome out;
-    Checksum sum;
-    for (int r = 2; r < g->Rows(); ++r) {
-        const QString code = g->TextMatrix(r, 0);
-        const QString label = g->TextMatrix(r, 2);
-        const bool item = !code.isEmpty() && !g->TextMatrix(r, 1).isEmpty();
-        const bool line = code.isEmpty() && !g->TextMatrix(r, 6).isEmpty();
+    return kqbench::gridRows(g, 2, [detailed](kqbench::GridRow &row) {
+        const bool item = !row.cell(0).isEmpty() && !row.cell(1).isEmpty();
+        const bool line = row.cell(0).isEmpty() && !row.cell(6).isEmpty();
         if (item) {
-            sum.text(code);
-            sum.fixed(kqbench::gridNumber(g->TextMatrix(r, 6)));
-            sum.fixed(kqbench::gridNumber(g->TextMatrix(r, 7)));
-            for (int m = 0; m < 3; ++m)
-                sum.fixed(kqbench::gridNumber(g->TextMatrix(r, 12 + m)));
+            row.text(0);
+            row.numbers({6, 7});
+            row.numbers(12, 14);
         } else if (line) {
             if (detailed) {
-                const QString d = g->TextMatrix(r, 3);
-                sum.text(d.mid(6, 4) + d.mid(3, 2) + d.left(2));
-                sum.text(g->TextMatrix(r, 4));
-                sum.text(g->TextMatrix(r, 5));
+                row.date(3);
+                row.texts({4, 5});
             }
-            sum.fixed(kqbench::gridNumber(g->TextMatrix(r, 6)) + kqbench::gridNumber(g->TextMatrix(r, 7)));
-            for (int m = 0; m < 3; ++m)
-                sum.fixed(kqbench::gridNumber(g->TextMatrix(r, 9 + m)));
-            ++out.rows;
+            row.sum().fixed(row.numberAt(6) + row.numberAt(7));
+            row.numbers(9, 11);
         }
-        Q_UNUSED(label);
-    }
-    out.checksum = sum.value();
-    return out;
+        return line;
+    });
 }
 
 QString itemAt(platform::Database &db, int offset)
@@ -133,34 +114,19 @@ QString itemAt(platform::Database &db, int offset)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KQ_BENCH_DB", QStringLiteral("demo.db"));
-    if (!QFileInfo::exists(file)) {
-        std::fprintf(stderr, "no database %s (make one with kq_demo --items 10000 --transactions 1000000)\n",
-                     qPrintable(file));
+    kqbench::Program program(argc, argv, "--items 10000 --transactions 1000000");
+    if (!program.ready())
         return 2;
-    }
-    file = QFileInfo(file).absoluteFilePath();
-    const QString binDir = QStringLiteral(KQ_BIN_DIR);
-    auto database = platform::Database::open(QStringLiteral("SQLITE;DATABASE=") + file, binDir);
-    auto &s = services::session();
-    s.CurrentDatabase = database.get();
-    s.ServerType = QStringLiteral("SQLSERVER");
-    s.DbDecimalSeparator = QStringLiteral(".");
-    s.CurrentUser = QStringLiteral("BENCH").leftJustified(15);
-    s.CurrentCompany = QStringLiteral("01");
-    s.CurrentCompanyShortName = QStringLiteral("BENCH");
-    kqtest::ScriptedPrompter prompts;
-    kqtest::TestMainFrame frame;
-    const kqbench::Bare bare(file, binDir);
+    services::session().CurrentCompanyShortName = QStringLiteral("BENCH");
+    const kqbench::Bare bare(program.file, program.binDir);
 
     // 1,000 items from the middle of the item list; the current year of the demo.
-    const QString from = itemAt(*database, 2000), to = itemAt(*database, 2999);
+    const QString from = itemAt(program.db(), 2000), to = itemAt(program.db(), 2999);
     const int year = QDate::currentDate().year();
     bool ok = !from.isEmpty() && !to.isEmpty();
     for (const bool detailed : {true, false}) {
         materials::frmConKQAfc w;
-        frame.child = &w;
+        program.frame.child = &w;
         w.setText(QStringLiteral("txtProdutoInicial"), from);
         w.setText(QStringLiteral("txtProdutoFinal"), to);
         w.dateBox(QStringLiteral("txtInicial"))->setDigits(QStringLiteral("0101%1").arg(year));
@@ -171,17 +137,11 @@ int main(int argc, char **argv)
         w.validateParams();   // pads the ranges the statements read
         const materials::StockCardQuery q = w.cardQuery();
         const QString openingSql = materials::openingBalancesSql(q), cardSql = materials::stockCardSql(q);
-        Outcome last;
-        const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return gridCard(w.grid(), detailed); }};
-        const kqbench::Side sqlSide {[&] { last = bareCard(bare, openingSql, cardSql, detailed); }, [&] { return last; }};
+        const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return gridCard(*w.grid(), detailed); }};
+        const kqbench::Side sqlSide =
+            kqbench::resultSide([&] { return bareCard(bare, openingSql, cardSql, detailed); });
         const char *what = detailed ? "stock card, detailed" : "stock card, per sign";
-        ok = kqbench::report(what, kqbench::measure(what, ours, sqlSide), Bound) && ok;
+        ok = kqbench::compare(what, ours, sqlSide, Bound) && ok;
     }
-    s.CurrentDatabase = nullptr;
-    if (!prompts.messages().isEmpty()) {
-        std::printf("messages: %s\n", qPrintable(prompts.messages().join(QStringLiteral(" | "))));
-        ok = false;
-    }
-    std::printf("%s\n", ok ? "every bound met" : "FAILED");
-    return ok ? 0 : 1;
+    return program.finish(ok);
 }

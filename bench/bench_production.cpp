@@ -14,19 +14,12 @@
 //                                  production orders per company)
 //   KQ_BENCH_PRINT_SQL=1 prints the statements.
 #include "bench/BenchHarness.h"
-#include "platform/Database.h"
-#include "platform/FlexGrid.h"
 #include "production/OpCostSql.h"
 #include "production/frmConKQOpa.h"
 #include "services/ResultRows.h"
-#include "services/Session.h"
-#include "tests/fixtures/ScriptedPrompter.h"
-#include "tests/fixtures/TestMainFrame.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <vector>
@@ -89,84 +82,52 @@ private:
     std::vector<int> m_columns;
 };
 
-QString ymd(const QString &shown)
+// The order list: three grid rows per order (TOTAL, PAGO, EM PROCESSO), read from the first.
+Outcome orderGrid(const platform::FlexGrid &g)
 {
-    return shown.mid(6, 4) + shown.mid(3, 2) + shown.left(2);
-}
-
-// The order list: three grid rows per order (TOTAL, PAGO, EM PROCESSO).
-Outcome orderGrid(const platform::FlexGrid *g)
-{
-    Outcome out;
-    Checksum sum;
-    for (int r = 2; r + 2 < g->Rows(); r += 3) {
-        for (int c : {1, 2, 3, 7})
-            sum.text(g->TextMatrix(r, c));
+    return kqbench::gridRows(g, 2, [&g](kqbench::GridRow &row) {
+        const int r = row.row();
+        if ((r - 2) % 3 != 0 || r + 2 >= g.Rows())
+            return false;
+        row.texts({1, 2, 3, 7});
         for (int c : {4, 5, 6})
-            sum.text(ymd(g->TextMatrix(r, c)));
-        sum.fixed(kqbench::gridNumber(g->TextMatrix(r, 8)));
-        sum.fixed(kqbench::gridNumber(g->TextMatrix(r, 9)));
-        for (int k = 0; k < 3; ++k) {
-            for (int c = 12; c <= 38; ++c)
-                sum.fixed(kqbench::gridNumber(g->TextMatrix(r + k, c)));
-        }
-        ++out.rows;
-    }
-    out.checksum = sum.value();
-    return out;
+            row.date(c);
+        row.numbers({8, 9});
+        for (int k = 0; k < 3; ++k)
+            kqbench::GridRow(g, r + k, row.sum()).numbers(12, 38);
+        return true;
+    });
 }
 
 // The summary: the item subtotals (shaded) under their families.
 Outcome summaryGrid(const production::frmConKQOpa &w)
 {
-    const platform::FlexGrid *g = w.grid();
-    Outcome out;
-    Checksum sum;
     const QColor grey = services::lightGrey();
-    for (int r = 2; r < g->Rows(); ++r) {
-        const services::RowModel::Row *row = w.rowAt(r);
-        if (!row || row->background != grey)
-            continue;
-        for (int c : {0, 3, 7})
-            sum.text(g->TextMatrix(r, c));
-        for (int c = 8; c <= 9; ++c)
-            sum.fixed(kqbench::gridNumber(g->TextMatrix(r, c)));
-        for (int c = 11; c <= 19; ++c)
-            sum.fixed(kqbench::gridNumber(g->TextMatrix(r, c)));
-        ++out.rows;
-    }
-    out.checksum = sum.value();
-    return out;
+    return kqbench::gridRows(*w.grid(), 2, [&](kqbench::GridRow &row) {
+        const services::RowModel::Row *shown = w.rowAt(row.row());
+        if (!shown || shown->background != grey)
+            return false;
+        row.texts({0, 3, 7});
+        row.numbers(8, 9);
+        row.numbers(11, 19);
+        return true;
+    });
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KQ_BENCH_DB", QStringLiteral("demo.db"));
-    if (!QFileInfo::exists(file)) {
-        std::fprintf(stderr, "no database %s (make one with kq_demo --items 10000)\n", qPrintable(file));
+    kqbench::Program program(argc, argv, "--items 10000");
+    if (!program.ready())
         return 2;
-    }
-    file = QFileInfo(file).absoluteFilePath();
-    const QString binDir = QStringLiteral(KQ_BIN_DIR);
-    auto database = platform::Database::open(QStringLiteral("SQLITE;DATABASE=") + file, binDir);
-    auto &s = services::session();
-    s.CurrentDatabase = database.get();
-    s.ServerType = QStringLiteral("SQLSERVER");
-    s.DbDecimalSeparator = QStringLiteral(".");
-    s.CurrentUser = QStringLiteral("BENCH").leftJustified(15);
-    s.CurrentCompany = QStringLiteral("01");
-    kqtest::ScriptedPrompter prompts;
-    kqtest::TestMainFrame frame;
-    const kqbench::Bare bare(file, binDir);
+    const kqbench::Bare bare(program.file, program.binDir);
     const bool printSql = qEnvironmentVariableIsSet("KQ_BENCH_PRINT_SQL");
 
     bool ok = true;
     for (const bool list : {true, false}) {
         production::frmConKQOpa w;
-        frame.child = &w;
+        program.frame.child = &w;
         for (const char *box : {"chkTipoRec(2)", "chkCusto(1)", "chkCusto(2)", "chkMoeda(1)", "chkMoeda(2)"})
             w.checkBox(QString::fromLatin1(box))->setChecked(true);
         w.checkBox(QStringLiteral("chkComponente"))->setChecked(list);
@@ -178,18 +139,10 @@ int main(int argc, char **argv)
         const QString sql = production::opCostSql(w.currentQuery());
         if (printSql)
             std::printf("%s\n", qPrintable(sql));
-        Outcome last;
-        NamedReader reader(list ? OrderNames : SummaryNames);
-        const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return list ? orderGrid(w.grid()) : summaryGrid(w); }};
-        const kqbench::Side sqlSide {[&] { last = bare.read(sql, std::ref(reader)); }, [&] { return last; }};
+        const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return list ? orderGrid(*w.grid()) : summaryGrid(w); }};
+        const kqbench::Side sqlSide = kqbench::statementSide(bare, sql, NamedReader(list ? OrderNames : SummaryNames));
         const char *what = list ? "order list, components" : "summary, family and item";
-        ok = kqbench::report(what, kqbench::measure(what, ours, sqlSide), Bound) && ok;
+        ok = kqbench::compare(what, ours, sqlSide, Bound) && ok;
     }
-    s.CurrentDatabase = nullptr;
-    if (!prompts.messages().isEmpty()) {
-        std::printf("messages: %s\n", qPrintable(prompts.messages().join(QStringLiteral(" | "))));
-        ok = false;
-    }
-    std::printf("%s\n", ok ? "every bound met" : "FAILED");
-    return ok ? 0 : 1;
+    return program.finish(ok);
 }

@@ -18,24 +18,14 @@
 //       receipts narrowed to their keys (date, time, sign; date), with fresh statistics, inside
 //       a transaction that is rolled back: the file is left as it was.
 #include "bench/BenchHarness.h"
-#include "platform/Database.h"
-#include "platform/FlexGrid.h"
-#include "services/Session.h"
 #include "stock_register/frmConKQCaq.h"
 #include "stock_register/frmConKQCtr.h"
-#include "tests/fixtures/ScriptedPrompter.h"
-#include "tests/fixtures/TestMainFrame.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
-#include <QFileInfo>
-#include <QElapsedTimer>
 #include <QLineEdit>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 using kqbench::Checksum;
 using kqbench::Outcome;
@@ -60,29 +50,21 @@ void registerRow(sqlite3_stmt *st, Checksum &sum, bool detailed)
             kqbench::addColumn(st, c, sum);
 }
 
-Outcome registerGrid(const platform::FlexGrid *g, bool detailed)
+Outcome registerGrid(const platform::FlexGrid &g, bool detailed)
 {
-    Outcome out;
-    Checksum sum;
-    for (int r = 2; r < g->Rows(); ++r) {
-        for (int c = 0; c < 6; ++c)
-            sum.text(g->TextMatrix(r, c));
-        sum.fixed(kqbench::gridNumber(g->TextMatrix(r, 6)));
-        sum.text(g->TextMatrix(r, 7));
-        const QString d = g->TextMatrix(r, 8);   // DD/MM/YYYY
-        sum.text(d.mid(6, 4) + d.mid(3, 2) + d.left(2));
+    return kqbench::gridRows(g, 2, [detailed](kqbench::GridRow &row) {
+        row.texts({0, 1, 2, 3, 4, 5});
+        row.number(6);
+        row.text(7);
+        row.date(8);
         if (detailed) {
             for (int k = 0; k < 8; ++k)
-                for (int c = 1; c <= 3; ++c)
-                    sum.fixed(kqbench::gridNumber(g->TextMatrix(r, 11 + 6 * k + c)));
+                row.numbers(12 + 6 * k, 14 + 6 * k);
         } else {
-            for (int c = 1; c <= 3; ++c)
-                sum.fixed(kqbench::gridNumber(g->TextMatrix(r, 11 + c)));
+            row.numbers(12, 14);
         }
-        ++out.rows;
-    }
-    out.checksum = sum.value();
-    return out;
+        return true;
+    });
 }
 
 // The variation's statement rows are (family, item, period YYYYMM, value, quantity); the grid
@@ -142,42 +124,15 @@ const char *const NarrowIndexes =
     "CREATE INDEX IX_ADMANRTR_ITEM_DATA ON ADMANRTR (ANRTR_EMPRESA, ANRTR_UNIDADE, ANRTR_COD_ITEM, ANRTR_DATA);"
     "ANALYZE;";
 
-double bestOf(int runs, const std::function<void()> &f)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KQ_BENCH_DB", QStringLiteral("demo.db"));
-    if (!QFileInfo::exists(file)) {
-        std::fprintf(stderr, "no database %s (make one with kq_demo --items 10000 --transactions 1000000)\n",
-                     qPrintable(file));
+    kqbench::Program program(argc, argv, "--items 10000 --transactions 1000000");
+    if (!program.ready())
         return 2;
-    }
-    file = QFileInfo(file).absoluteFilePath();
-    const QString binDir = QStringLiteral(KQ_BIN_DIR);
-    auto database = platform::Database::open(QStringLiteral("SQLITE;DATABASE=") + file, binDir);
-    auto &s = services::session();
-    s.CurrentDatabase = database.get();
-    s.ServerType = QStringLiteral("SQLSERVER");
-    s.DbDecimalSeparator = QStringLiteral(".");
-    s.CurrentUser = QStringLiteral("BENCH").leftJustified(15);
-    s.CurrentCompany = QStringLiteral("01");
-    kqtest::ScriptedPrompter prompts;
-    kqtest::TestMainFrame frame;
     const bool narrow = argc > 2 && QByteArray(argv[2]) == "--bare-without-indexes";
-    const kqbench::Bare bare(file, binDir, narrow);
+    const kqbench::Bare bare(program.file, program.binDir, narrow);
     if (narrow) {
         char *err = nullptr;
         if (sqlite3_exec(bare.handle(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK
@@ -186,13 +141,20 @@ int main(int argc, char **argv)
             return 2;
         }
     }
+    // Times the bare side alone (without the wide indexes), or compares the two sides.
+    auto measure = [&](const char *what, const kqbench::Side &ours, const kqbench::Side &sqlSide) {
+        if (!narrow)
+            return kqbench::compare(what, ours, sqlSide, Bound);
+        std::printf("%-28s bare SQL %9.2f ms without the wide indexes\n", what, kqbench::bestOf(5, sqlSide.run));
+        return true;
+    };
 
     // KQ_BENCH_PRINT_SQL=1 prints each statement before its figures.
     const bool printSql = qEnvironmentVariableIsSet("KQ_BENCH_PRINT_SQL");
     bool ok = true;
     for (const bool detailed : {false, true}) {
         stock_register::frmConKQCtr w;
-        frame.child = &w;
+        program.frame.child = &w;
         w.dateBox(QStringLiteral("txtInicial"))->setDigits(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
         for (const char *box : {"chkCusto(1)", "chkMoeda(1)", "chkMoeda(2)"})
             w.checkBox(QString::fromLatin1(box))->setChecked(true);
@@ -200,21 +162,14 @@ int main(int argc, char **argv)
         const QString sql = w.registerSql();
         if (printSql)
             std::printf("%s\n", qPrintable(sql));
-        Outcome last;
-        const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return registerGrid(w.grid(), detailed); }};
-        const kqbench::Side sqlSide {
-            [&] { last = bare.read(sql, [detailed](sqlite3_stmt *st, Checksum &sum) { registerRow(st, sum, detailed); }); },
-            [&] { return last; }};
-        const char *what = detailed ? "register, detailed" : "register, plain";
-        if (narrow) {
-            std::printf("%-28s bare SQL %9.2f ms without the wide indexes\n", what, bestOf(5, sqlSide.run));
-            continue;
-        }
-        ok = kqbench::report(what, kqbench::measure(what, ours, sqlSide), Bound) && ok;
+        const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return registerGrid(*w.grid(), detailed); }};
+        const kqbench::Side sqlSide = kqbench::statementSide(
+            bare, sql, [detailed](sqlite3_stmt *st, Checksum &sum) { registerRow(st, sum, detailed); });
+        ok = measure(detailed ? "register, detailed" : "register, plain", ours, sqlSide) && ok;
     }
     {
         stock_register::frmConKQCaq w;
-        frame.child = &w;
+        program.frame.child = &w;
         const int last = QDate::currentDate().year();
         const QString years[2] = {QString::number(last - 1), QString::number(last)};
         w.setText(QStringLiteral("txtAnoOrigem"), years[0]);
@@ -224,29 +179,17 @@ int main(int argc, char **argv)
         const QString sql = w.mainSql();
         if (printSql)
             std::printf("%s\n%s\n", qPrintable(probe), qPrintable(sql));
-        Outcome lastOutcome;
         const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return variationGrid(w.grid(), years); }};
-        const kqbench::Side sqlSide {[&] {
-                                         bare.read(probe);
-                                         std::int64_t rows = 0;
-                                         lastOutcome = bare.read(sql, [&rows](sqlite3_stmt *st, Checksum &sum) {
-                                             variationRow(st, sum, &rows);
-                                         });
-                                         lastOutcome.rows = rows;
-                                     },
-                                     [&] { return lastOutcome; }};
-        if (narrow)
-            std::printf("%-28s bare SQL %9.2f ms without the wide indexes\n", "variation, two years", bestOf(5, sqlSide.run));
-        else
-            ok = kqbench::report("variation, two years", kqbench::measure("variation, two years", ours, sqlSide), Bound) && ok;
+        const kqbench::Side sqlSide = kqbench::resultSide([&] {
+            bare.read(probe);
+            std::int64_t rows = 0;
+            Outcome out = bare.read(sql, [&rows](sqlite3_stmt *st, Checksum &sum) { variationRow(st, sum, &rows); });
+            out.rows = rows;
+            return out;
+        });
+        ok = measure("variation, two years", ours, sqlSide) && ok;
     }
     if (narrow)
         sqlite3_exec(bare.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    s.CurrentDatabase = nullptr;
-    if (!prompts.messages().isEmpty()) {
-        std::printf("messages: %s\n", qPrintable(prompts.messages().join(QStringLiteral(" | "))));
-        ok = false;
-    }
-    std::printf("%s\n", ok ? "every bound met" : "FAILED");
-    return ok ? 0 : 1;
+    return program.finish(ok);
 }

@@ -11,24 +11,15 @@
 // bound is a ratio of 2 for each.
 //   bench_transactions <demo database made by kq_demo>
 #include "bench/BenchHarness.h"
-#include "platform/Database.h"
-#include "platform/FlexGrid.h"
-#include "services/Session.h"
-#include "tests/fixtures/ScriptedPrompter.h"
-#include "tests/fixtures/TestMainFrame.h"
 #include "transactions/StockChecks.h"
 #include "transactions/frmMovKQCtr.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <functional>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -86,21 +77,14 @@ Outcome decision(bool refused)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_transactions <demo database>\n");
         return 2;
     }
-    const QString file = QString::fromLocal8Bit(argv[1]);
-    auto db = platform::Database::open(QStringLiteral("SQLITE;DATABASE=") + file, QStringLiteral(KQ_BIN_DIR));
-    auto &s = services::session();
-    s.CurrentDatabase = db.get();
-    s.CurrentCompany = QStringLiteral("01");
-    s.CurrentUser = QStringLiteral("BENCH          ");
-    s.ServerType = QStringLiteral("SQLSERVER");
-    s.DbDecimalSeparator = QStringLiteral(".");
-    kqtest::ScriptedPrompter prompts;
-    kqtest::TestMainFrame frame;
+    kqbench::Program program(argc, argv, "--items 10000 --transactions 1000000");
+    if (!program.ready())
+        return 2;
+    platform::Database *db = program.database.get();
 
     QString unit, item, middleDate, middleTime;
     {
@@ -124,7 +108,7 @@ int main(int argc, char *argv[])
         middleDate = dates.at(n / 2);
         middleTime = times.at(n / 2);
     }
-    const kqbench::Bare bare(file, QStringLiteral(KQ_BIN_DIR));
+    const kqbench::Bare bare(program.file, program.binDir);
     bool ok = true;
 
     // 1. The running-balance check of a large entry, so that the whole later card is walked;
@@ -159,8 +143,7 @@ int main(int argc, char *argv[])
         ok = kqbench::measure("check, refused entry", sides.first, sides.second, 1).has_value() && refusedOurs && ok;
     }
     const auto sides = checkSides(1000000000, &refusedOurs, &refusedBare);
-    ok = kqbench::report("running-balance check", kqbench::measure("running-balance check", sides.first, sides.second), 2)
-        && !refusedOurs && ok;
+    ok = kqbench::compare("running-balance check", sides.first, sides.second, 2) && !refusedOurs && ok;
 
     // 2. The list query of the item from the first open date: both statements through the
     //    access layer, every column read and converted as the list's fill reads it (texts,
@@ -171,7 +154,7 @@ int main(int argc, char *argv[])
     list.dateBox(QStringLiteral("txtDataOrc"))->setDigits(QStringLiteral("01012026"));
     const QString l1 = transactions::frmMovKQCtr::openingBalanceSql(QStringLiteral("01"), unit, item, QStringLiteral("20260101"));
     const QString l2 = transactions::frmMovKQCtr::rowsSql(QStringLiteral("01"), unit, item, QStringLiteral("20260101"));
-    Outcome listOurs, listBare;
+    Outcome listOurs;
     const kqbench::Side ours {[&] {
                                   Checksum sum;
                                   auto o = db->openRecordset(l1);
@@ -194,34 +177,17 @@ int main(int argc, char *argv[])
                                   listOurs = {rows, sum.value()};
                               },
                               [&] { return listOurs; }};
-    const kqbench::Side sqlSide {[&] {
-                                     Checksum sum;
-                                     const Outcome a = bare.read(l1, [&sum](sqlite3_stmt *st, Checksum &) {
-                                         kqbench::allColumns(st, sum);
-                                     });
-                                     const Outcome b = bare.read(l2, [&sum](sqlite3_stmt *st, Checksum &) {
-                                         kqbench::allColumns(st, sum);
-                                     });
-                                     listBare = {a.rows + b.rows, sum.value()};
-                                 },
-                                 [&] { return listBare; }};
-    ok = kqbench::report("list query", kqbench::measure("list query", ours, sqlSide), 2) && ok;
+    const kqbench::Side sqlSide = kqbench::resultSide([&] {
+        Checksum sum;
+        const Outcome a = bare.read(l1, [&sum](sqlite3_stmt *st, Checksum &) { kqbench::allColumns(st, sum); });
+        const Outcome b = bare.read(l2, [&sum](sqlite3_stmt *st, Checksum &) { kqbench::allColumns(st, sum); });
+        return Outcome {a.rows + b.rows, sum.value()};
+    });
+    ok = kqbench::compare("list query", ours, sqlSide, 2) && ok;
 
     // For information: the whole query procedure of the window (the grid filled and fitted).
-    double windowBest = 1e300;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        list.runQuery();
-        windowBest = std::min(windowBest, double(t.nsecsElapsed()) / 1e6);
-    }
-    if (!prompts.messages().isEmpty()) {
-        std::printf("messages: %s\n", qPrintable(prompts.messages().join(QStringLiteral(" | "))));
-        ok = false;
-    }
+    const double windowBest = kqbench::bestOf(5, [&] { list.runQuery(); });
     std::printf("list rows on screen: %d\n", list.grid()->Rows() - 1);
     std::printf("list window (query procedure with the grid fill, for information): %8.3f ms\n", windowBest);
-    std::printf("%s\n", ok ? "every bound met" : "FAILED");
-    s.CurrentDatabase = nullptr;
-    return ok ? 0 : 1;
+    return program.finish(ok);
 }
