@@ -1,7 +1,10 @@
 #include "admin/UserScopedWindow.h"
 
+#include "admin/AccessTables.h"
 #include "admin/UserScope.h"
+#include "platform/Database.h"
 #include "services/FieldBehaviour.h"
+#include "services/LookupDialog.h"
 #include "services/ModCMDFoc.h"
 
 #include <QKeyEvent>
@@ -16,9 +19,45 @@ UserScopedWindow::UserScopedWindow(const Options &options, const QString &userHi
     connect(m_user, &UserScope::changed, this, &UserScopedWindow::reloadGrid);
 }
 
+services::MaintenanceWindow::Options UserScopedWindow::userOptions(const services::WindowDescription &description)
+{
+    Options o(description);
+    o.gridHint = QStringLiteral("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção");
+    o.sortFirstDescending = true;
+    o.emptyGridShowsRow = true;
+    o.clearFocus = QStringLiteral("txtMatricula");
+    o.hintFim = QStringLiteral("Terminar a execução do programa");
+    return o;
+}
+
 void UserScopedWindow::placeUserField()
 {
     addAboveKey(m_user->panel());
+}
+
+void UserScopedWindow::finishUserSetup()
+{
+    finishSetup();
+    setTabOrder(m_user->edit(), keyField());
+    m_user->edit()->setFocus();
+}
+
+services::MaintenanceWindow::GridColumn UserScopedWindow::changeDateColumn(const QString &heading)
+{
+    return {heading, 4, {}, [](const platform::Recordset &rs) {
+                return access::storedDate(rs.value(3)).toString(QStringLiteral("dd/MM/yyyy"));
+            }};
+}
+
+services::MaintenanceWindow::GridColumn UserScopedWindow::changeDateSortKey()
+{
+    GridColumn key{QString(), 1, {}, [](const platform::Recordset &rs) {
+                       const QDate d = access::storedDate(rs.value(3));
+                       return d.isValid() ? QString::number(99999999 - d.toString(QStringLiteral("yyyyMMdd")).toInt())
+                                          : QString();
+                   }};
+    key.hidden = true;
+    return key;
 }
 
 void UserScopedWindow::reloadGrid()
@@ -82,6 +121,10 @@ bool UserScopedWindow::keyPressed(QWidget *control, QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F3 && control == m_user->edit()) {
         m_user->lookup(userF3Caption(), userF3Sql());
+        return true;
+    }
+    if (event->key() == Qt::Key_F3 && control == keyField()) {
+        services::ShowLookup(keyF3Caption(), keyF3Sql());
         return true;
     }
     return MaintenanceWindow::keyPressed(control, event);

@@ -9,7 +9,8 @@ class UserScope;
 // A maintenance window over the rows of one user (the authorisations, the company permissions):
 // the user field above the key. The user field getting the focus or any write of its text re-reads
 // the grid; Enter checks the user and moves to the key; F2 and F3 there list users; a write
-// re-runs the user check first. The key field's focus does not re-read the grid.
+// re-runs the user check first; F3 in the key field lists the keys already in use. The key
+// field's focus does not re-read the grid.
 class UserScopedWindow : public services::MaintenanceWindow
 {
     Q_OBJECT
@@ -18,14 +19,28 @@ public:
 
     UserScope *userScope() const { return m_user; }
 
+    // The options both user windows share (the grid's hint and sort order, an empty grid showing
+    // its row, clearing back to the user field, the hint of "Fim"); the window adds its own.
+    static Options userOptions(const services::WindowDescription &description);
+
 protected:
     // The F3 list of the user field: its title and statement.
     virtual QString userF3Caption() const = 0;
     virtual QString userF3Sql() const = 0;
+    // The F3 list of the key field: its title and statement.
+    virtual QString keyF3Caption() const = 0;
+    virtual QString keyF3Sql() const = 0;
     // After every read of the grid; `found` tells whether it found rows.
     virtual void gridRead(bool found) { Q_UNUSED(found); }
-    // Places the user field; the window calls it before finishSetup().
+    // Places the user field; the window calls it before finishUserSetup().
     void placeUserField();
+    // Ends the setup: the user field comes before the key and holds the focus.
+    void finishUserSetup();
+    // The date of the row's last change (its field 3) under `heading`, and the hidden sort key
+    // of that date; the key runs backwards, as text columns sort descending first and the date
+    // ascending first.
+    static GridColumn changeDateColumn(const QString &heading);
+    static GridColumn changeDateSortKey();
     // The grid for the user in the field.
     void reloadGrid();
     // The window's grid writer calls it for every row it writes.

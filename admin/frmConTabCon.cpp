@@ -52,7 +52,7 @@ const services::WindowDescription &frmConTabCon::description()
     return d;
 }
 
-frmConTabCon::frmConTabCon(QWidget *parent) : QueryWindow(connectionOptions(), parent)
+frmConTabCon::frmConTabCon(QWidget *parent) : GridReportWindow(connectionOptions(), parent)
 {
     const QString notOrdered = QStringLiteral("Matrícula inicial deverá ser menor ou igual a final. Verifique e corrija.");
     m_users = addRange(QStringLiteral("txtMatriculaInicial"), QStringLiteral("txtMatriculaFinal"), QStringLiteral("Matrícula"),
@@ -161,15 +161,9 @@ int frmConTabCon::pageHeader(services::ReportPage &page)
     return 9;
 }
 
-int frmConTabCon::rowCount() const
-{
-    const_cast<frmConTabCon *>(this)->m_printed = rowsInGridOrder();
-    return int(m_printed.size());
-}
-
 void frmConTabCon::printRow(services::ReportPage &page, int index)
 {
-    const services::RowModel::Row &r = *m_printed[size_t(index)];
+    const services::RowModel::Row &r = printedRow(index);
     page.ensureRoom(1);
     if (!r.cell(0).trimmed().isEmpty()) {
         page.at(1, r.cell(0));

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "services/QueryWindow.h"
-#include "services/ReportPage.h"
+#include "admin/GridReportWindow.h"
 
 class QLabel;
 
@@ -11,7 +10,7 @@ struct ConnectionRanges;
 
 // The active connections of the suite's users: users and applications in two ranges, users in
 // order with each user's newest connection first, counted; printed and exported.
-class frmConTabCon : public services::QueryWindow, public services::Report
+class frmConTabCon : public GridReportWindow
 {
     Q_OBJECT
 public:
@@ -23,7 +22,6 @@ public:
 
     // The report.
     int pageHeader(services::ReportPage &page) override;
-    int rowCount() const override;
     void printRow(services::ReportPage &page, int index) override;
 
 protected:
@@ -31,13 +29,11 @@ protected:
     bool sideQueries() override;
     void produceRows(platform::Recordset &rs, services::RowModel &rows) override;
     void clearExtra() override;
-    services::Report *report() override { return this; }
 
 private:
     struct ConnectionRanges ranges() const;
     Range m_users;
     Range m_applications;
-    std::vector<const services::RowModel::Row *> m_printed;
 };
 
 } // namespace admin

@@ -43,7 +43,7 @@ const services::WindowDescription &frmGridConFun::description()
     return d;
 }
 
-frmGridConFun::frmGridConFun(QWidget *parent) : QueryWindow(finderOptions(), parent)
+frmGridConFun::frmGridConFun(QWidget *parent) : GridReportWindow(finderOptions(), parent)
 {
     Field f;
     f.name = QStringLiteral("txtFuncaoInicial");
@@ -161,15 +161,9 @@ int frmGridConFun::pageHeader(ReportPage &page)
     return 9;
 }
 
-int frmGridConFun::rowCount() const
-{
-    const_cast<frmGridConFun *>(this)->m_printed = rowsInGridOrder();
-    return int(m_printed.size());
-}
-
 void frmGridConFun::printRow(ReportPage &page, int index)
 {
-    const services::RowModel::Row &r = *m_printed[size_t(index)];
+    const services::RowModel::Row &r = printedRow(index);
     page.ensureRoom(1);
     const QString mark = r.underline(0) ? QStringLiteral("* ") : QStringLiteral("  ");
     page.at(1, ReportPage::padCut(mark + r.cell(0).trimmed(), 100));

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "services/QueryWindow.h"
-#include "services/ReportPage.h"
+#include "admin/GridReportWindow.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -11,7 +10,7 @@ namespace admin {
 // The function finder: catalogue entries by a piece of their description, as an indented menu
 // tree (the authorised part for a restricted user); a double click on a menu opens it from the
 // main window as a pop-up menu. Printed as "RELAÇÃO DE FUNÇÕES".
-class frmGridConFun : public services::QueryWindow, public services::Report
+class frmGridConFun : public GridReportWindow
 {
     Q_OBJECT
 public:
@@ -21,7 +20,6 @@ public:
     QCheckBox *chkTodos = nullptr;
 
     int pageHeader(services::ReportPage &page) override;
-    int rowCount() const override;
     void printRow(services::ReportPage &page, int index) override;
 
 protected:
@@ -29,7 +27,6 @@ protected:
     bool sideQueries() override;
     void produceRows(platform::Recordset &rs, services::RowModel &rows) override;
     void finishGridExtra() override;
-    services::Report *report() override { return this; }
 
 private:
     void rowDoubleClicked();
@@ -38,7 +35,6 @@ private:
     QLineEdit *m_catalogueTable = nullptr;
     QLineEdit *m_authorisationTable = nullptr;
     bool m_restricted = false;
-    std::vector<const services::RowModel::Row *> m_printed;
 };
 
 } // namespace admin

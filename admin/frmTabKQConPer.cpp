@@ -50,7 +50,7 @@ const services::WindowDescription &frmTabKQConPer::description()
     return d;
 }
 
-frmTabKQConPer::frmTabKQConPer(QWidget *parent) : QueryWindow(authorisationQueryOptions(), parent)
+frmTabKQConPer::frmTabKQConPer(QWidget *parent) : GridReportWindow(authorisationQueryOptions(), parent)
 {
     m_companies = addRange(QStringLiteral("txtEmpresaInicial"), QStringLiteral("txtEmpresaFinal"), QStringLiteral("Empresa"), 2,
                            QStringLiteral("Informe o código da empresa Inicial. F2 - Consulta códigos de Empresas."),
@@ -145,15 +145,9 @@ int frmTabKQConPer::pageHeader(ReportPage &page)
     return 10;
 }
 
-int frmTabKQConPer::rowCount() const
-{
-    const_cast<frmTabKQConPer *>(this)->m_printed = rowsInGridOrder();
-    return int(m_printed.size());
-}
-
 void frmTabKQConPer::printRow(ReportPage &page, int index)
 {
-    const services::RowModel::Row &r = *m_printed[size_t(index)];
+    const services::RowModel::Row &r = printedRow(index);
     page.ensureRoom(2);
     if (!r.cell(0).trimmed().isEmpty()) {
         page.at(1, r.cell(0));

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "services/QueryWindow.h"
 #include "admin/AccessQueries.h"
-#include "services/ReportPage.h"
+#include "admin/GridReportWindow.h"
 
 namespace admin {
 
 // The authorisations within ranges of companies, users and functions, grouped by user and
 // company with the number of functions of each group; printed as "RELAÇÃO DE AUTORIZAÇÕES POR
 // MATRÍCULA/EMPRESA".
-class frmTabKQConPer : public services::QueryWindow, public services::Report
+class frmTabKQConPer : public GridReportWindow
 {
     Q_OBJECT
 public:
@@ -17,19 +16,16 @@ public:
     static const services::WindowDescription &description();
 
     int pageHeader(services::ReportPage &page) override;
-    int rowCount() const override;
     void printRow(services::ReportPage &page, int index) override;
 
 protected:
     QString querySql() override;
     bool sideQueries() override;
     void produceRows(platform::Recordset &rs, services::RowModel &rows) override;
-    services::Report *report() override { return this; }
 
 private:
     AuthorisationRanges ranges() const;
     Range m_companies, m_users, m_functions;
-    std::vector<const services::RowModel::Row *> m_printed;
 };
 
 } // namespace admin

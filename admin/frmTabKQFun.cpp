@@ -1,6 +1,7 @@
 #include "admin/frmTabKQFun.h"
 
 #include "admin/AccessQueries.h"
+#include "admin/AdminWidgets.h"
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
 
@@ -70,19 +71,12 @@ const services::WindowDescription &frmTabKQFun::description()
 
 frmTabKQFun::frmTabKQFun(QWidget *parent) : MaintenanceWindow(functionTableOptions(), parent)
 {
-    auto *note = new QLabel(QStringLiteral("As informações desta tabela podem ser incluídas automaticamente pela opção "
-                                           "\"Incluir/Atualizar Funções\" na opção do menu \"? - Sobre\".  "
-                                           "Deverá ser executado módulo a módulo."),
-                            this);
-    note->setObjectName(QStringLiteral("lblNota"));
+    QLabel *note = redNote(QStringLiteral("As informações desta tabela podem ser incluídas automaticamente pela opção "
+                                          "\"Incluir/Atualizar Funções\" na opção do menu \"? - Sobre\".  "
+                                          "Deverá ser executado módulo a módulo."),
+                           this);
     note->setAlignment(Qt::AlignCenter);
     note->setWordWrap(true);
-    QFont bold = note->font();
-    bold.setBold(true);
-    note->setFont(bold);
-    QPalette red = note->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    note->setPalette(red);
     addAboveKey(note);
 
     addDataField(textField("txtDescrição", QStringLiteral("Descrição"), "lblDescrição", "DESCRICAO",
@@ -112,13 +106,7 @@ bool frmTabKQFun::dataRules()
 void frmTabKQFun::writeGridRow(const platform::Recordset &rs, int row)
 {
     MaintenanceWindow::writeGridRow(rs, row);
-    bool menu = false;
-    shownDescription(rs.text(1), &menu);
-    if (menu) {
-        grid()->setRow(row);
-        grid()->setCol(1);
-        grid()->setCellFontUnderline(true);
-    }
+    underlineMenuGroup(grid(), rs, row);
 }
 
 } // namespace admin

@@ -2,19 +2,18 @@
 
 #include "admin/AccessQueries.h"
 #include "admin/AccessTables.h"
+#include "admin/AdminWidgets.h"
 #include "admin/UserScope.h"
 #include "admin/frmTabKQPerCop.h"
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "services/FieldBehaviour.h"
-#include "services/LookupDialog.h"
 #include "services/MainFrame.h"
 #include "services/ModCMDFoc.h"
 #include "services/Session.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,12 +24,9 @@ namespace admin {
 
 namespace {
 
-const QString UserLookupSql = QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, GRLAMATR.AMATR_NOME AS NOME "
-                                             "FROM GRLAMATR WHERE AMATR_STS_ATIVA = 'S' ORDER BY 1 ");
-
 services::MaintenanceWindow::Options authorisationOptions()
 {
-    services::MaintenanceWindow::Options o(frmTabKQPer::description());
+    services::MaintenanceWindow::Options o = UserScopedWindow::userOptions(frmTabKQPer::description());
     o.table = QStringLiteral("AUTORIZAMATKQ");
     o.keyColumn = QStringLiteral("FUNCAO");
     o.keyWidth = access::FunctionWidth;
@@ -41,18 +37,13 @@ services::MaintenanceWindow::Options authorisationOptions()
     o.blankKeyMessage = QStringLiteral("Função inválida, não pode estar em branco");
     o.keyLookupCaption = QStringLiteral("Selecione uma Função");
     o.keyLookupSql = QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL ORDER BY FUNCAO");
-    o.gridHint = QStringLiteral("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção");
     o.gridWidth = 14395;
     o.fillerColumn = 5;
-    o.sortFirstDescending = true;
-    o.emptyGridShowsRow = true;
     o.returnFocus = QStringLiteral("txtMatricula");
-    o.clearFocus = QStringLiteral("txtMatricula");
     o.refusedDeleteMessage = QStringLiteral("Registro não pode ser excluído, há registros associados a ele");
     o.hintIncluir = QStringLiteral("Incluir uma nova Autorização no cadastro");
     o.hintExcluir = QStringLiteral("Excluir os dados de uma Autorização do cadastro");
     o.hintAlterar = QStringLiteral("Alterar os dados de uma Autorização no cadastro");
-    o.hintFim = QStringLiteral("Terminar a execução do programa");
     return o;
 }
 
@@ -81,15 +72,7 @@ frmTabKQPer::frmTabKQPer(QWidget *parent)
                                       "F3 - Usuários com autorizações previamente cadastradas"),
                        parent)
 {
-    auto *note = new QLabel(QStringLiteral("Usuários com autorização plena ao sistema não deverão ser cadastrados"), this);
-    note->setObjectName(QStringLiteral("lblNota"));
-    QFont bold = note->font();
-    bold.setBold(true);
-    note->setFont(bold);
-    QPalette red = note->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    note->setPalette(red);
-    addAboveKey(note);
+    addAboveKey(redNote(QStringLiteral("Usuários com autorização plena ao sistema não deverão ser cadastrados"), this));
     placeUserField();
 
     DataField obs;
@@ -108,30 +91,17 @@ frmTabKQPer::frmTabKQPer(QWidget *parent)
     connect(m_cmdCopia, &QPushButton::clicked, this, &frmTabKQPer::openCopy);
     connect(m_cmdExcluirT, &QPushButton::clicked, this, &frmTabKQPer::deleteAll);
 
-    GridColumn date{QStringLiteral("Data Atual."), 4, {}, [](const platform::Recordset &rs) {
-                        return access::storedDate(rs.value(3)).toString(QStringLiteral("dd/MM/yyyy"));
-                    }};
-    // The hidden sort key of the date: the text columns sort descending first and the date
-    // ascending first, so the key runs backwards.
-    GridColumn dateKey{QString(), 1, {}, [](const platform::Recordset &rs) {
-                           const QDate d = access::storedDate(rs.value(3));
-                           return d.isValid() ? QString::number(99999999 - d.toString(QStringLiteral("yyyyMMdd")).toInt())
-                                              : QString();
-                       }};
-    dateKey.hidden = true;
     setGridColumns({{QStringLiteral("Função"), 1, QStringLiteral("CFUNCAO"), {}},
                     {QStringLiteral("Descrição"), 1, {}, [](const platform::Recordset &rs) {
                          return shownDescription(rs.text(1), nullptr);
                      }},
                     {QStringLiteral("Observação"), 1, QStringLiteral("OBSERVACAO"), {}},
-                    date,
+                    changeDateColumn(QStringLiteral("Data Atual.")),
                     {QStringLiteral("Matr. Atual."), 1, QStringLiteral("MATRATUAL"), {}},
                     {QStringLiteral("Módulo"), 1, QStringLiteral("MODULO"), {}},
-                    dateKey});
-    finishSetup();
-    setTabOrder(userScope()->edit(), keyField());
+                    changeDateSortKey()});
     // The window opens in the user field.
-    userScope()->edit()->setFocus();
+    finishUserSetup();
 }
 
 services::MaintenanceWindow::Statement frmTabKQPer::rowStatement(const QString &key)
@@ -186,13 +156,7 @@ void frmTabKQPer::writeGridRow(const platform::Recordset &rs, int row)
 {
     rowRead();
     UserScopedWindow::writeGridRow(rs, row);
-    bool menu = false;
-    shownDescription(rs.text(1), &menu);
-    if (menu) {
-        grid()->setRow(row);
-        grid()->setCol(1);
-        grid()->setCellFontUnderline(true);
-    }
+    underlineMenuGroup(grid(), rs, row);
 }
 
 bool frmTabKQPer::sortRule(int clickedCol, int *keyCol, bool *numeric)
@@ -242,17 +206,16 @@ QString frmTabKQPer::userF3Sql() const
            + co + QStringLiteral(" AND AUTORIZAMATKQ.MATRICULA = PERMISSAOKQ.MATRICULA) ORDER BY 1");
 }
 
-bool frmTabKQPer::keyPressed(QWidget *control, QKeyEvent *event)
+QString frmTabKQPer::keyF3Caption() const
 {
-    if (event->key() == Qt::Key_F3 && control == keyField()) {
-        services::ShowLookup(QStringLiteral("Selecione uma Função previamente usada em autorizações"),
-                             QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL WHERE EXISTS "
-                                            "(SELECT AUTORIZAMATKQ.FUNCAO FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ")
-                                 + sqlLiteral(company())
-                                 + QStringLiteral(" AND AUTORIZAMATKQ.FUNCAO = ZUVKQMENUSEL.FUNCAO) ORDER BY FUNCAO"));
-        return true;
-    }
-    return UserScopedWindow::keyPressed(control, event);
+    return QStringLiteral("Selecione uma Função previamente usada em autorizações");
+}
+
+QString frmTabKQPer::keyF3Sql() const
+{
+    return QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL WHERE EXISTS "
+                          "(SELECT AUTORIZAMATKQ.FUNCAO FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ")
+           + sqlLiteral(company()) + QStringLiteral(" AND AUTORIZAMATKQ.FUNCAO = ZUVKQMENUSEL.FUNCAO) ORDER BY FUNCAO");
 }
 
 void frmTabKQPer::clearExtra()

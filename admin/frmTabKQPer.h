@@ -24,6 +24,8 @@ public:
 protected:
     QString userF3Caption() const override;
     QString userF3Sql() const override;
+    QString keyF3Caption() const override;
+    QString keyF3Sql() const override;
     void gridRead(bool found) override;
     Statement rowStatement(const QString &key) override;
     Statement insertStatement() override;
@@ -34,7 +36,6 @@ protected:
     bool sortRule(int clickedCol, int *keyCol, bool *numeric) override;
     void clearExtra() override;
     bool enterPressed(QWidget *control) override;
-    bool keyPressed(QWidget *control, QKeyEvent *event) override;
 
 private:
     void deleteAll();

@@ -4,10 +4,8 @@
 #include "admin/UserScope.h"
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
-#include "services/LookupDialog.h"
 #include "services/Session.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -19,7 +17,7 @@ namespace {
 
 services::MaintenanceWindow::Options permissionOptions()
 {
-    services::MaintenanceWindow::Options o(frmTabKQPerEmp::description());
+    services::MaintenanceWindow::Options o = UserScopedWindow::userOptions(frmTabKQPerEmp::description());
     o.table = QStringLiteral("PERMISSAOKQ");
     o.keyColumn = QStringLiteral("CODIGOEMP");
     o.keyWidth = access::CompanyWidth;
@@ -31,18 +29,13 @@ services::MaintenanceWindow::Options permissionOptions()
     o.blankKeyMessage = QStringLiteral("Código de Empresa inválido. Corrija e tente novamente.");
     o.keyLookupCaption = QStringLiteral("Selecione uma Empresa ");
     o.keyLookupSql = QStringLiteral("SELECT EMPRESA AS CODIGO, NOMEABREV AS Nome FROM VIEWEMPUNIDS ORDER BY EMPRESA ");
-    o.gridHint = QStringLiteral("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção");
     o.gridWidth = 8335;
     o.fillerColumn = 1;
-    o.sortFirstDescending = true;
-    o.emptyGridShowsRow = true;
     o.capacityHandled = true;
     o.refusedDeleteMessage = QStringLiteral("Permissão não pode ser excluída, há registros associados a ela");
     o.hintIncluir = QStringLiteral("Incluir um novo registro na tabela Permissões");
     o.hintExcluir = QStringLiteral("Excluir um registro da tabela de Permissões");
-    o.hintFim = QStringLiteral("Terminar a execução do programa");
     o.absentButtons = {QStringLiteral("cmdAlterar")};
-    o.clearFocus = QStringLiteral("txtMatricula");
     return o;
 }
 
@@ -77,25 +70,12 @@ frmTabKQPerEmp::frmTabKQPerEmp(QWidget *parent)
     // The check keeps two characters of what is typed.
     keyField()->setMaxLength(3);
 
-    GridColumn date{QStringLiteral("Ult. Atual."), 4, {}, [](const platform::Recordset &rs) {
-                        return access::storedDate(rs.value(3)).toString(QStringLiteral("dd/MM/yyyy"));
-                    }};
-    // The hidden sort key of the date runs backwards: text columns sort descending first, the
-    // date ascending first.
-    GridColumn dateKey{QString(), 1, {}, [](const platform::Recordset &rs) {
-                           const QDate d = access::storedDate(rs.value(3));
-                           return d.isValid() ? QString::number(99999999 - d.toString(QStringLiteral("yyyyMMdd")).toInt())
-                                              : QString();
-                       }};
-    dateKey.hidden = true;
     setGridColumns({{QStringLiteral("Empresa"), 1, QStringLiteral("Empresa"), {}},
                     {QStringLiteral("Descrição"), 1, QStringLiteral("Nome"), {}},
-                    date,
+                    changeDateColumn(QStringLiteral("Ult. Atual.")),
                     {QString(), 4, QStringLiteral("Matricula"), {}},
-                    dateKey});
-    finishSetup();
-    setTabOrder(userScope()->edit(), keyField());
-    userScope()->edit()->setFocus();
+                    changeDateSortKey()});
+    finishUserSetup();
 }
 
 QString frmTabKQPerEmp::userF3Caption() const
@@ -180,16 +160,16 @@ void frmTabKQPerEmp::written()
     reloadGrid();
 }
 
-bool frmTabKQPerEmp::keyPressed(QWidget *control, QKeyEvent *event)
+QString frmTabKQPerEmp::keyF3Caption() const
 {
-    if (event->key() == Qt::Key_F3 && control == keyField()) {
-        services::ShowLookup(QStringLiteral("Selecione uma Empresa com permissão previamente cadastrada"),
-                             QStringLiteral("SELECT EMPRESA as Codigo, NOMEABREV as Nome FROM VIEWEMPUNIDS WHERE EXISTS "
-                                            "(SELECT PERMISSAOKQ.CODIGOEMP FROM PERMISSAOKQ "
-                                            "WHERE PERMISSAOKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA) ORDER BY 1"));
-        return true;
-    }
-    return UserScopedWindow::keyPressed(control, event);
+    return QStringLiteral("Selecione uma Empresa com permissão previamente cadastrada");
+}
+
+QString frmTabKQPerEmp::keyF3Sql() const
+{
+    return QStringLiteral("SELECT EMPRESA as Codigo, NOMEABREV as Nome FROM VIEWEMPUNIDS WHERE EXISTS "
+                          "(SELECT PERMISSAOKQ.CODIGOEMP FROM PERMISSAOKQ "
+                          "WHERE PERMISSAOKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA) ORDER BY 1");
 }
 
 } // namespace admin

@@ -17,6 +17,8 @@ public:
 protected:
     QString userF3Caption() const override;
     QString userF3Sql() const override;
+    QString keyF3Caption() const override;
+    QString keyF3Sql() const override;
     bool keyRule(const QString &key) override;
     Statement rowStatement(const QString &key) override;
     Statement insertStatement() override;
@@ -26,7 +28,6 @@ protected:
     void gridRowToFields(int row) override;
     void clearExtra() override;
     void written() override;
-    bool keyPressed(QWidget *control, QKeyEvent *event) override;
 
 private:
     QLabel *m_companyName = nullptr;

@@ -5,7 +5,9 @@
 
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
+#include "platform/PrintSurface.h"
 #include "services/LookupDialog.h"
+#include "services/ReportPage.h"
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
@@ -129,6 +131,15 @@ struct AdminFixture
     {
         platform::FlexGrid *g = d->grid();
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 0)).center());
+    }
+    // Queries and prints on `printer`, the print dialog as it first opens.
+    void printQuery(platform::PrintSurface &printer)
+    {
+        platform::setPrinter(&printer);
+        services::printDialogSettings() = platform::PrintSettings();
+        click(QStringLiteral("cmdConsultar"));
+        click(QStringLiteral("cmdImprimir"));
+        platform::setPrinter(nullptr);
     }
     void doubleClickRow(int row)
     {

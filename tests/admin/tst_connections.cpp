@@ -84,11 +84,7 @@ private slots:
     {
         Fixture f(Rows);
         platform::RecordingPrintSurface printer;
-        platform::setPrinter(&printer);
-        services::printDialogSettings() = platform::PrintSettings();
-        f.click("cmdConsultar");
-        f.click("cmdImprimir");
-        platform::setPrinter(nullptr);
+        f.printQuery(printer);
         QCOMPARE(printer.documentsEnded(), 1);
         const QString company = services::session().CurrentCompanyName;
         QCOMPARE(printer.line(0, 1).left(11 + company.size()), QStringLiteral("KQ -1.1.5- ") + company);

@@ -110,12 +110,8 @@ private slots:
     {
         Fixture f(Catalogue);
         platform::RecordingPrintSurface printer;
-        platform::setPrinter(&printer);
-        services::printDialogSettings() = platform::PrintSettings();
         f.w->setText("txtFuncaoInicial", "Contagens");
-        f.click("cmdConsultar");
-        f.click("cmdImprimir");
-        platform::setPrinter(nullptr);
+        f.printQuery(printer);
         QCOMPARE(printer.documentsEnded(), 1);
         const QString company = services::session().CurrentCompanyName;
         QCOMPARE(printer.line(0, 1).left(5 + company.size()), QStringLiteral("KQ - ") + company);
