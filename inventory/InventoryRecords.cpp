@@ -11,16 +11,6 @@ namespace inventory {
 
 namespace {
 
-bool allDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 qint64 countFrom(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
@@ -42,6 +32,24 @@ QString Statement::inlined() const
             out += c;
     }
     return out;
+}
+
+bool allDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+QString rightTrimmed(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == u' ')
+        --n;
+    return s.left(n);
 }
 
 QString openDate()
@@ -259,27 +267,32 @@ EntryState InventoryRecords::entry(const EntryKey &key)
 
 // ---- control totals ----------------------------------------------------------------------------
 
-ControlTotals InventoryRecords::locationTotals(const QString &number, const QString &count, const QString &location)
+// The location's totals when `location` is given, else the inventory's.
+ControlTotals InventoryRecords::controlTotals(const QString &number, const QString &count, const QString *location)
 {
     ControlTotals t;
     {
         Recordset rs = m_db.openRecordset(
             QStringLiteral("SELECT ") + modCode::SumOfTextColumn(QStringLiteral("AINVH_QTD_ITEN_INF"))
                 + QStringLiteral(" AS TOTALITENS, SUM(AINVH_SOMA_QTD_INF) AS TOTALQTD FROM ADMAINVH"
-                                 " WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?"
-                                 " AND AINVH_LOCALIZACAO = ?"),
-            keyOf(number, location));
+                                 " WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?")
+                + (location ? QStringLiteral(" AND AINVH_LOCALIZACAO = ?") : QString()),
+            location ? keyOf(number, *location) : keyOf(number));
         if (!rs.eof() && !rs.value(0).isNull() && !rs.value(1).isNull()) {
             t.hasHeader = true;
             t.typedItems = countFrom(rs.value(0));
             t.typedSum = quantityFromDb(rs.value(1));
         }
     }
+    QVariantList params{m_company, m_unit, number, count};
+    if (location)
+        params << *location;
     Recordset rs = m_db.openRecordset(
         QStringLiteral("SELECT COUNT(*) AS TOTALITENS, SUM(AINVE_QTD_ESTOQUE) AS TOTALQTD FROM ADMAINVE"
                        " WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ? AND AINVE_INVENTARIO = ?"
-                       " AND AINVE_CONTAGEM = ? AND AINVE_LOCALIZACAO = ?"),
-        {m_company, m_unit, number, count, location});
+                       " AND AINVE_CONTAGEM = ?")
+            + (location ? QStringLiteral(" AND AINVE_LOCALIZACAO = ?") : QString()),
+        params);
     if (!rs.eof() && !rs.value(0).isNull() && !rs.value(1).isNull()) {
         t.countedItems = countFrom(rs.value(0));
         t.countedSum = quantityFromDb(rs.value(1));
@@ -287,31 +300,14 @@ ControlTotals InventoryRecords::locationTotals(const QString &number, const QStr
     return t;
 }
 
+ControlTotals InventoryRecords::locationTotals(const QString &number, const QString &count, const QString &location)
+{
+    return controlTotals(number, count, &location);
+}
+
 ControlTotals InventoryRecords::inventoryTotals(const QString &number, const QString &count)
 {
-    ControlTotals t;
-    {
-        Recordset rs = m_db.openRecordset(
-            QStringLiteral("SELECT ") + modCode::SumOfTextColumn(QStringLiteral("AINVH_QTD_ITEN_INF"))
-                + QStringLiteral(" AS TOTALITENS, SUM(AINVH_SOMA_QTD_INF) AS TOTALQTD FROM ADMAINVH"
-                                 " WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?"),
-            keyOf(number));
-        if (!rs.eof() && !rs.value(0).isNull() && !rs.value(1).isNull()) {
-            t.hasHeader = true;
-            t.typedItems = countFrom(rs.value(0));
-            t.typedSum = quantityFromDb(rs.value(1));
-        }
-    }
-    Recordset rs = m_db.openRecordset(
-        QStringLiteral("SELECT COUNT(*) AS TOTALITENS, SUM(AINVE_QTD_ESTOQUE) AS TOTALQTD FROM ADMAINVE"
-                       " WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ? AND AINVE_INVENTARIO = ?"
-                       " AND AINVE_CONTAGEM = ?"),
-        {m_company, m_unit, number, count});
-    if (!rs.eof() && !rs.value(0).isNull() && !rs.value(1).isNull()) {
-        t.countedItems = countFrom(rs.value(0));
-        t.countedSum = quantityFromDb(rs.value(1));
-    }
-    return t;
+    return controlTotals(number, count, nullptr);
 }
 
 // ---- the counting sheet's grid ----------------------------------------------------------------

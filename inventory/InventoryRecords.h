@@ -47,6 +47,10 @@ QString inventoryNumber(const QString &typed);
 QString countDigit(const QString &typed);
 // A key text as typed: apostrophes become blanks, padded with blanks (or cut) to the width.
 QString keyText(const QString &typed, int width);
+// True when the text is not empty and holds the digits 0-9 only.
+bool allDigits(const QString &text);
+// The text without its trailing blanks (leading blanks stay).
+QString rightTrimmed(const QString &s);
 
 // A quantity as the database gives it (a number, or its text in the database's form).
 Quantity quantityFromDb(const QVariant &value);
@@ -256,6 +260,7 @@ private:
     QVariantList keyOf(const QString &number) const;
     QVariantList keyOf(const QString &number, const QString &location) const;
     QVariantList keyOf(const EntryKey &key) const;
+    ControlTotals controlTotals(const QString &number, const QString &count, const QString *location);
     // The counted totals of the location and count inside the open transaction.
     void countedTotals(const EntryKey &key, qint64 *items, Quantity *sum);
     void storeHeaderTotals(const EntryKey &key, const TypedTotals &typed, qint64 countedItems, Quantity countedSum);

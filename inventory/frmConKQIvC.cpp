@@ -3,7 +3,6 @@
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
 #include "platform/Workstation.h"
-#include "services/ModKQ.h"
 #include "services/Session.h"
 #include "services/WindowDescription.h"
 
@@ -16,22 +15,7 @@ namespace inventory {
 
 namespace {
 
-const QString Shown = QStringLiteral("##,###,##0.000");
-const QString Plain = QStringLiteral("#######0.000");
 const QString Missing = QStringLiteral("Itens que faltam na Contagem ");
-
-QString rightTrimmed(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == u' ')
-        --n;
-    return s.left(n);
-}
-
-QString lit(const QString &v)
-{
-    return platform::sqlLiteral(v);
-}
 
 } // namespace
 
@@ -50,83 +34,13 @@ const services::WindowDescription &frmConKQIvC::description()
 
 KQ_REGISTER_WINDOW(frmConKQIvC::description())
 
-frmConKQIvC::frmConKQIvC(QWidget *parent) : QueryWindow([] {
-    Options o(frmConKQIvC::description());
-    o.exportMinimum = 2;
-    o.printValidates = true;
-    o.sortFirstDescending = true;
-    o.fillerColumn = 8;
-    o.gridWidth = 14495;
-    return o;
-}(), parent)
+frmConKQIvC::frmConKQIvC(QWidget *parent) : ComparisonWindow(comparisonOptions(description()), parent)
 {
-    defaultUnit = ModKQ::GetDefaultUnit();
-    const auto inventorySql = [this] {
-        return QStringLiteral("SELECT DISTINCT AINVH_INVENTARIO AS Codigo, ' ' AS Nome FROM ADMAINVH WHERE AINVH_EMPRESA = ")
-            + lit(session().CurrentCompany) + QStringLiteral(" AND AINVH_UNIDADE = ") + lit(defaultUnit)
-            + QStringLiteral(" ORDER BY 1");
-    };
-    const auto countSql = [this] {
-        return QStringLiteral("SELECT DISTINCT AINVE_CONTAGEM AS Codigo, ' ' AS Nome FROM ADMAINVE WHERE AINVE_EMPRESA = ")
-            + lit(session().CurrentCompany) + QStringLiteral(" AND AINVE_UNIDADE = ") + lit(defaultUnit)
-            + QStringLiteral(" AND AINVE_INVENTARIO = ") + lit(text(QStringLiteral("txtNumInventario")))
-            + QStringLiteral(" ORDER BY 1");
-    };
-    // Locations and items with entries of the inventory in either count as typed.
-    const auto entryCondition = [this](const QString &column) {
-        return QStringLiteral(" AND EXISTS (SELECT AINVE_COD_ITEM FROM ADMAINVE WHERE AINVE_EMPRESA = ")
-            + lit(session().CurrentCompany) + QStringLiteral(" AND AINVE_UNIDADE = ") + lit(defaultUnit)
-            + QStringLiteral(" AND AINVE_INVENTARIO = ") + lit(text(QStringLiteral("txtNumInventario")))
-            + QStringLiteral(" AND (AINVE_CONTAGEM = ") + lit(text(QStringLiteral("txtContagem1")))
-            + QStringLiteral(" OR AINVE_CONTAGEM = ") + lit(text(QStringLiteral("txtContagem2"))) + u')' + column + u')';
-    };
-    const auto locationSql = [this, entryCondition] {
-        return QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS Nome FROM GRLALOCA WHERE ALOCA_EMPRESA = ")
-            + lit(session().CurrentCompany) + QStringLiteral(" AND ALOCA_UNIDADE = ") + lit(defaultUnit)
-            + entryCondition(QStringLiteral(" AND AINVE_LOCALIZACAO = ALOCA_LOCALIZACAO")) + QStringLiteral(" ORDER BY 1");
-    };
-    const auto itemSql = [entryCondition] {
-        return QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome FROM ENGAITCD WHERE 1 = 1")
-            + entryCondition(QStringLiteral(" AND AINVE_COD_ITEM = AITCD_COD_ITEM")) + QStringLiteral(" ORDER BY 1");
-    };
-
-    Field number;
-    number.name = QStringLiteral("txtNumInventario");
-    number.caption = QStringLiteral("Inventário a Comparar");
-    number.width = 10;
-    number.hint = QStringLiteral("Informe o número do inventário. F2- Consulta Inventários ");
-    number.validate = [this] { return checkInventory(); };
-    number.f2 = F2Kind::Lookup;
-    number.lookupCaption = QStringLiteral("Selecione um Inventário");
-    number.lookupSql = inventorySql;
-    addField(number);
-    for (int which = 1; which <= 2; ++which) {
-        Field count;
-        count.name = QStringLiteral("txtContagem") + QString::number(which);
-        count.caption = which == 1 ? QStringLiteral("Contagem") : QStringLiteral("e");
-        count.width = 1;
-        count.hint = QStringLiteral("Informe o número da contagem do inventário. F2- Consulta contagens do Inventário");
-        count.validate = [this, which] { return checkCount(which); };
-        count.f2 = F2Kind::Lookup;
-        count.lookupCaption = QStringLiteral("Selecione uma Contagem para o Inventário");
-        count.lookupSql = countSql;
-        addField(count);
-    }
-    addRange(QStringLiteral("txtLocalInicial"), QStringLiteral("txtLocalFinal"), QStringLiteral("Localização"), 10,
-             QStringLiteral("Informe a Localização inicial. F2 - Consulta Localizações."),
-             QStringLiteral("Informe a Localização final. F2 - Consulta Localizações."),
-             QStringLiteral("A localização inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
-    addRange(QStringLiteral("txtProdutoInicial"), QStringLiteral("txtProdutoFinal"), QStringLiteral("Código do Item"), 16,
-             QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."),
-             QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."),
-             QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"), false);
-    for (const char *name : {"txtLocalInicial", "txtLocalFinal", "txtProdutoInicial", "txtProdutoFinal"}) {
-        Field *f = field(QString::fromLatin1(name));
-        const bool location = name[3] == 'L';
-        f->f2 = F2Kind::Lookup;
-        f->lookupCaption = location ? QStringLiteral("Selecione uma Localização") : QStringLiteral("Selecione um Código de Item");
-        f->lookupSql = location ? std::function<QString()>(locationSql) : std::function<QString()>(itemSql);
-    }
+    addInventoryField(QStringLiteral("Inventário a Comparar"));
+    for (int which = 1; which <= 2; ++which)
+        addCountField(which, which == 1 ? QStringLiteral("Contagem") : QStringLiteral("e"),
+                      [this, which] { return checkCount(which); });
+    addRanges();
 
     OptionGroup grouping;
     grouping.name = QStringLiteral("optResumo");
@@ -155,46 +69,20 @@ frmConKQIvC::frmConKQIvC(QWidget *parent) : QueryWindow([] {
 
 frmConKQIvC::~frmConKQIvC() = default;
 
-bool frmConKQIvC::checkInventory()
-{
-    Field *f = field(QStringLiteral("txtNumInventario"));
-    const QString number = inventoryNumber(f->value());
-    if (number.isEmpty()) {
-        refuse(*f, QStringLiteral("Número inválido. Verique e corrija"));
-        return false;
-    }
-    f->setValue(number);
-    InventoryRecords records(session().db(), session().CurrentCompany, defaultUnit);
-    if (!records.state(number).hasHeaders) {
-        refuse(*f, QStringLiteral("Número de inventário não cadastrado. Verique e corrija"));
-        return false;
-    }
-    return true;
-}
-
 bool frmConKQIvC::checkCount(int which)
 {
-    Field *f = field(QStringLiteral("txtContagem") + QString::number(which));
     QRadioButton *missing = group(QStringLiteral("optItens"))->button(which + 1);
     missing->setText(Missing);
-    const QString count = countDigit(f->value());
-    if (count.isEmpty()) {
-        refuse(*f, QStringLiteral("Número inválido. Verique e corrija"));
+    const QString count = acceptCount(which);
+    if (count.isEmpty())
         return false;
-    }
-    f->setValue(count);
-    InventoryRecords records(session().db(), session().CurrentCompany, defaultUnit);
-    if (!records.hasCount(inventoryNumber(text(QStringLiteral("txtNumInventario"))), count)) {
-        refuse(*f, QStringLiteral("Contagem de inventário não cadastrada. Verique e corrija"));
-        return false;
-    }
     if (which == 2) {
         // An empty first count counts as "0".
         QString first = countDigit(text(QStringLiteral("txtContagem1")));
         if (first.isEmpty())
             first = QStringLiteral("0");
         if (count == first) {
-            refuse(*f, QStringLiteral("Contagens de inventário iguais. Verique e corrija"));
+            refuse(*field(QStringLiteral("txtContagem2")), QStringLiteral("Contagens de inventário iguais. Verique e corrija"));
             return false;
         }
     }
@@ -210,10 +98,7 @@ CountComparison frmConKQIvC::comparison() const
     c.number = text(QStringLiteral("txtNumInventario"));
     c.first = text(QStringLiteral("txtContagem1"));
     c.second = text(QStringLiteral("txtContagem2"));
-    c.ranges.locationFrom = text(QStringLiteral("txtLocalInicial"));
-    c.ranges.locationTo = text(QStringLiteral("txtLocalFinal"));
-    c.ranges.itemFrom = text(QStringLiteral("txtProdutoInicial"));
-    c.ranges.itemTo = text(QStringLiteral("txtProdutoFinal"));
+    c.ranges = ranges();
     c.grouping = CountGrouping(std::max(0, mode(QStringLiteral("optResumo"))));
     c.selection = CountSelection(std::max(0, mode(QStringLiteral("optItens"))));
     return c;
@@ -226,25 +111,6 @@ QString frmConKQIvC::querySql()
 
 void frmConKQIvC::defineColumns()
 {
-    auto textColumn = [](const QString &title) {
-        Column c;
-        c.title = title;
-        c.sort = Sort::Text;
-        return c;
-    };
-    auto number = [](const QString &title, int key) {
-        Column c;
-        c.title = title;
-        c.number = true;
-        c.sort = Sort::Numeric;
-        c.keyColumn = key;
-        return c;
-    };
-    auto hidden = [] {
-        Column c;
-        c.hidden = true;
-        return c;
-    };
     const CountComparison c = comparison();
     setTitleRows(c.grouping == CountGrouping::None ? 1 : 2);
     const QString first = QStringLiteral("Qtd. em Cont. ") + c.first;
@@ -265,13 +131,12 @@ void frmConKQIvC::defineColumns()
     std::vector<Column> columns;
     for (const QString &t : titles)
         columns.push_back(textColumn(t));
-    columns.push_back(number(first, 9));
-    columns.push_back(number(second, 10));
-    columns.push_back(number(QStringLiteral("Diferença"), 11));
+    columns.push_back(numberColumn(first, 9));
+    columns.push_back(numberColumn(second, 10));
+    columns.push_back(numberColumn(QStringLiteral("Diferença"), 11));
     columns.push_back(textColumn(QStringLiteral("Descrição")));
-    columns.push_back(hidden());
-    columns.push_back(hidden());
-    columns.push_back(hidden());
+    for (int key = 0; key < 3; ++key)
+        columns.push_back(hiddenColumn());
     setColumns(columns);
 }
 
@@ -341,11 +206,6 @@ void frmConKQIvC::produceRows(platform::Recordset &rs, services::RowModel &rows)
 
 // ---- the report --------------------------------------------------------------------------------
 
-bool CountComparisonReport::validate()
-{
-    return m_window->validateParams();
-}
-
 int CountComparisonReport::pageHeader(services::ReportPage &page)
 {
     const CountComparison c = m_window->comparison();
@@ -370,8 +230,7 @@ int CountComparisonReport::pageHeader(services::ReportPage &page)
                          + QStringLiteral(" DE INVENTÁRIO ") + c.number + QString::fromUtf8(groupings[int(c.grouping)])
                          + selection);
     page.endLine();
-    page.at(1, QStringLiteral("LOCALIZAÇÃO DE: ") + c.ranges.locationFrom + QStringLiteral(" ATÉ ") + c.ranges.locationTo);
-    page.at(47, QStringLiteral("CÓDIGO DE ITEM DE: ") + c.ranges.itemFrom + QStringLiteral(" ATÉ ") + c.ranges.itemTo);
+    printRanges(page, c.ranges);
     page.endLine();
     page.endLine();
     switch (c.grouping) {
@@ -403,22 +262,15 @@ int CountComparisonReport::pageHeader(services::ReportPage &page)
                      + QStringLiteral("      DIFERENÇA"));
     page.endLine();
     page.rule();
-    m_rows = m_window->rowsInGridOrder();
+    takeRows();
     return 10;
-}
-
-int CountComparisonReport::rowCount() const
-{
-    return int(m_window->rowsInGridOrder().size());
 }
 
 void CountComparisonReport::printRow(services::ReportPage &page, int index)
 {
-    if (m_rows.empty())
-        m_rows = m_window->rowsInGridOrder();
     if (index == 0)
         m_groupPrinted = false;
-    const services::RowModel::Row &r = *m_rows[size_t(index)];
+    const services::RowModel::Row &r = row(index);
     const CountGrouping grouping = m_window->comparison().grouping;
     page.ensureRoom(2);
     if (r.kind == services::RowModel::Kind::Heading) {
@@ -454,11 +306,7 @@ void CountComparisonReport::printRow(services::ReportPage &page, int index)
         break;
     }
     page.at(107, r.cell(4));
-    page.at(112, services::ReportPage::rightIn(r.cell(5), 14));
-    page.at(127, services::ReportPage::rightIn(r.cell(6), 14));
-    page.at(142, services::ReportPage::rightIn(r.cell(7), 14));
-    page.endLine();
-    page.lineCounter += 1;
+    printQuantities(page, r);
 }
 
 } // namespace inventory

@@ -1,33 +1,27 @@
 #pragma once
 
-#include "inventory/InventoryComparisons.h"
-#include "services/QueryWindow.h"
-#include "services/ReportPage.h"
+#include "inventory/ComparisonWindow.h"
 
 namespace inventory {
 
 class frmConKQIvC;
 
 // The printed count-versus-count comparison: group lines and detail lines in the grid's order.
-class CountComparisonReport : public services::Report
+class CountComparisonReport : public ComparisonReport<frmConKQIvC>
 {
 public:
-    explicit CountComparisonReport(frmConKQIvC *window) : m_window(window) {}
-    bool validate() override;
+    using ComparisonReport::ComparisonReport;
     int pageHeader(services::ReportPage &page) override;   // 10 lines
-    int rowCount() const override;
     void printRow(services::ReportPage &page, int index) override;
 
 private:
-    frmConKQIvC *m_window;
-    std::vector<const services::RowModel::Row *> m_rows;
     bool m_groupPrinted = false;
 };
 
 // "Compara Contagens de Inventário": two counts of one inventory side by side, grouped by
 // location, by item or not at all, for every entry or only the items in both counts or missing
 // in one of them.
-class frmConKQIvC : public services::QueryWindow
+class frmConKQIvC : public ComparisonWindow
 {
     Q_OBJECT
 public:
@@ -46,7 +40,6 @@ protected:
     services::Report *report() override { return &m_report; }
 
 private:
-    bool checkInventory();
     bool checkCount(int which);
 
     CountComparisonReport m_report{this};

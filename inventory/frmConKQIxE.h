@@ -1,34 +1,24 @@
 #pragma once
 
-#include "inventory/InventoryComparisons.h"
-#include "services/QueryWindow.h"
-#include "services/ReportPage.h"
-
-#include <memory>
+#include "inventory/ComparisonWindow.h"
 
 namespace inventory {
 
 class frmConKQIxE;
 
 // The printed count-versus-stock comparison: one line per grid row, in the grid's order.
-class StockComparisonReport : public services::Report
+class StockComparisonReport : public ComparisonReport<frmConKQIxE>
 {
 public:
-    explicit StockComparisonReport(frmConKQIxE *window) : m_window(window) {}
-    bool validate() override;
+    using ComparisonReport::ComparisonReport;
     int pageHeader(services::ReportPage &page) override;   // 9 lines
-    int rowCount() const override;
     void printRow(services::ReportPage &page, int index) override;
-
-private:
-    frmConKQIxE *m_window;
-    std::vector<const services::RowModel::Row *> m_rows;
 };
 
 // "Compara Contagem de Inventário x Estoque": one count of an inventory beside the stock
 // balances, by item, by item and location, or by item, location and lot, for every counted row
 // or only those registered (or not registered) in stock.
-class frmConKQIxE : public services::QueryWindow
+class frmConKQIxE : public ComparisonWindow
 {
     Q_OBJECT
 public:
@@ -47,9 +37,6 @@ protected:
     services::Report *report() override { return &m_report; }
 
 private:
-    bool checkInventory();
-    bool checkCount();
-
     StockComparisonReport m_report{this};
 };
 

@@ -51,14 +51,6 @@ QString slashDate(const QString &ymd)
     return ymd.mid(6, 2) + u'/' + ymd.mid(4, 2) + u'/' + ymd.left(4);
 }
 
-QString rightTrimmed(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == u' ')
-        --n;
-    return s.left(n);
-}
-
 // A number typed in the workstation form, rounded to the thousandth; false when it is none.
 bool readQuantity(const QString &text, Quantity *q)
 {
@@ -66,16 +58,6 @@ bool readQuantity(const QString &text, Quantity *q)
     if (!ws::toCurrency(text.trimmed(), &value))
         return false;
     *q = value.rounded(3);
-    return true;
-}
-
-bool allDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
     return true;
 }
 
@@ -382,23 +364,41 @@ Stamp frmMovKQInv::stamp() const
 
 // ---- the checks --------------------------------------------------------------------------------
 
+bool frmMovKQInv::checked(const std::function<bool()> &check)
+{
+    // A database failure has had its report; the field is not refused for it.
+    bool ok = true;
+    guarded([&] { ok = check(); });
+    return ok;
+}
+
+bool frmMovKQInv::refused(QWidget *field, const QString &message)
+{
+    refuse(field, message);
+    return false;
+}
+
+bool frmMovKQInv::passed(QLabel *label, QWidget *next)
+{
+    accept(label);
+    if (!checking())
+        next->setFocus();
+    return true;
+}
+
 bool frmMovKQInv::checkNumber()
 {
     Ui &ui = *m_ui;
-    bool ok = true;
-    guarded([&] {
+    return checked([&] {
         if (ui.txtNumInventario->text().trimmed().isEmpty()) {
             ui.txtNumInventario->setText(m_records->proposeNumber());
             if (!checking())
                 openInformation();
-            return;
+            return true;
         }
         const QString number = inventoryNumber(ui.txtNumInventario->text());
-        if (number.isEmpty()) {
-            refuse(ui.txtNumInventario, BadNumber);
-            ok = false;
-            return;
-        }
+        if (number.isEmpty())
+            return refused(ui.txtNumInventario, BadNumber);
         ui.txtNumInventario->setText(number);
         loadGrid();
         if (!checking())
@@ -407,8 +407,7 @@ bool frmMovKQInv::checkNumber()
             m_infoFound = false;
             openInformation();
             // An action stops here: the information window has the sheet disabled.
-            ok = !checking();
-            return;
+            return !checking();
         }
         m_infoFound = true;
         const InventoryState state = m_records->state(number);
@@ -418,69 +417,52 @@ bool frmMovKQInv::checkNumber()
         ui.cmdExcluirInventario->setEnabled(m_inventoryOpen);
         if (state.closed)
             platform::prompter().message(Closed, Prompter::Icon::Warning);
-        accept(ui.lblNumInventario);
-        if (!checking())
-            ui.txtContagem->setFocus();
+        return passed(ui.lblNumInventario, ui.txtContagem);
     });
-    return ok;
 }
 
 bool frmMovKQInv::checkCount()
 {
     Ui &ui = *m_ui;
-    bool ok = true;
-    guarded([&] {
+    return checked([&] {
         if (ui.txtContagem->text().trimmed().isEmpty()) {
             ui.txtContagem->setText(m_records->proposeCount(inventoryNumber(ui.txtNumInventario->text())));
             if (!checking())
                 ui.txtLocalizacao->setFocus();
-            return;
+            return true;
         }
         const QString count = countDigit(ui.txtContagem->text());
-        if (count.isEmpty()) {
-            refuse(ui.txtContagem, BadNumber);
-            ok = false;
-            return;
-        }
+        if (count.isEmpty())
+            return refused(ui.txtContagem, BadNumber);
         ui.txtContagem->setText(count);
         loadGrid();
         if (!checking()) {
             recalcTotals(u'I');
             recalcTotals(u'L');
         }
-        accept(ui.lblContagem);
-        if (!checking())
-            ui.txtLocalizacao->setFocus();
+        return passed(ui.lblContagem, ui.txtLocalizacao);
     });
-    return ok;
 }
 
 bool frmMovKQInv::checkLocation()
 {
     Ui &ui = *m_ui;
-    bool ok = true;
-    guarded([&] {
+    return checked([&] {
         QString text = ui.txtLocalizacao->text();
         ModConverte::AposToSpace(text);
-        if (text.trimmed().isEmpty()) {
-            refuse(ui.txtLocalizacao, QStringLiteral("Código de Localização inválido, não pode estar em branco."));
-            ok = false;
-            return;
-        }
+        if (text.trimmed().isEmpty())
+            return refused(ui.txtLocalizacao, QStringLiteral("Código de Localização inválido, não pode estar em branco."));
         const QString location = modCode::PadKey(text, LocationWidth);
         ui.txtLocalizacao->setText(location);
-        if (!m_records->isCountableLocation(location)) {
-            refuse(ui.txtLocalizacao, QStringLiteral("Código de Localização inválido, verifique e corrija."));
-            ok = false;
-            return;
-        }
+        if (!m_records->isCountableLocation(location))
+            return refused(ui.txtLocalizacao, QStringLiteral("Código de Localização inválido, verifique e corrija."));
         accept(ui.lblLocalizacao);
         if (!checking()) {
             recalcTotals(u'L');
             ui.txtItensLoc->setFocus();
         }
+        return true;
     });
-    return ok;
 }
 
 bool frmMovKQInv::checkTypedItems()
@@ -529,18 +511,14 @@ bool frmMovKQInv::checkTypedSum()
 bool frmMovKQInv::checkItem()
 {
     Ui &ui = *m_ui;
-    bool ok = true;
-    guarded([&] {
+    return checked([&] {
         ui.lblDescProduto->clear();
         ui.lblDescProcedencia->clear();
         ui.lblDescUnidMedida->clear();
         QString text = ui.txtCodigoItem->text();
         ModConverte::AposToSpace(text);
-        if (text.trimmed().isEmpty()) {
-            refuse(ui.txtCodigoItem, QStringLiteral("Código de Item inválido. Verique e corrija"));
-            ok = false;
-            return;
-        }
+        if (text.trimmed().isEmpty())
+            return refused(ui.txtCodigoItem, QStringLiteral("Código de Item inválido. Verique e corrija"));
         const QString item = modCode::PadKey(text, ItemWidth);
         if (ui.txtCodigoItem->text() != item) {
             // Padding the item is no change of item: the lot and quantity stay.
@@ -548,37 +526,25 @@ bool frmMovKQInv::checkItem()
             ui.txtCodigoItem->setText(item);
         }
         const auto info = m_records->countableItem(item);
-        if (!info) {
-            refuse(ui.txtCodigoItem, QStringLiteral("Código do Item não cadastrado. Verifique e corrija"));
-            ok = false;
-            return;
-        }
+        if (!info)
+            return refused(ui.txtCodigoItem, QStringLiteral("Código do Item não cadastrado. Verifique e corrija"));
         ui.lblDescProduto->setText(rightTrimmed(info->description));
         ui.lblDescProcedencia->setText(info->origin);
         ui.lblDescUnidMedida->setText(rightTrimmed(info->unitOfMeasure));
-        accept(ui.lblCodigoItem);
-        if (!checking())
-            ui.txtLote->setFocus();
+        return passed(ui.lblCodigoItem, ui.txtLote);
     });
-    return ok;
 }
 
 bool frmMovKQInv::checkLot()
 {
     Ui &ui = *m_ui;
-    bool ok = true;
-    guarded([&] {
+    return checked([&] {
         ui.txtLote->setText(keyText(ui.txtLote->text(), LotWidth));
         const EntryState entry = m_records->entry(currentKey());
-        if (entry.found && entry.headerClosed) {
-            refuse(ui.txtNumInventario, QStringLiteral("Inventário encerrado. Verique e corrija"));
-            ok = false;
-            return;
-        }
+        if (entry.found && entry.headerClosed)
+            return refused(ui.txtNumInventario, QStringLiteral("Inventário encerrado. Verique e corrija"));
         if (entry.found && entry.entryClosed) {
-            refuse(ui.txtCodigoItem, QStringLiteral("Registro do Inventário encerrado. Verique e corrija"));
-            ok = false;
-            return;
+            return refused(ui.txtCodigoItem, QStringLiteral("Registro do Inventário encerrado. Verique e corrija"));
         }
         if (entry.found) {
             if (!checking())
@@ -588,11 +554,8 @@ bool frmMovKQInv::checkLot()
             setEditButtons(true, false);
         }
         ui.cmdExcluirInventario->setEnabled(m_inventoryHasHeaders && m_inventoryOpen);
-        accept(ui.lblLote);
-        if (!checking())
-            ui.txtQuantidade->setFocus();
+        return passed(ui.lblLote, ui.txtQuantidade);
     });
-    return ok;
 }
 
 bool frmMovKQInv::checkQuantity()
@@ -933,16 +896,25 @@ void frmMovKQInv::finishWrite()
     m_ui->txtCodigoItem->setFocus();
 }
 
-void frmMovKQInv::include()
+bool frmMovKQInv::writeEntry(bool insert, Outcome *outcome)
 {
     if (!validateSheet() || !typedChecks())
-        return;
+        return false;
     disableInventoryButtons();
     setBusy(true);
     Quantity q;
     readQuantity(m_ui->txtQuantidade->text(), &q);
-    Outcome outcome = Outcome::Done;
-    if (!guarded([&] { outcome = m_records->insertEntry(currentKey(), q, typedTotals(), stamp()); }))
+    *outcome = Outcome::Done;
+    return guarded([&] {
+        *outcome = insert ? m_records->insertEntry(currentKey(), q, typedTotals(), stamp())
+                          : m_records->changeEntry(currentKey(), q, typedTotals(), stamp());
+    });
+}
+
+void frmMovKQInv::include()
+{
+    Outcome outcome;
+    if (!writeEntry(true, &outcome))
         return;
     if (outcome == Outcome::Locked) {
         setBusy(false);
@@ -970,14 +942,8 @@ void frmMovKQInv::include()
 
 void frmMovKQInv::alter()
 {
-    if (!validateSheet() || !typedChecks())
-        return;
-    disableInventoryButtons();
-    setBusy(true);
-    Quantity q;
-    readQuantity(m_ui->txtQuantidade->text(), &q);
-    Outcome outcome = Outcome::Done;
-    if (!guarded([&] { outcome = m_records->changeEntry(currentKey(), q, typedTotals(), stamp()); }))
+    Outcome outcome;
+    if (!writeEntry(false, &outcome))
         return;
     if (outcome == Outcome::Locked)
         platform::prompter().message(LockMessage, Prompter::Icon::Warning);

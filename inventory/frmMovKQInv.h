@@ -82,7 +82,16 @@ private:
     void showDifference(QLabel *cell, qint64 items);
     void showDifference(QLabel *cell, Quantity sum);
     void refuseQuantity(QLineEdit *field);
+    // Runs a field's check guarded against database failures; false when it refused the field.
+    bool checked(const std::function<bool()> &check);
+    // Refuses the field with the message; false.
+    bool refused(QWidget *field, const QString &message);
+    // A field that passed its check: its label shows it, and the focus moves on unless checking; true.
+    bool passed(QLabel *label, QWidget *next);
     bool typedChecks();
+    // "&Incluir" and "&Alterar" up to the write: the checks, then the entry inserted or changed.
+    // False when a check refused it or the database failed.
+    bool writeEntry(bool insert, Outcome *outcome);
     void finishWrite();
 
     std::unique_ptr<Ui> m_ui;

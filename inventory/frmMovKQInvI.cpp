@@ -32,14 +32,6 @@ QString lit(const QString &v)
     return platform::sqlLiteral(v);
 }
 
-QString rightTrimmed(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == u' ')
-        --n;
-    return s.left(n);
-}
-
 services::MaintenanceWindow::Options makeOptions(const QString &unit)
 {
     services::MaintenanceWindow::Options o(frmMovKQInvI::description());
@@ -249,10 +241,8 @@ bool frmMovKQInvI::keyCheck()
     return MaintenanceWindow::keyCheck();
 }
 
-bool frmMovKQInvI::checkRegistration()
+bool frmMovKQInvI::checkPastDate(services::DateBox *box)
 {
-    services::DateBox *box = dataField(QStringLiteral("txtDataIni"))->date;
-    box->widen();
     const QDate d = box->date();
     if (!d.isValid()) {
         refuse(box, BadDate);
@@ -263,6 +253,13 @@ bool frmMovKQInvI::checkRegistration()
         return false;
     }
     return true;
+}
+
+bool frmMovKQInvI::checkRegistration()
+{
+    services::DateBox *box = dataField(QStringLiteral("txtDataIni"))->date;
+    box->widen();
+    return checkPastDate(box);
 }
 
 bool frmMovKQInvI::checkResponsible()
@@ -318,16 +315,7 @@ bool frmMovKQInvI::checkConclusion()
         }
         return true;
     }
-    const QDate d = m_txtDataEnc->date();
-    if (!d.isValid()) {
-        refuse(m_txtDataEnc, BadDate);
-        return false;
-    }
-    if (d > modCode::ServerNow().date()) {
-        refuse(m_txtDataEnc, FutureDate);
-        return false;
-    }
-    return true;
+    return checkPastDate(m_txtDataEnc);
 }
 
 bool frmMovKQInvI::enterPressed(QWidget *control)

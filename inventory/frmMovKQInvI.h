@@ -57,6 +57,8 @@ private:
     bool checkResponsible();
     bool checkStatus();
     bool checkConclusion();
+    // A date typed in the box that is valid and not after the server's today.
+    bool checkPastDate(services::DateBox *box);
     InformationRow rowFromFields();
     Statement converted(const inventory::Statement &s) const { return {s.sql, s.params}; }
 

@@ -1,9 +1,15 @@
 #pragma once
 
 #include "inventory/InventoryRecords.h"
+#include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
+#include "tests/fixtures/TestMainFrame.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
 #include <QStringList>
+#include <QtTest>
 
 // A small inventory fixture on a fresh database: the unit's clock row, three countable locations
 // and an expedition one, items that can and cannot be counted, stock balances, statuses, users,
@@ -12,6 +18,8 @@ namespace kqtest {
 
 inline const QString Company = QStringLiteral("01");
 inline const QString Unit = QStringLiteral("UNID01  ");
+// The inventory the tests count.
+inline const QString Inv = QStringLiteral("0000000007");
 
 inline void addInventoryReferences(TestDb &t)
 {
@@ -149,29 +157,65 @@ inline QStringList invariantBreaches(TestDb &t, platform::Database &db)
 
 // Count 1 and count 2 of one inventory, a third count that no comparison may see, entries that
 // lack their item data or their location, and balances of which one holds zero.
-inline void addComparisonCounts(TestDb &t, const QString &Inv)
+inline void addComparisonCounts(TestDb &t, const QString &number)
 {
     addInventoryReferences(t);
     const QString a1 = QStringLiteral("ALMOX01"), a2 = QStringLiteral("ALMOX02");
     const QString screw = QStringLiteral("PARAFUSO-10"), plate = QStringLiteral("CHAPA-AC"), paint = QStringLiteral("TINTA-AZ");
     for (const QString &l : {a1, a2, QStringLiteral("SEMCADASTR")})
-        addHeader(t, Inv, l);
-    addEntry(t, Inv, a1, screw, {}, QStringLiteral("1"), "98");
-    addEntry(t, Inv, a1, screw, {}, QStringLiteral("2"), "100");
-    addEntry(t, Inv, a1, screw, {}, QStringLiteral("3"), "999");
-    addEntry(t, Inv, a1, plate, QStringLiteral("L1"), QStringLiteral("1"), "10");
-    addEntry(t, Inv, a1, plate, QStringLiteral("L2"), QStringLiteral("1"), "5.5");
-    addEntry(t, Inv, a2, plate, QStringLiteral("L1"), QStringLiteral("1"), "3");
-    addEntry(t, Inv, a2, paint, {}, QStringLiteral("2"), "7.25");
-    addEntry(t, Inv, a2, paint, {}, QStringLiteral("3"), "1");
-    addEntry(t, Inv, a1, QStringLiteral("SEMDADOS"), {}, QStringLiteral("1"), "4");
-    addEntry(t, Inv, a1, QStringLiteral("SEMDADOS"), {}, QStringLiteral("2"), "4");
+        addHeader(t, number, l);
+    addEntry(t, number, a1, screw, {}, QStringLiteral("1"), "98");
+    addEntry(t, number, a1, screw, {}, QStringLiteral("2"), "100");
+    addEntry(t, number, a1, screw, {}, QStringLiteral("3"), "999");
+    addEntry(t, number, a1, plate, QStringLiteral("L1"), QStringLiteral("1"), "10");
+    addEntry(t, number, a1, plate, QStringLiteral("L2"), QStringLiteral("1"), "5.5");
+    addEntry(t, number, a2, plate, QStringLiteral("L1"), QStringLiteral("1"), "3");
+    addEntry(t, number, a2, paint, {}, QStringLiteral("2"), "7.25");
+    addEntry(t, number, a2, paint, {}, QStringLiteral("3"), "1");
+    addEntry(t, number, a1, QStringLiteral("SEMDADOS"), {}, QStringLiteral("1"), "4");
+    addEntry(t, number, a1, QStringLiteral("SEMDADOS"), {}, QStringLiteral("2"), "4");
     // A location that GRLALOCA does not know: the stock comparison shows it, the count one not.
-    addEntry(t, Inv, QStringLiteral("SEMCADASTR"), screw, {}, QStringLiteral("1"), "1");
+    addEntry(t, number, QStringLiteral("SEMCADASTR"), screw, {}, QStringLiteral("1"), "1");
     addBalance(t, screw, a1, {}, QStringLiteral("100"));
     addBalance(t, screw, a2, {}, QStringLiteral("50"));
     addBalance(t, plate, a1, QStringLiteral("L1"), QStringLiteral("0"));
     addBalance(t, plate, a2, QStringLiteral("L1"), QStringLiteral("4"));
 }
+
+// Types the text into the field in place of what it held, and presses Enter.
+inline void typeEnter(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    e->selectAll();
+    e->clear();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
+// A window of the area shown in a test main frame, over a fresh database and scripted messages.
+template <class Window>
+struct OpenWindow
+{
+    TestDb db;
+    ScriptedPrompter prompts;
+    TestMainFrame frame;
+    QPointer<Window> w;
+
+    ~OpenWindow()
+    {
+        delete w;
+        QCoreApplication::processEvents();
+    }
+    // Shows the window, made once the test's rows are in, as the active one.
+    void show(Window *window)
+    {
+        w = window;
+        frame.child = w;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QApplication::setActiveWindow(w);
+    }
+    QWidget *focus() const { return QApplication::focusWidget(); }
+};
 
 } // namespace kqtest

@@ -16,12 +16,11 @@
 #include <QtTest>
 
 using namespace inventory;
+using kqtest::Inv;
 using kqtest::pad;
 using platform::Prompter;
 
 namespace {
-
-const QString Inv = QStringLiteral("0000000007");
 
 // A line of a report: texts placed at their columns (1 = the first), trailing blanks dropped.
 QString placed(std::initializer_list<std::pair<int, QString>> items)
@@ -37,41 +36,37 @@ QString placed(std::initializer_list<std::pair<int, QString>> items)
     return line;
 }
 
+// A recording printer, installed as the program's printer.
+platform::RecordingPrintSurface *recordingPrinter()
+{
+    auto *printer = new platform::RecordingPrintSurface;
+    platform::setPrinter(printer);
+    return printer;
+}
+
 QString right14(const QString &t)
 {
     return t.rightJustified(14, u' ');
 }
 
-template <class Window> struct Compare
+template <class Window> struct Compare : kqtest::OpenWindow<Window>
 {
-    kqtest::TestDb db;
-    kqtest::ScriptedPrompter prompts;
-    kqtest::TestMainFrame frame;
-    QPointer<Window> w;
+    using kqtest::OpenWindow<Window>::w;
 
     Compare()
     {
-        kqtest::addComparisonCounts(db, Inv);
-        w = new Window;
-        frame.child = w;
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        QApplication::setActiveWindow(w);
-    }
-    ~Compare()
-    {
-        delete w;
-        QCoreApplication::processEvents();
+        kqtest::addComparisonCounts(this->db, Inv);
+        this->show(new Window);
     }
     QLineEdit *f(const char *name) { return w->field(QString::fromUtf8(name))->edit(); }
-    void typeEnter(const char *name, const QString &text)
+    void typeEnter(const char *name, const QString &text) { kqtest::typeEnter(f(name), text); }
+    // Inventory 7 and the counts given, each with Enter.
+    void counts(const QString &first, const QString &second = QString())
     {
-        QLineEdit *e = f(name);
-        e->setFocus();
-        e->selectAll();
-        e->clear();
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
+        typeEnter("txtNumInventario", QStringLiteral("7"));
+        typeEnter("txtContagem1", first);
+        if (!second.isNull())
+            typeEnter("txtContagem2", second);
     }
     void click(const char *name) { QTest::mouseClick(w->button(QString::fromUtf8(name)), Qt::LeftButton); }
     void option(const char *group, int index) { QTest::mouseClick(w->group(QString::fromUtf8(group))->button(index), Qt::LeftButton); }
@@ -82,7 +77,6 @@ template <class Window> struct Compare
             out << w->grid()->TextMatrix(r, c).trimmed();
         return out;
     }
-    QWidget *focus() { return QApplication::focusWidget(); }
 };
 
 } // namespace
@@ -127,8 +121,7 @@ private slots:
     void stockLevels()
     {
         Compare<frmConKQIxE> c;
-        c.typeEnter("txtNumInventario", QStringLiteral("7"));
-        c.typeEnter("txtContagem1", QStringLiteral("1"));
+        c.counts(QStringLiteral("1"));
         c.click("cmdConsultar");
         platform::FlexGrid *g = c.w->grid();
         QCOMPARE(g->Rows(), 3);
@@ -167,8 +160,7 @@ private slots:
     void stockSortAndExport()
     {
         Compare<frmConKQIxE> c;
-        c.typeEnter("txtNumInventario", QStringLiteral("7"));
-        c.typeEnter("txtContagem1", QStringLiteral("1"));
+        c.counts(QStringLiteral("1"));
         c.option("optResumo", 2);
         c.typeEnter("txtLocalFinal", QStringLiteral("ALMOX02"));
         c.click("cmdConsultar");
@@ -197,11 +189,9 @@ private slots:
 
     void stockReport()
     {
-        auto *printer = new platform::RecordingPrintSurface;
-        platform::setPrinter(printer);
+        auto *printer = recordingPrinter();
         Compare<frmConKQIxE> c;
-        c.typeEnter("txtNumInventario", QStringLiteral("7"));
-        c.typeEnter("txtContagem1", QStringLiteral("1"));
+        c.counts(QStringLiteral("1"));
         c.option("optResumo", 2);
         c.click("cmdConsultar");
         c.click("cmdImprimir");
@@ -237,8 +227,7 @@ private slots:
     void countChecks()
     {
         Compare<frmConKQIvC> c;
-        c.typeEnter("txtNumInventario", QStringLiteral("7"));
-        c.typeEnter("txtContagem1", QStringLiteral("1"));
+        c.counts(QStringLiteral("1"));
         QCOMPARE(c.w->group(QStringLiteral("optItens"))->button(2)->text(), QStringLiteral("Itens que faltam na Contagem 1"));
         c.typeEnter("txtContagem2", QStringLiteral("1"));
         QCOMPARE(c.prompts.lastMessage(), QStringLiteral("Contagens de inventário iguais. Verique e corrija"));
@@ -258,9 +247,7 @@ private slots:
     void countGroupedByItem()
     {
         Compare<frmConKQIvC> c;
-        c.typeEnter("txtNumInventario", QStringLiteral("7"));
-        c.typeEnter("txtContagem1", QStringLiteral("1"));
-        c.typeEnter("txtContagem2", QStringLiteral("2"));
+        c.counts(QStringLiteral("1"), QStringLiteral("2"));
         c.click("cmdConsultar");
         platform::FlexGrid *g = c.w->grid();
         QCOMPARE(g->FixedRows(), 2);
@@ -298,12 +285,9 @@ private slots:
 
     void countReportAndExport()
     {
-        auto *printer = new platform::RecordingPrintSurface;
-        platform::setPrinter(printer);
+        auto *printer = recordingPrinter();
         Compare<frmConKQIvC> c;
-        c.typeEnter("txtNumInventario", QStringLiteral("7"));
-        c.typeEnter("txtContagem1", QStringLiteral("2"));
-        c.typeEnter("txtContagem2", QStringLiteral("1"));
+        c.counts(QStringLiteral("2"), QStringLiteral("1"));
         c.option("optResumo", 0);
         c.typeEnter("txtLocalFinal", QStringLiteral("ALMOX01"));
         c.click("cmdConsultar");

@@ -6,12 +6,10 @@
 #include <QtTest>
 
 using namespace inventory;
+using kqtest::Inv;
 using kqtest::pad;
 
 namespace {
-
-const QString Inv = QStringLiteral("0000000007");
-
 
 QString text(const StockComparisonRow &r)
 {
@@ -28,6 +26,26 @@ QString text(const CountComparisonRow &r)
 {
     return r.location.trimmed() + u'/' + r.item.trimmed() + u'/' + r.lot.trimmed() + u' ' + r.first.toString(3) + u' '
         + r.second.toString(3) + u' ' + r.difference().toString(3);
+}
+
+template <class Row>
+QStringList texts(const std::vector<Row> &rows)
+{
+    QStringList got;
+    for (const Row &r : rows)
+        got << text(r);
+    return got;
+}
+
+// A comparison of the fixture's inventory in its company and unit.
+template <class Comparison>
+Comparison comparisonOfInv()
+{
+    Comparison c;
+    c.company = kqtest::Company;
+    c.unit = kqtest::Unit;
+    c.number = Inv;
+    return c;
 }
 
 } // namespace
@@ -79,19 +97,13 @@ private slots:
         QFETCH(QStringList, rows);
         kqtest::TestDb t;
         kqtest::addComparisonCounts(t, Inv);
-        StockComparison c;
-        c.company = kqtest::Company;
-        c.unit = kqtest::Unit;
-        c.number = Inv;
+        auto c = comparisonOfInv<StockComparison>();
         c.count = count;
         c.ranges.locationTo = pad(locationTo, 10);
         c.level = StockLevel(level);
         c.selection = StockSelection(selection);
         t.db().resetStatementCount();
-        QStringList got;
-        for (const auto &r : compareWithStock(t.db(), c))
-            got << text(r);
-        QCOMPARE(got, rows);
+        QCOMPARE(texts(compareWithStock(t.db(), c)), rows);
         QCOMPARE(t.db().statementCount(), quint64(1));
     }
 
@@ -140,20 +152,14 @@ private slots:
         QFETCH(QStringList, rows);
         kqtest::TestDb t;
         kqtest::addComparisonCounts(t, Inv);
-        CountComparison c;
-        c.company = kqtest::Company;
-        c.unit = kqtest::Unit;
-        c.number = Inv;
+        auto c = comparisonOfInv<CountComparison>();
         c.first = first;
         c.second = second;
         c.ranges.itemTo = pad(itemTo, 16);
         c.grouping = CountGrouping(grouping);
         c.selection = CountSelection(selection);
         t.db().resetStatementCount();
-        QStringList got;
-        for (const auto &r : compareCounts(t.db(), c))
-            got << text(r);
-        QCOMPARE(got, rows);
+        QCOMPARE(texts(compareCounts(t.db(), c)), rows);
         QCOMPARE(t.db().statementCount(), quint64(1));
     }
 
@@ -161,10 +167,7 @@ private slots:
     {
         kqtest::TestDb t;
         kqtest::addComparisonCounts(t, Inv);
-        CountComparison c;
-        c.company = kqtest::Company;
-        c.unit = kqtest::Unit;
-        c.number = Inv;
+        auto c = comparisonOfInv<CountComparison>();
         c.first = QStringLiteral("1");
         c.second = QStringLiteral("2");
         const auto rows = compareCounts(t.db(), c);

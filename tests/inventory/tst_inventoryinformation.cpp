@@ -19,50 +19,26 @@
 
 using inventory::frmMovKQInv;
 using inventory::frmMovKQInvI;
+using kqtest::Inv;
 using kqtest::pad;
 using platform::Prompter;
 
 namespace {
 
-const QString Inv = QStringLiteral("0000000007");
-
-struct Info
+struct Info : kqtest::OpenWindow<frmMovKQInvI>
 {
-    kqtest::TestDb db;
-    kqtest::ScriptedPrompter prompts;
-    kqtest::TestMainFrame frame;
-    QPointer<frmMovKQInvI> w;
-
     Info()
     {
         kqtest::addInventoryReferences(db);
         kqtest::addHeader(db, Inv, QStringLiteral("ALMOX01"));
         kqtest::addEntry(db, Inv, QStringLiteral("ALMOX01"), QStringLiteral("PARAFUSO-10"), {}, QStringLiteral("1"), "1");
-        w = new frmMovKQInvI;
-        frame.child = w;
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        QApplication::setActiveWindow(w);
-        QCoreApplication::processEvents();
-    }
-    ~Info()
-    {
-        delete w;
+        show(new frmMovKQInvI);
         QCoreApplication::processEvents();
     }
     QLineEdit *f(const char *name) { return w->findChild<QLineEdit *>(QString::fromUtf8(name)); }
     QPushButton *b(const char *name) { return w->button(QString::fromUtf8(name)); }
-    void typeEnter(const char *name, const QString &text)
-    {
-        QLineEdit *e = f(name);
-        e->setFocus();
-        e->selectAll();
-        e->clear();
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
-    }
+    void typeEnter(const char *name, const QString &text) { kqtest::typeEnter(f(name), text); }
     void click(const char *name) { QTest::mouseClick(b(name), Qt::LeftButton); }
-    QWidget *focus() { return QApplication::focusWidget(); }
     QString today() { return modCode::ServerNow().date().toString(QStringLiteral("ddMMyyyy")); }
     // Number, date, responsible, status, objective and history, each with Enter.
     void fill(const QString &number, const QString &date, const QString &responsible, const QString &status)

@@ -14,11 +14,10 @@ using inventory::EntryKey;
 using inventory::InventoryRecords;
 using inventory::Outcome;
 using inventory::Quantity;
+using kqtest::Inv;
 using kqtest::pad;
 
 namespace {
-
-const QString Inv = QStringLiteral("0000000007");
 
 EntryKey key(const QString &location, const QString &item, const QString &lot, const QString &count,
              const QString &number = Inv)

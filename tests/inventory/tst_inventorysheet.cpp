@@ -16,20 +16,14 @@
 
 using inventory::frmMovKQInv;
 using inventory::frmMovKQInvI;
+using kqtest::Inv;
 using kqtest::pad;
 using platform::Prompter;
 
 namespace {
 
-const QString Inv = QStringLiteral("0000000007");
-
-struct Sheet
+struct Sheet : kqtest::OpenWindow<frmMovKQInv>
 {
-    kqtest::TestDb db;
-    kqtest::ScriptedPrompter prompts;
-    kqtest::TestMainFrame frame;
-    QPointer<frmMovKQInv> w;
-
     explicit Sheet(bool withInventory = true)
     {
         kqtest::addInventoryReferences(db);
@@ -43,11 +37,7 @@ struct Sheet
             kqtest::addEntry(db, Inv, QStringLiteral("ALMOX01"), QStringLiteral("CHAPA-AC"), QStringLiteral("L1"),
                              QStringLiteral("2"), "3");
         }
-        w = new frmMovKQInv;
-        frame.child = w;
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        QApplication::setActiveWindow(w);
+        show(new frmMovKQInv);
     }
     ~Sheet()
     {
@@ -75,11 +65,7 @@ struct Sheet
         QTest::keyClicks(e, text);
     }
     void enter(const char *name) { QTest::keyClick(f(name), Qt::Key_Return); }
-    void typeEnter(const char *name, const QString &text)
-    {
-        type(name, text);
-        enter(name);
-    }
+    void typeEnter(const char *name, const QString &text) { kqtest::typeEnter(f(name), text); }
     void click(const char *name) { QTest::mouseClick(b(name), Qt::LeftButton); }
     // Number, count, location, typed totals, item and lot, each with Enter.
     void key(const QString &count, const QString &location, const QString &item, const QString &lot,
@@ -94,7 +80,6 @@ struct Sheet
         typeEnter("txtLote", lot);
     }
     bool red(const char *label) { return l(label)->palette().color(QPalette::WindowText) == QColor(Qt::red); }
-    QWidget *focus() { return QApplication::focusWidget(); }
     QStringList buttonsOn()
     {
         QStringList out;

@@ -1,0 +1,214 @@
+#include "inventory/ComparisonWindow.h"
+
+#include "platform/Database.h"
+#include "services/ModKQ.h"
+#include "services/Session.h"
+
+using services::session;
+
+namespace inventory {
+
+namespace {
+
+QString lit(const QString &v)
+{
+    return platform::sqlLiteral(v);
+}
+
+QString countName(int which)
+{
+    return QStringLiteral("txtContagem") + QString::number(which);
+}
+
+} // namespace
+
+const QString ComparisonWindow::Shown = QStringLiteral("##,###,##0.000");
+const QString ComparisonWindow::Plain = QStringLiteral("#######0.000");
+
+services::QueryWindow::Options ComparisonWindow::comparisonOptions(const services::WindowDescription &description)
+{
+    Options o(description);
+    o.exportMinimum = 2;
+    o.printValidates = true;
+    o.sortFirstDescending = true;
+    o.fillerColumn = 8;
+    o.gridWidth = 14495;
+    return o;
+}
+
+ComparisonWindow::ComparisonWindow(const Options &options, QWidget *parent) : QueryWindow(options, parent)
+{
+    defaultUnit = ModKQ::GetDefaultUnit();
+}
+
+ComparisonWindow::~ComparisonWindow() = default;
+
+void ComparisonWindow::addInventoryField(const QString &caption)
+{
+    Field number;
+    number.name = QStringLiteral("txtNumInventario");
+    number.caption = caption;
+    number.width = 10;
+    number.hint = QStringLiteral("Informe o número do inventário. F2- Consulta Inventários ");
+    number.validate = [this] { return checkInventory(); };
+    number.f2 = F2Kind::Lookup;
+    number.lookupCaption = QStringLiteral("Selecione um Inventário");
+    number.lookupSql = [this] {
+        return QStringLiteral("SELECT DISTINCT AINVH_INVENTARIO AS Codigo, ' ' AS Nome FROM ADMAINVH WHERE AINVH_EMPRESA = ")
+            + lit(session().CurrentCompany) + QStringLiteral(" AND AINVH_UNIDADE = ") + lit(defaultUnit)
+            + QStringLiteral(" ORDER BY 1");
+    };
+    addField(number);
+}
+
+void ComparisonWindow::addCountField(int which, const QString &caption, std::function<bool()> validate)
+{
+    Field count;
+    count.name = countName(which);
+    count.caption = caption;
+    count.width = 1;
+    count.hint = QStringLiteral("Informe o número da contagem do inventário. F2- Consulta contagens do Inventário");
+    count.validate = std::move(validate);
+    count.f2 = F2Kind::Lookup;
+    count.lookupCaption = QStringLiteral("Selecione uma Contagem para o Inventário");
+    count.lookupSql = [this] {
+        return QStringLiteral("SELECT DISTINCT AINVE_CONTAGEM AS Codigo, ' ' AS Nome FROM ADMAINVE WHERE AINVE_EMPRESA = ")
+            + lit(session().CurrentCompany) + QStringLiteral(" AND AINVE_UNIDADE = ") + lit(defaultUnit)
+            + QStringLiteral(" AND AINVE_INVENTARIO = ") + lit(text(QStringLiteral("txtNumInventario")))
+            + QStringLiteral(" ORDER BY 1");
+    };
+    addField(count);
+    m_counts = std::max(m_counts, which);
+}
+
+QString ComparisonWindow::entryCondition(const QString &column) const
+{
+    QString counts;
+    if (m_counts == 1) {
+        counts = QStringLiteral(" AND AINVE_CONTAGEM = ") + lit(text(countName(1)));
+    } else {
+        QStringList each;
+        for (int which = 1; which <= m_counts; ++which)
+            each << QStringLiteral("AINVE_CONTAGEM = ") + lit(text(countName(which)));
+        counts = QStringLiteral(" AND (") + each.join(QStringLiteral(" OR ")) + u')';
+    }
+    return QStringLiteral(" AND EXISTS (SELECT AINVE_COD_ITEM FROM ADMAINVE WHERE AINVE_EMPRESA = ")
+        + lit(session().CurrentCompany) + QStringLiteral(" AND AINVE_UNIDADE = ") + lit(defaultUnit)
+        + QStringLiteral(" AND AINVE_INVENTARIO = ") + lit(text(QStringLiteral("txtNumInventario"))) + counts + column
+        + u')';
+}
+
+void ComparisonWindow::addRanges()
+{
+    addRange(QStringLiteral("txtLocalInicial"), QStringLiteral("txtLocalFinal"), QStringLiteral("Localização"), 10,
+             QStringLiteral("Informe a Localização inicial. F2 - Consulta Localizações."),
+             QStringLiteral("Informe a Localização final. F2 - Consulta Localizações."),
+             QStringLiteral("A localização inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
+    addRange(QStringLiteral("txtProdutoInicial"), QStringLiteral("txtProdutoFinal"), QStringLiteral("Código do Item"), 16,
+             QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."),
+             QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."),
+             QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"), false);
+    // Locations and items with entries of the inventory in the counts as typed.
+    const std::function<QString()> locationSql = [this] {
+        return QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS Nome FROM GRLALOCA WHERE ALOCA_EMPRESA = ")
+            + lit(session().CurrentCompany) + QStringLiteral(" AND ALOCA_UNIDADE = ") + lit(defaultUnit)
+            + entryCondition(QStringLiteral(" AND AINVE_LOCALIZACAO = ALOCA_LOCALIZACAO")) + QStringLiteral(" ORDER BY 1");
+    };
+    const std::function<QString()> itemSql = [this] {
+        return QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome FROM ENGAITCD WHERE 1 = 1")
+            + entryCondition(QStringLiteral(" AND AINVE_COD_ITEM = AITCD_COD_ITEM")) + QStringLiteral(" ORDER BY 1");
+    };
+    for (const char *name : {"txtLocalInicial", "txtLocalFinal", "txtProdutoInicial", "txtProdutoFinal"}) {
+        Field *f = field(QString::fromLatin1(name));
+        const bool location = name[3] == 'L';
+        f->f2 = F2Kind::Lookup;
+        f->lookupCaption = location ? QStringLiteral("Selecione uma Localização") : QStringLiteral("Selecione um Código de Item");
+        f->lookupSql = location ? locationSql : itemSql;
+    }
+}
+
+bool ComparisonWindow::checkInventory()
+{
+    Field *f = field(QStringLiteral("txtNumInventario"));
+    const QString number = inventoryNumber(f->value());
+    if (number.isEmpty()) {
+        refuse(*f, QStringLiteral("Número inválido. Verique e corrija"));
+        return false;
+    }
+    f->setValue(number);
+    InventoryRecords records(session().db(), session().CurrentCompany, defaultUnit);
+    if (!records.state(number).hasHeaders) {
+        refuse(*f, QStringLiteral("Número de inventário não cadastrado. Verique e corrija"));
+        return false;
+    }
+    return true;
+}
+
+QString ComparisonWindow::acceptCount(int which)
+{
+    Field *f = field(countName(which));
+    const QString count = countDigit(f->value());
+    if (count.isEmpty()) {
+        refuse(*f, QStringLiteral("Número inválido. Verique e corrija"));
+        return {};
+    }
+    f->setValue(count);
+    InventoryRecords records(session().db(), session().CurrentCompany, defaultUnit);
+    if (!records.hasCount(inventoryNumber(text(QStringLiteral("txtNumInventario"))), count)) {
+        refuse(*f, QStringLiteral("Contagem de inventário não cadastrada. Verique e corrija"));
+        return {};
+    }
+    return count;
+}
+
+CompareRanges ComparisonWindow::ranges() const
+{
+    CompareRanges r;
+    r.locationFrom = text(QStringLiteral("txtLocalInicial"));
+    r.locationTo = text(QStringLiteral("txtLocalFinal"));
+    r.itemFrom = text(QStringLiteral("txtProdutoInicial"));
+    r.itemTo = text(QStringLiteral("txtProdutoFinal"));
+    return r;
+}
+
+services::QueryWindow::Column ComparisonWindow::textColumn(const QString &title)
+{
+    Column c;
+    c.title = title;
+    c.sort = Sort::Text;
+    return c;
+}
+
+services::QueryWindow::Column ComparisonWindow::numberColumn(const QString &title, int keyColumn)
+{
+    Column c;
+    c.title = title;
+    c.number = true;
+    c.sort = Sort::Numeric;
+    c.keyColumn = keyColumn;
+    return c;
+}
+
+services::QueryWindow::Column ComparisonWindow::hiddenColumn()
+{
+    Column c;
+    c.hidden = true;
+    return c;
+}
+
+void printRanges(services::ReportPage &page, const CompareRanges &ranges)
+{
+    page.at(1, QStringLiteral("LOCALIZAÇÃO DE: ") + ranges.locationFrom + QStringLiteral(" ATÉ ") + ranges.locationTo);
+    page.at(47, QStringLiteral("CÓDIGO DE ITEM DE: ") + ranges.itemFrom + QStringLiteral(" ATÉ ") + ranges.itemTo);
+}
+
+void printQuantities(services::ReportPage &page, const services::RowModel::Row &row)
+{
+    page.at(112, services::ReportPage::rightIn(row.cell(5), 14));
+    page.at(127, services::ReportPage::rightIn(row.cell(6), 14));
+    page.at(142, services::ReportPage::rightIn(row.cell(7), 14));
+    page.endLine();
+    page.lineCounter += 1;
+}
+
+} // namespace inventory

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "inventory/InventoryComparisons.h"
+#include "services/QueryWindow.h"
+#include "services/ReportPage.h"
+
+namespace inventory {
+
+// What the two comparisons of an inventory's counts share on the query window kind: the
+// inventory and count fields with their lookups and checks, the location and item ranges whose
+// lookups list what the counts hold, the grid's column kinds and the quantities' forms.
+class ComparisonWindow : public services::QueryWindow
+{
+    Q_OBJECT
+public:
+    ~ComparisonWindow() override;
+
+protected:
+    // The options both windows take besides their own.
+    static Options comparisonOptions(const services::WindowDescription &description);
+    ComparisonWindow(const Options &options, QWidget *parent);
+
+    // "txtNumInventario", checked as a registered inventory.
+    void addInventoryField(const QString &caption);
+    // A count field of the inventory ("txtContagem1", ...), its lookup listing the counts of the
+    // inventory typed; `validate` checks it.
+    void addCountField(int which, const QString &caption, std::function<bool()> validate);
+    // The location and item ranges; their lookups list what the count fields as typed hold.
+    void addRanges();
+    // A count field's check: the count digit typed is written back and must be a count of the
+    // inventory. The digit, or empty text when refused.
+    QString acceptCount(int which);
+    CompareRanges ranges() const;
+
+    static Column textColumn(const QString &title);
+    static Column numberColumn(const QString &title, int keyColumn);
+    static Column hiddenColumn();
+
+    static const QString Shown;   // a quantity in the grid
+    static const QString Plain;   // its sort key
+
+private:
+    bool checkInventory();
+    // The entries of the inventory in the count fields as typed, joined on `column`.
+    QString entryCondition(const QString &column) const;
+
+    int m_counts = 0;
+};
+
+// Where a comparison's printout reads its window: the parameters' check and the grid's rows in
+// their order.
+template <class Window>
+class ComparisonReport : public services::Report
+{
+public:
+    explicit ComparisonReport(Window *window) : m_window(window) {}
+    bool validate() override { return m_window->validateParams(); }
+    int rowCount() const override { return int(m_window->rowsInGridOrder().size()); }
+
+protected:
+    void takeRows() { m_rows = m_window->rowsInGridOrder(); }
+    const services::RowModel::Row &row(int index)
+    {
+        if (m_rows.empty())
+            takeRows();
+        return *m_rows[size_t(index)];
+    }
+
+    Window *m_window;
+
+private:
+    std::vector<const services::RowModel::Row *> m_rows;
+};
+
+// The printed ranges' line of both comparisons.
+void printRanges(services::ReportPage &page, const CompareRanges &ranges);
+// The three quantities of a grid row (its cells 5 to 7) at the end of a printed line, which ends.
+void printQuantities(services::ReportPage &page, const services::RowModel::Row &row);
+
+} // namespace inventory
