@@ -51,31 +51,13 @@ RowModel::Kind modelKind(RowKind k)
 }
 
 // A written row into the row model, cell by cell with its look.
-void toModel(RowModel &model, const Row &r, int dateKeyColumn)
+void toModel(RowModel &model, Row &&r, int dateKeyColumn)
 {
-    const int n = int(r.cells.size());
-    QStringList cells, fits;
-    cells.reserve(n);
-    fits.reserve(n);
-    RowModel::Row &out = model.add(modelKind(r.kind));
-    out.bold = false;
-    out.looks.resize(size_t(n));
-    out.background = r.background;
-    for (int c = 0; c < n; ++c) {
-        const services::Cell &cell = r.cells[size_t(c)];
-        cells.append(cell.text);
-        fits.append(cell.fit);
-        RowModel::Row::Look &look = out.looks[size_t(c)];
-        look.align = cell.align;
-        look.bold = cell.bold;
-        look.shaded = cell.shaded;
-        look.fit = !cell.fit.isEmpty();
-    }
-    out.cells = std::move(cells);
-    out.fits = std::move(fits);
+    const RowKind kind = r.kind;
+    RowModel::Row &out = services::appendCellRow(model, modelKind(kind), std::move(r));
     // The start date of an order sorts in date order.
-    if (dateKeyColumn >= 0 && r.kind == RowKind::Order) {
-        const QString d = r.cells[4].text;
+    if (dateKeyColumn >= 0 && kind == RowKind::Order) {
+        const QString d = out.cells[4];
         out.setKey(4, d.mid(6, 4) + d.mid(3, 2) + d.left(2));
     }
 }
@@ -495,10 +477,10 @@ void frmConKQOpa::produceRows(platform::Recordset &rs, RowModel &rows)
     walkOpCosts(out, [&](OpCostRecord &r) { return reader.next(r); }, std::ref(describe));
     const int keyCol = m_resumo == Order ? m_columns : -1;
     rows.reserve(int(out.rows.size()) + 3);
-    for (const Row &r : out.rows)
-        toModel(rows, r, keyCol);
-    for (const Row &r : out.grandTotalRows())
-        toModel(rows, r, -1);
+    for (Row &r : out.rows)
+        toModel(rows, std::move(r), keyCol);
+    for (Row &r : out.grandTotalRows())
+        toModel(rows, std::move(r), -1);
 }
 
 void frmConKQOpa::finishGridExtra()

@@ -338,6 +338,20 @@ QString &ExpandYear(QString &text)
 
 // ---- Numbers --------------------------------------------------------------------------------
 
+bool IsNumberValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QVariant DbNumber(const QVariant &value)
 {
     if (!dbUsesPoint() || value.isNull() || !value.isValid())
@@ -398,30 +412,13 @@ platform::Currency DbCurrency(const QVariant &value)
 {
     // A number the driver gives as a number needs no decimal-separator rule (DbNumber gives it
     // back unchanged).
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
+    if (IsNumberValue(value))
         return platform::Currency::fromVariant(value, 4);
-    default:
-        break;
-    }
     const QVariant v = DbNumber(value);
     if (v.isNull() || !v.isValid())
         return {};
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (IsNumberValue(v) || v.typeId() == QMetaType::Float)
         return platform::Currency::fromVariant(v, 4);
-    default:
-        break;
-    }
     platform::Currency c;
     if (!ws::toCurrency(v.toString(), &c))
         typeMismatch();

@@ -45,6 +45,8 @@ QString &ExpandYear(QString &text);
 
 // ---- Numbers ------------------------------------------------------------------------------
 
+// Whether the driver gave the value as a number (an integer or a double) rather than a text.
+bool IsNumberValue(const QVariant &value);
 // A number that the database returned, as a number when the database uses "." and the text
 // uses it too; otherwise the value unchanged.
 QVariant DbNumber(const QVariant &value);

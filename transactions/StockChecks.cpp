@@ -49,16 +49,9 @@ QString valueList(bool sum)
 
 Currency readNumber(const QVariant &value, int decimals)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
+    if (modCode::IsNumberValue(value))
         return Currency::fromVariant(value, decimals);
-    default:
-        return modCode::DbCurrency(value).rounded(decimals);
-    }
+    return modCode::DbCurrency(value).rounded(decimals);
 }
 
 bool fitsValueColumn(Currency value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/fixtures/CostColumns.h"
 #include "tests/fixtures/TestDb.h"
 
 #include <QHash>
@@ -54,16 +55,7 @@ inline void addMovement(TestDb &db, const QString &item, const QString &doc, con
                         const QString &application = QString(), const QString &company = QStringLiteral("01"))
 {
     QStringList cols, vals;
-    const char *comps[8] = {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
-    QHash<QString, QString> given;
-    for (const QString &kv : values.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        given.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
-    for (const char *comp : comps)
-        for (int c = 1; c <= 3; ++c) {
-            const QString name = QStringLiteral("%1_0%2").arg(QLatin1String(comp)).arg(c);
-            cols << QStringLiteral("ATRNS_VALOR_") + name;
-            vals << given.value(name, QStringLiteral("0"));
-        }
+    addCostColumns(cols, vals, givenValues(values), QStringLiteral("ATRNS_VALOR_"));
     db.exec(QStringLiteral("INSERT INTO ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, ATRNS_DOCUMENTO, "
                            "ATRNS_NUM_DOCUM, ATRNS_LOCALIZACAO, ATRNS_LOTE, ATRNS_DATA, ATRNS_HORA, ATRNS_QTD_ESTOQUE, "
                            "ATRNS_SINAL, ATRNS_APLICACAO, %1) VALUES ('%2', 'UNID01  ', '%3', '%4', '%5', 'ALMOX01   ', "

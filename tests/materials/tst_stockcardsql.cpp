@@ -5,6 +5,7 @@
 #include "platform/Database.h"
 #include "services/Session.h"
 #include "tests/materials/MaterialsFixture.h"
+#include "tests/fixtures/ShowRows.h"
 
 #include <QtTest>
 
@@ -57,21 +58,15 @@ Run run(const StockCardQuery &q, StockCardLayout layout = {})
 }
 
 // A row as "kind: cell|cell|..." over the given columns, texts right-trimmed.
+const char *const Kinds[] = {"header", "heading", "item", "line", "period", "final", "group", "blank", "grand"};
 QString show(const Row &r, std::initializer_list<int> cols)
 {
-    static const char *const kinds[] = {"header", "heading", "item", "line", "period", "final", "group", "blank", "grand"};
-    QStringList cells;
-    for (int c : cols)
-        cells << trimRight(r.cells[size_t(c)].text);
-    return QLatin1String(kinds[int(r.kind)]) + QStringLiteral(": ") + cells.join(QLatin1Char('|'));
+    return kqtest::showRow(r, Kinds, cols);
 }
 
 QStringList showAll(const std::vector<Row> &rows, std::initializer_list<int> cols)
 {
-    QStringList out;
-    for (const Row &r : rows)
-        out << show(r, cols);
-    return out;
+    return kqtest::showRows(rows, Kinds, cols);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/fixtures/CostColumns.h"
 #include "tests/fixtures/TestDb.h"
 
 #include <QHash>
@@ -17,19 +18,10 @@ inline void addOrder(TestDb &db, const QString &number, const QString &item, con
                 .arg(company, pad(number, 10), pad(item, 16), pad(application, 15), start, effective, closing, toMake, made));
     if (!costs)
         return;
-    QHash<QString, QString> given;
-    for (const QString &kv : QString::fromLatin1(costs).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        given.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
-    const char *comps[8] = {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
+    const QHash<QString, QString> given = givenValues(QString::fromLatin1(costs));
     QStringList cols, vals;
-    for (const char *kind : {"TOT", "VALOR"})
-        for (const char *comp : comps)
-            for (int m = 1; m <= 3; ++m) {
-                const QString name = QStringLiteral("%1_0%2").arg(QLatin1String(comp)).arg(m);
-                cols << QStringLiteral("ACOPS_%1_").arg(QLatin1String(kind)) + name;
-                vals << given.value((qstrcmp(kind, "TOT") == 0 ? QStringLiteral("T_") : QStringLiteral("PG_")) + name,
-                                    QStringLiteral("0"));
-            }
+    addCostColumns(cols, vals, given, QStringLiteral("ACOPS_TOT_"), QStringLiteral("T_"));
+    addCostColumns(cols, vals, given, QStringLiteral("ACOPS_VALOR_"), QStringLiteral("PG_"));
     db.exec(QStringLiteral("INSERT INTO CSTACOPS (ACOPS_EMPRESA, ACOPS_UNIDADE, ACOPS_NUM_OP, %1) VALUES ('%2', 'UNID01  ', '%3', %4)")
                 .arg(cols.join(QLatin1Char(',')), company, pad(number, 10), vals.join(QLatin1Char(','))));
 }

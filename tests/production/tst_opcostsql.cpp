@@ -7,6 +7,7 @@
 #include "production/OpCostSql.h"
 #include "services/Session.h"
 #include "tests/production/ProductionFixture.h"
+#include "tests/fixtures/ShowRows.h"
 
 #include <QtTest>
 
@@ -68,21 +69,15 @@ QStringList orders(const Run &r)
 }
 
 // A row as "kind: cell|cell|..." over the given columns, texts right-trimmed.
+const char *const Kinds[] = {"header", "op", "h1", "t1", "h2", "t2", "t3", "empty", "grand"};
 QString show(const Row &r, std::initializer_list<int> cols)
 {
-    static const char *const kinds[] = {"header", "op", "h1", "t1", "h2", "t2", "t3", "empty", "grand"};
-    QStringList cells;
-    for (int c : cols)
-        cells << trimRight(r.cells[size_t(c)].text);
-    return QLatin1String(kinds[int(r.kind)]) + QStringLiteral(": ") + cells.join(QLatin1Char('|'));
+    return kqtest::showRow(r, Kinds, cols);
 }
 
 QStringList showAll(const std::vector<Row> &rows, std::initializer_list<int> cols)
 {
-    QStringList out;
-    for (const Row &r : rows)
-        out << show(r, cols);
-    return out;
+    return kqtest::showRows(rows, Kinds, cols);
 }
 
 Currency money(const char *text)

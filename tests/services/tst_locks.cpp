@@ -49,6 +49,19 @@ auto as(platform::Database &db, F body)
     return result;
 }
 
+// This program's own connection to the test database, waiting only `ms` for the database's
+// lock, made the session's connection.
+std::unique_ptr<platform::Database> openAsSession(const kqtest::TestDb &t, int ms)
+{
+    QString connect = t.connectString();
+    connect.replace(QLatin1String("Timeout=5000"), QStringLiteral("Timeout=%1").arg(ms));
+    auto db = platform::Database::open(connect, kqtest::TestDb::binDir());
+    if (!kqtest::TestDb::viaOdbc())
+        db->execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+    services::session().CurrentDatabase = db.get();
+    return db;
+}
+
 } // namespace
 
 class TstLocks : public QObject
@@ -158,12 +171,7 @@ private slots:
         kqtest::ScriptedPrompter p;
         addLock(t, kFile, QStringLiteral("ITEM01"), QStringLiteral("TESTE"), kProgram);
         // This program's connection waits a short while only for the database's lock.
-        QString connect = t.connectString();
-        connect.replace(QLatin1String("Timeout=5000"), QLatin1String("Timeout=200"));
-        auto mine = platform::Database::open(connect, kqtest::TestDb::binDir());
-        if (!kqtest::TestDb::viaOdbc())
-            mine->execute(QStringLiteral("PRAGMA busy_timeout = 200"));
-        services::session().CurrentDatabase = mine.get();
+        auto mine = openAsSession(t, 200);
         auto second = t.openSecond();
         second->beginTrans();   // another program holds the database's write lock
         second->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
@@ -189,12 +197,7 @@ private slots:
         kqtest::TestMainFrame frame;
         kqtest::ScriptedPrompter p;
         addLock(t, kFile, QStringLiteral("ITEM01"), QStringLiteral("TESTE"), kProgram);
-        QString connect = t.connectString();
-        connect.replace(QLatin1String("Timeout=5000"), QLatin1String("Timeout=100"));
-        auto mine = platform::Database::open(connect, kqtest::TestDb::binDir());
-        if (!kqtest::TestDb::viaOdbc())
-            mine->execute(QStringLiteral("PRAGMA busy_timeout = 100"));
-        services::session().CurrentDatabase = mine.get();
+        auto mine = openAsSession(t, 100);
         auto second = t.openSecond();
         second->beginTrans();
         second->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
@@ -233,12 +236,7 @@ private slots:
         kqtest::ScriptedPrompter p;
         addLock(t, kFile, QStringLiteral("ITEM01"), QStringLiteral("TESTE"), kProgram);
         addLock(t, kFile, QStringLiteral("ITEM09"), QStringLiteral("OUTRO"), kProgram);
-        QString connect = t.connectString();
-        connect.replace(QLatin1String("Timeout=5000"), QLatin1String("Timeout=100"));
-        auto mine = platform::Database::open(connect, kqtest::TestDb::binDir());
-        if (!kqtest::TestDb::viaOdbc())
-            mine->execute(QStringLiteral("PRAGMA busy_timeout = 100"));
-        services::session().CurrentDatabase = mine.get();
+        auto mine = openAsSession(t, 100);
         {
             auto second = t.openSecond();
             second->beginTrans();
