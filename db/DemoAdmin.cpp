@@ -1,55 +1,12 @@
 #include "db/DemoAdmin.h"
+#include "db/DemoSql.h"
 
-#include <sqlite3.h>
-
-#include <initializer_list>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace demo {
 
 namespace {
-
-// One prepared INSERT; an absent optional binds NULL.
-class Insert
-{
-public:
-    Insert(sqlite3 *db, const char *sql) : m_db(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("prepare: ") + sqlite3_errmsg(db) + " in " + sql);
-    }
-    ~Insert() { sqlite3_finalize(m_st); }
-    Insert(const Insert &) = delete;
-    Insert &operator=(const Insert &) = delete;
-
-    void run(std::initializer_list<std::optional<std::string>> values)
-    {
-        int i = 1;
-        for (const auto &v : values) {
-            if (v)
-                sqlite3_bind_text(m_st, i, v->c_str(), int(v->size()), SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_null(m_st, i);
-            ++i;
-        }
-        if (sqlite3_step(m_st) != SQLITE_DONE)
-            throw std::runtime_error(std::string("insert: ") + sqlite3_errmsg(m_db));
-        sqlite3_reset(m_st);
-    }
-
-private:
-    sqlite3 *m_db;
-    sqlite3_stmt *m_st = nullptr;
-};
-
-std::string pad(const std::string &s, std::size_t width)
-{
-    return s.size() >= width ? s.substr(0, width) : s + std::string(width - s.size(), ' ');
-}
-
-std::string day(const QDate &d) { return d.toString(QStringLiteral("yyyy/MM/dd")).toStdString(); }
 
 struct User
 {
@@ -102,29 +59,29 @@ void writeAdminDemo(sqlite3 *db, const QDate &today)
 {
     const std::string admin = pad("ADMIN", 15);
 
-    Insert matr(db, "INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, AMATR_SENHA, AMATR_RENOVA, AMATR_STS_ATIVA, "
+    Stmt matr(db, "INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, AMATR_SENHA, AMATR_RENOVA, AMATR_STS_ATIVA, "
                     "AMATR_ORGAO, AMATR_EMAIL) VALUES (?, ?, ?, ?, ?, ?, ?)");
     for (const User &u : Users)
-        matr.run({pad(u.id, 15), pad(u.name, 80), pad("", 8), std::string("00000000"), std::string(u.active),
-                  pad(u.department, 10), u.email ? std::optional<std::string>(pad(u.email, 50)) : std::nullopt});
+        matr.run(pad(u.id, 15), pad(u.name, 80), pad("", 8), "00000000", u.active,
+                  pad(u.department, 10), u.email ? std::optional<std::string>(pad(u.email, 50)) : std::nullopt);
 
-    Insert perm(db, "INSERT INTO PERMISSAOKQ (CODIGOEMP, MATRICULA, DATAATUAL, MATRATUAL) VALUES (?, ?, ?, ?)");
+    Stmt perm(db, "INSERT INTO PERMISSAOKQ (CODIGOEMP, MATRICULA, DATAATUAL, MATRATUAL) VALUES (?, ?, ?, ?)");
     const struct { const char *company, *user; int daysAgo; } permissions[] = {
         {"01", "ANA", 200}, {"02", "ANA", 150}, {"01", "BRUNO", 90}, {"01", "CARLA", 400},
         {"01", "ELISA", 40}, {"02", "ELISA", 30}, {"02", "DANIEL", 10},
     };
     for (const auto &p : permissions)
-        perm.run({std::string(p.company), pad(p.user, 15), day(today.addDays(-p.daysAgo)), admin});
+        perm.run(p.company, pad(p.user, 15), slashDate(today.addDays(-p.daysAgo)), admin);
 
-    Insert auth(db, "INSERT INTO AUTORIZAMATKQ (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL) "
+    Stmt auth(db, "INSERT INTO AUTORIZAMATKQ (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL) "
                     "VALUES (?, ?, ?, ?, ?, ?)");
     for (const Grant &g : Grants)
-        auth.run({std::string(g.company), pad(g.user, 15), pad(g.function, 8), pad(g.observation, 30),
-                  day(today.addDays(-g.daysAgo)), admin});
+        auth.run(g.company, pad(g.user, 15), pad(g.function, 8), pad(g.observation, 30),
+                  slashDate(today.addDays(-g.daysAgo)), admin);
 
     // Connections: two users in several applications, and a row of a user the suite no longer
     // holds (the connection query leaves it out).
-    Insert conn(db, "INSERT INTO INFOCONEX (CODIGOMATRICULA, APLICACAO, CONEXAO, DATAATUAL) VALUES (?, ?, ?, ?)");
+    Stmt conn(db, "INSERT INTO INFOCONEX (CODIGOMATRICULA, APLICACAO, CONEXAO, DATAATUAL) VALUES (?, ?, ?, ?)");
     const struct { const char *user, *application, *address; int minutesAgo; } connections[] = {
         {"ADMIN", "Zuv/KQ", "10.0.0.15", 5},   {"ADMIN", "Zuv/AD", "10.0.0.15", 95},
         {"ANA", "Zuv/KQ", "10.0.0.21", 30},    {"ANA", "Zuv/CP", "10.0.0.21", 240},
@@ -133,14 +90,14 @@ void writeAdminDemo(sqlite3 *db, const QDate &today)
     };
     const QDateTime now(today, QTime(10, 0));
     for (const auto &c : connections)
-        conn.run({pad(c.user, 15), pad(c.application, 15), pad(c.address, 15),
-                  now.addSecs(-60 * c.minutesAgo).toString(QStringLiteral("yyyy/MM/dd HH:mm:00")).toStdString()});
+        conn.run(pad(c.user, 15), pad(c.application, 15), pad(c.address, 15),
+                  now.addSecs(-60 * c.minutesAgo).toString(QStringLiteral("yyyy/MM/dd HH:mm:00")).toStdString());
 
     // The attachment folders: folders that exist on every machine the demo runs on.
-    Insert print(db, "INSERT INTO PARAMKQIMP (LOCALANEXO) VALUES (?)");
-    print.run({pad("/tmp", 80)});
-    Insert mail(db, "INSERT INTO PARAMKQIMPEMAIL (LOCALEMAIL, LOCALANEXO) VALUES (?, ?)");
-    mail.run({pad("/tmp", 80), pad("/var/tmp", 80)});
+    Stmt print(db, "INSERT INTO PARAMKQIMP (LOCALANEXO) VALUES (?)");
+    print.run(pad("/tmp", 80));
+    Stmt mail(db, "INSERT INTO PARAMKQIMPEMAIL (LOCALEMAIL, LOCALANEXO) VALUES (?, ?)");
+    mail.run(pad("/tmp", 80), pad("/var/tmp", 80));
 }
 
 } // namespace demo

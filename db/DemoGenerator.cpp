@@ -4,6 +4,7 @@
 #include "db/DemoProduction.h"
 
 #include "db/DemoAdmin.h"
+#include "db/DemoSql.h"
 
 #include <QFile>
 
@@ -29,12 +30,6 @@ namespace {
 // Small tools
 // ---------------------------------------------------------------------------------------------
 
-class Failure : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // A deterministic generator (splitmix64): the same seed gives the same data on every platform.
 class Rng
 {
@@ -59,126 +54,6 @@ public:
 private:
     std::uint64_t m_state;
 };
-
-// Blank-padded or cut to `width` characters (UTF-8 aware: a character is a code point).
-std::string pad(std::string_view s, int width)
-{
-    std::string out;
-    out.reserve(s.size() + std::size_t(width));
-    int count = 0;
-    std::size_t i = 0;
-    while (i < s.size() && count < width) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        const std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        out.append(s.substr(i, len));
-        i += len;
-        ++count;
-    }
-    out.append(std::size_t(width - count), ' ');
-    return out;
-}
-
-std::string blanks(int width) { return std::string(std::size_t(width), ' '); }
-
-std::string digits(std::int64_t n, int width)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*lld", width, static_cast<long long>(n));
-    return buf;
-}
-
-std::string ymd(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
-std::string slashDate(const QDate &d) { return d.toString(QStringLiteral("yyyy/MM/dd")).toStdString(); }
-
-// A money value in cents and a quantity in thousandths, bound as the column's decimal number.
-struct Money { std::int64_t cents; };
-struct Qty { std::int64_t milli; };
-struct Decimal { double value; };
-struct Null {};
-
-class Stmt
-{
-public:
-    Stmt(sqlite3 *db, const char *sql) : m_db(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK)
-            throw Failure(std::string("prepare: ") + sqlite3_errmsg(db) + " in " + sql);
-    }
-    ~Stmt() { sqlite3_finalize(m_st); }
-    Stmt(const Stmt &) = delete;
-    Stmt &operator=(const Stmt &) = delete;
-
-    template <typename... A> void run(const A &...args)
-    {
-        int i = 1;
-        (bind(i++, args), ...);
-        step();
-    }
-
-    // The bound strings must live until step().
-    void bind(int i, const std::string &s) { sqlite3_bind_text(m_st, i, s.data(), int(s.size()), SQLITE_STATIC); }
-    void bind(int i, const char *s) { sqlite3_bind_text(m_st, i, s, -1, SQLITE_STATIC); }
-    void bind(int i, int v) { sqlite3_bind_int(m_st, i, v); }
-    void bind(int i, std::int64_t v) { sqlite3_bind_int64(m_st, i, v); }
-    void bind(int i, Null) { sqlite3_bind_null(m_st, i); }
-    // Whole numbers are stored as integers; the others as the nearest binary value of the decimal
-    // (the division of an exact integer by a power of ten rounds exactly as parsing the text would).
-    void bind(int i, Money m)
-    {
-        if (m.cents % 100 == 0)
-            sqlite3_bind_int64(m_st, i, m.cents / 100);
-        else
-            sqlite3_bind_double(m_st, i, double(m.cents) / 100.0);
-    }
-    void bind(int i, Qty q)
-    {
-        if (q.milli % 1000 == 0)
-            sqlite3_bind_int64(m_st, i, q.milli / 1000);
-        else
-            sqlite3_bind_double(m_st, i, double(q.milli) / 1000.0);
-    }
-    void bind(int i, Decimal d) { sqlite3_bind_double(m_st, i, d.value); }
-
-    void step()
-    {
-        const int rc = sqlite3_step(m_st);
-        sqlite3_reset(m_st);
-        if (rc != SQLITE_DONE)
-            throw Failure(std::string("insert: ") + sqlite3_errmsg(m_db));
-    }
-
-private:
-    sqlite3 *m_db;
-    sqlite3_stmt *m_st = nullptr;
-};
-
-void exec(sqlite3 *db, const char *sql)
-{
-    char *err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string msg = err ? err : "?";
-        sqlite3_free(err);
-        throw Failure(msg);
-    }
-}
-
-// Builds "INSERT INTO t (c1, ..., cn) VALUES (?, ..., ?)".
-std::string insertSql(const char *table, std::initializer_list<const char *> columns)
-{
-    std::string sql = std::string("INSERT INTO ") + table + " (";
-    std::string marks;
-    bool first = true;
-    for (const char *c : columns) {
-        if (!first) {
-            sql += ", ";
-            marks += ", ";
-        }
-        sql += c;
-        marks += '?';
-        first = false;
-    }
-    return sql + ") VALUES (" + marks + ")";
-}
 
 // ---------------------------------------------------------------------------------------------
 // The installation
@@ -382,33 +257,33 @@ void Generator::run(Summary *summary)
 void Generator::writeInstallation()
 {
     // The clock row: the default unit at characters 9-16 of ATABS_DESC_ABREV.
-    Stmt tabs(m_db, insertSql("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV", "ATABS_DESCRICAO"}).c_str());
+    Stmt tabs(m_db, insertSql("GRLATABS", {"ATABS_TABELA", "ATABS_CODIGO_ALFA", "ATABS_DESC_ABREV", "ATABS_DESCRICAO"}));
     tabs.run(pad("PDRA", 4), pad("PARAM-SIS", 15), pad("PARAMSIS" + m_unit, 20), pad("PARAMETROS DO SISTEMA", 55));
     tabs.run(pad("PDRA", 4), pad("MOEDA", 15), pad("R$", 20), pad("MOEDA PADRAO DA INSTALACAO", 55));
 
     Stmt view(m_db, insertSql("VIEWEMPUNIDS", {"EMPRESA", "NOME", "NOMEABREV", "MOEDA", "ENDCOBRANCA", "ENDPEDIDO",
-                                              "TIPOEMPRESA", "CODIGOEMPRESA"}).c_str());
+                                              "TIPOEMPRESA", "CODIGOEMPRESA"}));
     view.run(Companies[0], pad("INDUSTRIA MODELO KQ S/A", 55), pad("MODELO KQ", 20), pad("R$", 5), pad("01", 2),
              pad("01", 2), pad("E", 1), pad("00001", 5));
     view.run(Companies[1], pad("MODELO KQ COMERCIAL E DISTRIBUIDORA LTDA", 55), pad("MODELO COMERCIAL", 20),
              pad("R$", 5), pad("01", 2), pad("01", 2), pad("E", 1), pad("00002", 5));
 
     Stmt pcst(m_db, insertSql("GRLAPCST", {"EMPRESA", "UNIDADE", "MOEDA_CUSTO1", "MOEDA_CUSTO2", "MOEDA_CUSTO3",
-                                          "DATA_FECHAMENTO", "APLICACAO_CST"}).c_str());
-    Stmt pcti(m_db, insertSql("GRLAPCTI", {"EMPRESA", "UNIDADE", "DATA_LIMITE_TRN"}).c_str());
-    Stmt cmpc(m_db, insertSql("GRLACMPC", {"ACMPC_EMPRESA", "ACMPC_UNIDADE", "ACMPC_CODIGO", "ACMPC_ABREVIADA"}).c_str());
+                                          "DATA_FECHAMENTO", "APLICACAO_CST"}));
+    Stmt pcti(m_db, insertSql("GRLAPCTI", {"EMPRESA", "UNIDADE", "DATA_LIMITE_TRN"}));
+    Stmt cmpc(m_db, insertSql("GRLACMPC", {"ACMPC_EMPRESA", "ACMPC_UNIDADE", "ACMPC_CODIGO", "ACMPC_ABREVIADA"}));
     Stmt docu(m_db, insertSql("GRLADOCU", {"ADOCU_EMPRESA", "ADOCU_UNIDADE", "ADOCU_CODIGO", "ADOCU_DESCRICAO",
-                                          "ADOCU_SINAL", "ADOCU_GENERICO"}).c_str());
+                                          "ADOCU_SINAL", "ADOCU_GENERICO"}));
     Stmt loca(m_db, insertSql("GRLALOCA", {"ALOCA_EMPRESA", "ALOCA_UNIDADE", "ALOCA_LOCALIZACAO", "ALOCA_DESCRICAO",
-                                          "ALOCA_GENERICO", "ALOCA_STATUS", "ALOCA_BLOQUEADO"}).c_str());
-    Stmt loco(m_db, insertSql("GRLALOCO", {"ALOCO_EMPRESA", "ALOCO_UNIDADE", "ALOCO_LOCALIZACAO", "ALOCO_COMMC_CODE"}).c_str());
+                                          "ALOCA_GENERICO", "ALOCA_STATUS", "ALOCA_BLOQUEADO"}));
+    Stmt loco(m_db, insertSql("GRLALOCO", {"ALOCO_EMPRESA", "ALOCO_UNIDADE", "ALOCO_LOCALIZACAO", "ALOCO_COMMC_CODE"}));
     Stmt padm(m_db, insertSql("GRLAPADM", {"EMPRESA", "UNIDADE", "DOCUMENTO_DIV_ENT", "DOCUMENTO_DIV_SAI",
                                           "DOCUMENTO_IVA_ENT", "DOCUMENTO_IVA_SAI", "CRIT_MATR_ENTLO",
-                                          "CRIT_MATR_SAILO", "FLAG_CRIT_LOCAL"}).c_str());
+                                          "CRIT_MATR_SAILO", "FLAG_CRIT_LOCAL"}));
     Stmt apdt(m_db, insertSql("GRLAAPDT", {"AAPDT_EMPRESA", "AAPDT_UNIDADE", "AAPDT_APLICACAO", "AAPDT_CENTRO",
-                                          "AAPDT_PERMITE_CST", "AAPDT_PERMITE_TS", "AAPDT_PERMITE_TRN"}).c_str());
-    Stmt plco(m_db, insertSql("GRLAPLCO", {"APLCO_EMPRESA", "APLCO_CODIGO", "APLCO_DESCRICAO"}).c_str());
-    Stmt ppln(m_db, insertSql("GRLAPPLN", {"EMPRESA", "UNIDADE", "UM_ORIGEM", "UM_DESTINO"}).c_str());
+                                          "AAPDT_PERMITE_CST", "AAPDT_PERMITE_TS", "AAPDT_PERMITE_TRN"}));
+    Stmt plco(m_db, insertSql("GRLAPLCO", {"APLCO_EMPRESA", "APLCO_CODIGO", "APLCO_DESCRICAO"}));
+    Stmt ppln(m_db, insertSql("GRLAPPLN", {"EMPRESA", "UNIDADE", "UM_ORIGEM", "UM_DESTINO"}));
 
     const std::string stockApplication = pad(Applications[StockAdjustmentApplication].code, 15);
     for (std::size_t c = 0; c < Companies.size(); ++c) {
@@ -440,7 +315,7 @@ void Generator::writeInstallation()
 
     Stmt aplc(m_db, insertSql("GRLAAPLC", {"AAPLC_CODIGO", "AAPLC_DESCRICAO", "AAPLC_ABREVIADA", "AAPLC_DATA_CAD",
                                           "AAPLC_DATA_INI", "AAPLC_DATA_ATU", "AAPLC_DATA_ENC", "AAPLC_MATR_ENC",
-                                          "AAPLC_STATUS", "AAPLC_ENCERRADA", "AAPLC_TIPO_EMPR", "AAPLC_COD_EMPR"}).c_str());
+                                          "AAPLC_STATUS", "AAPLC_ENCERRADA", "AAPLC_TIPO_EMPR", "AAPLC_COD_EMPR"}));
     const std::string registered = ymd(m_first.addYears(-3));
     for (std::size_t a = 0; a < Applications.size(); ++a) {
         const ApplicationDef &ap = Applications[a];
@@ -453,7 +328,7 @@ void Generator::writeInstallation()
     Stmt empr(m_db, insertSql("SUPAEMPR", {"AEMPR_TIPO", "AEMPR_CODIGO", "AEMPR_RAZAO_SOCIAL", "AEMPR_NOME_ABREV",
                                           "AEMPR_CGC", "AEMPR_CPF", "AEMPR_ENDERECO", "AEMPR_NUMERO",
                                           "AEMPR_COMPLEMENTO", "AEMPR_BAIRRO", "AEMPR_CEP", "AEMPR_CIDADE",
-                                          "AEMPR_ESTADO"}).c_str());
+                                          "AEMPR_ESTADO"}));
     empr.run("E", pad("00001", 5), pad("INDUSTRIA MODELO KQ S/A", 55), pad("MODELO KQ", 20),
              pad("012345678000195", 15), blanks(11), pad("AVENIDA DAS INDUSTRIAS", 40), pad("1500", 5),
              pad("GALPAO 1", 10), pad("DISTRITO INDUSTRIAL", 30), "13054700", pad("CAMPINAS", 30), "SP");
@@ -465,12 +340,12 @@ void Generator::writeInstallation()
              blanks(10), pad("CENTRO", 30), "80060070", pad("CURITIBA", 30), "PR");
     Stmt endr(m_db, insertSql("SUPAENDR", {"AENDR_TIPO", "AENDR_CODIGO", "AENDR_NUM_END", "AENDR_CGC", "AENDR_CPF",
                                           "AENDR_ENDERECO", "AENDR_NUMERO", "AENDR_COMPLEMENTO", "AENDR_BAIRRO",
-                                          "AENDR_CEP", "AENDR_CIDADE", "AENDR_ESTADO"}).c_str());
+                                          "AENDR_CEP", "AENDR_CIDADE", "AENDR_ESTADO"}));
     endr.run("E", pad("00001", 5), "01", pad("012345678000276", 15), blanks(11), pad("RODOVIA DOS BANDEIRANTES KM 90", 40),
              pad("S/N", 5), pad("DEPOSITO", 10), pad("ZONA RURAL", 30), "13200000", pad("JUNDIAI", 30), "SP");
 
-    Stmt moed(m_db, insertSql("GRLAMOED", {"AMOED_CODIGO"}).c_str());
-    Stmt cota(m_db, insertSql("GRLACOTA", {"ACOTA_MOEDA", "ACOTA_VALOR_COTA", "ACOTA_DATA_COTA"}).c_str());
+    Stmt moed(m_db, insertSql("GRLAMOED", {"AMOED_CODIGO"}));
+    Stmt cota(m_db, insertSql("GRLACOTA", {"ACOTA_MOEDA", "ACOTA_VALOR_COTA", "ACOTA_DATA_COTA"}));
     moed.run(pad("R$", 5));
     moed.run(pad("US$", 5));
     moed.run(pad("UFIR", 5));
@@ -484,7 +359,7 @@ void Generator::writeInstallation()
         cota.run(pad("UFIR", 5), Decimal{double(UfirTenThousandths) / 10000.0}, d);
     }
 
-    Stmt fcnv(m_db, insertSql("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"}).c_str());
+    Stmt fcnv(m_db, insertSql("GRLAFCNV", {"AFCNV_UM_ORIGEM", "AFCNV_UM_DESTINO", "AFCNV_FATOR"}));
     fcnv.run(pad("KG", 4), pad("G", 4), std::int64_t(1000));
     fcnv.run(pad("G", 4), pad("KG", 4), Qty{1});
     fcnv.run(pad("CX", 4), pad("UN", 4), std::int64_t(12));
@@ -492,7 +367,7 @@ void Generator::writeInstallation()
     fcnv.run(pad("L", 4), pad("ML", 4), std::int64_t(1000));
 
     // Working-day calendar of both years: weekdays numbered within the year, weekends '000'.
-    Stmt cale(m_db, insertSql("CPRACALE", {"ACALE_DATA", "ACALE_SEQ_ADM", "ACALE_SEQ_PROD"}).c_str());
+    Stmt cale(m_db, insertSql("CPRACALE", {"ACALE_DATA", "ACALE_SEQ_ADM", "ACALE_SEQ_PROD"}));
     int seq = 0;
     for (QDate d = m_first; d.year() <= m_opt.today.year(); d = d.addDays(1)) {
         if (d.dayOfYear() == 1)
@@ -502,7 +377,7 @@ void Generator::writeInstallation()
         cale.run(ymd(d), s, s);
     }
 
-    Stmt stat(m_db, insertSql("STATUSKQINV", {"CODIGO", "DESCRICAO", "ATIVO"}).c_str());
+    Stmt stat(m_db, insertSql("STATUSKQINV", {"CODIGO", "DESCRICAO", "ATIVO"}));
     stat.run(pad("01", 2), pad("EM CONTAGEM", 30), "S");
     stat.run(pad("02", 2), pad("EM CONCILIACAO", 30), "S");
     stat.run(pad("03", 2), pad("CONCLUIDO", 30), "S");
@@ -517,16 +392,16 @@ void Generator::writeUsers()
     const std::string demoUser = pad("DEMO", 15);
 
     Stmt matr(m_db, insertSql("GRLAMATR", {"AMATR_MATRICULA", "AMATR_NOME", "AMATR_SENHA", "AMATR_RENOVA",
-                                          "AMATR_STS_ATIVA", "AMATR_ORGAO", "AMATR_EMAIL"}).c_str());
+                                          "AMATR_STS_ATIVA", "AMATR_ORGAO", "AMATR_EMAIL"}));
     // The passwords come scrambled from the caller (blank: set at the first login).
     matr.run(admin, pad("ADMINISTRADOR DO SISTEMA", 80), pad(m_opt.adminPassword.toStdString(), 8), renew, "S",
              pad("TI", 10), pad("admin@modelokq.com.br", 50));
     matr.run(demoUser, pad("USUARIO DE DEMONSTRACAO", 80), pad(m_opt.demoPassword.toStdString(), 8), renew, "S",
              pad("ALMOX", 10), pad("demo@modelokq.com.br", 50));
 
-    Stmt perm(m_db, insertSql("PERMISSAOKQ", {"CODIGOEMP", "MATRICULA", "DATAATUAL", "MATRATUAL"}).c_str());
+    Stmt perm(m_db, insertSql("PERMISSAOKQ", {"CODIGOEMP", "MATRICULA", "DATAATUAL", "MATRATUAL"}));
     Stmt auth(m_db, insertSql("AUTORIZAMATKQ", {"CODIGOEMP", "MATRICULA", "FUNCAO", "DESCRICAO", "DATAATUAL",
-                                               "MATRATUAL"}).c_str());
+                                               "MATRATUAL"}));
     for (const std::string &co : Companies) {
         perm.run(co, admin, today, admin);
         perm.run(co, demoUser, today, admin);
@@ -536,7 +411,7 @@ void Generator::writeUsers()
     }
 
     // The function catalogue, as the about box's loader fills it: texts trimmed, then padded.
-    Stmt menu(m_db, insertSql("ZUVKQMENUSEL", {"FUNCAO", "DESCRICAO", "NOME", "MODULO"}).c_str());
+    Stmt menu(m_db, insertSql("ZUVKQMENUSEL", {"FUNCAO", "DESCRICAO", "NOME", "MODULO"}));
     const std::string title = pad(m_opt.programTitle.trimmed().toStdString(), 80);
     for (const CatalogueEntry &e : m_opt.catalogue)
         menu.run(pad(e.code.trimmed().toStdString(), 8), pad(e.caption.trimmed().toStdString(), 80),
@@ -545,30 +420,30 @@ void Generator::writeUsers()
 
 void Generator::writeReferenceTables()
 {
-    Stmt proc(m_db, insertSql("GRLAPROC", {"APROC_CODIGO", "APROC_DESCRICAO", "APROC_ABREVIADA", "APROC_TIPO"}).c_str());
+    Stmt proc(m_db, insertSql("GRLAPROC", {"APROC_CODIGO", "APROC_DESCRICAO", "APROC_ABREVIADA", "APROC_TIPO"}));
     proc.run("C", pad("COMPRADO NO MERCADO INTERNO", 55), pad("COMPRADO", 20), "X");
     proc.run("I", pad("IMPORTADO", 55), pad("IMPORTADO", 20), "X");
     proc.run("F", pad("FABRICADO", 55), pad("FABRICADO", 20), "F");
     proc.run("B", pad("BENEFICIADO POR TERCEIROS", 55), pad("BENEFICIADO", 20), "F");
 
-    Stmt comc(m_db, insertSql("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}).c_str());
+    Stmt comc(m_db, insertSql("GRLACOMC", {"ACOMC_COD_COMC", "ACOMC_DESCR_COMC"}));
     for (const Family &f : Families)
         comc.run(pad(f.code, 10), pad(f.description, 55));
     comc.run(pad("SERVICOS", 10), pad("SERVICOS (SEM ESTOQUE)", 55));
 
-    Stmt fave(m_db, insertSql("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO", "AFAVE_ABREVIADA"}).c_str());
+    Stmt fave(m_db, insertSql("GRLAFAVE", {"AFAVE_CODIGO", "AFAVE_DESCRICAO", "AFAVE_ABREVIADA"}));
     fave.run(pad("LINHA-ELET", 10), pad("LINHA DE PRODUTOS ELETRICOS", 55), pad("ELETRICOS", 20));
     fave.run(pad("LINHA-HIDR", 10), pad("LINHA DE PRODUTOS HIDRAULICOS", 55), pad("HIDRAULICOS", 20));
     fave.run(pad("LINHA-UTIL", 10), pad("LINHA DE UTILIDADES DOMESTICAS", 55), pad("UTILIDADES", 20));
     fave.run(pad("INSUMOS", 10), pad("INSUMOS E COMPONENTES", 55), pad("INSUMOS", 20));
 
-    Stmt dest(m_db, insertSql("GRLADEST", {"ADEST_CODIGO", "ADEST_DESCRICAO"}).c_str());
+    Stmt dest(m_db, insertSql("GRLADEST", {"ADEST_CODIGO", "ADEST_DESCRICAO"}));
     dest.run("01", pad("CONSUMO INTERNO", 55));
     dest.run("02", pad("INDUSTRIALIZACAO", 55));
     dest.run("03", pad("REVENDA", 55));
     dest.run("04", pad("EXPORTACAO", 55));
 
-    Stmt stdc(m_db, insertSql("GRLASTDC", {"ASTDC_CODIGO", "ASTDC_DESCRICAO", "ASTDC_DESC_ABREV"}).c_str());
+    Stmt stdc(m_db, insertSql("GRLASTDC", {"ASTDC_CODIGO", "ASTDC_DESCRICAO", "ASTDC_DESC_ABREV"}));
     stdc.run("AT", pad("ITEM ATIVO", 55), pad("ATIVO", 20));
     stdc.run("IN", pad("ITEM INATIVO", 55), pad("INATIVO", 20));
     stdc.run("OB", pad("ITEM OBSOLETO", 55), pad("OBSOLETO", 20));
@@ -715,15 +590,15 @@ void Generator::makeItems()
 void Generator::writeItems()
 {
     Stmt itcd(m_db, insertSql("ENGAITCD", {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_UNID_MEDIDA", "AITCD_COMMC_CODE",
-                                          "AITCD_STS_DOCUM"}).c_str());
+                                          "AITCD_STS_DOCUM"}));
     Stmt itdt(m_db, insertSql("ENGAITDT", {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA",
-                                          "AITDT_RV_LIB"}).c_str());
+                                          "AITDT_RV_LIB"}));
     Stmt pest(m_db, insertSql("ADMAPEST", {"APEST_EMPRESA", "APEST_UNIDADE", "APEST_COD_ITEM", "APEST_LT_ECONOMICO",
-                                          "APEST_PERC_DIF_INV"}).c_str());
-    Stmt dfit(m_db, insertSql("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}).c_str());
+                                          "APEST_PERC_DIF_INV"}));
+    Stmt dfit(m_db, insertSql("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}));
     Stmt dcit(m_db, insertSql("CSTADCIT", {"ADCIT_EMPRESA", "ADCIT_UNIDADE", "ADCIT_COD_ITEM", "ADCIT_CONTA_ESTQ",
-                                          "ADCIT_DESTINO"}).c_str());
-    Stmt aptp(m_db, insertSql("CSTAAPTP", {"AAPTP_EMPRESA", "AAPTP_UNIDADE", "AAPTP_COD_ITEM"}).c_str());
+                                          "ADCIT_DESTINO"}));
+    Stmt aptp(m_db, insertSql("CSTAAPTP", {"AAPTP_EMPRESA", "AAPTP_UNIDADE", "AAPTP_COD_ITEM"}));
 
     for (const Item &it : m_items) {
         const std::string_view fam = Families[std::size_t(it.family)].code;
@@ -810,24 +685,20 @@ void Generator::writeTransactions()
         "ATRNS_VALOR_MOD_03", "ATRNS_VALOR_CIF_01", "ATRNS_VALOR_CIF_02", "ATRNS_VALOR_CIF_03", "ATRNS_VALOR_BEN_01",
         "ATRNS_VALOR_BEN_02", "ATRNS_VALOR_BEN_03", "ATRNS_VALOR_CEP_01", "ATRNS_VALOR_CEP_02", "ATRNS_VALOR_CEP_03",
         "ATRNS_VALOR_CEI_01", "ATRNS_VALOR_CEI_02", "ATRNS_VALOR_CEI_03", "ATRNS_VALOR_CGQ_01", "ATRNS_VALOR_CGQ_02",
-        "ATRNS_VALOR_CGQ_03", "ATRNS_VALOR_DBD_01", "ATRNS_VALOR_DBD_02", "ATRNS_VALOR_DBD_03"}).c_str());
+        "ATRNS_VALOR_CGQ_03", "ATRNS_VALOR_DBD_01", "ATRNS_VALOR_DBD_02", "ATRNS_VALOR_DBD_03"}));
     Stmt nrtr(m_db, insertSql("ADMANRTR", {"ANRTR_EMPRESA", "ANRTR_UNIDADE", "ANRTR_COD_ITEM", "ANRTR_DOCUMENTO",
                                           "ANRTR_NUM_DOCUM", "ANRTR_LOCALIZACAO", "ANRTR_LOTE", "ANRTR_DATA",
-                                          "ANRTR_HORA", "ANRTR_QTD_ESTOQUE"}).c_str());
+                                          "ANRTR_HORA", "ANRTR_QTD_ESTOQUE"}));
     Stmt trob(m_db, insertSql("ADMATROB", {"ATROB_EMPRESA", "ATROB_UNIDADE", "ATROB_COD_ITEM", "ATROB_DOCUMENTO",
                                           "ATROB_NUM_DOCUM", "ATROB_LOCALIZACAO", "ATROB_LOTE", "ATROB_LINHA",
-                                          "ATROB_OBSERVACAO"}).c_str());
+                                          "ATROB_OBSERVACAO"}));
     Stmt mdlc(m_db, insertSql("CGQAMDLC", {"AMDLC_EMPRESA", "AMDLC_UNIDADE", "AMDLC_COD_ITEM", "AMDLC_NS_MP",
-                                          "AMDLC_DATA_ENT"}).c_str());
+                                          "AMDLC_DATA_ENT"}));
     Stmt rcrd(m_db, insertSql("CGQARCRD", {"ARCRD_EMPRESA", "ARCRD_UNIDADE", "ARCRD_COD_ITEM", "ARCRD_NS_MP",
-                                          "ARCRD_DATA_ENTR"}).c_str());
+                                          "ARCRD_DATA_ENTR"}));
     Stmt estq(m_db, insertSql("ADMAESTQ", {"AESTQ_EMPRESA", "AESTQ_UNIDADE", "AESTQ_COD_ITEM", "AESTQ_LOCALIZACAO",
-                                          "AESTQ_LOTE", "AESTQ_DATA_ENTRADA", "AESTQ_QTD_ESTOQUE"}).c_str());
-    std::string citmSql = "INSERT INTO CSTACITM VALUES (?, ?, ?, ?";
-    for (int i = 0; i < Values + Currencies; ++i)
-        citmSql += ", ?";
-    citmSql += ")";
-    Stmt citm(m_db, citmSql.c_str());
+                                          "AESTQ_LOTE", "AESTQ_DATA_ENTRADA", "AESTQ_QTD_ESTOQUE"}));
+    Stmt citm(m_db, "INSERT INTO CSTACITM VALUES (" + marks(4 + Values + Currencies) + ")");
 
     static constexpr std::array<const char *, 6> notes = {
         "AJUSTE DE CUSTO CONFORME NOTA FISCAL COMPLEMENTAR", "RATEIO DE FRETE E SEGURO DO PERIODO",
@@ -1071,7 +942,7 @@ void Generator::writeMail()
 {
     Stmt evml(m_db, insertSql("GRLAEVML", {"DE", "DENOME", "PARA", "PARANOME", "DATAENVIO", "COPIAESC", "COPIA",
                                           "ASSUNTO", "MENSAGEM", "ANEXO1", "ANEXO2", "DOCUMENTO", "NUMERO",
-                                          "DATAEFE"}).c_str());
+                                          "DATAEFE"}));
     const std::string from = pad("admin@modelokq.com.br", 50);
     const std::string fromName = pad("ADMINISTRADOR DO SISTEMA", 40);
     const std::string to = pad("demo@modelokq.com.br", 250);
@@ -1146,10 +1017,10 @@ bool generate(const Options &options, Summary *summary, QString *error)
         // in one pass each (much faster than keeping them up to date row by row).
         const std::vector<std::string> deferred = bulkIndexes(db);
         for (const std::string &sql : deferred)
-            exec(db, ("DROP INDEX " + indexName(sql)).c_str());
+            exec(db, "DROP INDEX " + indexName(sql));
         Generator(db, options).run(summary);
         for (const std::string &sql : deferred)
-            exec(db, sql.c_str());
+            exec(db, sql);
         exec(db, "ANALYZE");
         exec(db, "PRAGMA journal_mode=WAL");
         ok = true;

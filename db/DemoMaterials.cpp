@@ -1,48 +1,13 @@
 #include "db/DemoMaterials.h"
-
-#include <sqlite3.h>
+#include "db/DemoSql.h"
 
 #include <array>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace demo {
 
 namespace {
-
-std::string padded(const std::string &s, std::size_t width)
-{
-    std::string out = s.substr(0, width);
-    out.resize(width, ' ');
-    return out;
-}
-
-std::string quoted(const std::string &s)
-{
-    return "'" + s + "'";
-}
-
-// Cents as a decimal literal.
-std::string money(std::int64_t cents)
-{
-    const bool negative = cents < 0;
-    const std::int64_t m = negative ? -cents : cents;
-    std::string frac = std::to_string(m % 100);
-    if (frac.size() < 2)
-        frac = "0" + frac;
-    return (negative ? "-" : "") + std::to_string(m / 100) + "." + frac;
-}
-
-void run(sqlite3 *db, const std::string &sql)
-{
-    char *err = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string msg = err ? err : "?";
-        sqlite3_free(err);
-        throw std::runtime_error("materials demo: " + msg);
-    }
-}
 
 struct DemoItem
 {
@@ -84,23 +49,32 @@ std::int64_t writeMaterialsDemo(sqlite3 *db, const QDate &today)
         {3, "PRD", '+', 2, 20, 30000, 10000, "LINHA-01"},
         {3, "REQ", '-', 0, -8, -12000, -4000, "LINHA-01"},
     };
-    const std::string co = "01", unit = padded("UNID01", 8), location = padded("ALMOX01", 10), lot = padded("", 15);
+    const std::string co = "01", unit = pad("UNID01", 8), location = pad("ALMOX01", 10), lot = blanks(15);
     const QDate firstOfYear(today.year(), 1, 1), yearBefore(today.year() - 1, 1, 1);
 
+    Stmt itcd(db, insertSql("ENGAITCD", {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_UNID_MEDIDA", "AITCD_COMMC_CODE",
+                                         "AITCD_STS_DOCUM"}));
+    Stmt itdt(db, insertSql("ENGAITDT", {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA",
+                                         "AITDT_RV_LIB"}));
+    Stmt dcit(db, insertSql("CSTADCIT", {"ADCIT_EMPRESA", "ADCIT_UNIDADE", "ADCIT_COD_ITEM", "ADCIT_CONTA_ESTQ",
+                                         "ADCIT_DESTINO"}));
+    Stmt dfit(db, insertSql("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}));
     for (const DemoItem &it : items) {
-        const std::string code = padded(it.code, 16);
-        run(db, "INSERT INTO ENGAITCD (AITCD_COD_ITEM, AITCD_DESCRICAO, AITCD_UNID_MEDIDA, AITCD_COMMC_CODE, AITCD_STS_DOCUM) "
-                "VALUES (" + quoted(code) + ", " + quoted(padded(it.description, 55)) + ", " + quoted(padded(it.unit, 4)) + ", "
-                + quoted(padded(it.family, 10)) + ", 'AT')");
-        run(db, "INSERT INTO ENGAITDT (AITDT_EMPRESA, AITDT_UNIDADE, AITDT_COD_ITEM, AITDT_PROCEDENCIA, AITDT_RV_LIB) VALUES ('"
-                + co + "', " + quoted(unit) + ", " + quoted(code) + ", " + quoted(it.origin) + ", '00')");
-        run(db, "INSERT INTO CSTADCIT (ADCIT_EMPRESA, ADCIT_UNIDADE, ADCIT_COD_ITEM, ADCIT_CONTA_ESTQ, ADCIT_DESTINO) VALUES ('"
-                + co + "', " + quoted(unit) + ", " + quoted(code) + ", " + quoted(padded(it.account, 11)) + ", '02')");
+        const std::string code = pad(it.code, 16);
+        itcd.run(code, pad(it.description, 55), pad(it.unit, 4), pad(it.family, 10), "AT");
+        itdt.run(co, unit, code, it.origin, "00");
+        dcit.run(co, unit, code, pad(it.account, 11), "02");
         if (it.salesFamily)
-            run(db, "INSERT INTO VNDADFIT (ADFIT_COD_ITEM, ADFIT_FAM_VENDA) VALUES (" + quoted(code) + ", "
-                    + quoted(padded(it.salesFamily, 10)) + ")");
+            dfit.run(code, pad(it.salesFamily, 10));
     }
 
+    std::string cols;
+    static const char *const comps[8] = {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
+    for (int k = 0; k < 24; ++k)
+        cols += std::string(", ATRNS_VALOR_") + comps[k / 3] + "_0" + std::to_string(k % 3 + 1);
+    Stmt trns(db, "INSERT INTO ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, ATRNS_DOCUMENTO, ATRNS_NUM_DOCUM, "
+                  "ATRNS_LOCALIZACAO, ATRNS_LOTE, ATRNS_DATA, ATRNS_HORA, ATRNS_MATRICULA, ATRNS_QTD_ESTOQUE, ATRNS_SINAL, "
+                  "ATRNS_APLICACAO, ATRNS_FLAG_CTB, ATRNS_COD_PROJETO" + cols + ") VALUES (" + marks(15 + 24) + ")");
     struct Sums
     {
         std::int64_t qty = 0;
@@ -114,7 +88,7 @@ std::int64_t writeMaterialsDemo(sqlite3 *db, const QDate &today)
         QDate d = m.day < 0 ? yearBefore.addDays(-m.day) : today.addDays(-m.day);
         if (m.day >= 0 && d < firstOfYear)
             d = firstOfYear;
-        const std::string date = d.toString(QStringLiteral("yyyyMMdd")).toStdString();
+        const std::string date = ymd(d);
         std::array<std::int64_t, 24> v{};
         v[0] = m.map;
         v[1] = m.map / 5;
@@ -122,20 +96,12 @@ std::int64_t writeMaterialsDemo(sqlite3 *db, const QDate &today)
         v[3] = m.mod;
         v[4] = m.mod / 5;
         v[5] = m.mod * 9 / 10;
-        std::string cols, vals;
-        static const char *const comps[8] = {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
-        for (int k = 0; k < 24; ++k) {
-            cols += std::string(", ATRNS_VALOR_") + comps[k / 3] + "_0" + std::to_string(k % 3 + 1);
-            vals += ", " + money(v[std::size_t(k)]);
-        }
-        run(db, "INSERT INTO ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, ATRNS_DOCUMENTO, ATRNS_NUM_DOCUM, "
-                "ATRNS_LOCALIZACAO, ATRNS_LOTE, ATRNS_DATA, ATRNS_HORA, ATRNS_MATRICULA, ATRNS_QTD_ESTOQUE, ATRNS_SINAL, "
-                "ATRNS_APLICACAO, ATRNS_FLAG_CTB, ATRNS_COD_PROJETO" + cols + ") VALUES ('" + co + "', " + quoted(unit) + ", "
-                + quoted(padded(items[std::size_t(m.item)].code, 16)) + ", " + quoted(padded(m.doc, 5)) + ", "
-                + quoted("MT" + padded(std::to_string(100000 + ++number), 8)) + ", " + quoted(location) + ", " + quoted(lot)
-                + ", " + quoted(date) + ", '1030000000', " + quoted(padded("ADMIN", 15)) + ", " + std::to_string(m.qty)
-                + ", " + quoted(std::string(1, m.sign)) + ", " + quoted(padded(m.application ? m.application : "", 15))
-                + ", ' ', " + quoted(padded("", 50)) + vals + ")");
+        // The values first: run() binds the leading columns and steps with these still bound.
+        for (int k = 0; k < 24; ++k)
+            trns.bind(16 + k, Money{v[std::size_t(k)]});
+        trns.run(co, unit, pad(items[std::size_t(m.item)].code, 16), pad(m.doc, 5),
+                 "MT" + pad(std::to_string(100000 + ++number), 8), location, lot, date, "1030000000", pad("ADMIN", 15),
+                 m.qty, std::string(1, m.sign), pad(m.application ? m.application : "", 15), " ", blanks(50));
         if (m.sign == ' ')
             continue;
         Sums &s = sums[std::size_t(m.item)];
@@ -148,24 +114,24 @@ std::int64_t writeMaterialsDemo(sqlite3 *db, const QDate &today)
         s.moved = true;
     }
 
+    Stmt estq(db, insertSql("ADMAESTQ", {"AESTQ_EMPRESA", "AESTQ_UNIDADE", "AESTQ_COD_ITEM", "AESTQ_LOCALIZACAO",
+                                         "AESTQ_LOTE", "AESTQ_DATA_ENTRADA", "AESTQ_QTD_ESTOQUE"}));
+    Stmt citm(db, "INSERT INTO CSTACITM VALUES (" + marks(4 + 24 + 3) + ")");
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Sums &s = sums[i];
         if (!s.moved)
             continue;
-        const std::string code = padded(items[i].code, 16);
-        run(db, "INSERT INTO ADMAESTQ (AESTQ_EMPRESA, AESTQ_UNIDADE, AESTQ_COD_ITEM, AESTQ_LOCALIZACAO, AESTQ_LOTE, "
-                "AESTQ_DATA_ENTRADA, AESTQ_QTD_ESTOQUE) VALUES ('" + co + "', " + quoted(unit) + ", " + quoted(code) + ", "
-                + quoted(location) + ", " + quoted(lot) + ", " + quoted(s.firstDate) + ", " + std::to_string(s.qty) + ")");
-        std::string vals;
+        const std::string code = pad(items[i].code, 16);
+        estq.run(co, unit, code, location, lot, s.firstDate, s.qty);
         std::array<std::int64_t, 3> totals{};
         for (int k = 0; k < 24; ++k) {
-            vals += ", " + money(s.values[std::size_t(k)]);
+            citm.bind(5 + k, Money{s.values[std::size_t(k)]});
             totals[std::size_t(k % 3)] += s.values[std::size_t(k)];
         }
-        for (std::int64_t t : totals)
-            vals += ", " + money(t);
-        run(db, "INSERT INTO CSTACITM VALUES ('" + co + "', " + quoted(unit) + ", " + quoted(code) + ", " + quoted(s.lastDate)
-                + vals + ")");
+        for (int t = 0; t < 3; ++t)
+            citm.bind(5 + 24 + t, Money{totals[std::size_t(t)]});
+        // As above: the values are bound, run() binds the key and steps.
+        citm.run(co, unit, code, s.lastDate);
     }
     return std::int64_t(moves.size());
 }

@@ -1,60 +1,16 @@
 #include "db/DemoProduction.h"
 #include "db/DemoGenerator.h"
-
-#include <sqlite3.h>
+#include "db/DemoSql.h"
 
 #include <algorithm>
 #include <array>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace demo {
 
 namespace {
-
-class Statement
-{
-public:
-    Statement(sqlite3 *db, const char *sql) : m_db(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK)
-            fail();
-    }
-    ~Statement() { sqlite3_finalize(m_st); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    void text(int i, const std::string &s) { sqlite3_bind_text(m_st, i, s.data(), int(s.size()), SQLITE_TRANSIENT); }
-    // Cents as a number with two decimals; thousandths as one with three.
-    void cents(int i, std::int64_t c) { sqlite3_bind_double(m_st, i, double(c) / 100.0); }
-    void milli(int i, std::int64_t m) { sqlite3_bind_double(m_st, i, double(m) / 1000.0); }
-    bool row() const { return sqlite3_step(m_st) == SQLITE_ROW; }
-    std::string column(int c) const { return reinterpret_cast<const char *>(sqlite3_column_text(m_st, c)); }
-    void step()
-    {
-        if (sqlite3_step(m_st) != SQLITE_DONE)
-            fail();
-        sqlite3_reset(m_st);
-    }
-
-private:
-    [[noreturn]] void fail() { throw std::runtime_error(std::string("production demo: ") + sqlite3_errmsg(m_db)); }
-    sqlite3 *m_db;
-    sqlite3_stmt *m_st = nullptr;
-};
-
-std::string ymd(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyyMMdd")).toStdString();
-}
-
-std::string number(int n)
-{
-    std::string s = std::to_string(n);
-    return std::string(s.size() < 10 ? 10 - s.size() : 0, '0') + s;
-}
 
 // Shares of the eight components in thousandths (MAP, MOD, CIF, BEN, CEP, CEI, CGQ, DBD).
 constexpr std::array<std::int64_t, 8> Weights = {520, 160, 110, 60, 50, 40, 35, 25};
@@ -65,14 +21,14 @@ std::int64_t writeProductionDemo(sqlite3 *db, const QDate &today, int orders, st
 {
     std::vector<std::string> items;
     {
-        Statement made(db, "SELECT AITDT_COD_ITEM FROM ENGAITDT WHERE AITDT_EMPRESA = '01' "
-                           "AND AITDT_PROCEDENCIA IN ('F', 'B') ORDER BY 1");
+        Stmt made(db, "SELECT AITDT_COD_ITEM FROM ENGAITDT WHERE AITDT_EMPRESA = '01' "
+                      "AND AITDT_PROCEDENCIA IN ('F', 'B') ORDER BY 1");
         while (made.row())
-            items.push_back(made.column(0));
+            items.push_back(made.text(0));
         if (items.empty()) {
-            Statement any(db, "SELECT AITCD_COD_ITEM FROM ENGAITCD ORDER BY 1");
+            Stmt any(db, "SELECT AITCD_COD_ITEM FROM ENGAITCD ORDER BY 1");
             while (any.row())
-                items.push_back(any.column(0));
+                items.push_back(any.text(0));
         }
     }
     if (items.empty() || orders <= 0)
@@ -85,14 +41,10 @@ std::int64_t writeProductionDemo(sqlite3 *db, const QDate &today, int orders, st
     const char *applications[3] = {"PROD-LINHA1", "PROD-LINHA2", "PROD-MONTAGEM"};
     const std::string unit = DefaultUnit;
 
-    std::string copsSql = "INSERT INTO CSTACOPS VALUES (?, ?, ?";
-    for (int i = 0; i < 48; ++i)
-        copsSql += ", ?";
-    copsSql += ")";
-    Statement cops(db, copsSql.c_str());
-    Statement opsf(db, "INSERT INTO CPRAOPSF (AOPSF_EMPRESA, AOPSF_UNIDADE, AOPSF_NUM_OP, AOPSF_COD_ITEM, "
-                       "AOPSF_APLICACAO, AOPSF_DATA_INI, AOPSF_DATA_EFET, AOPSF_DATA_TER, AOPSF_QTD_FABRICAR, "
-                       "AOPSF_QTD_FABRICAD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Stmt cops(db, "INSERT INTO CSTACOPS VALUES (" + marks(3 + 48) + ")");
+    Stmt opsf(db, "INSERT INTO CPRAOPSF (AOPSF_EMPRESA, AOPSF_UNIDADE, AOPSF_NUM_OP, AOPSF_COD_ITEM, "
+                  "AOPSF_APLICACAO, AOPSF_DATA_INI, AOPSF_DATA_EFET, AOPSF_DATA_TER, AOPSF_QTD_FABRICAR, "
+                  "AOPSF_QTD_FABRICAD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const QDate first(today.year() - 1, 1, 1);
     const int span = std::max(1, int(first.daysTo(today)));
     std::int64_t written = 0;
@@ -114,21 +66,12 @@ std::int64_t writeProductionDemo(sqlite3 *db, const QDate &today, int orders, st
             const std::int64_t toMake = range(1, 50) * 10000;       // thousandths
             const std::int64_t made = closed ? (kind == 9 ? toMake + 10000 : toMake)
                                     : effective ? toMake * range(0, 90) / 100 / 1000 * 1000 : 0;
-            const std::string num = number(o + 1);
+            const std::string num = digits(o + 1, 10);
             const std::string end = closed ? ymd(start.addDays(int(range(5, 40)))) : std::string("00000000");
-            opsf.text(1, company);
-            opsf.text(2, unit);
-            opsf.text(3, num);
-            opsf.text(4, item);
-            std::string application = applications[range(0, 2)];
-            application.resize(15, ' ');
-            opsf.text(5, application);
-            opsf.text(6, ymd(start));
-            opsf.text(7, effective ? ymd(start.addDays(1)) : std::string("00000000"));
-            opsf.text(8, end);
-            opsf.milli(9, toMake);
-            opsf.milli(10, made);
-            opsf.step();
+            const char *application = applications[range(0, 2)];
+            opsf.run(company, unit, num, item, pad(application, 15), ymd(start),
+                     effective ? ymd(start.addDays(1)) : std::string("00000000"), end, Decimal{double(toMake) / 1000.0},
+                     Decimal{double(made) / 1000.0});
             ++written;
             if (!withCosts)
                 continue;
@@ -138,14 +81,14 @@ std::int64_t writeProductionDemo(sqlite3 *db, const QDate &today, int orders, st
             total[1] = total[0] * 1000 / 5200;
             total[2] = total[0] * 10000 / 10641;
             const std::int64_t paidShare = closed ? 1000 : effective ? range(150, 900) : range(0, 100);
-            cops.text(1, company);
-            cops.text(2, unit);
-            cops.text(3, num);
+            cops.bind(1, company);
+            cops.bind(2, unit);
+            cops.bind(3, num);
             for (int c = 0; c < 8; ++c)
                 for (int m = 0; m < 3; ++m) {
                     const std::int64_t value = std::max<std::int64_t>(1, total[std::size_t(m)] * Weights[std::size_t(c)] / 1000);
-                    cops.cents(4 + c * 3 + m, value);
-                    cops.cents(4 + 24 + c * 3 + m, value * paidShare / 1000);
+                    cops.bind(4 + c * 3 + m, Decimal{double(value) / 100.0});
+                    cops.bind(4 + 24 + c * 3 + m, Decimal{double(value * paidShare / 1000) / 100.0});
                 }
             cops.step();
         }
