@@ -1,6 +1,7 @@
 #include "materials/CostValueLists.h"
 
 #include "platform/Database.h"
+#include "services/ResultRows.h"
 #include "services/modCode.h"
 
 namespace materials {
@@ -30,6 +31,30 @@ QString totalList(const QString &opening)
 }
 
 } // namespace
+
+QString ymd(const QString &ddmmyyyy)
+{
+    if (ddmmyyyy.trimmed().isEmpty())
+        return {};
+    return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.mid(0, 2);
+}
+
+QString componentNamesSql(const QString &company, const QString &unit)
+{
+    return QStringLiteral("SELECT ACMPC_CODIGO AS CODIGOCMPC, ACMPC_ABREVIADA AS DESCRICAO ") + QStringLiteral(" FROM GRLACMPC ")
+        + QStringLiteral(" WHERE ACMPC_EMPRESA = '") + platform::sqlEscape(company) + QStringLiteral("' ")
+        + QStringLiteral("  AND  ACMPC_UNIDADE = '") + platform::sqlEscape(unit) + QStringLiteral("' ")
+        + QStringLiteral(" ORDER BY 1 ");
+}
+
+QStringList readComponentNames(platform::Database &db, const QString &company, const QString &unit)
+{
+    QStringList names;
+    platform::Recordset rs = db.openRecordset(componentNamesSql(company, unit));
+    for (; !rs.eof() && names.size() < Components; rs.moveNext())
+        names << services::trimRight(rs.text(1));
+    return names;
+}
 
 const char *componentCode(int component)
 {

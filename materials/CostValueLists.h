@@ -3,10 +3,11 @@
 #include "platform/Currency.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
-namespace platform { class Recordset; }
+namespace platform { class Database; class Recordset; }
 
 // The pieces that the materials queries share: the select lists of the quantity, the 24 cost
 // values and the three currency totals of the stock transactions, and the reading of those
@@ -30,6 +31,15 @@ QString plainValueList();
 // ends with "AS TOTAL3 " (no comma).
 QString summedTotalList();
 QString plainTotalList();
+
+// A date box's eight digits DDMMYYYY as the 'YYYYMMDD' text of the statements; empty for a
+// blank box.
+QString ymd(const QString &ddmmyyyy);
+
+// The component abbreviations of the company and unit, in code order.
+QString componentNamesSql(const QString &company, const QString &unit);
+// The first eight of them, right-trimmed: the headings of the component columns.
+QStringList readComponentNames(platform::Database &db, const QString &company, const QString &unit);
 
 // The quantity, values and totals of one result row.
 struct CostFigures

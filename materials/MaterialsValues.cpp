@@ -33,6 +33,19 @@ Currency CostTotals::divisor() const
     return n.isZero() ? Currency::fromInt(1) : n;
 }
 
+services::RowModel::Row &appendRow(services::RowModel &model, Row &&row)
+{
+    using Kind = services::RowModel::Kind;
+    Kind kind = Kind::Detail;
+    if (row.kind == RowKind::Heading)
+        kind = Kind::Heading;
+    else if (row.kind == RowKind::GroupTotal)
+        kind = Kind::Subtotal;
+    else if (row.kind == RowKind::GrandTotal)
+        kind = Kind::GrandTotal;
+    return services::appendCellRow(model, kind, std::move(row));
+}
+
 Currency average(Currency value, Currency divisor)
 {
     return services::divide2(value, divisor);

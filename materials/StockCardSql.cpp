@@ -60,12 +60,6 @@ QString groupByItem(const StockCardQuery &q)
 
 } // namespace
 
-QString StockCardQuery::ymd(const QString &ddmmyyyy)
-{
-    if (ddmmyyyy.trimmed().isEmpty())
-        return {};
-    return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.mid(0, 2);
-}
 
 QString stockCardSql(const StockCardQuery &q)
 {
@@ -98,7 +92,7 @@ QString stockCardSql(const StockCardQuery &q)
         + QStringLiteral("  AND  ENGAITDT.AITDT_UNIDADE      = ADMATRNS.ATRNS_UNIDADE ")
         + QStringLiteral("  AND  ENGAITDT.AITDT_COD_ITEM     = ADMATRNS.ATRNS_COD_ITEM ");
     sql += rangeConditions(q);
-    const QString from = StockCardQuery::ymd(q.initialDate), to = StockCardQuery::ymd(q.finalDate);
+    const QString from = ymd(q.initialDate), to = ymd(q.finalDate);
     if (!from.isEmpty())
         sql += QStringLiteral("  AND  ATRNS_DATA  >= '") + v(from) + QStringLiteral("' ");
     if (!to.isEmpty())
@@ -167,7 +161,7 @@ QString stockCardSql(const StockCardQuery &q)
 
 QString openingBalancesSql(const StockCardQuery &q)
 {
-    const QString from = StockCardQuery::ymd(q.initialDate);
+    const QString from = ymd(q.initialDate);
     if (from.isEmpty())
         return {};
     return QStringLiteral("SELECT        ATRNS_COD_ITEM AS COD_ITEM,") + QStringLiteral(" ATRNS_SINAL    AS SINAL, ")
@@ -244,11 +238,5 @@ OpeningBalances readOpeningBalances(platform::Database &db, const StockCardQuery
     return opening;
 }
 
-QString componentNamesSql(const QString &company, const QString &unit)
-{
-    return QStringLiteral("SELECT ACMPC_CODIGO AS CODIGOCMPC, ACMPC_ABREVIADA AS DESCRICAO ") + QStringLiteral(" FROM GRLACMPC ")
-        + QStringLiteral(" WHERE ACMPC_EMPRESA = '") + v(company) + QStringLiteral("' ")
-        + QStringLiteral("  AND  ACMPC_UNIDADE = '") + v(unit) + QStringLiteral("' ") + QStringLiteral(" ORDER BY 1 ");
-}
 
 } // namespace materials

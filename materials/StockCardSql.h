@@ -26,8 +26,6 @@ struct StockCardQuery
     QString familyFrom, familyTo;
     QString initialDate, finalDate; // DDMMYYYY or blank
 
-    // A filled date as YYYYMMDD; empty for a blank one.
-    static QString ymd(const QString &ddmmyyyy);
     bool hasInitialDate() const { return !initialDate.trimmed().isEmpty(); }
     bool hasFinalDate() const { return !finalDate.trimmed().isEmpty(); }
     // The items without movement in the period follow the movements.
@@ -43,9 +41,6 @@ QString stockCardSql(const StockCardQuery &q);
 // quantity, the 24 values and the three totals of the movements before the initial date. Empty
 // text when the initial date is blank (every opening balance is zero).
 QString openingBalancesSql(const StockCardQuery &q);
-
-// The component abbreviations of the company and unit, in code order.
-QString componentNamesSql(const QString &company, const QString &unit);
 
 // Reads the records of the card's statement, columns found once by name.
 class StockCardReader

@@ -15,12 +15,6 @@ using platform::FlexGrid;
 using services::RowModel;
 using services::session;
 
-namespace {
-
-const QString SalesFamilySql = QStringLiteral(" SELECT AFAVE_CODIGO AS CODIGO, AFAVE_DESCRICAO AS NOME FROM GRLAFAVE ORDER BY 1 ");
-const QString MaterialsFamilySql = QStringLiteral(" SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM GRLACOMC ORDER BY 1 ");
-
-} // namespace
 
 const services::WindowDescription &frmConKQAfc::description()
 {
@@ -53,51 +47,7 @@ frmConKQAfc::frmConKQAfc(QWidget *parent) : QueryWindow([] {
     return o;
 }(), parent)
 {
-    OptionGroup familyKind;
-    familyKind.name = QStringLiteral("OptTipoFamilia");
-    familyKind.caption = QStringLiteral("Família");
-    familyKind.captions = {QStringLiteral("de Vendas"), QStringLiteral("de Materiais")};
-    familyKind.defaultIndex = 0;
-    m_familyKind = &addOptionGroup(familyKind);
-
-    m_family = addRange(QStringLiteral("txtFamiliaInicial"), QStringLiteral("txtFamiliaFinal"), QStringLiteral("Família de Vendas"),
-                        10, QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."),
-                        QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias."),
-                        QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
-    m_lblFamilia = m_family.initial->label;
-    m_lblFamilia->setObjectName(QStringLiteral("lblFamilia"));
-    for (Field *f : {m_family.initial, m_family.final}) {
-        f->f2 = F2Kind::Lookup;
-        f->lookupCaption = QStringLiteral("Selecione uma Família de Vendas");
-        f->lookupSql = [this] { return salesFamily() ? SalesFamilySql : MaterialsFamilySql; };
-    }
-
-    m_items = addRange(QStringLiteral("txtProdutoInicial"), QStringLiteral("txtProdutoFinal"), QStringLiteral("Código do Item"), 16,
-                       QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."),
-                       QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."),
-                       QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
-    m_items.initial->label->setObjectName(QStringLiteral("lblCommodityCode"));
-    for (Field *f : {m_items.initial, m_items.final}) {
-        f->f2 = F2Kind::Item;
-        f->lookupCaption = QStringLiteral("Selecione um Código de Item");
-    }
-
-    m_procedencia = addRange(QStringLiteral("txtProcedenciaInicial"), QStringLiteral("txtProcedenciaFinal"),
-                             QStringLiteral("Procedência"), 1,
-                             QStringLiteral("Informe o código de Procedência Inicial, F2- Consulta códigos de Procedência."),
-                             QStringLiteral("Informe o código de Procedência Final, F2- Consulta códigos de Procedência."),
-                             QStringLiteral("O Código da Procedência inicial deverá ser menor que a final. Verifique e corrija"));
-    m_procedencia.initial->label->setObjectName(QStringLiteral("lblProcedencia"));
-    for (Field *f : {m_procedencia.initial, m_procedencia.final}) {
-        f->f2 = F2Kind::Lookup;
-        f->lookupCaption = QStringLiteral("Selecione uma Procedência");
-        f->lookupSql = [] { return QStringLiteral("SELECT APROC_CODIGO AS CODIGO, APROC_DESCRICAO AS NOME FROM GRLAPROC ORDER BY 1 "); };
-    }
-
-    m_dates = addDatePair(QStringLiteral("txtInicial"), QStringLiteral("txtFinal"), QStringLiteral("Data"),
-                          QStringLiteral("Informe a data do registro de custo de orçamento inicial, F2 - Consulta calendário."),
-                          QStringLiteral("Informe a data do registro de custo de orçamento final, F2 - Consulta calendário."));
-    m_dates.initial->label->setObjectName(QStringLiteral("lblData"));
+    m_panel.build(*this);
 
     OptionGroup grouping;
     grouping.name = QStringLiteral("optResumo");
@@ -121,19 +71,15 @@ frmConKQAfc::frmConKQAfc(QWidget *parent) : QueryWindow([] {
     summary.defaultIndex = 0;
     m_summary = &addOptionGroup(summary);
 
-    for (int m = 0; m < Currencies; ++m)
-        m_chkMoeda[size_t(m)] = addCheckBox(QStringLiteral("chkMoeda(%1)").arg(m), QString(), m == 0);
+    m_panel.addCurrencyBoxes(*this);
 
     finishSetup();
 
     defaultUnit = ModKQ::GetDefaultUnit();
-    if (const auto params = readWindowCostParameters(defaultUnit)) {
-        m_currencyNames = params->currencyNames;
-        for (int m = 0; m < Currencies; ++m)
-            m_chkMoeda[size_t(m)]->setText(m_currencyNames[size_t(m)]);
-    } else {
+    if (const auto params = readWindowCostParameters(defaultUnit))
+        m_panel.setCurrencyNames(params->currencyNames);
+    else
         refuseMissingCostParameters();
-    }
 }
 
 frmConKQAfc::~frmConKQAfc() = default;
@@ -142,7 +88,7 @@ frmConKQAfc::~frmConKQAfc() = default;
 
 bool frmConKQAfc::salesFamily() const
 {
-    return m_familyKind->button(0)->isChecked();
+    return m_panel.salesFamily();
 }
 
 int frmConKQAfc::summaryKind() const
@@ -159,14 +105,14 @@ StockCardQuery frmConKQAfc::cardQuery() const
     q.onlyMoved = m_chkMovimento->isChecked();
     q.company = session().CurrentCompany;
     q.unit = defaultUnit;
-    q.itemFrom = m_items.initial->value();
-    q.itemTo = m_items.final->value();
-    q.procedenciaFrom = m_procedencia.initial->value();
-    q.procedenciaTo = m_procedencia.final->value();
-    q.familyFrom = m_family.initial->value();
-    q.familyTo = m_family.final->value();
-    q.initialDate = m_dates.initial->value();
-    q.finalDate = m_dates.final->value();
+    q.itemFrom = m_panel.items.initial->value();
+    q.itemTo = m_panel.items.final->value();
+    q.procedenciaFrom = m_panel.procedencia.initial->value();
+    q.procedenciaTo = m_panel.procedencia.final->value();
+    q.familyFrom = m_panel.family.initial->value();
+    q.familyTo = m_panel.family.final->value();
+    q.initialDate = m_panel.dates.initial->value();
+    q.finalDate = m_panel.dates.final->value();
     return q;
 }
 
@@ -178,8 +124,8 @@ StockCardLayout frmConKQAfc::cardLayout() const
     l.average = m_chkCusto->isChecked();
     l.components = m_chkComponente->isChecked();
     for (int m = 0; m < Currencies; ++m) {
-        l.currency[size_t(m)] = m_chkMoeda[size_t(m)]->isChecked();
-        l.currencyNames[size_t(m)] = trimRight(m_currencyNames[size_t(m)]);
+        l.currency[size_t(m)] = m_panel.currency(m);
+        l.currencyNames[size_t(m)] = m_panel.currencyName(m);
     }
     l.componentNames = m_componentNames;
     return l;
@@ -187,10 +133,7 @@ StockCardLayout frmConKQAfc::cardLayout() const
 
 bool frmConKQAfc::windowChecks()
 {
-    bool any = false;
-    for (QCheckBox *b : m_chkMoeda)
-        any = any || b->isChecked();
-    if (!any) {
+    if (!m_panel.anyCurrency()) {
         refuse(this, QStringLiteral("Pelo menos uma moeda deverá ser selecionada. Verifique e corrija"));
         return false;
     }
@@ -198,14 +141,6 @@ bool frmConKQAfc::windowChecks()
 }
 
 // ---------------------------------------------------------------- options
-
-void frmConKQAfc::familyKindChanged()
-{
-    const bool sales = salesFamily();
-    m_lblFamilia->setText(sales ? QStringLiteral("Família de Vendas") : QStringLiteral("Família de Materiais"));
-    for (Field *f : {m_family.initial, m_family.final})
-        f->lookupCaption = sales ? QStringLiteral("Selecione uma Família de Vendas") : QStringLiteral("Selecione uma Família de Materiais");
-}
 
 void frmConKQAfc::detailedChanged()
 {
@@ -216,13 +151,13 @@ void frmConKQAfc::detailedChanged()
 
 bool frmConKQAfc::optionChanged(const QString &group, int)
 {
-    if (group != m_familyKind->name)
+    if (group != m_panel.familyKind->name)
         return false;
-    familyKindChanged();
+    m_panel.familyKindChanged();
     if (resultsOnScreen())
         runQuery();
     else
-        m_family.initial->widget->setFocus();
+        m_panel.family.initial->widget->setFocus();
     return true;
 }
 
@@ -236,7 +171,7 @@ void frmConKQAfc::checkBoxClicked(const QString &name)
 
 void frmConKQAfc::clearExtra()
 {
-    familyKindChanged();
+    m_panel.familyKindChanged();
     detailedChanged();
 }
 
@@ -260,9 +195,7 @@ void frmConKQAfc::writeHeader()
 {
     m_componentNames.clear();
     if (m_chkComponente->isChecked()) {
-        platform::Recordset rs = session().db().openRecordset(componentNamesSql(session().CurrentCompany, defaultUnit));
-        for (; !rs.eof() && m_componentNames.size() < Components; rs.moveNext())
-            m_componentNames << trimRight(rs.text(1));
+        m_componentNames = readComponentNames(session().db(), session().CurrentCompany, defaultUnit);
     }
     m_header = StockCardRows(cardLayout()).header();
     FlexGrid *g = grid();
@@ -298,31 +231,19 @@ QString frmConKQAfc::groupDescription(const QString &key)
     return d;
 }
 
-void frmConKQAfc::addRow(RowModel &rows, Row &&row)
-{
-    RowModel::Kind kind = RowModel::Kind::Detail;
-    if (row.kind == RowKind::Heading)
-        kind = RowModel::Kind::Heading;
-    else if (row.kind == RowKind::GroupTotal)
-        kind = RowModel::Kind::Subtotal;
-    else if (row.kind == RowKind::GrandTotal)
-        kind = RowModel::Kind::GrandTotal;
-    services::appendCellRow(rows, kind, std::move(row));
-}
-
 void frmConKQAfc::produceRows(platform::Recordset &rs, RowModel &rows)
 {
     StockCardRows card(cardLayout());
     if (rs.eof()) {
         // Nothing found: the kind's blank row and a "Total Geral" of zero.
-        addRow(rows, card.grandTotalRow());
+        appendRow(rows, card.grandTotalRow());
         return;
     }
     StockCardReader reader(rs, card.layout().components);
     // The rows written so far go to the grid as the walk goes.
     auto take = [&] {
         for (Row &r : card.rows)
-            addRow(rows, std::move(r));
+            appendRow(rows, std::move(r));
         card.rows.clear();
     };
     walkStockCard(
@@ -336,7 +257,7 @@ void frmConKQAfc::produceRows(platform::Recordset &rs, RowModel &rows)
         },
         m_opening, [this](const QString &key) { return groupDescription(key); });
     take();
-    addRow(rows, card.grandTotalRow());
+    appendRow(rows, card.grandTotalRow());
 }
 
 } // namespace materials

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "materials/MaterialsPanel.h"
 #include "materials/StockCardRows.h"
 #include "materials/StockCardSql.h"
 #include "services/QueryWindow.h"
@@ -49,23 +50,16 @@ protected:
     void clearExtra() override;
 
 private:
-    void familyKindChanged();
     void detailedChanged();
     QString groupDescription(const QString &key);
-    // A row of the card into the row model.
-    void addRow(services::RowModel &rows, Row &&row);
 
-    Range m_family, m_items, m_procedencia, m_dates;
-    OptionGroup *m_familyKind = nullptr;
+    MaterialsPanel m_panel;
     OptionGroup *m_grouping = nullptr;
     OptionGroup *m_summary = nullptr;
     QCheckBox *m_chkMovimento = nullptr;
     QCheckBox *m_chkCusto = nullptr;
     QCheckBox *m_chkComponente = nullptr;
     QCheckBox *m_chkFichaDet = nullptr;
-    std::array<QCheckBox *, Currencies> m_chkMoeda{};
-    std::array<QString, Currencies> m_currencyNames;   // as read (blank-padded)
-    QLabel *m_lblFamilia = nullptr;
 
     // Per query.
     std::vector<Row> m_header;

@@ -1088,6 +1088,8 @@ void QueryWindow::clearWindow()
     ModCMDFoc::DisableQueryButtons(this);
     setOwnButtons(false);
     for (auto &f : m_fields) {
+        if (f->keptOnClear)
+            continue;
         auto *edit = static_cast<QLineEdit *>(f->widget);
         if (f->isDate)
             static_cast<DateBox *>(edit)->setDigits(f->startValue);

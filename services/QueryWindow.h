@@ -99,6 +99,7 @@ public:
         QString requiredMessage;
         bool validated = true;          // part of the silent validation
         bool padOnEnter = false;        // apostrophes to blanks and padded before its check
+        bool keptOnClear = false;       // "&Limpar" leaves what it holds
         // The field's rule (after the kind's own date rule): shows its warning and answers false
         // to refuse.
         std::function<bool()> validate;

@@ -52,16 +52,17 @@ inline void addMaterialsData(TestDb &db, bool costParameters = true)
 // every other value 0.
 inline void addMovement(TestDb &db, const QString &item, const QString &doc, const QString &num, const QString &date,
                         const QString &qty, const QString &values, const QString &sign,
-                        const QString &application = QString(), const QString &company = QStringLiteral("01"))
+                        const QString &application = QString(), const QString &company = QStringLiteral("01"),
+                        const QString &location = QStringLiteral("ALMOX01"))
 {
     QStringList cols, vals;
     addCostColumns(cols, vals, givenValues(values), QStringLiteral("ATRNS_VALOR_"));
     db.exec(QStringLiteral("INSERT INTO ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, ATRNS_DOCUMENTO, "
                            "ATRNS_NUM_DOCUM, ATRNS_LOCALIZACAO, ATRNS_LOTE, ATRNS_DATA, ATRNS_HORA, ATRNS_QTD_ESTOQUE, "
-                           "ATRNS_SINAL, ATRNS_APLICACAO, %1) VALUES ('%2', 'UNID01  ', '%3', '%4', '%5', 'ALMOX01   ', "
+                           "ATRNS_SINAL, ATRNS_APLICACAO, %1) VALUES ('%2', 'UNID01  ', '%3', '%4', '%5', '%12', "
                            "'%6', '%7', '1000000000', %8, '%9', '%10', %11)")
                 .arg(cols.join(QLatin1Char(',')), company, pad(item, 16), pad(doc, 5), pad(num, 10), pad(QString(), 15), date,
-                     qty, sign, pad(application, 15), vals.join(QLatin1Char(','))));
+                     qty, sign, pad(application, 15), vals.join(QLatin1Char(',')), pad(location, 10)));
 }
 
 inline void addMaterialsMovements(TestDb &db)

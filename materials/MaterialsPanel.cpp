@@ -1,0 +1,113 @@
+#include "materials/MaterialsPanel.h"
+
+#include "services/ResultRows.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace materials {
+
+namespace {
+
+const QString SalesFamilySql = QStringLiteral(" SELECT AFAVE_CODIGO AS CODIGO, AFAVE_DESCRICAO AS NOME FROM GRLAFAVE ORDER BY 1 ");
+const QString MaterialsFamilySql = QStringLiteral(" SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM GRLACOMC ORDER BY 1 ");
+
+} // namespace
+
+void MaterialsPanel::build(services::QueryWindow &w)
+{
+    using Field = services::QueryWindow::Field;
+    using F2Kind = services::QueryWindow::F2Kind;
+    services::QueryWindow::OptionGroup kind;
+    kind.name = QStringLiteral("OptTipoFamilia");
+    kind.caption = QStringLiteral("Família");
+    kind.captions = {QStringLiteral("de Vendas"), QStringLiteral("de Materiais")};
+    kind.defaultIndex = 0;
+    familyKind = &w.addOptionGroup(kind);
+
+    family = w.addRange(QStringLiteral("txtFamiliaInicial"), QStringLiteral("txtFamiliaFinal"), QStringLiteral("Família de Vendas"),
+                        10, QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."),
+                        QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias."),
+                        QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
+    lblFamilia = family.initial->label;
+    lblFamilia->setObjectName(QStringLiteral("lblFamilia"));
+    for (Field *f : {family.initial, family.final}) {
+        f->f2 = F2Kind::Lookup;
+        f->lookupCaption = QStringLiteral("Selecione uma Família de Vendas");
+        f->lookupSql = [this] { return salesFamily() ? SalesFamilySql : MaterialsFamilySql; };
+    }
+
+    items = w.addRange(QStringLiteral("txtProdutoInicial"), QStringLiteral("txtProdutoFinal"), QStringLiteral("Código do Item"), 16,
+                       QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."),
+                       QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."),
+                       QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
+    items.initial->label->setObjectName(QStringLiteral("lblCommodityCode"));
+    for (Field *f : {items.initial, items.final}) {
+        f->f2 = F2Kind::Item;
+        f->lookupCaption = QStringLiteral("Selecione um Código de Item");
+    }
+
+    procedencia = w.addRange(QStringLiteral("txtProcedenciaInicial"), QStringLiteral("txtProcedenciaFinal"),
+                             QStringLiteral("Procedência"), 1,
+                             QStringLiteral("Informe o código de Procedência Inicial, F2- Consulta códigos de Procedência."),
+                             QStringLiteral("Informe o código de Procedência Final, F2- Consulta códigos de Procedência."),
+                             QStringLiteral("O Código da Procedência inicial deverá ser menor que a final. Verifique e corrija"));
+    procedencia.initial->label->setObjectName(QStringLiteral("lblProcedencia"));
+    for (Field *f : {procedencia.initial, procedencia.final}) {
+        f->f2 = F2Kind::Lookup;
+        f->lookupCaption = QStringLiteral("Selecione uma Procedência");
+        f->lookupSql = [] { return QStringLiteral("SELECT APROC_CODIGO AS CODIGO, APROC_DESCRICAO AS NOME FROM GRLAPROC ORDER BY 1 "); };
+    }
+
+    dates = w.addDatePair(QStringLiteral("txtInicial"), QStringLiteral("txtFinal"), QStringLiteral("Data"),
+                          QStringLiteral("Informe a data do registro de custo de orçamento inicial, F2 - Consulta calendário."),
+                          QStringLiteral("Informe a data do registro de custo de orçamento final, F2 - Consulta calendário."));
+    dates.initial->label->setObjectName(QStringLiteral("lblData"));
+}
+
+void MaterialsPanel::addCurrencyBoxes(services::QueryWindow &w)
+{
+    for (int m = 0; m < Currencies; ++m)
+        chkMoeda[size_t(m)] = w.addCheckBox(QStringLiteral("chkMoeda(%1)").arg(m), QString(), m == 0);
+}
+
+bool MaterialsPanel::salesFamily() const
+{
+    return familyKind->button(0)->isChecked();
+}
+
+void MaterialsPanel::familyKindChanged()
+{
+    const bool sales = salesFamily();
+    lblFamilia->setText(sales ? QStringLiteral("Família de Vendas") : QStringLiteral("Família de Materiais"));
+    for (services::QueryWindow::Field *f : {family.initial, family.final})
+        f->lookupCaption = sales ? QStringLiteral("Selecione uma Família de Vendas") : QStringLiteral("Selecione uma Família de Materiais");
+}
+
+void MaterialsPanel::setCurrencyNames(const std::array<QString, Currencies> &names)
+{
+    currencyNames = names;
+    for (int m = 0; m < Currencies; ++m)
+        chkMoeda[size_t(m)]->setText(currencyName(m));
+}
+
+bool MaterialsPanel::anyCurrency() const
+{
+    for (QCheckBox *b : chkMoeda)
+        if (b->isChecked())
+            return true;
+    return false;
+}
+
+bool MaterialsPanel::currency(int m) const
+{
+    return chkMoeda[size_t(m)]->isChecked();
+}
+
+QString MaterialsPanel::currencyName(int m) const
+{
+    return services::trimRight(currencyNames[size_t(m)]);
+}
+
+} // namespace materials

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "materials/MaterialsValues.h"
+#include "materials/MovementSql.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace platform { class Recordset; }
+
+// The stock movement query's value sets, its row writers and the walk of its result: records in,
+// rows out, nothing read from the database or written to a grid here.
+namespace materials {
+
+// What the writers read of the window when they write.
+struct MovementLayout
+{
+    MovementQuery query;       // keys, shape, document kinds
+    bool average = false;      // "Custo Médio por Componente"
+    bool components = false;   // "Custo detalhado por Componente"
+    std::array<bool, Currencies> currency{{true, false, false}};
+    std::array<QString, Currencies> currencyNames;   // right-trimmed
+    QStringList componentNames;                      // abbreviations in code order, right-trimmed
+    QString resumoText, ordDText, ordDDText;         // the chosen entries of the key lists
+
+    bool detailed() const { return query.detailed; }
+    bool firstSubKey() const { return !query.detailed && query.ordD > 0; }
+    bool secondSubKey() const { return !query.detailed && query.ordDD > 0; }
+    // Columns of the result grid: 0..8 texts, 9 unit, 10..12 quantities, 13.. values.
+    int columns() const { return components ? 40 : 32; }
+    // The summary with no sub-key and no components: the layout whose header click sorts.
+    bool sortable() const { return !query.detailed && query.ordD == 0 && query.ordDD == 0 && !components; }
+};
+
+// One record of the statement.
+struct MovementRecord
+{
+    QString param, param2, param3, codItem, descItem, unidMed, col7, col8;
+    QString sinal, dataMov, documento, numero, localizacao, lote;
+    CostFigures figures;
+
+    QChar sign() const { return sinal.isEmpty() ? QLatin1Char(' ') : sinal.at(0); }
+};
+
+// Reads the records of the statement, columns found once by name.
+class MovementReader
+{
+public:
+    MovementReader(platform::Recordset &rs, bool values);
+    bool next(MovementRecord &out);
+
+private:
+    platform::Recordset &m_rs;
+    CostColumns m_costs;
+    bool m_values;
+    int m_param, m_param2, m_param3, m_codItem, m_desc, m_unit, m_col7, m_col8, m_sign, m_date, m_doc, m_number,
+        m_location, m_lot;
+};
+
+class MovementRows
+{
+public:
+    explicit MovementRows(const MovementLayout &layout) : m_layout(layout) {}
+    const MovementLayout &layout() const { return m_layout; }
+
+    // The two heading rows of the result grid.
+    std::vector<Row> header() const;
+
+    // The sets: the current record, the open main-key, first and second sub-key groups, all.
+    CostTotals row, level1, level2, level3, grand;
+    // The record into `row`, and `row` into the three levels and the grand set.
+    void addRecord(const MovementRecord &r);
+
+    // The writers append to `rows`.
+    void writeResumoHeading(const QString &key, const QString &description);
+    void writeLevel2Heading(const QString &key, const QString &description);
+    void writeDetailRow(const MovementRecord &r, const QString &itemCode);
+    void writeLevel3TotalRow(const QString &key, const QString &description, const QString &unit);
+    void writeLevel2TotalRow(const QString &key, const QString &description, const QString &unit);
+    void writeLevel1TotalRow(const QString &key, const QString &description, const QString &unit);
+    // "Total Geral" from the grand set (the totals grid's third row).
+    Row grandTotalRow() const;
+
+    std::vector<Row> rows;
+
+private:
+    // The unit and the quantities of a set (9..12), or their empty cells.
+    void quantityCells(Row &row, const CostTotals &set, const QString &unit, bool shown, bool bold) const;
+    // The unit value (or component) and total cells of a set, wide on subtotals.
+    void valueCells(Row &row, CostTotals set, bool wide, bool bold, bool shaded) const;
+    QString keyText(const QString &key, MovementKey kind) const;
+
+    MovementLayout m_layout;
+};
+
+// A key's description: the key kind and its value as fetched.
+using DescribeKey = std::function<QString(MovementKey, const QString &)>;
+
+// The walk of the result, ordered by the keys: heading rows, detail rows and the subtotals of the
+// three levels. `next` gives the records in order (false at the end); `describe` gives a key's
+// description (the item's is the record's). Clears the sets first. With no record it writes no row.
+void walkMovements(MovementRows &out, const std::function<bool(MovementRecord &)> &next, const DescribeKey &describe);
+
+} // namespace materials

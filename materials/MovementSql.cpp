@@ -1,0 +1,221 @@
+#include "materials/MovementSql.h"
+
+#include "materials/CostValueLists.h"
+#include "platform/Database.h"
+
+namespace materials {
+
+namespace {
+
+// A value between the apostrophes of a piece.
+QString v(const QString &value)
+{
+    return platform::sqlLiteral(value);
+}
+
+QString range(const char *column, const QString &from, const QString &to, const char *after = " ")
+{
+    const QString c = QString::fromLatin1(column);
+    const QString a = QString::fromLatin1(after);
+    return QStringLiteral("  AND  ") + c + QStringLiteral(">= ") + v(from) + a + QStringLiteral("  AND  ") + c
+        + QStringLiteral("<= ") + v(to) + a;
+}
+
+struct Companion
+{
+    MovementKey key;
+    const char *heading;
+};
+
+// A companion column from a sub-key; None leaves it open.
+Companion fromSubKey(MovementKey k)
+{
+    switch (k) {
+    case MovementKey::Family: return {k, "Familía"};
+    case MovementKey::Account: return {k, "C.Contábil"};
+    case MovementKey::Application: return {k, "Aplicação"};
+    default: return {MovementKey::None, ""};
+    }
+}
+
+Companion col7Of(const MovementQuery &q)
+{
+    const Companion c = fromSubKey(q.firstSubKey());
+    if (c.key != MovementKey::None)
+        return c;
+    switch (q.mainKey()) {
+    case MovementKey::Family: return {MovementKey::Account, "C.Contábil"};
+    case MovementKey::Account:
+    case MovementKey::Destination: return {MovementKey::Application, "Aplicação"};
+    default: return {MovementKey::Family, "Familía"};
+    }
+}
+
+Companion col8Of(const MovementQuery &q)
+{
+    const Companion c = fromSubKey(q.secondSubKey());
+    if (c.key != MovementKey::None)
+        return c;
+    switch (q.mainKey()) {
+    case MovementKey::Family:
+    case MovementKey::Account:
+    case MovementKey::Application: return {MovementKey::Destination, "Dest."};
+    case MovementKey::Destination: return {MovementKey::Account, "C.Contábil"};
+    default: return {MovementKey::Application, "Aplicação"};
+    }
+}
+
+} // namespace
+
+MovementKey resumoKey(int index)
+{
+    return index >= 0 && index <= 8 ? MovementKey(index) : MovementKey::None;
+}
+
+MovementKey subKey(int index)
+{
+    static const MovementKey keys[7] = {MovementKey::None, MovementKey::Family, MovementKey::Date, MovementKey::Account,
+                                        MovementKey::Application, MovementKey::Document, MovementKey::Item};
+    return index >= 0 && index <= 6 ? keys[index] : MovementKey::None;
+}
+
+QString keyExpression(MovementKey key, bool salesFamily)
+{
+    switch (key) {
+    case MovementKey::Family:
+        return salesFamily ? QStringLiteral(" VNDADFIT.ADFIT_FAM_VENDA ") : QStringLiteral(" ENGAITCD.AITCD_COMMC_CODE ");
+    case MovementKey::Procedencia: return QStringLiteral(" ENGAITDT.AITDT_PROCEDENCIA ");
+    case MovementKey::Date: return QStringLiteral(" ADMATRNS.ATRNS_DATA ");
+    case MovementKey::Status: return QStringLiteral(" ENGAITCD.AITCD_STS_DOCUM ");
+    case MovementKey::Account: return QStringLiteral(" CSTADCIT.ADCIT_CONTA_ESTQ ");
+    case MovementKey::Destination: return QStringLiteral(" CSTADCIT.ADCIT_DESTINO ");
+    case MovementKey::Application: return QStringLiteral(" ADMATRNS.ATRNS_APLICACAO ");
+    case MovementKey::Document: return QStringLiteral(" ADMATRNS.ATRNS_DOCUMENTO ");
+    case MovementKey::Item: return QStringLiteral(" ENGAITCD.AITCD_COD_ITEM ");
+    case MovementKey::None: break;
+    }
+    return QStringLiteral(" ");
+}
+
+QString MovementQuery::col7Expression() const
+{
+    return keyExpression(col7Of(*this).key, salesFamily);
+}
+
+QString MovementQuery::col7Heading() const
+{
+    return QString::fromUtf8(col7Of(*this).heading);
+}
+
+QString MovementQuery::col8Expression() const
+{
+    return keyExpression(col8Of(*this).key, salesFamily);
+}
+
+QString MovementQuery::col8Heading() const
+{
+    return QString::fromUtf8(col8Of(*this).heading);
+}
+
+QString movementSql(const MovementQuery &q)
+{
+    const QString resumo = keyExpression(q.mainKey(), q.salesFamily);
+    const QString first = keyExpression(q.firstSubKey(), q.salesFamily);
+    const QString second = keyExpression(q.secondSubKey(), q.salesFamily);
+    const bool hasFirst = q.ordD > 0, hasSecond = q.ordDD > 0;
+
+    QString sql = QStringLiteral("SELECT ");
+    sql.reserve(4096);
+    sql += QStringLiteral(" ") + resumo + QStringLiteral(" AS PARAM,");
+    if (!q.detailed) {
+        if (hasFirst)
+            sql += QStringLiteral(" ") + first + QStringLiteral(" AS PARAM2,");
+        if (hasSecond)
+            sql += QStringLiteral(" ") + second + QStringLiteral(" AS PARAM3,");
+        if (q.itemKey())
+            sql += QStringLiteral(" ENGAITCD.AITCD_DESCRICAO   AS DESCITEM,") + QStringLiteral(" ENGAITCD.AITCD_UNID_MEDIDA AS UNIDMED,");
+        sql += QStringLiteral(" ATRNS_SINAL             AS SINAL, ") + summedValueList() + summedTotalList();
+    } else {
+        if (q.mainKey() != MovementKey::Item)
+            sql += QStringLiteral("  ENGAITCD.AITCD_COD_ITEM  AS CODITEM,");
+        sql += QStringLiteral(" ENGAITCD.AITCD_DESCRICAO   AS DESCITEM,") + QStringLiteral(" ENGAITCD.AITCD_UNID_MEDIDA AS UNIDMED,");
+        sql += QStringLiteral(" ") + q.col7Expression() + QStringLiteral("        AS COL7,");
+        sql += QStringLiteral(" ") + q.col8Expression() + QStringLiteral("        AS COL8,");
+        sql += QStringLiteral(" ATRNS_SINAL                AS SINAL, ") + QStringLiteral(" ATRNS_DATA                 AS DATAMOV, ")
+            + QStringLiteral(" ATRNS_HORA                 AS HORAMOV, ") + QStringLiteral(" ATRNS_DOCUMENTO            AS DOCUMENTO, ")
+            + QStringLiteral(" ATRNS_NUM_DOCUM            AS NUMERO, ") + QStringLiteral(" ATRNS_LOCALIZACAO          AS LOCALIZACAO, ")
+            + QStringLiteral(" ATRNS_LOTE                 AS LOTE, ") + QStringLiteral("    (ATRNS_QTD_ESTOQUE)  AS QTD_ESTQ, ")
+            + plainValueList() + plainTotalList();
+    }
+
+    const bool locations = q.stock != MovementQuery::AllStock;
+    sql += QStringLiteral(" FROM ADMATRNS, ENGAITDT, ENGAITCD, ");
+    if (q.salesFamily)
+        sql += QStringLiteral("VNDADFIT, ");
+    if (locations)
+        sql += QStringLiteral("GRLALOCA, ");
+    sql += QStringLiteral("CSTADCIT ");
+
+    sql += QStringLiteral(" WHERE ADMATRNS.ATRNS_EMPRESA    = ") + v(q.company) + QStringLiteral(" ")
+        + QStringLiteral("  AND  ADMATRNS.ATRNS_UNIDADE    = ") + v(q.unit) + QStringLiteral(" ");
+    sql += range("ADMATRNS.ATRNS_COD_ITEM  ", q.itemFrom, q.itemTo);
+    sql += range("ADMATRNS.ATRNS_APLICACAO ", q.applicationFrom, q.applicationTo);
+    sql += range("ADMATRNS.ATRNS_DOCUMENTO ", q.documentFrom, q.documentTo);
+    if (const QString from = ymd(q.initialDate); !from.isEmpty())
+        sql += QStringLiteral("  AND  ADMATRNS.ATRNS_DATA  >= ") + v(from) + QStringLiteral(" ");
+    if (const QString to = ymd(q.finalDate); !to.isEmpty())
+        sql += QStringLiteral("  AND  ADMATRNS.ATRNS_DATA  <= ") + v(to) + QStringLiteral(" ");
+    if (q.entries && q.exits)
+        sql += QStringLiteral("  AND  ADMATRNS.ATRNS_SINAL      <> ' ' ");
+    else if (q.entries)
+        sql += QStringLiteral("  AND  ADMATRNS.ATRNS_SINAL    = '+' ");
+    else
+        sql += QStringLiteral("  AND  ADMATRNS.ATRNS_SINAL = '-' ");
+    sql += QStringLiteral("  AND  ENGAITCD.AITCD_COD_ITEM     = ADMATRNS.ATRNS_COD_ITEM ")
+        + QStringLiteral("  AND  ENGAITDT.AITDT_EMPRESA      = ADMATRNS.ATRNS_EMPRESA ")
+        + QStringLiteral("  AND  ENGAITDT.AITDT_UNIDADE      = ADMATRNS.ATRNS_UNIDADE ")
+        + QStringLiteral("  AND  ENGAITDT.AITDT_COD_ITEM     = ADMATRNS.ATRNS_COD_ITEM ");
+    sql += range("ENGAITDT.AITDT_PROCEDENCIA ", q.procedenciaFrom, q.procedenciaTo);
+    if (q.salesFamily)
+        sql += QStringLiteral("  AND  VNDADFIT.ADFIT_COD_ITEM  = ENGAITCD.AITCD_COD_ITEM")
+            + range("VNDADFIT.ADFIT_FAM_VENDA ", q.familyFrom, q.familyTo, "");
+    else
+        sql += range("ENGAITCD.AITCD_COMMC_CODE ", q.familyFrom, q.familyTo, "");
+    sql += range("ENGAITCD.AITCD_STS_DOCUM   ", q.statusFrom, q.statusTo);
+    sql += QStringLiteral("  AND  CSTADCIT.ADCIT_EMPRESA     = ADMATRNS.ATRNS_EMPRESA ")
+        + QStringLiteral("  AND  CSTADCIT.ADCIT_UNIDADE     = ADMATRNS.ATRNS_UNIDADE ")
+        + QStringLiteral("  AND  CSTADCIT.ADCIT_COD_ITEM    = ADMATRNS.ATRNS_COD_ITEM  ");
+    sql += range("CSTADCIT.ADCIT_CONTA_ESTQ ", q.accountFrom, q.accountTo);
+    sql += range("CSTADCIT.ADCIT_DESTINO    ", q.destinationFrom, q.destinationTo);
+    if (locations)
+        sql += QStringLiteral("  AND  GRLALOCA.ALOCA_EMPRESA     = ADMATRNS.ATRNS_EMPRESA ")
+            + QStringLiteral("  AND  GRLALOCA.ALOCA_UNIDADE     = ADMATRNS.ATRNS_UNIDADE ")
+            + QStringLiteral("  AND  GRLALOCA.ALOCA_LOCALIZACAO = ADMATRNS.ATRNS_LOCALIZACAO ")
+            + (q.stock == MovementQuery::Available ? QStringLiteral(" AND  ALOCA_BLOQUEADO = 'N' ")
+                                                   : QStringLiteral(" AND  ALOCA_BLOQUEADO = 'S' "));
+
+    if (!q.detailed) {
+        sql += QStringLiteral(" GROUP BY ") + resumo + QStringLiteral(" ");
+        if (hasFirst)
+            sql += QStringLiteral(", ") + first + QStringLiteral(" ");
+        if (hasSecond)
+            sql += QStringLiteral(", ") + second + QStringLiteral(" ");
+        if (q.itemKey())
+            sql += QStringLiteral(", ENGAITCD.AITCD_DESCRICAO, ") + QStringLiteral("  ENGAITCD.AITCD_UNID_MEDIDA ");
+        sql += QStringLiteral(",  ATRNS_SINAL ");
+    }
+    sql += QStringLiteral(" ORDER BY ") + QStringLiteral(" ") + resumo + QStringLiteral(" ");
+    if (hasFirst)
+        sql += QStringLiteral(", ") + first + QStringLiteral(" ");
+    if (hasSecond)
+        sql += QStringLiteral(", ") + second + QStringLiteral(" ");
+    if (!q.detailed)
+        sql += QStringLiteral(",  ATRNS_SINAL ");
+    else if (!q.dateKey())
+        sql += QStringLiteral(", ATRNS_DATA, ATRNS_HORA, ATRNS_SINAL ");
+    else
+        sql += QStringLiteral(", ATRNS_HORA, ATRNS_SINAL ");
+    return sql;
+}
+
+} // namespace materials
