@@ -8,7 +8,9 @@
 #include "services/Session.h"
 #include "services/modCode.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QThread>
 
 #include <functional>
@@ -357,6 +359,40 @@ bool ReleaseDueLocks()
 int dueLockCount()
 {
     return int(dueReleases().size());
+}
+
+const QString ItemLockWaitText =
+    QStringLiteral("Aguardando a liberação do código de item: o banco de dados está bloqueado por outro usuário");
+
+bool LockItem(const QString &item, const QString &programId)
+{
+    return LockRecord(QStringLiteral("ADMAESTQ"), item, programId);
+}
+
+QString ItemLockHolder(const QString &item)
+{
+    return lookupText(QStringLiteral(" SELECT ALOCK_MATRICULA FROM GRLALOCK ")
+                          + QStringLiteral(" WHERE ALOCK_ARQUIVO = 'ADMAESTQ' ")
+                          + QStringLiteral("  AND  ALOCK_CHAVE_ARQ = '") + q(modCode::PadKey(item, 80))
+                          + QStringLiteral("' "),
+                      {}, QStringLiteral("Erro obtendo o usuário que bloqueia o código de item: ") + item);
+}
+
+void ReleaseItem(const QString &item, const QString &programId, QLabel *hint)
+{
+    bool waited = false;
+    ReleaseLock(QStringLiteral("ADMAESTQ"), item, programId, [&] {
+        if (!waited)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        waited = true;
+        if (hint)
+            hint->setText(ItemLockWaitText);
+    });
+    if (waited) {
+        QApplication::restoreOverrideCursor();
+        if (hint)
+            hint->clear();
+    }
 }
 
 // ================================================================ reference lookups

@@ -7,6 +7,8 @@
 #include <functional>
 #include <cstdint>
 
+class QLabel;
+
 // The shared module of KQ: application record locks, the lookups of the suite's reference tables
 // and the permission checks that the stock postings ask before they write.
 namespace ModKQ {
@@ -45,6 +47,17 @@ bool ReleaseLock(const QString &fileName, const QString &recordKey, const QStrin
 // any more.
 bool ReleaseDueLocks();
 int dueLockCount();
+
+// The lock of an item's stock postings: file "ADMAESTQ", key the item code, under the posting's
+// program identifier. Every stock posting of the program takes it, so one lock row blocks them
+// all. LockItem: true when somebody holds it (do not post).
+bool LockItem(const QString &item, const QString &programId);
+// The user who holds the item's lock (as stored); empty when nobody does.
+QString ItemLockHolder(const QString &item);
+// Releases it, never giving up (ReleaseLock): while the database keeps it, the hourglass shows
+// and `hint`, when given, says what the window waits for.
+void ReleaseItem(const QString &item, const QString &programId, QLabel *hint = nullptr);
+extern const QString ItemLockWaitText;
 
 // ---------------------------------------------------------------- reference lookups
 //

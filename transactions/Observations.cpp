@@ -1,7 +1,6 @@
 #include "transactions/Observations.h"
 
 #include "platform/Database.h"
-#include "services/ModConverte.h"
 #include "services/Session.h"
 #include "services/modCode.h"
 #include "transactions/StockChecks.h"
@@ -44,27 +43,6 @@ bool ObservationExists(const TransactionKey &key)
     return !rs.eof();
 }
 
-QString CleanObservationText(QString text)
-{
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    ModConverte::AposToSpace(text);
-    ModConverte::CtrlToSpace(text);
-    return text;
-}
-
-QStringList ObservationLines(const QString &cleanText)
-{
-    QStringList lines;
-    for (int n = 0; n < ObservationMaxLines; ++n) {
-        const QString piece = cleanText.mid(n * ObservationLineWidth, ObservationLineWidth);
-        if (piece.isEmpty())
-            break;
-        lines << piece;
-    }
-    return lines;
-}
-
 QString deleteObservationSql(const TransactionKey &key)
 {
     return QStringLiteral(" DELETE FROM ADMATROB  WHERE ") + identityCondition(key, QStringLiteral("ATROB_"));
@@ -93,14 +71,7 @@ ObservationResult WriteObservationLines(const TransactionKey &key, const QString
         int n = 0;
         for (const QString &line : lines) {
             ++n;
-            QStringList v {k.company, k.unit, k.item, k.documentType, k.documentNumber, k.location, k.lot,
-                           QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')), line};
-            for (QString &s : v)
-                s = platform::sqlLiteral(s);
-            db.execute(QStringLiteral("INSERT INTO ADMATROB (  ATROB_EMPRESA,  ATROB_UNIDADE,  ATROB_COD_ITEM, "
-                                      " ATROB_DOCUMENTO,  ATROB_NUM_DOCUM,  ATROB_LOCALIZACAO,  ATROB_LOTE, "
-                                      " ATROB_LINHA,  ATROB_OBSERVACAO ) VALUES ( ")
-                       + v.join(QStringLiteral(", ")) + QStringLiteral(" ) "));
+            db.execute(services::observationInsertSql(k, n, line));
         }
         tx.commit();
     } catch (const DbError &e) {

@@ -10,18 +10,16 @@ class QLabel;
 namespace transactions {
 
 // Observation lines (ADMATROB): numbered lines "01" to "99" of 55 characters under the identity
-// of a transaction.
-constexpr int ObservationLineWidth = 55;
-constexpr int ObservationMaxLines = 99;
+// of a transaction (the line format is shared: services/StockTransaction.h).
+using services::ObservationLineWidth;
+using services::ObservationMaxLines;
+using services::CleanObservationText;
+using services::ObservationLines;
 
 // The stored text: the lines in line order, each at its full 55 characters, without separator.
 QString LoadObservationText(const TransactionKey &key);
 // True when the transaction has at least one line.
 bool ObservationExists(const TransactionKey &key);
-// The text as it is stored: trailing blanks removed, apostrophes and characters below code 32
-// turned into blanks, cut into pieces of 55 characters (at most 99).
-QString CleanObservationText(QString text);
-QStringList ObservationLines(const QString &cleanText);
 
 // The result of a write of the lines.
 enum class ObservationResult { Done, Locked, Referenced, ItemInUse, NotFound };

@@ -15,8 +15,6 @@ using platform::DbError;
 
 namespace transactions {
 
-const QString ItemLockWaitText =
-    QStringLiteral("Aguardando a liberação do código de item: o banco de dados está bloqueado por outro usuário");
 const QString ItemInUseMessage = QStringLiteral("Código de Item em uso, tente mais tarde");
 const QString TransactionGoneMessage = QStringLiteral("Registro não encontrado, verifique e corrija.");
 const QString NegativeCardMessage = QStringLiteral("Foi verificado valor negativo na ficha, verifique e corrija");
@@ -164,24 +162,12 @@ bool CheckStockCardNegative(const QString &mode, const TransactionKey &key, cons
 
 bool LockItem(const QString &item)
 {
-    return ModKQ::LockRecord(QStringLiteral("ADMAESTQ"), item, QStringLiteral("ZUVKQTRNS"));
+    return ModKQ::LockItem(item, QStringLiteral("ZUVKQTRNS"));
 }
 
 void ReleaseItem(const QString &item, QLabel *hint)
 {
-    bool waited = false;
-    ModKQ::ReleaseLock(QStringLiteral("ADMAESTQ"), item, QStringLiteral("ZUVKQTRNS"), [&] {
-        if (!waited)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        waited = true;
-        if (hint)
-            hint->setText(ItemLockWaitText);
-    });
-    if (waited) {
-        QApplication::restoreOverrideCursor();
-        if (hint)
-            hint->clear();
-    }
+    ModKQ::ReleaseItem(item, QStringLiteral("ZUVKQTRNS"), hint);
 }
 
 std::optional<CostValues> readAccumulator(const ItemRef &item)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/ModKQ.h"
 #include "transactions/StockTransaction.h"
 
 #include <QString>
@@ -53,7 +54,7 @@ bool LockItem(const QString &item);
 // Releases it, never giving up (ModKQ::ReleaseLock): while the database keeps it, the hourglass
 // shows and `hint`, when given, says what the window waits for.
 void ReleaseItem(const QString &item, QLabel *hint = nullptr);
-extern const QString ItemLockWaitText;       // the hint shown while the release waits
+using ModKQ::ItemLockWaitText;               // the hint shown while the release waits
 extern const QString ItemInUseMessage;       // "Código de Item em uso, tente mais tarde"
 extern const QString TransactionGoneMessage; // "Registro não encontrado, verifique e corrija."
 

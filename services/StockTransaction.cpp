@@ -1,0 +1,253 @@
+#include "services/StockTransaction.h"
+
+#include "services/ModConverte.h"
+
+#include "platform/Database.h"
+#include "services/Session.h"
+#include "services/modCode.h"
+
+#include <QTime>
+
+using platform::Currency;
+
+namespace services {
+
+namespace {
+
+constexpr const char *kComponents[ComponentCount] = {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
+
+QString lit(const QString &value, int width)
+{
+    return platform::sqlLiteral(modCode::PadKey(value, width));
+}
+
+QString rightTrimmed(QString s)
+{
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
+QString componentCode(CostComponent component)
+{
+    return QLatin1String(kComponents[int(component)]);
+}
+
+bool CostValues::isZero() const
+{
+    for (const Currency &v : values)
+        if (!v.isZero())
+            return false;
+    return true;
+}
+
+QString valueColumnName(int component, int currency)
+{
+    return QStringLiteral("ATRNS_VALOR_%1_%2")
+        .arg(QLatin1String(kComponents[component - 1]))
+        .arg(currency, 2, 10, QLatin1Char('0'));
+}
+
+QString valueColumnName(int index)
+{
+    return valueColumnName(index / CostCurrencyCount + 1, index % CostCurrencyCount + 1);
+}
+
+const QStringList &transactionColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c {QStringLiteral("ATRNS_EMPRESA"),     QStringLiteral("ATRNS_UNIDADE"),
+                       QStringLiteral("ATRNS_COD_ITEM"),    QStringLiteral("ATRNS_DOCUMENTO"),
+                       QStringLiteral("ATRNS_NUM_DOCUM"),   QStringLiteral("ATRNS_LOCALIZACAO"),
+                       QStringLiteral("ATRNS_LOTE"),        QStringLiteral("ATRNS_DATA"),
+                       QStringLiteral("ATRNS_HORA"),        QStringLiteral("ATRNS_MATRICULA"),
+                       QStringLiteral("ATRNS_QTD_ESTOQUE"), QStringLiteral("ATRNS_SINAL"),
+                       QStringLiteral("ATRNS_APLICACAO"),   QStringLiteral("ATRNS_FLAG_CTB"),
+                       QStringLiteral("ATRNS_COD_PROJETO")};
+        for (int i = 0; i < CostValueCount; ++i)
+            c << valueColumnName(i);
+        return c;
+    }();
+    return columns;
+}
+
+QString transactionColumnList()
+{
+    return transactionColumns().join(QStringLiteral(", "));
+}
+
+TransactionKey TransactionKey::padded() const
+{
+    using modCode::PadKey;
+    return {PadKey(company, 2),         PadKey(unit, 8),      PadKey(item, 16), PadKey(documentType, 5),
+            PadKey(documentNumber, 10), PadKey(location, 10), PadKey(lot, 15)};
+}
+
+QString identityCondition(const TransactionKey &key, const QString &prefix)
+{
+    const TransactionKey k = key.padded();
+    auto eq = [&](const char *column, const QString &value) {
+        return prefix + QLatin1String(column) + QStringLiteral(" = ") + platform::sqlLiteral(value);
+    };
+    return QStringList {eq("EMPRESA", k.company),           eq("UNIDADE", k.unit),
+                        eq("COD_ITEM", k.item),             eq("DOCUMENTO", k.documentType),
+                        eq("NUM_DOCUM", k.documentNumber),  eq("LOCALIZACAO", k.location),
+                        eq("LOTE", k.lot)}
+        .join(QStringLiteral(" AND "));
+}
+
+QString insertSql(const StockTransaction &t)
+{
+    const TransactionKey &k = t.key;
+    QStringList v {lit(k.company, 2),
+                   lit(k.unit, 8),
+                   lit(k.item, 16),
+                   lit(k.documentType, 5),
+                   lit(k.documentNumber, 10),
+                   lit(k.location, 10),
+                   lit(k.lot, 15),
+                   lit(t.date, 8),
+                   lit(t.time, 10),
+                   lit(services::session().CurrentUser, 15),
+                   modCode::SqlSignedNum18d3(t.quantity),
+                   lit(t.sign, 1),
+                   lit(t.application, 15),
+                   lit(QString(), 1),
+                   lit(QString(), 50)};
+    for (const Currency &value : t.values.values)
+        v << modCode::SqlSignedNum13d2(value);
+    return QStringLiteral("INSERT INTO ADMATRNS (") + transactionColumnList() + QStringLiteral(") VALUES (")
+           + v.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString selectSql(const TransactionKey &key)
+{
+    return QStringLiteral("SELECT ") + transactionColumnList() + QStringLiteral(" FROM ADMATRNS WHERE ")
+           + identityCondition(key);
+}
+
+StockTransaction fromRecord(const platform::Recordset &rs)
+{
+    using modCode::PadKey;
+    auto text = [&](const char *column) { return rs.text(QLatin1String(column)); };
+    StockTransaction t;
+    t.key = TransactionKey {text("ATRNS_EMPRESA"),   text("ATRNS_UNIDADE"),     text("ATRNS_COD_ITEM"),
+                            text("ATRNS_DOCUMENTO"), text("ATRNS_NUM_DOCUM"),   text("ATRNS_LOCALIZACAO"),
+                            text("ATRNS_LOTE")}
+                .padded();
+    t.date = text("ATRNS_DATA");
+    t.time = text("ATRNS_HORA");
+    t.user = PadKey(text("ATRNS_MATRICULA"), 15);
+    t.quantity = Currency::fromVariant(rs.value(QStringLiteral("ATRNS_QTD_ESTOQUE")), 3);
+    t.sign = PadKey(text("ATRNS_SINAL"), 1);
+    t.application = PadKey(text("ATRNS_APLICACAO"), 15);
+    t.accountingFlag = PadKey(text("ATRNS_FLAG_CTB"), 1);
+    for (int i = 0; i < CostValueCount; ++i)
+        t.values.values[i] = Currency::fromVariant(rs.value(valueColumnName(i)), 2);
+    return t;
+}
+
+std::optional<StockTransaction> findTransaction(const TransactionKey &key)
+{
+    auto rs = services::session().db().openRecordset(selectSql(key));
+    if (rs.eof())
+        return std::nullopt;
+    return fromRecord(rs);
+}
+
+Currency applySign(Currency value, const QString &sign)
+{
+    return sign == QLatin1String("-") ? -value : value;
+}
+
+CostValues applySign(const CostValues &values, const QString &sign)
+{
+    CostValues out = values;
+    for (Currency &v : out.values)
+        v = applySign(v, sign);
+    return out;
+}
+
+bool isCounted(const QString &sign)
+{
+    return !rightTrimmed(sign).isEmpty();
+}
+
+QString countedCondition(const QString &column)
+{
+    return column + QStringLiteral(" <> ' '");
+}
+
+QString dateFieldToColumn(const QString &ddmmyyyy)
+{
+    return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.mid(0, 2);
+}
+
+QString dateColumnToField(const QString &yyyymmdd)
+{
+    return yyyymmdd.mid(6, 2) + yyyymmdd.mid(4, 2) + yyyymmdd.mid(0, 4);
+}
+
+QString timeText(const QString &typed)
+{
+    return typed.leftJustified(10, QLatin1Char('0'), true);
+}
+
+QString timeText(const QTime &time)
+{
+    return time.toString(QStringLiteral("HHmmss")) + QStringLiteral("0000");
+}
+
+StockTransaction quantityPosting(const TransactionKey &key, const QString &dateColumn, const QTime &time,
+                                 Currency quantity, bool exit, const QString &application)
+{
+    StockTransaction t;
+    t.key = key.padded();
+    t.date = dateColumn;
+    t.time = timeText(time);
+    const Currency magnitude = (quantity < Currency() ? -quantity : quantity).rounded(3);
+    t.quantity = exit ? -magnitude : magnitude;
+    t.sign = exit ? QStringLiteral("-") : QStringLiteral("+");
+    t.application = modCode::PadKey(application, 15);
+    t.user = modCode::PadKey(services::session().CurrentUser, 15);
+    t.accountingFlag = QStringLiteral(" ");
+    return t;
+}
+
+QString CleanObservationText(QString text)
+{
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    ModConverte::AposToSpace(text);
+    ModConverte::CtrlToSpace(text);
+    return text;
+}
+
+QStringList ObservationLines(const QString &cleanText)
+{
+    QStringList lines;
+    for (int n = 0; n < ObservationMaxLines; ++n) {
+        const QString piece = cleanText.mid(n * ObservationLineWidth, ObservationLineWidth);
+        if (piece.isEmpty())
+            break;
+        lines << piece;
+    }
+    return lines;
+}
+
+QString observationInsertSql(const TransactionKey &key, int number, const QString &line)
+{
+    const TransactionKey k = key.padded();
+    QStringList v {k.company, k.unit, k.item, k.documentType, k.documentNumber, k.location, k.lot,
+                   QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')), line};
+    for (QString &s : v)
+        s = platform::sqlLiteral(s);
+    return QStringLiteral("INSERT INTO ADMATROB (  ATROB_EMPRESA,  ATROB_UNIDADE,  ATROB_COD_ITEM, "
+                          " ATROB_DOCUMENTO,  ATROB_NUM_DOCUM,  ATROB_LOCALIZACAO,  ATROB_LOTE, "
+                          " ATROB_LINHA,  ATROB_OBSERVACAO ) VALUES ( ")
+           + v.join(QStringLiteral(", ")) + QStringLiteral(" ) ");
+}
+
+} // namespace services
