@@ -1,0 +1,542 @@
+#include "materials/frmConKQAmv.h"
+
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "services/ModKQ.h"
+#include "services/Session.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace materials {
+
+using platform::FlexGrid;
+using services::RowModel;
+using services::session;
+
+namespace {
+
+const QString OrderedBy = QStringLiteral("Ordenado por:");
+const QString SummedBy = QStringLiteral("Resumo por:");
+const QString GridHint = QStringLiteral("Consultando informações conforme parâmetros solicitados. F2-Copia seleção");
+const QString SortingGridHint =
+    QStringLiteral("Consultando informações conforme parâmetros solicitados. Selecione a coluna para ordenação. F2-Copia seleção");
+
+// A double click on a key box runs its check.
+class DoubleClick : public QObject
+{
+public:
+    DoubleClick(QObject *parent, std::function<void(QObject *)> f) : QObject(parent), m_f(std::move(f)) {}
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            m_f(o);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QObject *)> m_f;
+};
+
+} // namespace
+
+const services::WindowDescription &frmConKQAmv::description()
+{
+    static const services::WindowDescription d = [] {
+        services::WindowIdentity id;
+        id.name = QStringLiteral("frmConKQAmv");
+        id.title = QStringLiteral("Movimentação de Estoque");
+        id.functionCode = 322;
+        id.menuCaption = QStringLiteral("3.2.2-. Movimentação de Estoque");
+        return services::describe<frmConKQAmv>("mnuConKQAmv", id);
+    }();
+    return d;
+}
+
+KQ_REGISTER_WINDOW(frmConKQAmv::description())
+
+frmConKQAmv::frmConKQAmv(QWidget *parent) : QueryWindow([] {
+    Options o(frmConKQAmv::description());
+    o.totalsGrid = true;
+    o.titleRows = 2;
+    o.exportMinimum = 3;
+    o.hasReport = false;
+    o.fallbackToFim = true;
+    o.fixedCols = 1;
+    o.totalsTitlesFrom = 13;
+    o.panelColumns = 4;
+    o.clearFocus = QStringLiteral("OptTipoFamilia(0)");
+    o.dateOrderMessage = QStringLiteral("Data Final deve ser maior ou igual a data inicial");
+    return o;
+}(), parent)
+{
+    m_panel.build(*this);
+    auto lookup = [this](Range r, const QString &caption, std::function<QString()> sql) {
+        for (Field *f : {r.initial, r.final}) {
+            f->f2 = F2Kind::Lookup;
+            f->lookupCaption = caption;
+            f->lookupSql = sql;
+        }
+    };
+    auto company = [] { return platform::sqlLiteral(session().CurrentCompany); };
+
+    m_status = addRange(QStringLiteral("txtStatusInicial"), QStringLiteral("txtStatusFinal"), QStringLiteral("Status"), 2,
+                        QStringLiteral("Informe o código do Status Inicial, F2- Consulta códigos de Status de Itens."),
+                        QStringLiteral("Informe o código do Status Final, F2- Consulta códigos de Status de Itens."),
+                        QStringLiteral("O Código do Status inicial deverá ser menor que a final. Verifique e corrija"));
+    m_status.initial->label->setObjectName(QStringLiteral("Label1"));
+    lookup(m_status, QStringLiteral("Selecione um Status de Item"),
+           [] { return QStringLiteral("SELECT ASTDC_CODIGO AS CODIGO, ASTDC_DESCRICAO AS NOME FROM GRLASTDC ORDER BY 1 "); });
+
+    m_account = addRange(QStringLiteral("txtContaContabilInicial"), QStringLiteral("txtContaContabilFinal"),
+                         QStringLiteral("C. Contábil Estq."), 11,
+                         QStringLiteral("Informe a Conta Contábil de estoque Inicial, F2- Consulta Conta Contábil de estoque de Itens."),
+                         QStringLiteral("Informe a Conta Contábil de estoque Final, F2- Consulta Conta Contábil de estoque de Itens."),
+                         QStringLiteral("Conta Contábil inicial deverá ser menor que a final. Verifique e corrija"));
+    m_account.initial->label->setObjectName(QStringLiteral("lblContaContabilI"));
+    lookup(m_account, QStringLiteral("Selecione uma Conta Contábil de Estoque"), [this, company] {
+        return QStringLiteral("SELECT DISTINCT APLCO_CODIGO AS CODIGO, APLCO_DESCRICAO AS NOME FROM CSTADCIT, GRLAPLCO ")
+            + QStringLiteral(" WHERE ADCIT_EMPRESA = ") + company() + QStringLiteral(" ") + QStringLiteral("  AND  ADCIT_UNIDADE = ")
+            + platform::sqlLiteral(defaultUnit) + QStringLiteral(" ") + QStringLiteral("  AND  APLCO_EMPRESA = ADCIT_EMPRESA ")
+            + QStringLiteral("  AND  APLCO_CODIGO  = ADCIT_CONTA_ESTQ ") + QStringLiteral(" ORDER BY 1 ");
+    });
+    for (Field *f : {m_status.initial, m_status.final, m_account.initial, m_account.final})
+        f->keptOnClear = true;
+
+    m_destination = addRange(QStringLiteral("txtDestinoInicial"), QStringLiteral("txtDestinoFinal"), QStringLiteral("Destino"), 2,
+                             QStringLiteral("Informe o Código Destino inicial. F2 - Consulta Destinos"),
+                             QStringLiteral("Informe o código do Destino Final. F2 - Consulta Destinos"),
+                             QStringLiteral("Código do Destino inicial deverá ser menor que o final"));
+    m_destination.initial->label->setObjectName(QStringLiteral("lblDestino"));
+    lookup(m_destination, QStringLiteral("Selecione um Destino"), [this, company] {
+        return QStringLiteral("SELECT DISTINCT ADEST_CODIGO AS CODIGO, ADEST_DESCRICAO AS NOME FROM CSTADCIT, GRLADEST ")
+            + QStringLiteral(" WHERE ADCIT_EMPRESA = ") + company() + QStringLiteral(" ") + QStringLiteral("  AND  ADCIT_UNIDADE = ")
+            + platform::sqlLiteral(defaultUnit) + QStringLiteral(" ") + QStringLiteral("  AND  ADEST_CODIGO  = ADCIT_DESTINO ")
+            + QStringLiteral(" ORDER BY 1 ");
+    });
+
+    m_application = addRange(QStringLiteral("txtAplicacaoInicial"), QStringLiteral("txtAplicacaoFinal"), QStringLiteral("Aplicação"), 15,
+                             QStringLiteral("Informe o Código da Aplicação inicial. F2 - Consulta Aplicações."),
+                             QStringLiteral("Informe o Código da Aplicação final. F2 - Consulta Aplicações."),
+                             QStringLiteral("O Código da Aplicação inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
+    m_application.initial->label->setObjectName(QStringLiteral("lblAplicacao"));
+    m_application.initial->f2 = m_application.final->f2 = F2Kind::Application;
+
+    m_document = addRange(QStringLiteral("txtDocumentoInicial"), QStringLiteral("txtDocumentoFinal"), QStringLiteral("Documento"), 5,
+                          QStringLiteral("Informe o código de Documento Inicial, F2- Consulta códigos de Documentos."),
+                          QStringLiteral("Informe o código de Documento Final, F2- Consulta códigos de Documentos."),
+                          QStringLiteral("O Código do Documento inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
+    m_document.initial->label->setObjectName(QStringLiteral("Label2"));
+    lookup(m_document, QStringLiteral("Selecione um Tipo de Documento"), [this, company] {
+        return QStringLiteral(" SELECT ADOCU_CODIGO AS CODIGO, ADOCU_DESCRICAO AS NOME FROM GRLADOCU ")
+            + QStringLiteral(" WHERE GRLADOCU.ADOCU_EMPRESA = ") + company() + QStringLiteral(" ")
+            + QStringLiteral("  AND  GRLADOCU.ADOCU_UNIDADE = ") + platform::sqlLiteral(defaultUnit) + QStringLiteral(" ")
+            + QStringLiteral(" ORDER BY 1 ");
+    });
+
+    OptionGroup stock;
+    stock.name = QStringLiteral("chkOpçãoEstq");
+    stock.caption = QStringLiteral("Estoque");
+    stock.captions = {QStringLiteral("Disponível"), QStringLiteral("Bloqueado"), QStringLiteral("Total")};
+    stock.defaultIndex = 2;
+    m_stock = &addOptionGroup(stock);
+
+    m_panel.addCurrencyBoxes(*this);
+    m_chkFichaDet = addCheckBox(QStringLiteral("chkFichaDet"), QStringLiteral("Ficha de estoque detalhada"), false);
+    m_chkTipoDoc[0] = addCheckBox(QStringLiteral("chkTipoDoc(0)"), QStringLiteral("Entrada"), true);
+    m_chkTipoDoc[1] = addCheckBox(QStringLiteral("chkTipoDoc(1)"), QStringLiteral("Saída"), true);
+    m_chkCusto = addCheckBox(QStringLiteral("chkCusto"), QStringLiteral("Custo Médio por Componente"), false);
+    m_chkComponente = addCheckBox(QStringLiteral("chkComponente"), QStringLiteral("Custo detalhado por Componente"), false);
+
+    // The three key boxes.
+    auto *keys = new QWidget(this);
+    auto *lay = new QGridLayout(keys);
+    lay->setContentsMargins(0, 0, 0, 0);
+    const QStringList resumoEntries{QStringLiteral("Familía"),    QStringLiteral("Procedência"), QStringLiteral("Data"),
+                                    QStringLiteral("Status"),     QStringLiteral("C.Contábil"),  QStringLiteral("Destino"),
+                                    QStringLiteral("Aplicação"),  QStringLiteral("Documento"),   QStringLiteral("Código de Item")};
+    const QStringList subEntries{QStringLiteral("Nenhuma"),    QStringLiteral("Familía"),   QStringLiteral("Data"),
+                                 QStringLiteral("C.Contábil"), QStringLiteral("Aplicação"), QStringLiteral("Documento"),
+                                 QStringLiteral("Código de Item")};
+    auto *lblIndentBem = new QLabel(SummedBy, keys);
+    lblIndentBem->setObjectName(QStringLiteral("lblIndentBem"));
+    m_lblOrdenacaoD = new QLabel(SummedBy, keys);
+    m_lblOrdenacaoD->setObjectName(QStringLiteral("lblOrdenacaoD"));
+    m_lblOrdenacaoDD = new QLabel(SummedBy, keys);
+    m_lblOrdenacaoDD->setObjectName(QStringLiteral("lblOrdenacaoDD"));
+    QComboBox **boxes[3] = {&txtResumo, &txtOrdenacaoD, &txtOrdenacaoDD};
+    const char *names[3] = {"txtResumo", "txtOrdenacaoD", "txtOrdenacaoDD"};
+    QLabel *labels[3] = {lblIndentBem, m_lblOrdenacaoD, m_lblOrdenacaoDD};
+    auto *dbl = new DoubleClick(this, [this](QObject *o) { comboCheck(qobject_cast<QComboBox *>(o)); });
+    for (int i = 0; i < 3; ++i) {
+        auto *box = new QComboBox(keys);
+        box->setObjectName(QString::fromLatin1(names[i]));
+        box->addItems(i == 0 ? resumoEntries : subEntries);
+        box->setCurrentIndex(-1);
+        box->installEventFilter(dbl);
+        *boxes[i] = box;
+        lay->addWidget(labels[i], 0, i);
+        lay->addWidget(box, 1, i);
+    }
+    setHint(txtResumo, QStringLiteral("Selecione o resumo a consultar."));
+    auto subHint = [this] {
+        return detailed() ? QStringLiteral("Selecione uma ordenação para o detalhe da ficha.")
+                          : QStringLiteral("Selecione uma opção de resumo para sub total.");
+    };
+    setHint(txtOrdenacaoD, subHint);
+    setHint(txtOrdenacaoDD, subHint);
+    addAboveGrid(keys);
+
+    finishSetup();
+    setHint(grid(), [this] { return m_sortable ? SortingGridHint : GridHint; });
+
+    defaultUnit = ModKQ::GetDefaultUnit();
+    if (const auto params = readWindowCostParameters(defaultUnit)) {
+        m_panel.setCurrencyNames(params->currencyNames);
+        inCheckMode([this] { setKeyDefaults(); });
+    } else {
+        refuseMissingCostParameters();
+    }
+}
+
+frmConKQAmv::~frmConKQAmv() = default;
+
+// ---------------------------------------------------------------- parameters
+
+bool frmConKQAmv::detailed() const
+{
+    return m_chkFichaDet->isChecked();
+}
+
+void frmConKQAmv::setKeyDefaults()
+{
+    txtResumo->setCurrentIndex(8);
+    m_resumo = 8;
+    txtOrdenacaoD->setCurrentIndex(0);
+    m_ordD = 0;
+    txtOrdenacaoDD->setCurrentIndex(0);
+    m_ordDD = 0;
+}
+
+void frmConKQAmv::detailedChanged()
+{
+    const QString label = detailed() ? OrderedBy : SummedBy;
+    m_lblOrdenacaoD->setText(label);
+    m_lblOrdenacaoDD->setText(label);
+}
+
+void frmConKQAmv::clearExtra()
+{
+    m_panel.familyKindChanged();
+    detailedChanged();
+    setKeyDefaults();
+}
+
+MovementQuery frmConKQAmv::currentQuery() const
+{
+    MovementQuery q;
+    q.resumo = m_resumo;
+    q.ordD = m_ordD;
+    q.ordDD = m_ordDD;
+    q.salesFamily = m_panel.salesFamily();
+    q.stock = m_stock->mode;
+    q.entries = m_chkTipoDoc[0]->isChecked();
+    q.exits = m_chkTipoDoc[1]->isChecked();
+    q.detailed = detailed();
+    q.company = session().CurrentCompany;
+    q.unit = defaultUnit;
+    q.itemFrom = m_panel.items.initial->value();
+    q.itemTo = m_panel.items.final->value();
+    q.applicationFrom = m_application.initial->value();
+    q.applicationTo = m_application.final->value();
+    q.documentFrom = m_document.initial->value();
+    q.documentTo = m_document.final->value();
+    q.procedenciaFrom = m_panel.procedencia.initial->value();
+    q.procedenciaTo = m_panel.procedencia.final->value();
+    q.familyFrom = m_panel.family.initial->value();
+    q.familyTo = m_panel.family.final->value();
+    q.statusFrom = m_status.initial->value();
+    q.statusTo = m_status.final->value();
+    q.accountFrom = m_account.initial->value();
+    q.accountTo = m_account.final->value();
+    q.destinationFrom = m_destination.initial->value();
+    q.destinationTo = m_destination.final->value();
+    q.initialDate = m_panel.dates.initial->value();
+    q.finalDate = m_panel.dates.final->value();
+    return q;
+}
+
+MovementLayout frmConKQAmv::currentLayout() const
+{
+    MovementLayout l;
+    l.query = currentQuery();
+    l.average = m_chkCusto->isChecked();
+    l.components = m_chkComponente->isChecked();
+    for (int m = 0; m < Currencies; ++m) {
+        l.currency[size_t(m)] = m_panel.currency(m);
+        l.currencyNames[size_t(m)] = m_panel.currencyName(m);
+    }
+    l.componentNames = m_componentNames;
+    l.resumoText = m_resumoText;
+    l.ordDText = m_ordDText;
+    l.ordDDText = m_ordDDText;
+    return l;
+}
+
+// ---------------------------------------------------------------- the key boxes
+
+bool frmConKQAmv::checkResumo()
+{
+    m_resumoText.clear();
+    const int i = txtResumo->currentIndex();
+    if (i < 0) {
+        refuse(txtResumo, QStringLiteral("Resumo deverá ser selecionado"));
+        return false;
+    }
+    m_resumo = i;
+    m_resumoText = txtResumo->itemText(i);
+    return true;
+}
+
+bool frmConKQAmv::checkOrdenacaoD()
+{
+    m_ordD = 0;
+    m_ordDText.clear();
+    const int i = txtOrdenacaoD->currentIndex();
+    if (i < 0) {
+        refuse(txtOrdenacaoD, detailed() ? QStringLiteral("Uma ordenação deverá ser selecionada")
+                                         : QStringLiteral("Um resumo deverá ser selecionado"));
+        return false;
+    }
+    m_ordD = i;
+    m_ordDText = txtOrdenacaoD->itemText(i);
+    if (i == 0)
+        inCheckMode([this] {
+            txtOrdenacaoDD->setCurrentIndex(0);
+            m_ordDD = 0;
+            m_ordDDText.clear();
+        });
+    if (m_ordDText == txtResumo->currentText()) {
+        refuse(txtOrdenacaoD, detailed() ? QStringLiteral("Ordenação não pode ser igual a resumo, verifique e corrija")
+                                         : QStringLiteral("Sub resumo não pode ser igual a resumo, verifique e corrija"));
+        return false;
+    }
+    return true;
+}
+
+bool frmConKQAmv::checkOrdenacaoDD()
+{
+    m_ordDD = 0;
+    m_ordDDText.clear();
+    const int i = txtOrdenacaoDD->currentIndex();
+    if (i < 0) {
+        refuse(txtOrdenacaoDD, detailed() ? QStringLiteral("Uma ordenação deverá ser selecionada")
+                                          : QStringLiteral("Um resumo deverá ser selecionado"));
+        return false;
+    }
+    m_ordDD = i;
+    const QString text = txtOrdenacaoDD->itemText(i);
+    if (text == txtResumo->currentText() || (m_ordDD == m_ordD && m_ordDD > 0)) {
+        refuse(txtOrdenacaoDD, detailed() ? QStringLiteral("Ordenação não pode ser igual a resumo, verifique e corrija")
+                                          : QStringLiteral("Sub resumo não pode ser igual a resumo, verifique e corrija"));
+        return false;
+    }
+    m_ordDDText = text;
+    return true;
+}
+
+// An accepted key box re-runs the query while results are on screen, and otherwise hands the
+// focus to "&Consultar".
+void frmConKQAmv::comboAccepted()
+{
+    if (checking())
+        return;
+    if (resultsOnScreen())
+        runQuery();
+    else if (QPushButton *b = button(QStringLiteral("cmdConsultar")); b && b->isEnabled())
+        b->setFocus();
+}
+
+void frmConKQAmv::comboCheck(QComboBox *box)
+{
+    bool ok = false;
+    if (box == txtResumo)
+        ok = checkResumo();
+    else if (box == txtOrdenacaoD)
+        ok = checkOrdenacaoD();
+    else if (box == txtOrdenacaoDD)
+        ok = checkOrdenacaoDD();
+    else
+        return;
+    if (ok)
+        comboAccepted();
+}
+
+bool frmConKQAmv::enterPressed(QWidget *control)
+{
+    if (control == txtResumo || control == txtOrdenacaoD || control == txtOrdenacaoDD) {
+        comboCheck(static_cast<QComboBox *>(control));
+        return true;
+    }
+    return QueryWindow::enterPressed(control);
+}
+
+// ---------------------------------------------------------------- options and checks
+
+bool frmConKQAmv::windowChecks()
+{
+    if (!m_panel.anyCurrency()) {
+        refuse(this, QStringLiteral("Pelo menos uma moeda deverá ser selecionada. Verifique e corrija"));
+        return false;
+    }
+    if (!m_chkTipoDoc[0]->isChecked() && !m_chkTipoDoc[1]->isChecked()) {
+        refuse(this, QStringLiteral("Pelo menos um tipo de documento deverá ser selecionado. Verifique e corrija"));
+        return false;
+    }
+    bool ok = false;
+    inCheckMode([&] { ok = checkResumo() && checkOrdenacaoD() && checkOrdenacaoDD(); });
+    return ok;
+}
+
+bool frmConKQAmv::optionChanged(const QString &group, int)
+{
+    if (group == m_panel.familyKind->name) {
+        m_panel.familyKindChanged();
+        if (resultsOnScreen())
+            runQuery();
+        else
+            m_panel.family.initial->widget->setFocus();
+        return true;
+    }
+    // The stock kind moves the focus nowhere.
+    if (resultsOnScreen())
+        runQuery();
+    return true;
+}
+
+void frmConKQAmv::checkBoxClicked(const QString &name)
+{
+    if (name == m_chkFichaDet->objectName())
+        detailedChanged();
+    if (!checking())
+        QueryWindow::checkBoxClicked(name);
+}
+
+// ---------------------------------------------------------------- the query
+
+void frmConKQAmv::defineColumns()
+{
+    const MovementLayout l = currentLayout();
+    std::vector<Column> cols(size_t(l.columns()));
+    for (int c = 10; c < l.columns(); ++c)
+        cols[size_t(c)].number = true;
+    setColumns(cols);
+    m_sortable = false;
+}
+
+void frmConKQAmv::writeHeader()
+{
+    m_componentNames = m_chkComponente->isChecked()
+        ? readComponentNames(session().db(), session().CurrentCompany, defaultUnit) : QStringList();
+    const std::vector<Row> header = MovementRows(currentLayout()).header();
+    FlexGrid *g = grid();
+    g->setRows(int(header.size()));
+    for (size_t r = 0; r < header.size(); ++r)
+        for (size_t c = 0; c < header[r].cells.size(); ++c) {
+            const services::Cell &cell = header[r].cells[c];
+            if (!cell.text.isEmpty())
+                fitAndWrite(int(r), int(c), cell.align, cell.text);
+        }
+    rowCounter = int(header.size());
+}
+
+bool frmConKQAmv::sideQueries()
+{
+    for (auto &d : m_descriptions)
+        d.clear();
+    return true;
+}
+
+QString frmConKQAmv::keyDescription(MovementKey key, const QString &value)
+{
+    QHash<QString, QString> &cache = m_descriptions[size_t(key)];
+    if (const auto it = cache.constFind(value); it != cache.constEnd())
+        return *it;
+    QString d;
+    const QString &company = session().CurrentCompany;
+    switch (key) {
+    case MovementKey::Family:
+        d = m_panel.salesFamily() ? ModKQ::GetSalesFamilyAbbrev(value) : ModKQ::GetCommodityDesc(value);
+        break;
+    case MovementKey::Procedencia: d = ModKQ::GetProcedenciaAbbrev(value); break;
+    case MovementKey::Status: d = ModKQ::GetItemStatusAbbrev(value); break;
+    case MovementKey::Account: d = ModKQ::GetAccountDesc(company, value); break;
+    case MovementKey::Destination: d = ModKQ::GetDestinationDesc(value); break;
+    case MovementKey::Application: d = ModKQ::GetApplicationDesc(value, QStringLiteral("N")); break;
+    case MovementKey::Document: d = ModKQ::GetDocumentDesc(company, defaultUnit, value); break;
+    default: break;   // a date has none; the item's is the record's
+    }
+    cache.insert(value, d);
+    return d;
+}
+
+void frmConKQAmv::produceRows(platform::Recordset &rs, RowModel &rows)
+{
+    const MovementLayout layout = currentLayout();
+    MovementRows out(layout);
+    if (rs.eof()) {
+        // Nothing found: the kind's blank row and a "Total Geral" of zero.
+        appendRow(rows, out.grandTotalRow());
+        return;
+    }
+    MovementReader reader(rs, layout.components);
+    // The rows written so far go to the grid as the walk goes.
+    auto take = [&] {
+        for (Row &r : out.rows)
+            appendRow(rows, std::move(r));
+        out.rows.clear();
+    };
+    walkMovements(
+        out,
+        [&](MovementRecord &r) {
+            if (out.rows.size() >= 64) {
+                take();
+                flushRows();
+            }
+            return reader.next(r);
+        },
+        [this](MovementKey key, const QString &value) { return keyDescription(key, value); });
+    take();
+    appendRow(rows, out.grandTotalRow());
+    m_sortable = layout.sortable();
+}
+
+void frmConKQAmv::finishGridExtra()
+{
+    QueryWindow::finishGridExtra();
+    const int fixedCols = !detailed() && m_ordDD > 0 ? 2 : 1;
+    grid()->setFixedCols(fixedCols);
+    if (FlexGrid *t = totalsGrid(); t && t->Rows() > 2)
+        t->setFixedCols(fixedCols);
+}
+
+// A header click sorts the summary without sub-keys and components on the clicked column:
+// texts case-sensitively, quantities and values by their numbers; columns without data do
+// nothing.
+bool frmConKQAmv::sortRule(int clickedCol, int *keyCol, bool *numeric)
+{
+    if (!m_sortable || clickedCol < 0 || clickedCol > 18 || grid()->ColWidth(clickedCol) <= 0)
+        return false;
+    *keyCol = clickedCol;
+    *numeric = clickedCol >= 10;
+    return true;
+}
+
+} // namespace materials
