@@ -1,6 +1,7 @@
 #include "db/DemoGenerator.h"
 #include "db/DemoInventory.h"
 #include "db/DemoMaterials.h"
+#include "db/DemoMovement.h"
 #include "db/DemoProduction.h"
 
 #include "db/DemoAdmin.h"
@@ -246,6 +247,7 @@ void Generator::run(Summary *summary)
     writeItems();
     writeTransactions();
     m_summary.transactions += writeMaterialsDemo(m_db, m_opt.today);
+    m_summary.transactions += writeMovementDemo(m_db, m_opt.today);
     writeProductionDemo(m_db, m_opt.today, std::max(12, m_opt.items), m_opt.seed);
     writeMail();
     writeInventories(m_db, m_unit, m_opt.today);

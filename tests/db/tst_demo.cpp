@@ -1,4 +1,5 @@
 #include "db/DemoMaterials.h"
+#include "db/DemoMovement.h"
 #include "frame/ConnectionFile.h"
 #include "frame/ModConecPassword.h"
 #include "services/ProgramSettings.h"
@@ -186,7 +187,20 @@ private slots:
     void transactionsFollowTheSignRule()
     {
         File f(m_file);
-        QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM ADMATRNS")), 3000 + demo::MaterialsTransactions);
+        QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM ADMATRNS")), 3000 + demo::MaterialsTransactions + demo::MovementTransactions);
+        // The stock movement query finds movements at blocked and available locations, and under
+        // every destination and stock account of company 01.
+        for (const char *blocked : {"S", "N"})
+            QVERIFY(f.number(QStringLiteral("SELECT COUNT(*) FROM ADMATRNS T, GRLALOCA L WHERE L.ALOCA_EMPRESA = T.ATRNS_EMPRESA "
+                                            "AND L.ALOCA_UNIDADE = T.ATRNS_UNIDADE AND L.ALOCA_LOCALIZACAO = T.ATRNS_LOCALIZACAO "
+                                            "AND T.ATRNS_EMPRESA = '01' AND L.ALOCA_BLOQUEADO = '%1'").arg(QLatin1String(blocked))) > 0);
+        const QString moved = QStringLiteral("EXISTS (SELECT 1 FROM ADMATRNS T, CSTADCIT C WHERE C.ADCIT_EMPRESA = T.ATRNS_EMPRESA "
+                                             "AND C.ADCIT_UNIDADE = T.ATRNS_UNIDADE AND C.ADCIT_COD_ITEM = T.ATRNS_COD_ITEM "
+                                             "AND T.ATRNS_EMPRESA = '01' AND %1)");
+        QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM GRLADEST D WHERE NOT ")
+                          + moved.arg(QStringLiteral("C.ADCIT_DESTINO = D.ADEST_CODIGO"))), 0);
+        QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM GRLAPLCO P WHERE P.APLCO_EMPRESA = '01' AND NOT ")
+                          + moved.arg(QStringLiteral("C.ADCIT_CONTA_ESTQ = P.APLCO_CODIGO"))), 0);
         const QString first = QString::number(QDate::currentDate().year() - 1) + QStringLiteral("0101");
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
         QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM ADMATRNS WHERE ATRNS_DATA < '%1' OR ATRNS_DATA > '%2'")
