@@ -43,14 +43,14 @@ ComparisonWindow::ComparisonWindow(const Options &options, QWidget *parent) : Qu
 
 ComparisonWindow::~ComparisonWindow() = default;
 
-void ComparisonWindow::addInventoryField(const QString &caption)
+void ComparisonWindow::addInventoryField(const QString &caption, bool open)
 {
     Field number;
     number.name = QStringLiteral("txtNumInventario");
     number.caption = caption;
     number.width = 10;
     number.hint = QStringLiteral("Informe o número do inventário. F2- Consulta Inventários ");
-    number.validate = [this] { return checkInventory(); };
+    number.validate = [this, open] { return checkInventory(open); };
     number.f2 = F2Kind::Lookup;
     number.lookupCaption = QStringLiteral("Selecione um Inventário");
     number.lookupSql = [this] {
@@ -127,7 +127,7 @@ void ComparisonWindow::addRanges()
     }
 }
 
-bool ComparisonWindow::checkInventory()
+bool ComparisonWindow::checkInventory(bool open)
 {
     Field *f = field(QStringLiteral("txtNumInventario"));
     const QString number = inventoryNumber(f->value());
@@ -137,14 +137,19 @@ bool ComparisonWindow::checkInventory()
     }
     f->setValue(number);
     InventoryRecords records(session().db(), session().CurrentCompany, defaultUnit);
-    if (!records.state(number).hasHeaders) {
+    const InventoryState state = records.state(number);
+    if (!state.hasHeaders) {
         refuse(*f, QStringLiteral("Número de inventário não cadastrado. Verique e corrija"));
+        return false;
+    }
+    if (open && state.closed) {
+        refuse(*f, QStringLiteral("Inventário encerrado."));
         return false;
     }
     return true;
 }
 
-QString ComparisonWindow::acceptCount(int which)
+QString ComparisonWindow::acceptCount(int which, bool open)
 {
     Field *f = field(countName(which));
     const QString count = countDigit(f->value());
@@ -154,8 +159,13 @@ QString ComparisonWindow::acceptCount(int which)
     }
     f->setValue(count);
     InventoryRecords records(session().db(), session().CurrentCompany, defaultUnit);
-    if (!records.hasCount(inventoryNumber(text(QStringLiteral("txtNumInventario"))), count)) {
+    const CountState state = records.countState(inventoryNumber(text(QStringLiteral("txtNumInventario"))), count);
+    if (!state.exists) {
         refuse(*f, QStringLiteral("Contagem de inventário não cadastrada. Verique e corrija"));
+        return {};
+    }
+    if (open && state.closed) {
+        refuse(*f, QStringLiteral("Contagem de Inventário encerrado."));
         return {};
     }
     return count;

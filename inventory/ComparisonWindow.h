@@ -20,16 +20,16 @@ protected:
     static Options comparisonOptions(const services::WindowDescription &description);
     ComparisonWindow(const Options &options, QWidget *parent);
 
-    // "txtNumInventario", checked as a registered inventory.
-    void addInventoryField(const QString &caption);
+    // "txtNumInventario", checked as a registered inventory; with `open`, also as one not closed.
+    void addInventoryField(const QString &caption, bool open = false);
     // A count field of the inventory ("txtContagem1", ...), its lookup listing the counts of the
     // inventory typed; `validate` checks it.
     void addCountField(int which, const QString &caption, std::function<bool()> validate);
     // The location and item ranges; their lookups list what the count fields as typed hold.
     void addRanges();
     // A count field's check: the count digit typed is written back and must be a count of the
-    // inventory. The digit, or empty text when refused.
-    QString acceptCount(int which);
+    // inventory (with `open`, one not closed). The digit, or empty text when refused.
+    QString acceptCount(int which, bool open = false);
     CompareRanges ranges() const;
 
     static Column textColumn(const QString &title);
@@ -40,7 +40,7 @@ protected:
     static const QString Plain;   // its sort key
 
 private:
-    bool checkInventory();
+    bool checkInventory(bool open);
     // The entries of the inventory in the count fields as typed, joined on `column`.
     QString entryCondition(const QString &column) const;
 

@@ -234,6 +234,36 @@ bool InventoryRecords::hasCount(const QString &number, const QString &count)
     return !rs.eof();
 }
 
+CountState InventoryRecords::countState(const QString &number, const QString &count)
+{
+    Recordset rs = m_db.openRecordset(
+        QStringLiteral("SELECT COUNT(*) AS ENTRADAS,"
+                       " SUM(CASE WHEN AINVE_DATA_ENC <> '00000000' THEN 1 ELSE 0 END) AS ENCERRADAS"
+                       " FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
+                       " AND AINVE_INVENTARIO = ? AND AINVE_CONTAGEM = ?"),
+        {m_company, m_unit, number, count});
+    CountState s;
+    if (!rs.eof()) {
+        s.exists = countFrom(rs.value(0)) > 0;
+        s.closed = countFrom(rs.value(1)) > 0;
+    }
+    return s;
+}
+
+Outcome InventoryRecords::closeInventory(const QString &number, const Stamp &stamp)
+{
+    return write([&] {
+        const QVariantList values = QVariantList {stamp.date, modCode::PadKey(stamp.user, UserWidth)} + keyOf(number);
+        m_db.execute(QStringLiteral("UPDATE ADMAINVE SET AINVE_DATA_ENC = ?, AINVE_MATR_ENC = ?"
+                                    " WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ? AND AINVE_INVENTARIO = ?"),
+                     values);
+        m_db.execute(QStringLiteral("UPDATE ADMAINVH SET AINVH_DATA_ENC = ?, AINVH_MATR_ENC = ?"
+                                    " WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?"),
+                     values);
+        return Outcome::Done;
+    });
+}
+
 bool InventoryRecords::hasInformation(const QString &number)
 {
     Recordset rs = m_db.openRecordset(

@@ -87,6 +87,13 @@ struct InventoryState
     bool closed = false;
 };
 
+// The entries of one count of an inventory: whether there are any and whether one is closed.
+struct CountState
+{
+    bool exists = false;
+    bool closed = false;
+};
+
 // An entry read with its location's header.
 struct EntryState
 {
@@ -209,6 +216,7 @@ public:
     InventoryState state(const QString &number);
     // Whether the inventory has entries of the count.
     bool hasCount(const QString &number, const QString &count);
+    CountState countState(const QString &number, const QString &count);
     bool hasInformation(const QString &number);
     EntryState entry(const EntryKey &key);
 
@@ -240,6 +248,10 @@ public:
     // Deletes every entry, the information row and every header of an open inventory.
     // Closed: a header is closed (nothing deleted).
     Outcome deleteInventory(const QString &number);
+
+    // Closes every entry and every header of the inventory (all counts and locations) with the
+    // date and user, in one transaction.
+    Outcome closeInventory(const QString &number, const Stamp &stamp);
 
     // ---- the information row
 

@@ -369,13 +369,19 @@ bool LockItem(const QString &item, const QString &programId)
     return LockRecord(QStringLiteral("ADMAESTQ"), item, programId);
 }
 
-QString ItemLockHolder(const QString &item)
+QString LockHolder(const QString &fileName, const QString &recordKey)
 {
     return lookupText(QStringLiteral(" SELECT ALOCK_MATRICULA FROM GRLALOCK ")
-                          + QStringLiteral(" WHERE ALOCK_ARQUIVO = 'ADMAESTQ' ")
-                          + QStringLiteral("  AND  ALOCK_CHAVE_ARQ = '") + q(modCode::PadKey(item, 80))
+                          + QStringLiteral(" WHERE ALOCK_ARQUIVO = '") + q(modCode::PadKey(fileName, 8))
+                          + QStringLiteral("' ")
+                          + QStringLiteral("  AND  ALOCK_CHAVE_ARQ = '") + q(modCode::PadKey(recordKey, 80))
                           + QStringLiteral("' "),
-                      {}, QStringLiteral("Erro obtendo o usuário que bloqueia o código de item: ") + item);
+                      {}, QStringLiteral("Erro obtendo o usuário que bloqueia o registro: ") + recordKey.trimmed());
+}
+
+QString ItemLockHolder(const QString &item)
+{
+    return LockHolder(QStringLiteral("ADMAESTQ"), item);
 }
 
 void ReleaseItem(const QString &item, const QString &programId, QLabel *hint)

@@ -52,7 +52,9 @@ int dueLockCount();
 // program identifier. Every stock posting of the program takes it, so one lock row blocks them
 // all. LockItem: true when somebody holds it (do not post).
 bool LockItem(const QString &item, const QString &programId);
-// The user who holds the item's lock (as stored); empty when nobody does.
+// The user who holds the lock of a record (as stored); empty when nobody does.
+QString LockHolder(const QString &fileName, const QString &recordKey);
+// The same for an item's posting lock.
 QString ItemLockHolder(const QString &item);
 // Releases it, never giving up (ReleaseLock): while the database keeps it, the hourglass shows
 // and `hint`, when given, says what the window waits for.

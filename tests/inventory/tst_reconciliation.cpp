@@ -1,0 +1,383 @@
+// kq-test: odbc
+// The count reconciliation window: its checks, the classification and counters of a count against
+// the stock, "Co&nfirma" (the accepted differences posted, the inventory closed, under the
+// inventory's hold), the report and the export.
+#include "inventory/StockAdjustment.h"
+#include "inventory/frmMovKQIvC.h"
+#include "platform/FlexGrid.h"
+#include "platform/RecordingPrintSurface.h"
+#include "services/Session.h"
+#include "services/modCode.h"
+#include "tests/inventory/InventoryFixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using namespace inventory;
+using kqtest::Inv;
+using kqtest::pad;
+
+namespace {
+
+QString placed(std::initializer_list<std::pair<int, QString>> items)
+{
+    QString line;
+    for (const auto &[column, text] : items) {
+        if (line.size() < column - 1 + text.size())
+            line = line.leftJustified(column - 1 + text.size(), u' ');
+        line.replace(column - 1, text.size(), text);
+    }
+    while (line.endsWith(u' '))
+        line.chop(1);
+    return line;
+}
+
+// Count 1 of inventory 7 holds one row of each class; count 2 and an item without stock
+// parameters are closed with it but never listed.
+void addCount(kqtest::TestDb &t)
+{
+    kqtest::addInventoryReferences(t);
+    t.exec(QStringLiteral(
+        "INSERT INTO GRLAPADM (EMPRESA, UNIDADE, DOCUMENTO_DIV_ENT, DOCUMENTO_DIV_SAI, DOCUMENTO_IVA_ENT, DOCUMENTO_IVA_SAI)"
+        " VALUES ('01', 'UNID01  ', 'DVE', 'DVS', 'IVE', 'IVS');"
+        "INSERT INTO GRLAPCST (EMPRESA, UNIDADE, APLICACAO_CST) VALUES ('01', 'UNID01  ', 'APL-INV');"
+        "INSERT INTO GRLAAPLC (AAPLC_CODIGO, AAPLC_ENCERRADA) VALUES ('APL-INV', 'N');"
+        "INSERT INTO GRLAAPDT (AAPDT_EMPRESA, AAPDT_UNIDADE, AAPDT_APLICACAO, AAPDT_PERMITE_TRN)"
+        " VALUES ('01', 'UNID01  ', 'APL-INV', 'S');"
+        "UPDATE ADMAPEST SET APEST_PERC_DIF_INV = 50 WHERE APEST_COD_ITEM = 'CHAPA-AC'"));
+    const QString a1 = QStringLiteral("ALMOX01"), a2 = QStringLiteral("ALMOX02");
+    const QString screw = QStringLiteral("PARAFUSO-10"), plate = QStringLiteral("CHAPA-AC"), paint = QStringLiteral("TINTA-AZ");
+    const QString one = QStringLiteral("1");
+    kqtest::addHeader(t, Inv, a1);
+    kqtest::addHeader(t, Inv, a2);
+    kqtest::addEntry(t, Inv, a1, screw, {}, one, "98");             // 100 - 98 within 5 %: an exit of 2
+    kqtest::addEntry(t, Inv, a2, screw, {}, one, "106");            // -6 beyond 5 %
+    kqtest::addEntry(t, Inv, a1, plate, QStringLiteral("L1"), one, "12");   // 10 - 12 within 50 %: an entry of 2
+    kqtest::addEntry(t, Inv, a1, plate, QStringLiteral("L2"), one, "5");    // stock 0: no margin
+    kqtest::addEntry(t, Inv, a2, plate, QStringLiteral("L1"), one, "3");    // no balance row
+    kqtest::addEntry(t, Inv, a1, paint, {}, one, "7.25");           // as in stock
+    kqtest::addEntry(t, Inv, a2, paint, {}, one, "0");              // counted nothing
+    kqtest::addEntry(t, Inv, a1, QStringLiteral("SEMPARAM"), {}, one, "4");
+    kqtest::addEntry(t, Inv, a1, screw, {}, QStringLiteral("2"), "50");
+    kqtest::addBalance(t, screw, a1, {}, QStringLiteral("100"));
+    kqtest::addBalance(t, screw, a2, {}, QStringLiteral("100"));
+    kqtest::addBalance(t, plate, a1, QStringLiteral("L1"), QStringLiteral("10"));
+    kqtest::addBalance(t, plate, a1, QStringLiteral("L2"), QStringLiteral("0"));
+    kqtest::addBalance(t, paint, a1, {}, QStringLiteral("7.25"));
+    kqtest::addBalance(t, paint, a2, {}, QStringLiteral("4"));
+    kqtest::addBalance(t, paint, a2, QStringLiteral("L5"), QStringLiteral("9"));   // not counted
+}
+
+struct Window : kqtest::OpenWindow<frmMovKQIvC>
+{
+    Window()
+    {
+        addCount(db);
+        show(new frmMovKQIvC);
+    }
+    QLineEdit *f(const char *name) { return w->field(QString::fromUtf8(name))->edit(); }
+    void typeEnter(const char *name, const QString &text) { kqtest::typeEnter(f(name), text); }
+    void query(const QString &number = QStringLiteral("7"), const QString &count = QStringLiteral("1"))
+    {
+        typeEnter("txtNumInventario", number);
+        typeEnter("txtContagem1", count);
+        click(w->button(QStringLiteral("cmdConsultar")));
+    }
+    void click(QPushButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+    QStringList row(int r, int cols = 17)
+    {
+        QStringList out;
+        for (int c = 0; c < cols; ++c)
+            out << w->grid()->TextMatrix(r, c).trimmed();
+        return out;
+    }
+    QStringList counters()
+    {
+        return {w->txtTotalReg->text(), w->txtRegSemValor->text(), w->txtRegIguais->text(), w->txtTotalRegOK->text(),
+                w->txtTotalRegNOK->text()};
+    }
+    bool actionsEnabled(bool confirm, bool print, bool exportFile)
+    {
+        return w->cmdAlterar->isEnabled() == confirm && w->button(QStringLiteral("cmdImprimir"))->isEnabled() == print
+            && w->button(QStringLiteral("cmdGeraArq"))->isEnabled() == exportFile;
+    }
+    qint64 count(const QString &sql) { return kqtest::countRows(db, sql); }
+    QStringList transactions()
+    {
+        QStringList out;
+        auto rs = db.db().openRecordset(QStringLiteral("SELECT ATRNS_COD_ITEM, ATRNS_LOCALIZACAO, ATRNS_LOTE, ATRNS_DOCUMENTO,"
+                                                       " ATRNS_NUM_DOCUM, ATRNS_QTD_ESTOQUE, ATRNS_SINAL FROM ADMATRNS ORDER BY 4, 5"));
+        for (; !rs.eof(); rs.moveNext())
+            out << QStringList {rs.text(0).trimmed(), rs.text(1).trimmed(), rs.text(2).trimmed(), rs.text(3).trimmed(),
+                                rs.text(4), quantityFromDb(rs.value(5)).toString(3), rs.text(6)}
+                       .join(u'/');
+        return out;
+    }
+    QString balance(const QString &item, const QString &location, const QString &lot = {})
+    {
+        auto rs = db.db().openRecordset(QStringLiteral("SELECT AESTQ_QTD_ESTOQUE FROM ADMAESTQ WHERE AESTQ_COD_ITEM = ?"
+                                                       " AND AESTQ_LOCALIZACAO = ? AND AESTQ_LOTE = ?"),
+                                        {pad(item, 16), pad(location, 10), pad(lot, 15)});
+        return rs.eof() ? QStringLiteral("-") : quantityFromDb(rs.value(0)).toString(3);
+    }
+    qint64 openRows() { return count(QStringLiteral("SELECT COUNT(*) FROM ADMAINVE WHERE AINVE_DATA_ENC = '00000000'")); }
+};
+
+} // namespace
+
+class TstReconciliation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void checks_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("number not numeric") << "x" << "" << "Número inválido. Verique e corrija" << "txtNumInventario";
+        QTest::newRow("number empty") << " " << "" << "Número inválido. Verique e corrija" << "txtNumInventario";
+        QTest::newRow("inventory unknown") << "8" << ""
+                                           << "Número de inventário não cadastrado. Verique e corrija" << "txtNumInventario";
+        QTest::newRow("inventory closed") << "9" << "" << "Inventário encerrado." << "txtNumInventario";
+        QTest::newRow("count not numeric") << "7" << "a" << "Número inválido. Verique e corrija" << "txtContagem1";
+        QTest::newRow("count unknown") << "7" << "5" << "Contagem de inventário não cadastrada. Verique e corrija"
+                                       << "txtContagem1";
+        QTest::newRow("count closed") << "11" << "1" << "Contagem de Inventário encerrado." << "txtContagem1";
+        QTest::newRow("open count") << "7" << "1" << "" << "cmdConsultar";
+    }
+
+    void checks()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, count);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        Window t;
+        kqtest::addHeader(t.db, QStringLiteral("0000000009"), QStringLiteral("ALMOX01"), QStringLiteral("20250310"));
+        kqtest::addHeader(t.db, QStringLiteral("0000000011"), QStringLiteral("ALMOX01"));
+        kqtest::addEntry(t.db, QStringLiteral("0000000011"), QStringLiteral("ALMOX01"), QStringLiteral("CHAPA-AC"), {},
+                         QStringLiteral("1"), "1", QStringLiteral("20250310"));
+        t.typeEnter("txtNumInventario", number);
+        if (!count.isEmpty())
+            t.typeEnter("txtContagem1", count);
+        QCOMPARE(t.prompts.messages(), message.isEmpty() ? QStringList() : QStringList {message});
+        QCOMPARE(t.focus()->objectName(), focus);
+        if (message.isEmpty()) {
+            QCOMPARE(t.f("txtNumInventario")->text(), Inv);
+            QCOMPARE(t.f("txtContagem1")->text(), QStringLiteral("1"));
+        }
+    }
+
+    // Each counted row beside its stock, classified; the counters add up; only a result with
+    // rows to alter can be confirmed.
+    void classification()
+    {
+        Window t;
+        t.query();
+        platform::FlexGrid *g = t.w->grid();
+        QCOMPARE(g->Rows(), 8);
+        QCOMPARE(t.row(0, 12), (QStringList {"Código de Item", "Proc.", "Localização", "Lote", "U/M", "Qtd. em Estq.",
+                                             "Qtd. em Cont. 1", "Diferença", "% Aceite", "Margem de Aceite", "Informativo",
+                                             "Descrição"}));
+        QCOMPARE(t.row(1), (QStringList {"CHAPA-AC", "C", "ALMOX01", "L1", "KG", "10,000", "12,000", "-2,000", "50,00",
+                                         "5,000", "", "CHAPA DE ACO", "10,000", "12,000", "-2,000", "50,00", "5,000"}));
+        QCOMPARE(t.row(2, 12), (QStringList {"CHAPA-AC", "C", "ALMOX01", "L2", "KG", "0,000", "5,000", "-5,000", "50,00",
+                                             "0,000", "Diferença excede o permitido", "CHAPA DE ACO"}));
+        QCOMPARE(t.row(3, 12), (QStringList {"CHAPA-AC", "C", "ALMOX02", "L1", "KG", "0,000", "3,000", "-3,000", "50,00",
+                                             "0,000", "Item/Local/Lote não registrado em Estoque", "CHAPA DE ACO"}));
+        QCOMPARE(t.row(4, 12), (QStringList {"PARAFUSO-10", "C", "ALMOX01", "", "UN", "100,000", "98,000", "2,000", "5,00",
+                                             "5,000", "", "PARAFUSO M10"}));
+        QCOMPARE(t.row(5, 12)[10], QStringLiteral("Diferença excede o permitido"));
+        QCOMPARE(t.row(6, 12)[10], QString());
+        QCOMPARE(t.row(6, 12)[7], QStringLiteral("0,000"));
+        QCOMPARE(t.row(7, 12)[10], QStringLiteral("Sem valor no Inventário"));
+        for (int c = 12; c < 17; ++c)
+            QCOMPARE(g->ColWidth(c), 0);
+        int shown = 0;
+        for (int c = 0; c < 12; ++c)
+            shown += g->ColWidth(c);
+        QVERIFY(shown >= 14495);
+        QCOMPARE(t.counters(), (QStringList {"7", "1", "1", "2", "3"}));
+        QVERIFY(t.actionsEnabled(true, true, true));
+
+        // A count with nothing to alter cannot be confirmed.
+        t.query(QStringLiteral("7"), QStringLiteral("2"));
+        QCOMPARE(g->Rows(), 2);
+        QCOMPARE(t.counters(), (QStringList {"1", "0", "0", "0", "1"}));
+        QVERIFY(t.actionsEnabled(false, true, true));
+
+        // Entering a parameter takes the actions away until the next query.
+        t.query();
+        QVERIFY(t.actionsEnabled(true, true, true));
+        t.f("txtContagem1")->setFocus();
+        QVERIFY(t.actionsEnabled(false, false, false));
+
+        // "&Limpar" empties the counters.
+        t.click(t.w->button(QStringLiteral("cmdLimpar")));
+        QCOMPARE(t.counters(), QStringList(5, QString()));
+        QVERIFY(t.actionsEnabled(false, false, false));
+    }
+
+    // The accepted differences are posted, each in its direction and document; every entry and
+    // header of the inventory is closed; the result stays on screen, the actions off.
+    void confirmPostsAndCloses()
+    {
+        Window t;
+        t.query();
+        t.click(t.w->cmdAlterar);
+        QVERIFY2(t.prompts.shown.isEmpty(), qPrintable(t.prompts.messages().join(u'|')));
+        QCOMPARE(t.transactions(), (QStringList {"CHAPA-AC/ALMOX01/L1/DVE/0000000002/2.000/+",
+                                                 "PARAFUSO-10/ALMOX01//DVS/0000000002/-2.000/-"}));
+        QCOMPARE(t.balance(QStringLiteral("PARAFUSO-10"), QStringLiteral("ALMOX01")), QStringLiteral("98.000"));
+        QCOMPARE(t.balance(QStringLiteral("CHAPA-AC"), QStringLiteral("ALMOX01"), QStringLiteral("L1")), QStringLiteral("12.000"));
+        QCOMPARE(t.balance(QStringLiteral("PARAFUSO-10"), QStringLiteral("ALMOX02")), QStringLiteral("100.000"));
+        QCOMPARE(t.balance(QStringLiteral("TINTA-AZ"), QStringLiteral("ALMOX02")), QStringLiteral("4.000"));
+        QCOMPARE(t.balance(QStringLiteral("TINTA-AZ"), QStringLiteral("ALMOX02"), QStringLiteral("L5")), QStringLiteral("9.000"));
+        QCOMPARE(t.openRows(), 0);
+        const QString today = modCode::ServerNow().toString(QStringLiteral("yyyyMMdd"));
+        QCOMPARE(t.count(QStringLiteral("SELECT COUNT(*) FROM ADMAINVE WHERE AINVE_DATA_ENC = '") + today
+                         + QStringLiteral("' AND AINVE_MATR_ENC = 'TESTE'")),
+                 9);
+        QCOMPARE(t.count(QStringLiteral("SELECT COUNT(*) FROM ADMAINVH WHERE AINVH_DATA_ENC = '") + today
+                         + QStringLiteral("' AND AINVH_MATR_ENC = 'TESTE'")),
+                 2);
+        QCOMPARE(t.count(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 0);
+        QCOMPARE(t.w->grid()->Rows(), 8);
+        QVERIFY(t.actionsEnabled(false, false, false));
+        QVERIFY(t.w->button(QStringLiteral("cmdLimpar"))->isEnabled());
+        QVERIFY(t.w->button(QStringLiteral("cmdFim"))->isEnabled());
+        t.typeEnter("txtNumInventario", QStringLiteral("7"));
+        QCOMPARE(t.prompts.lastMessage(), QStringLiteral("Inventário encerrado."));
+    }
+
+    // What stops "Co&nfirma" before anything is posted.
+    void confirmRefused_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("closed meanwhile") << "UPDATE ADMAINVH SET AINVH_DATA_ENC = '20250310'" << "Inventário encerrado.";
+        QTest::newRow("count closed meanwhile") << "UPDATE ADMAINVE SET AINVE_DATA_ENC = '20250310' WHERE AINVE_CONTAGEM = '1'"
+                                                << "Contagem de Inventário encerrado.";
+        QTest::newRow("confirmed by another user")
+            << "INSERT INTO GRLALOCK VALUES ('ADMAINVH', '01UNID01  0000000007', 'MARIA          ', 'ZUVKQINVC')"
+            << "Inventário em conciliação por MARIA. Tente mais tarde.";
+        QTest::newRow("no materials parameters") << "DELETE FROM GRLAPADM"
+                                                 << "Verifique parâmetros de Materiais para documentos de inventário.";
+    }
+
+    void confirmRefused()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        Window t;
+        t.query();
+        t.db.exec(change);
+        t.click(t.w->cmdAlterar);
+        QCOMPARE(t.prompts.messages(), QStringList {message});
+        QVERIFY(t.transactions().isEmpty());
+        QCOMPARE(t.balance(QStringLiteral("PARAFUSO-10"), QStringLiteral("ALMOX01")), QStringLiteral("100.000"));
+        QCOMPARE(t.count(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK WHERE ALOCK_MATRICULA = 'TESTE'")), 0);
+        QVERIFY(t.w->button(QStringLiteral("cmdLimpar"))->isEnabled());
+        QVERIFY(t.w->button(QStringLiteral("cmdFim"))->isEnabled());
+        if (!change.startsWith(QStringLiteral("UPDATE")))
+            QCOMPARE(t.openRows(), 9);
+    }
+
+    // A run that stops on an item somebody holds keeps the rows before it and leaves the
+    // inventory open; a new query shows the posted row without divergence.
+    void confirmStopsPartWay()
+    {
+        Window t;
+        t.query();
+        t.db.exec(QStringLiteral("INSERT INTO GRLALOCK VALUES ('ADMAESTQ', 'PARAFUSO-10', 'MARIA          ', 'ZUVKQTRNS')"));
+        const int saved = lockWaitMilliseconds();
+        setLockWaitMilliseconds(30);
+        t.prompts.answers = {platform::Prompter::Answer::No};
+        t.click(t.w->cmdAlterar);
+        setLockWaitMilliseconds(saved);
+        QCOMPARE(t.prompts.shown.size(), 1);
+        QCOMPARE(t.prompts.shown.at(0).text, itemLockedQuestion(pad(QStringLiteral("PARAFUSO-10"), 16), QStringLiteral("MARIA")));
+        QCOMPARE(t.transactions(), QStringList {"CHAPA-AC/ALMOX01/L1/DVE/0000000002/2.000/+"});
+        QCOMPARE(t.openRows(), 9);
+        QCOMPARE(t.count(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 1);
+        t.query();
+        QCOMPARE(t.row(1, 12)[7], QStringLiteral("0,000"));
+        QCOMPARE(t.counters(), (QStringList {"7", "1", "2", "1", "3"}));
+    }
+
+    // The rows are posted in the grid's order after a header sort.
+    void confirmInGridOrder()
+    {
+        Window t;
+        t.db.exec(QStringLiteral("UPDATE ADMAINVE SET AINVE_QTD_ESTOQUE = 8 WHERE AINVE_COD_ITEM = 'CHAPA-AC'"
+                                 " AND AINVE_LOTE = 'L1'"));   // now an exit of 2 as well
+        t.query();
+        platform::FlexGrid *g = t.w->grid();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
+        QCOMPARE(t.row(1, 1)[0], QStringLiteral("TINTA-AZ"));   // descending
+        t.click(t.w->cmdAlterar);
+        QCOMPARE(t.transactions(), (QStringList {"PARAFUSO-10/ALMOX01//DVS/0000000002/-2.000/-",
+                                                 "CHAPA-AC/ALMOX01/L1/DVS/0000000003/-2.000/-"}));
+    }
+
+    void report()
+    {
+        auto *printer = new platform::RecordingPrintSurface;
+        platform::setPrinter(printer);
+        Window t;
+        t.query();
+        t.click(t.w->button(QStringLiteral("cmdImprimir")));
+        QCOMPARE(printer->documentsEnded(), 1);
+        QVERIFY(printer->line(0, 1).startsWith(QStringLiteral("KQ -2.2.3- EMPRESA DE TESTE LTDA")));
+        QVERIFY(printer->line(0, 2).startsWith(QStringLiteral("CONCILIAÇÃO DE CONTAGEM DE INVENTÁRIO 0000000007/1")));
+        const auto r14 = [](const char *s) { return QString::fromUtf8(s).rightJustified(14, u' '); };
+        const QStringList expected = {
+            QString(),
+            placed({{1, "CÓDIGO DE ITEM"}, {18, "LOCALIZAÇÃO"}, {30, "LOTE"}, {83, "U/M"}, {91, "QTDE. ESTQ."},
+                    {107, "QTDE. EM 1"}, {123, "DIFERENÇA"}, {133, "% ACEITE"}, {143, "MARGEM ACEITE"}}),
+            placed({{18, "DESCRIÇÃO"}, {74, "P"}, {76, "INFORMATIVO"}}),
+            placed({{1, "CHAPA-AC"}, {18, "ALMOX01"}, {30, "L1"}, {83, "KG"}, {88, r14("10,000")}, {103, r14("12,000")},
+                    {118, r14("-2,000")}, {135, " 50,00"}, {142, r14("5,000")}}),
+            placed({{18, "CHAPA DE ACO"}, {74, "C"}}),
+            placed({{1, "CHAPA-AC"}, {18, "ALMOX01"}, {30, "L2"}, {83, "KG"}, {88, r14("0,000")}, {103, r14("5,000")},
+                    {118, r14("-5,000")}, {135, " 50,00"}, {142, r14("0,000")}}),
+            placed({{18, "CHAPA DE ACO"}, {74, "C"}, {76, "Diferença excede o permitido"}}),
+        };
+        QStringList got;
+        for (int i = 3; i < 3 + expected.size(); ++i)
+            got << printer->line(0, i);
+        QCOMPARE(got, expected);
+        // After the seven rows: a blank line and the counters.
+        const int summary = 3 + 3 + 7 * 2;
+        QCOMPARE(printer->line(0, summary), QString());
+        const QStringList totals = {
+            placed({{103, "TOTAL DE REGISTROS NO INVENTÁRIO"}, {146, "         7"}}),
+            placed({{103, "N° DE REG. SEM VALOR NO INV."}, {146, "         1"}}),
+            placed({{103, "N° DE REG. SEM DIVERGÊNCIA"}, {146, "         1"}}),
+            placed({{103, "N° DE REG. A ALTERAR"}, {146, "         2"}}),
+            placed({{103, "N° DE REG. INCONFORMES"}, {146, "         3"}}),
+        };
+        for (int i = 0; i < totals.size(); ++i)
+            QCOMPARE(printer->line(0, summary + 1 + i), totals.at(i));
+        platform::setPrinter(nullptr);
+    }
+
+    void exportFile()
+    {
+        Window t;
+        t.w->exportGrid();
+        QCOMPARE(t.prompts.lastMessage(), QStringLiteral("Dados insuficientes para gerar arquivo"));
+        t.prompts.clear();
+        t.query();
+        t.w->exportGrid();
+        QCOMPARE(t.prompts.lastMessage(), QString());
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->inherits("services::GridExportWindow"))
+                top->close();
+    }
+};
+
+QTEST_MAIN(TstReconciliation)
+#include "tst_reconciliation.moc"
