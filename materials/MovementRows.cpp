@@ -13,7 +13,8 @@ const QString DateSample = QStringLiteral("99/99/9999");
 
 // ---------------------------------------------------------------- reading
 
-MovementReader::MovementReader(platform::Recordset &rs, bool values) : m_rs(rs), m_costs(rs), m_values(values)
+MovementReader::MovementReader(platform::Recordset &rs, const MovementQuery &q, bool values)
+    : m_rs(rs), m_costs(rs), m_values(values)
 {
     m_param = rs.indexOf(QStringLiteral("PARAM"));
     m_param2 = rs.indexOf(QStringLiteral("PARAM2"));
@@ -29,6 +30,8 @@ MovementReader::MovementReader(platform::Recordset &rs, bool values) : m_rs(rs),
     m_number = rs.indexOf(QStringLiteral("NUMERO"));
     m_location = rs.indexOf(QStringLiteral("LOCALIZACAO"));
     m_lot = rs.indexOf(QStringLiteral("LOTE"));
+    const char *item = q.resumo == 8 ? "PARAM" : q.detailed ? "CODITEM" : q.ordD == 6 ? "PARAM2" : q.ordDD == 6 ? "PARAM3" : nullptr;
+    m_itemColumn = item ? rs.indexOf(QString::fromLatin1(item)) : -1;
 }
 
 bool MovementReader::next(MovementRecord &out)
@@ -40,8 +43,18 @@ bool MovementReader::next(MovementRecord &out)
     out.param2 = text(m_param2);
     out.param3 = text(m_param3);
     out.codItem = text(m_codItem);
-    out.descItem = text(m_desc);
-    out.unidMed = text(m_unit);
+    // The item's description and unit are read again only for another item.
+    const QString &item = m_itemColumn == m_codItem ? out.codItem
+        : m_itemColumn == m_param2 ? out.param2 : m_itemColumn == m_param3 ? out.param3 : out.param;
+    if (m_itemColumn >= 0 && m_itemRead && item == m_item) {
+        out.descItem = m_descItem;
+        out.unidMed = m_unidMed;
+    } else {
+        out.descItem = m_descItem = text(m_desc);
+        out.unidMed = m_unidMed = text(m_unit);
+        m_item = item;
+        m_itemRead = true;
+    }
     out.col7 = text(m_col7);
     out.col8 = text(m_col8);
     out.sinal = text(m_sign);

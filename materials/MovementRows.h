@@ -30,8 +30,9 @@ struct MovementLayout
     bool detailed() const { return query.detailed; }
     bool firstSubKey() const { return !query.detailed && query.ordD > 0; }
     bool secondSubKey() const { return !query.detailed && query.ordDD > 0; }
-    // Columns of the result grid: 0..8 texts, 9 unit, 10..12 quantities, 13.. values.
-    int columns() const { return components ? 40 : 32; }
+    // Columns of the result grid: 0..8 texts, 9 unit, 10..12 quantities, 13.. values (the plain
+    // layout ends with the currency totals 16..18, the component layout with 37..39).
+    int columns() const { return components ? 40 : 19; }
     // The summary with no sub-key and no components: the layout whose header click sorts.
     bool sortable() const { return !query.detailed && query.ordD == 0 && query.ordDD == 0 && !components; }
 };
@@ -50,7 +51,8 @@ struct MovementRecord
 class MovementReader
 {
 public:
-    MovementReader(platform::Recordset &rs, bool values);
+    // Without `values` the 24 cost values are not read (a layout that shows only the totals).
+    MovementReader(platform::Recordset &rs, const MovementQuery &q, bool values);
     bool next(MovementRecord &out);
 
 private:
@@ -59,6 +61,9 @@ private:
     bool m_values;
     int m_param, m_param2, m_param3, m_codItem, m_desc, m_unit, m_col7, m_col8, m_sign, m_date, m_doc, m_number,
         m_location, m_lot;
+    int m_itemColumn;                        // the item's key column
+    bool m_itemRead = false;
+    QString m_item, m_descItem, m_unidMed;   // the last item read
 };
 
 class MovementRows

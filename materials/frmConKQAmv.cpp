@@ -496,7 +496,7 @@ void frmConKQAmv::produceRows(platform::Recordset &rs, RowModel &rows)
         appendRow(rows, out.grandTotalRow());
         return;
     }
-    MovementReader reader(rs, layout.components);
+    MovementReader reader(rs, layout.query, layout.components);
     // The rows written so far go to the grid as the walk goes.
     auto take = [&] {
         for (Row &r : out.rows)

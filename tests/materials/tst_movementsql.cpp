@@ -52,7 +52,7 @@ Run run(const MovementLayout &layout)
     platform::Database &db = services::session().db();
     MovementRows out(layout);
     platform::Recordset rs = db.openRecordset(movementSql(layout.query));
-    MovementReader reader(rs, layout.components);
+    MovementReader reader(rs, layout.query, layout.components);
     Run r;
     walkMovements(out, [&](MovementRecord &rec) { return reader.next(rec); }, [&](MovementKey k, const QString &key) {
         r.described << QString::number(int(k)) + QLatin1Char(':') + services::trimRight(key);
