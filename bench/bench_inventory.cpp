@@ -4,9 +4,14 @@
 //  1. the count-versus-stock comparison at level 2 (item, location and lot), all items, of an
 //     inventory of 20,000 entries per count (bound 1.5);
 //  2. the count-versus-count comparison of its two counts, ungrouped (bound 1.5);
-//  3. the counting sheet's grid of a count with 5,000 entries in one location (bound 2).
+//  3. the counting sheet's grid of a count with 5,000 entries in one location (bound 2);
+//  4. "Co&nfirma" of the count reconciliation of an inventory whose 5,000 rows all differ from
+//     the stock within their margin (bound 2): the window's posting of every row (item lock,
+//     document number, transaction and balance, release) and the closing of the inventory,
+//     against the same statements through the C API; the file is put back after every run.
 // Each side is the window's query as the user runs it (statement, rows, grid) against the bare
-// statement read through the C API. The bench inventories are added to the file the first time (numbers 0000090001, 0000090002),
+// statement read through the C API. The bench inventories are added to the file the first time (numbers 0000090001, 0000090002,
+// 0000090003 with the table BENCHCONF of its rows' balances),
 // laid out as the sheet writes them: in key order, one header per location.
 //
 //   bench_inventory [DATABASE]     (default: the KQ_BENCH_DB environment variable, else demo.db)
@@ -16,6 +21,11 @@
 #include "inventory/frmConKQIvC.h"
 #include "inventory/frmConKQIxE.h"
 #include "inventory/frmMovKQInv.h"
+#include "inventory/frmMovKQIvC.h"
+#include "services/modCode.h"
+
+#include <QTime>
+#include <vector>
 
 #include <QLineEdit>
 
@@ -28,6 +38,7 @@ namespace {
 const QString Unit = QStringLiteral("UNID01  ");
 const QString Big = QStringLiteral("0000090001");
 const QString OneLocation = QStringLiteral("0000090002");
+const QString ToConfirm = QStringLiteral("0000090003");
 
 bool exec(sqlite3 *db, const char *sql)
 {
@@ -51,8 +62,30 @@ bool ensureInventories(const QString &file)
                        &st, nullptr);
     const bool present = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
     sqlite3_finalize(st);
+    sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM ADMAINVH WHERE AINVH_INVENTARIO = '0000090003'", -1, &st, nullptr);
+    const bool confirmPresent = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
+    sqlite3_finalize(st);
     bool ok = true;
-    if (!present) {
+    if (!confirmPresent) {
+        // 5,000 balances of items that accept 5 % and are fully registered, each counted 1 % short.
+        const bool written = exec(db, "BEGIN")
+            && exec(db, "CREATE TABLE BENCHCONF AS SELECT AESTQ_COD_ITEM AS ITEM, AESTQ_LOCALIZACAO AS LOC,"
+                        " AESTQ_LOTE AS LOTE, AESTQ_QTD_ESTOQUE AS QTD, ROUND(AESTQ_QTD_ESTOQUE * 0.99, 3) AS CONTADO"
+                        " FROM ADMAESTQ, ADMAPEST, ENGAITCD, ENGAITDT WHERE AESTQ_EMPRESA = '01' AND AESTQ_UNIDADE = 'UNID01  '"
+                        " AND APEST_EMPRESA = '01' AND APEST_UNIDADE = 'UNID01  ' AND APEST_COD_ITEM = AESTQ_COD_ITEM"
+                        " AND APEST_PERC_DIF_INV >= 5 AND AITCD_COD_ITEM = AESTQ_COD_ITEM AND AITDT_EMPRESA = '01'"
+                        " AND AITDT_UNIDADE = 'UNID01  ' AND AITDT_COD_ITEM = AESTQ_COD_ITEM AND AESTQ_QTD_ESTOQUE >= 1"
+                        " ORDER BY 1, 2, 3 LIMIT 5000")
+            && exec(db, "INSERT INTO ADMAINVH SELECT DISTINCT '01', 'UNID01  ', '0000090003', LOC, '00000', 0, '0', 0,"
+                        " '00000000', '20260101', 'BENCH          ', '00000000', '               ' FROM BENCHCONF")
+            && exec(db, "INSERT INTO ADMAINVE SELECT '01', 'UNID01  ', '0000090003', LOC, ITEM, LOTE, '1', CONTADO,"
+                        " '20260101', 'BENCH          ', '00000000', '               ' FROM BENCHCONF ORDER BY LOC, ITEM, LOTE")
+            && exec(db, "COMMIT");
+        if (!written)
+            exec(db, "ROLLBACK");
+        ok = ok && written;
+    }
+    if (!present && ok) {
         ok = exec(db, "BEGIN")
             // 20,000 balances of company 01 whose items may be counted, in key order.
             && exec(db, "CREATE TEMP TABLE BENCHKEYS AS SELECT AESTQ_COD_ITEM AS ITEM, AESTQ_LOCALIZACAO AS LOC,"
@@ -137,6 +170,222 @@ kqbench::Outcome mergedCounts(const kqbench::Bare &bare, const QString &sql)
     return {n, sum.value()};
 }
 
+
+// ---- "Co&nfirma" ---------------------------------------------------------------------------
+
+// A row the reconciliation posts: its key and the signed change of its balance, in thousandths.
+struct Posting
+{
+    std::string item, location, lot;
+    std::int64_t milli = 0;   // counted minus stock
+};
+
+std::string columnText(sqlite3_stmt *st, int c)
+{
+    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+    return t ? std::string(t, size_t(sqlite3_column_bytes(st, c))) : std::string();
+}
+
+bool step(sqlite3 *db, sqlite3_stmt *st)
+{
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "step failed: %s\n", sqlite3_errmsg(db));
+        return false;
+    }
+    return true;
+}
+
+void bindText(sqlite3_stmt *st, int i, const std::string &v)
+{
+    sqlite3_bind_text(st, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
+}
+
+// The bare side of "Co&nfirma": per row the lock's test and insert, the transaction with the
+// balance, the document number and the stock transaction, and the lock's delete, each write in a
+// transaction of its own; then the inventory closed in one transaction.
+class BareConfirm
+{
+public:
+    explicit BareConfirm(const kqbench::Bare &bare) : m_bare(bare), m_db(bare.handle())
+    {
+        sqlite3_stmt *st = m_bare.prepared(QStringLiteral(
+            "SELECT ITEM, LOC, LOTE, CAST(ROUND(QTD * 1000) AS INTEGER), CAST(ROUND(CONTADO * 1000) AS INTEGER)"
+            " FROM BENCHCONF ORDER BY 1, 2, 3"));
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            m_rows.push_back({columnText(st, 0), columnText(st, 1), columnText(st, 2),
+                              sqlite3_column_int64(st, 4) - sqlite3_column_int64(st, 3)});
+        if (st)
+            sqlite3_reset(st);
+        st = m_bare.prepared(QStringLiteral("SELECT DOCUMENTO_DIV_ENT, DOCUMENTO_DIV_SAI FROM GRLAPADM"
+                                            " WHERE EMPRESA = '01' AND UNIDADE = 'UNID01  '"));
+        if (st && sqlite3_step(st) == SQLITE_ROW) {
+            m_entry = columnText(st, 0);
+            m_exit = columnText(st, 1);
+        }
+        if (st)
+            sqlite3_reset(st);
+        st = m_bare.prepared(QStringLiteral("SELECT APLICACAO_CST FROM GRLAPCST WHERE EMPRESA = '01' AND UNIDADE = 'UNID01  '"));
+        if (st && sqlite3_step(st) == SQLITE_ROW)
+            m_application = columnText(st, 0);
+        if (st)
+            sqlite3_reset(st);
+        m_entry.resize(5, ' ');
+        m_exit.resize(5, ' ');
+        m_application.resize(15, ' ');
+    }
+    std::size_t rows() const { return m_rows.size(); }
+
+    void run(const std::string &date)
+    {
+        sqlite3_stmt *test = m_bare.prepared(QStringLiteral(
+            "SELECT ALOCK_MATRICULA FROM GRLALOCK WHERE ALOCK_ARQUIVO = 'ADMAESTQ' AND ALOCK_CHAVE_ARQ = ?"));
+        sqlite3_stmt *lock = m_bare.prepared(QStringLiteral(
+            "INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, ALOCK_PROGRAMA)"
+            " VALUES ('ADMAESTQ', ?, 'BENCH          ', 'ZUVKQINVC                               ')"));
+        sqlite3_stmt *unlock = m_bare.prepared(QStringLiteral(
+            "DELETE FROM GRLALOCK WHERE ALOCK_ARQUIVO = 'ADMAESTQ' AND ALOCK_CHAVE_ARQ = ?"
+            " AND ALOCK_MATRICULA = 'BENCH          ' AND ALOCK_PROGRAMA = 'ZUVKQINVC                               '"));
+        sqlite3_stmt *balance = m_bare.prepared(QStringLiteral(
+            "UPDATE ADMAESTQ SET AESTQ_QTD_ESTOQUE = AESTQ_QTD_ESTOQUE + ? WHERE AESTQ_EMPRESA = '01'"
+            " AND AESTQ_UNIDADE = 'UNID01  ' AND AESTQ_COD_ITEM = ? AND AESTQ_LOCALIZACAO = ? AND AESTQ_LOTE = ?"));
+        sqlite3_stmt *number = m_bare.prepared(QStringLiteral(
+            "SELECT MAX(ATRNS_NUM_DOCUM) FROM ADMATRNS WHERE ATRNS_EMPRESA = '01' AND ATRNS_UNIDADE = 'UNID01  '"
+            " AND ATRNS_DOCUMENTO = ?"));
+        QStringList columns = {"ATRNS_EMPRESA", "ATRNS_UNIDADE", "ATRNS_COD_ITEM", "ATRNS_DOCUMENTO", "ATRNS_NUM_DOCUM",
+                               "ATRNS_LOCALIZACAO", "ATRNS_LOTE", "ATRNS_DATA", "ATRNS_HORA", "ATRNS_MATRICULA",
+                               "ATRNS_QTD_ESTOQUE", "ATRNS_SINAL", "ATRNS_APLICACAO", "ATRNS_FLAG_CTB", "ATRNS_COD_PROJETO"};
+        QStringList values = {"'01'", "'UNID01  '", "?", "?", "?", "?", "?", "?", "?", "'BENCH          '", "?", "?", "?",
+                              "' '", "'" + QString(50, u' ') + "'"};
+        for (const char *c : {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"})
+            for (int k = 1; k <= 3; ++k) {
+                columns << QStringLiteral("ATRNS_VALOR_%1_0%2").arg(QLatin1String(c)).arg(k);
+                values << QStringLiteral("0");
+            }
+        sqlite3_stmt *insert = m_bare.prepared(QStringLiteral("INSERT INTO ADMATRNS (") + columns.join(u',')
+                                               + QStringLiteral(") VALUES (") + values.join(u',') + u')');
+        if (!test || !lock || !unlock || !balance || !number || !insert) {
+            m_failed = true;
+            return;
+        }
+        const auto exec = [&](const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+        bool ok = true;
+        for (const Posting &p : m_rows) {
+            std::string key = p.item;
+            key.resize(80, ' ');
+            bindText(test, 1, key);
+            const bool held = sqlite3_step(test) == SQLITE_ROW;
+            sqlite3_reset(test);
+            if (held) {
+                ok = false;
+                break;
+            }
+            bindText(lock, 1, key);
+            ok = exec("BEGIN IMMEDIATE") && step(m_db, lock) && exec("COMMIT");
+
+            const bool isExit = p.milli < 0;
+            const std::string &document = isExit ? m_exit : m_entry;
+            ok = ok && exec("BEGIN IMMEDIATE");
+            sqlite3_bind_double(balance, 1, double(p.milli) / 1000.0);
+            bindText(balance, 2, p.item);
+            bindText(balance, 3, p.location);
+            bindText(balance, 4, p.lot);
+            ok = ok && step(m_db, balance) && sqlite3_changes(m_db) == 1;
+            bindText(number, 1, document);
+            long long highest = 1;
+            if (sqlite3_step(number) == SQLITE_ROW && sqlite3_column_type(number, 0) != SQLITE_NULL)
+                highest = std::atoll(reinterpret_cast<const char *>(sqlite3_column_text(number, 0)));
+            sqlite3_reset(number);
+            char num[24];
+            std::snprintf(num, sizeof num, "%010lld", highest + 1);
+            const std::string time = QTime::currentTime().toString(QStringLiteral("HHmmss")).toStdString() + "0000";
+            bindText(insert, 1, p.item);
+            bindText(insert, 2, document);
+            bindText(insert, 3, num);
+            bindText(insert, 4, p.location);
+            bindText(insert, 5, p.lot);
+            bindText(insert, 6, date);
+            bindText(insert, 7, time);
+            sqlite3_bind_double(insert, 8, double(p.milli) / 1000.0);
+            bindText(insert, 9, isExit ? "-" : "+");
+            bindText(insert, 10, m_application);
+            ok = ok && step(m_db, insert) && exec("COMMIT");
+
+            bindText(unlock, 1, key);
+            ok = ok && exec("BEGIN IMMEDIATE") && step(m_db, unlock) && exec("COMMIT");
+            if (!ok)
+                break;
+        }
+        sqlite3_stmt *closeEntries = m_bare.prepared(QStringLiteral(
+            "UPDATE ADMAINVE SET AINVE_DATA_ENC = ?, AINVE_MATR_ENC = 'BENCH          ' WHERE AINVE_EMPRESA = '01'"
+            " AND AINVE_UNIDADE = 'UNID01  ' AND AINVE_INVENTARIO = '0000090003'"));
+        sqlite3_stmt *closeHeaders = m_bare.prepared(QStringLiteral(
+            "UPDATE ADMAINVH SET AINVH_DATA_ENC = ?, AINVH_MATR_ENC = 'BENCH          ' WHERE AINVH_EMPRESA = '01'"
+            " AND AINVH_UNIDADE = 'UNID01  ' AND AINVH_INVENTARIO = '0000090003'"));
+        bindText(closeEntries, 1, date);
+        bindText(closeHeaders, 1, date);
+        ok = ok && exec("BEGIN IMMEDIATE") && step(m_db, closeEntries) && step(m_db, closeHeaders) && exec("COMMIT");
+        if (!ok) {
+            std::fprintf(stderr, "bare confirm failed: %s\n", sqlite3_errmsg(m_db));
+            exec("ROLLBACK");
+            m_failed = true;
+        }
+    }
+
+    // What a run left: the postings of the bench user under the two documents and the closed
+    // entries; -1 rows after a failure.
+    kqbench::Outcome outcome() const
+    {
+        kqbench::Outcome out = m_bare.read(
+            QStringLiteral("SELECT ATRNS_DOCUMENTO, ATRNS_NUM_DOCUM, ATRNS_COD_ITEM, ATRNS_LOCALIZACAO, ATRNS_LOTE,"
+                           " ATRNS_DATA, ATRNS_QTD_ESTOQUE, ATRNS_SINAL, ATRNS_APLICACAO, ATRNS_FLAG_CTB FROM ADMATRNS"
+                           " WHERE ATRNS_MATRICULA = 'BENCH          ' AND ATRNS_DOCUMENTO IN (")
+            + QString::fromStdString("'" + m_entry + "', '" + m_exit + "'") + QStringLiteral(") ORDER BY 1, 2"));
+        const kqbench::Outcome closed = m_bare.read(QStringLiteral(
+            "SELECT COUNT(*), SUM(AESTQ_QTD_ESTOQUE) FROM ADMAINVE, ADMAESTQ WHERE AINVE_INVENTARIO = '0000090003'"
+            " AND AINVE_DATA_ENC <> '00000000' AND AESTQ_EMPRESA = AINVE_EMPRESA AND AESTQ_UNIDADE = AINVE_UNIDADE"
+            " AND AESTQ_COD_ITEM = AINVE_COD_ITEM AND AESTQ_LOCALIZACAO = AINVE_LOCALIZACAO AND AESTQ_LOTE = AINVE_LOTE"));
+        out.checksum ^= closed.checksum;
+        if (m_failed || closed.rows < 0)
+            out.rows = -1;
+        return out;
+    }
+
+    // Puts the file back as it was before a run: balances, postings, the inventory open, no lock.
+    bool restore()
+    {
+        const auto exec = [&](const std::string &sql) {
+            char *err = nullptr;
+            if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+                std::fprintf(stderr, "restore: %s\n", err ? err : "?");
+                sqlite3_free(err);
+                return false;
+            }
+            return true;
+        };
+        return exec("BEGIN IMMEDIATE")
+            && exec("UPDATE ADMAESTQ SET AESTQ_QTD_ESTOQUE = (SELECT QTD FROM BENCHCONF WHERE ITEM = AESTQ_COD_ITEM"
+                    " AND LOC = AESTQ_LOCALIZACAO AND LOTE = AESTQ_LOTE) WHERE AESTQ_EMPRESA = '01' AND AESTQ_UNIDADE = 'UNID01  '"
+                    " AND EXISTS (SELECT 1 FROM BENCHCONF WHERE ITEM = AESTQ_COD_ITEM AND LOC = AESTQ_LOCALIZACAO"
+                    " AND LOTE = AESTQ_LOTE)")
+            && exec("DELETE FROM ADMATRNS WHERE ATRNS_MATRICULA = 'BENCH          ' AND ATRNS_DOCUMENTO IN ('" + m_entry
+                    + "', '" + m_exit + "')")
+            && exec("UPDATE ADMAINVE SET AINVE_DATA_ENC = '00000000', AINVE_MATR_ENC = '               '"
+                    " WHERE AINVE_INVENTARIO = '0000090003'")
+            && exec("UPDATE ADMAINVH SET AINVH_DATA_ENC = '00000000', AINVH_MATR_ENC = '               '"
+                    " WHERE AINVH_INVENTARIO = '0000090003'")
+            && exec("DELETE FROM GRLALOCK WHERE ALOCK_MATRICULA = 'BENCH          '") && exec("COMMIT");
+    }
+
+private:
+    const kqbench::Bare &m_bare;
+    sqlite3 *m_db;
+    std::vector<Posting> m_rows;
+    std::string m_entry, m_exit, m_application;
+    bool m_failed = false;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -219,6 +468,59 @@ int main(int argc, char **argv)
                 kqbench::addColumn(st, col, sum);
         });
         ok &= kqbench::compare("sheet grid, 5,000 entries", ours, sqlSide, 2.0);
+    }
+    // 4. "Co&nfirma" of 5,000 differing rows: the window's posting run (the query before it is
+    // not timed) against the bare statements of the same postings; the file is put back after
+    // every run of either side.
+    {
+        kqbench::Bare writer(program.file, program.binDir, true);
+        BareConfirm bareConfirm(writer);
+        inventory::frmMovKQIvC w;
+        program.frame.child = &w;
+        const std::string date = modCode::ServerNow().toString(QStringLiteral("yyyyMMdd")).toStdString();
+        bool same = bareConfirm.restore();
+        const auto ours = [&] {
+            w.setText(QStringLiteral("txtNumInventario"), ToConfirm);
+            w.setText(QStringLiteral("txtContagem1"), QStringLiteral("1"));
+            w.runQuery();
+            if (w.counters().toAlter != qint64(bareConfirm.rows()))
+                std::printf("confirm: %lld rows to alter, %zu expected\n", static_cast<long long>(w.counters().toAlter),
+                            bareConfirm.rows());
+            QElapsedTimer t;
+            t.start();
+            w.confirm();
+            return double(t.nsecsElapsed()) / 1e6;
+        };
+        const auto bareRun = [&] {
+            QElapsedTimer t;
+            t.start();
+            bareConfirm.run(date);
+            return double(t.nsecsElapsed()) / 1e6;
+        };
+        ours();
+        const kqbench::Outcome a = bareConfirm.outcome();
+        same = same && bareConfirm.restore();
+        bareRun();
+        const kqbench::Outcome b = bareConfirm.outcome();
+        std::optional<kqbench::Figure> figure;
+        if (same && a == b && a.rows == qint64(bareConfirm.rows()) && a.rows > 0) {
+            std::printf("confirm: %lld postings, checksums equal\n", static_cast<long long>(a.rows));
+            kqbench::Figure f {1e300, 1e300};
+            for (int i = 0; i < 5 && same; ++i) {
+                same = bareConfirm.restore();
+                f.ours = std::min(f.ours, ours());
+                same = same && bareConfirm.restore();
+                f.bare = std::min(f.bare, bareRun());
+            }
+            if (same)
+                figure = f;
+        } else {
+            std::printf("confirm: RESULTS DIFFER: ours %lld rows %016llx, bare %lld rows %016llx\n",
+                        static_cast<long long>(a.rows), static_cast<unsigned long long>(a.checksum),
+                        static_cast<long long>(b.rows), static_cast<unsigned long long>(b.checksum));
+        }
+        bareConfirm.restore();
+        ok &= kqbench::report("confirm, 5,000 postings", figure, 2.0);
     }
     return ok ? 0 : 1;
 }

@@ -125,6 +125,12 @@ void writeInventories(sqlite3 *db, const std::string &unit, const QDate &today)
                 first += 1000 * (1 + n % 5);
             else if (n % 11 == 5)
                 first = std::max<std::int64_t>(1, first - first / 10);
+            else if (n % 5 == 2)
+                first -= first / 40;   // a small loss that the reconciliation accepts and adjusts
+            else if (n % 6 == 1)
+                first += first / 50;   // a small surplus, accepted as well
+            else if (n % 17 == 8)
+                first = 0;             // counted nothing where the stock holds some
             std::int64_t second = n % 4 == 1 ? b.milli : first;
             if (n % 13 != 0)
                 open.push_back({b.location, b.item, b.lot, "1", first});

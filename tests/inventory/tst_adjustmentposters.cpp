@@ -3,10 +3,12 @@
 // on the document numbers. And a program that ends abruptly in the middle of its postings.
 #include "frame/ModConec.h"
 #include "inventory/StockAdjustment.h"
+#include "inventory/frmMovKQIvC.h"
 #include "services/Session.h"
 #include "tests/inventory/InventoryFixture.h"
 
 #include <QProcess>
+#include <QPushButton>
 #include <QtTest>
 
 #include <cstdio>
@@ -89,6 +91,37 @@ int runPoster(const QString &connect, const QString &user, int poster, int rows)
     return 0;
 }
 
+// A user who reconciles count 1 of inventory 7 and confirms it. Prints the messages shown.
+int runConfirmer(const QString &connect, const QString &user)
+{
+    auto db = platform::Database::open(connect, kqtest::TestDb::binDir());
+    auto &s = services::session();
+    s.CurrentDatabase = db.get();
+    s.ConnectionString = connect;
+    s.ServerType = QStringLiteral("SQLSERVER");
+    s.CurrentUser = pad(user, 15);
+    s.CurrentCompany = QStringLiteral("01");
+    s.CurrentCompanyShortName = QStringLiteral("EMP TESTE");
+    kqtest::ScriptedPrompter prompts;
+    kqtest::TestMainFrame frame;
+    auto *w = new frmMovKQIvC;
+    frame.child = w;
+    w->show();
+    QApplication::setActiveWindow(w);
+    kqtest::typeEnter(w->field(QStringLiteral("txtNumInventario"))->edit(), QStringLiteral("7"));
+    kqtest::typeEnter(w->field(QStringLiteral("txtContagem1"))->edit(), QStringLiteral("1"));
+    QTest::mouseClick(w->button(QStringLiteral("cmdConsultar")), Qt::LeftButton);
+    if (!w->cmdAlterar->isEnabled())
+        return 4;
+    QTest::mouseClick(w->cmdAlterar, Qt::LeftButton);
+    std::fputs(qPrintable(prompts.messages().join(u'|') + u'\n'), stdout);
+    std::fflush(stdout);
+    delete w;
+    QCoreApplication::processEvents();
+    s.CurrentDatabase = nullptr;
+    return frame.closeCount == 0 ? 0 : 5;
+}
+
 QProcess *startPoster(QObject *parent, const QString &connect, const QString &user, int poster, int rows)
 {
     auto *p = new QProcess(parent);
@@ -97,6 +130,8 @@ QProcess *startPoster(QObject *parent, const QString &connect, const QString &us
     env.insert(QStringLiteral("KQ_POSTER_USER"), user);
     env.insert(QStringLiteral("KQ_POSTER_INDEX"), QString::number(poster));
     env.insert(QStringLiteral("KQ_POSTER_ROWS"), QString::number(rows));
+    if (rows == 0)
+        env.insert(QStringLiteral("KQ_POSTER_CONFIRM"), QStringLiteral("1"));
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->start(QCoreApplication::applicationFilePath(), {});
@@ -240,12 +275,53 @@ private slots:
         QCOMPARE(unbalanced(db), QStringList());
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 0);
     }
+
+    // Two users confirm the same inventory at the same moment: one posts each difference once and
+    // closes it; the other is told that the inventory is being reconciled.
+    void twoUsersConfirmOneInventory()
+    {
+        kqtest::TestDb db;
+        kqtest::addInventoryReferences(db);
+        addPostingParameters(db);
+        addOpeningBalances(db);
+        for (const QString &loc : Locations)
+            kqtest::addHeader(db, kqtest::Inv, loc);
+        for (const QString &item : Items)
+            for (const QString &loc : Locations)
+                kqtest::addEntry(db, kqtest::Inv, loc, item, {}, QStringLiteral("1"), "990");
+        // Whoever takes the inventory first waits a while for an item that a third user holds.
+        db.exec(QStringLiteral("INSERT INTO GRLALOCK VALUES ('ADMAESTQ', 'TINTA-AZ', 'MARIA          ', 'ZUVKQTRNS')"));
+        QList<QProcess *> users {startPoster(this, db.connectString(), QStringLiteral("UM"), 0, 0),
+                                 startPoster(this, db.connectString(), QStringLiteral("DOIS"), 1, 0)};
+        QTest::qWait(2500);
+        db.exec(QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_MATRICULA = 'MARIA'"));
+        QStringList shown;
+        for (QProcess *p : users) {
+            QVERIFY(p->state() == QProcess::NotRunning || p->waitForFinished(120000));
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p->exitCode(), 0);
+            shown << QString::fromUtf8(p->readAllStandardOutput()).trimmed();
+        }
+        shown.sort();
+        QVERIFY2(shown.at(0).isEmpty(), qPrintable(shown.join(u'/')));
+        QVERIFY2(shown.at(1) == QStringLiteral("Inventário em conciliação por UM. Tente mais tarde.")
+                     || shown.at(1) == QStringLiteral("Inventário em conciliação por DOIS. Tente mais tarde."),
+                 qPrintable(shown.join(u'/')));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM ADMATRNS")), 6);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM ADMAESTQ WHERE AESTQ_QTD_ESTOQUE = 990")), 6);
+        QCOMPARE(unbalanced(db), QStringList());
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM ADMAINVE WHERE AINVE_DATA_ENC = '00000000'")), 0);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 0);
+        qDeleteAll(users);
+    }
 };
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QString connect = qEnvironmentVariable("KQ_POSTER_CONNECT");
+    if (!connect.isEmpty() && qEnvironmentVariableIsSet("KQ_POSTER_CONFIRM"))
+        return runConfirmer(connect, qEnvironmentVariable("KQ_POSTER_USER"));
     if (!connect.isEmpty())
         return runPoster(connect, qEnvironmentVariable("KQ_POSTER_USER"), qEnvironmentVariableIntValue("KQ_POSTER_INDEX"),
                          qEnvironmentVariableIntValue("KQ_POSTER_ROWS"));
