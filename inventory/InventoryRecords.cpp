@@ -84,6 +84,15 @@ QString keyText(const QString &typed, int width)
     return modCode::PadKey(text, width);
 }
 
+QString plain(Quantity q)
+{
+    QString t = q.toString(3);
+    const qsizetype dot = t.lastIndexOf(u'.');
+    if (dot >= 0)
+        t[dot] = u',';
+    return t;
+}
+
 Quantity quantityFromDb(const QVariant &value)
 {
     switch (value.typeId()) {

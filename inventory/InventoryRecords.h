@@ -52,6 +52,9 @@ bool allDigits(const QString &text);
 // The text without its trailing blanks (leading blanks stay).
 QString rightTrimmed(const QString &s);
 
+// A quantity as "#######0.000" in the workstation's form (the grids' numeric sort keys).
+QString plain(Quantity q);
+
 // A quantity as the database gives it (a number, or its text in the database's form).
 Quantity quantityFromDb(const QVariant &value);
 

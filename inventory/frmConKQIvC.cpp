@@ -196,9 +196,9 @@ void frmConKQIvC::produceRows(platform::Recordset &rs, services::RowModel &rows)
         cells << ws::format(r.first, Shown) << ws::format(r.second, Shown) << ws::format(difference, Shown)
               << rightTrimmed(c.grouping == CountGrouping::Item ? r.locationDescription : r.itemDescription);
         auto &row = rows.detail(cells);
-        row.setKey(5, ws::format(r.first, Plain));
-        row.setKey(6, ws::format(r.second, Plain));
-        row.setKey(7, ws::format(difference, Plain));
+        row.setKey(5, plain(r.first));
+        row.setKey(6, plain(r.second));
+        row.setKey(7, plain(difference));
         for (int col : {0, 1, 2, 3})
             row.setFit(col, rightTrimmed(row.cell(col)));
     }

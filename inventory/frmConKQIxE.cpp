@@ -100,9 +100,9 @@ void frmConKQIxE::produceRows(platform::Recordset &rs, services::RowModel &rows)
         auto &row = rows.detail({r.item, r.origin, r.location, r.lot, rightTrimmed(r.unitOfMeasure),
                                  ws::format(r.counted, Shown), ws::format(r.stock, Shown), ws::format(difference, Shown),
                                  rightTrimmed(r.description)});
-        row.setKey(5, ws::format(r.counted, Plain));
-        row.setKey(6, ws::format(r.stock, Plain));
-        row.setKey(7, ws::format(difference, Plain));
+        row.setKey(5, plain(r.counted));
+        row.setKey(6, plain(r.stock));
+        row.setKey(7, plain(difference));
         row.setFit(0, rightTrimmed(r.item));
         row.setFit(2, rightTrimmed(r.location));
         row.setFit(3, rightTrimmed(r.lot));

@@ -812,11 +812,11 @@ void frmMovKQInv::loadGrid()
                 const QString cells[GridColumns] = {e.location, e.item, e.origin, e.lot, quantity,
                                                     rightTrimmed(e.unitOfMeasure), slashDate(e.created), e.createdBy,
                                                     slashDate(e.closed), e.closedBy, rightTrimmed(e.description),
-                                                    ws::format(e.quantity, QStringLiteral("#######0.000")), e.created,
+                                                    plain(e.quantity), e.created,
                                                     e.closed};
                 for (int c = 0; c < GridColumns; ++c) {
                     if (c < 11)
-                        fitter.fit(r, c, GridAlignments[c], c == 6 || c == 8 ? QStringLiteral("99/99/9999") : cells[c]);
+                        fitter.place(r, c, GridAlignments[c], c == 6 || c == 8 ? QStringLiteral("99/99/9999") : cells[c]);
                     m_grid->setTextMatrix(r, c, cells[c]);
                 }
                 ++r;

@@ -440,6 +440,18 @@ void FlexGrid::setCellAlignment(int code)
     });
 }
 
+void FlexGrid::setCellAlignmentAt(int row, int col, int code)
+{
+    if (code < 0 || code > AlignGeneral)
+        fail(kInvalidPropertyValue, QStringLiteral("Alinhamento inválido: %1").arg(code));
+    checkRow(row);
+    checkCol(col);
+    auto &a = m_model->rows[size_t(row)].align;
+    if (a.size() <= size_t(col))
+        a.resize(size_t(Cols()), 0);
+    a[size_t(col)] = quint8(code + 1);
+}
+
 int FlexGrid::ColAlignment(int col) const
 {
     checkCol(col);

@@ -101,6 +101,8 @@ public:
     void setTextMatrix(int row, int col, const QString &text);
     int CellAlignment() const;                  // 0 when never set
     void setCellAlignment(int code);
+    // The alignment of one cell, the current cell left where it is (fills of many rows).
+    void setCellAlignmentAt(int row, int col, int code);
     QColor CellForeColor() const;               // invalid colour when never set
     void setCellForeColor(const QColor &color); // an invalid colour gives back the default
     QColor CellBackColor() const;

@@ -73,6 +73,20 @@ int CellFitter::widthOf(const QString &value) const
 
 void CellFitter::fit(int row, int col, int alignment, const QString &value)
 {
+    widen(col, value);
+    m_grid->setCol(col);
+    m_grid->setRow(row);
+    m_grid->setCellAlignment(alignment);
+}
+
+void CellFitter::place(int row, int col, int alignment, const QString &value)
+{
+    widen(col, value);
+    m_grid->setCellAlignmentAt(row, col, alignment);
+}
+
+void CellFitter::widen(int col, const QString &value)
+{
     const int current = m_grid->ColWidth(col);
     qint64 sum = m_blanks;
     for (const QChar ch : value) {
@@ -85,9 +99,6 @@ void CellFitter::fit(int row, int col, int alignment, const QString &value)
         if (width > current)
             m_grid->setColWidth(col, width);
     }
-    m_grid->setCol(col);
-    m_grid->setRow(row);
-    m_grid->setCellAlignment(alignment);
 }
 
 } // namespace services

@@ -24,11 +24,14 @@ public:
     CellFitter(platform::FlexGrid *grid, const QFont &font);
 
     void fit(int row, int col, int alignment, const QString &value);
+    // The same fit, the current cell left where it is (the cell only takes the alignment).
+    void place(int row, int col, int alignment, const QString &value);
     // The width in twips that the rule gives a value (one blank before and after it).
     int widthOf(const QString &value) const;
 
 private:
     int measure(const QString &value);
+    void widen(int col, const QString &value);
 
     platform::FlexGrid *m_grid;
     QFontMetrics m_fm;
