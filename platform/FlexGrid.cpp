@@ -450,6 +450,7 @@ void FlexGrid::setCellAlignmentAt(int row, int col, int code)
     if (a.size() <= size_t(col))
         a.resize(size_t(Cols()), 0);
     a[size_t(col)] = quint8(code + 1);
+    cellsChanged(row, col, row, col);
 }
 
 int FlexGrid::ColAlignment(int col) const
@@ -477,15 +478,26 @@ QColor FlexGrid::CellForeColor() const
 
 void FlexGrid::setCellForeColor(const QColor &color)
 {
-    forTarget([&](int r, int c) {
-        if (color.isValid()) {
-            FlexCellStyle &s = m_model->styleRef(r, c);
-            s.fore = color.rgb();
-            s.flags |= FlexCellStyle::HasFore;
-        } else if (m_model->style(r, c)) {
-            m_model->styleRef(r, c).flags &= quint8(~FlexCellStyle::HasFore);
-        }
-    });
+    forTarget([&](int r, int c) { putForeColor(r, c, color); });
+}
+
+void FlexGrid::setCellForeColorAt(int row, int col, const QColor &color)
+{
+    checkRow(row);
+    checkCol(col);
+    putForeColor(row, col, color);
+    cellsChanged(row, col, row, col);
+}
+
+void FlexGrid::putForeColor(int r, int c, const QColor &color)
+{
+    if (color.isValid()) {
+        FlexCellStyle &s = m_model->styleRef(r, c);
+        s.fore = color.rgb();
+        s.flags |= FlexCellStyle::HasFore;
+    } else if (m_model->style(r, c)) {
+        m_model->styleRef(r, c).flags &= quint8(~FlexCellStyle::HasFore);
+    }
 }
 
 QColor FlexGrid::CellBackColor() const
@@ -498,15 +510,26 @@ QColor FlexGrid::CellBackColor() const
 
 void FlexGrid::setCellBackColor(const QColor &color)
 {
-    forTarget([&](int r, int c) {
-        if (color.isValid()) {
-            FlexCellStyle &s = m_model->styleRef(r, c);
-            s.back = color.rgb();
-            s.flags |= FlexCellStyle::HasBack;
-        } else if (m_model->style(r, c)) {
-            m_model->styleRef(r, c).flags &= quint8(~FlexCellStyle::HasBack);
-        }
-    });
+    forTarget([&](int r, int c) { putBackColor(r, c, color); });
+}
+
+void FlexGrid::setCellBackColorAt(int row, int col, const QColor &color)
+{
+    checkRow(row);
+    checkCol(col);
+    putBackColor(row, col, color);
+    cellsChanged(row, col, row, col);
+}
+
+void FlexGrid::putBackColor(int r, int c, const QColor &color)
+{
+    if (color.isValid()) {
+        FlexCellStyle &s = m_model->styleRef(r, c);
+        s.back = color.rgb();
+        s.flags |= FlexCellStyle::HasBack;
+    } else if (m_model->style(r, c)) {
+        m_model->styleRef(r, c).flags &= quint8(~FlexCellStyle::HasBack);
+    }
 }
 
 void FlexGrid::setStyleFonts()
@@ -531,12 +554,23 @@ bool FlexGrid::CellFontUnderline() const
 
 void FlexGrid::setCellFontUnderline(bool underline)
 {
-    forTarget([&](int r, int c) {
-        if (underline)
-            m_model->styleRef(r, c).flags |= FlexCellStyle::Underline;
-        else if (m_model->style(r, c))
-            m_model->styleRef(r, c).flags &= quint8(~FlexCellStyle::Underline);
-    });
+    forTarget([&](int r, int c) { putFlag(r, c, FlexCellStyle::Underline, underline); });
+}
+
+void FlexGrid::setCellFontUnderlineAt(int row, int col, bool underline)
+{
+    checkRow(row);
+    checkCol(col);
+    putFlag(row, col, FlexCellStyle::Underline, underline);
+    cellsChanged(row, col, row, col);
+}
+
+void FlexGrid::putFlag(int r, int c, quint8 flag, bool on)
+{
+    if (on)
+        m_model->styleRef(r, c).flags |= flag;
+    else if (m_model->style(r, c))
+        m_model->styleRef(r, c).flags &= quint8(~flag);
 }
 
 bool FlexGrid::CellFontBold() const
@@ -549,12 +583,15 @@ bool FlexGrid::CellFontBold() const
 
 void FlexGrid::setCellFontBold(bool bold)
 {
-    forTarget([&](int r, int c) {
-        if (bold)
-            m_model->styleRef(r, c).flags |= FlexCellStyle::Bold;
-        else if (m_model->style(r, c))
-            m_model->styleRef(r, c).flags &= quint8(~FlexCellStyle::Bold);
-    });
+    forTarget([&](int r, int c) { putFlag(r, c, FlexCellStyle::Bold, bold); });
+}
+
+void FlexGrid::setCellFontBoldAt(int row, int col, bool bold)
+{
+    checkRow(row);
+    checkCol(col);
+    putFlag(row, col, FlexCellStyle::Bold, bold);
+    cellsChanged(row, col, row, col);
 }
 
 QColor FlexGrid::BackColorFixed() const

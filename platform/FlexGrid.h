@@ -101,8 +101,13 @@ public:
     void setTextMatrix(int row, int col, const QString &text);
     int CellAlignment() const;                  // 0 when never set
     void setCellAlignment(int code);
-    // The alignment of one cell, the current cell left where it is (fills of many rows).
+    // The look of one cell, the current cell left where it is and no signal raised (fills of
+    // many rows).
     void setCellAlignmentAt(int row, int col, int code);
+    void setCellFontBoldAt(int row, int col, bool bold);
+    void setCellFontUnderlineAt(int row, int col, bool underline);
+    void setCellForeColorAt(int row, int col, const QColor &color);
+    void setCellBackColorAt(int row, int col, const QColor &color);
     QColor CellForeColor() const;               // invalid colour when never set
     void setCellForeColor(const QColor &color); // an invalid colour gives back the default
     QColor CellBackColor() const;
@@ -185,6 +190,9 @@ private:
     void setCurrent(int row, int col);             // collapses the selection
     void setSelection(int row, int col, int rowSel, int colSel);
     template <typename F> void forTarget(F &&apply);
+    void putForeColor(int row, int col, const QColor &color);
+    void putBackColor(int row, int col, const QColor &color);
+    void putFlag(int row, int col, quint8 flag, bool on);
     void cellsChanged(int row0, int col0, int row1, int col1);
     void fixedRowsOrColsChanged();
     void clampAfterShrink();

@@ -15,6 +15,7 @@ namespace {
 // width (the advances are summed unrounded, so the error does not grow with the length).
 constexpr int MarginPixels = 2;
 constexpr int Units = 64;   // advances in 1/64 pixel
+constexpr qsizetype MaxShapes = 100000;   // shapes kept per font (free texts are shapes too)
 
 // The text with every digit read as "0" (codes, numbers, dates and times of one shape share a
 // width); empty for a text beyond Latin-1.
@@ -32,37 +33,67 @@ QString shapeOf(const QString &value)
 }
 }
 
-CellFitter::CellFitter(FlexGrid *grid, const QFont &font) : m_grid(grid), m_fm(font)
+// What a font gives every fitter: the exact advances and the widths of the shapes measured so
+// far (the same font's fills measure each shape once, whatever window they fill).
+struct CellFitter::Metrics
 {
+    std::array<int, 256> advance{};   // 1/64 pixels, for the Latin-1 characters
+    int maxAdvance = 0;
+    int blanks = 0;                   // 1/64 pixels of the two blanks
+    bool tabularDigits = false;
+    QHash<QString, int> shapeWidths;  // twips by shape
+};
+
+CellFitter::Metrics &CellFitter::metricsOf(const QFont &font)
+{
+    static QHash<QString, std::shared_ptr<Metrics>> cache;
+    const QString key = font.key();
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return **it;
+    auto m = std::make_shared<Metrics>();
     const QFontMetricsF exact(font);
+    const QFontMetrics fm(font);
+    auto widthOf = [&fm](const QString &value) {
+        return FlexGrid::pixelsToTwips(fm.horizontalAdvance(QLatin1Char(' ') + value + QLatin1Char(' ')));
+    };
     for (int c = 0; c < 256; ++c) {
-        m_advance[size_t(c)] = int(std::ceil(exact.horizontalAdvance(QChar(c)) * Units));
-        m_maxAdvance = std::max(m_maxAdvance, m_advance[size_t(c)]);
+        m->advance[size_t(c)] = int(std::ceil(exact.horizontalAdvance(QChar(c)) * Units));
+        m->maxAdvance = std::max(m->maxAdvance, m->advance[size_t(c)]);
     }
-    m_maxAdvance = std::max(m_maxAdvance, int(std::ceil(exact.maxWidth() * Units)));
-    m_blanks = 2 * m_advance[' '];
+    m->maxAdvance = std::max(m->maxAdvance, int(std::ceil(exact.maxWidth() * Units)));
+    m->blanks = 2 * m->advance[' '];
     // Shapes stand for their texts only when no digit is wider than another and digits kern
     // alike with what stands beside them.
-    m_tabularDigits = true;
+    m->tabularDigits = true;
     for (char16_t d = u'1'; d <= u'9'; ++d)
-        m_tabularDigits = m_tabularDigits && m_advance[d] == m_advance['0'];
+        m->tabularDigits = m->tabularDigits && m->advance[d] == m->advance['0'];
     for (const char *sample : {"1.234.567,89", "-11/17:47", "(98,76)%", "+4.1-7,1 9", "EM000863", "L26-1207 7A1",
                                "T1 V7 Y4 W9 F3 P2 r1 f7 j4 '9 \"1 91 17 77 44"}) {
         const QString text = QString::fromLatin1(sample);
-        m_tabularDigits = m_tabularDigits && widthOf(text) == widthOf(shapeOf(text));
+        m->tabularDigits = m->tabularDigits && widthOf(text) == widthOf(shapeOf(text));
     }
+    cache.insert(key, m);
+    return *m;
+}
+
+CellFitter::CellFitter(FlexGrid *grid, const QFont &font) : m_grid(grid), m_fm(font), m_metrics(metricsOf(font))
+{
 }
 
 int CellFitter::measure(const QString &value)
 {
-    if (!m_tabularDigits)
+    if (!m_metrics.tabularDigits)
         return widthOf(value);
     const QString shape = shapeOf(value);
     if (shape.isEmpty())
         return widthOf(value);
-    auto it = m_shapeWidths.constFind(shape);
-    if (it == m_shapeWidths.constEnd())
-        it = m_shapeWidths.insert(shape, widthOf(shape));
+    QHash<QString, int> &known = m_metrics.shapeWidths;
+    auto it = known.constFind(shape);
+    if (it == known.constEnd()) {
+        if (known.size() >= MaxShapes)
+            known.clear();
+        it = known.insert(shape, widthOf(shape));
+    }
     return *it;
 }
 
@@ -88,10 +119,10 @@ void CellFitter::place(int row, int col, int alignment, const QString &value)
 void CellFitter::widen(int col, const QString &value)
 {
     const int current = m_grid->ColWidth(col);
-    qint64 sum = m_blanks;
+    qint64 sum = m_metrics.blanks;
     for (const QChar ch : value) {
         const char16_t u = ch.unicode();
-        sum += u < 256 ? m_advance[u] : m_maxAdvance;
+        sum += u < 256 ? m_metrics.advance[u] : m_metrics.maxAdvance;
     }
     const int bound = int((sum + Units - 1) / Units) + MarginPixels;
     if (FlexGrid::pixelsToTwips(bound) > current) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
 namespace platform { class FlexGrid; }
 
@@ -30,16 +31,14 @@ public:
     int widthOf(const QString &value) const;
 
 private:
+    struct Metrics;
+    static Metrics &metricsOf(const QFont &font);
     int measure(const QString &value);
     void widen(int col, const QString &value);
 
     platform::FlexGrid *m_grid;
     QFontMetrics m_fm;
-    std::array<int, 256> m_advance{};   // 1/64 pixels, for the Latin-1 characters
-    int m_maxAdvance = 0;
-    int m_blanks = 0;                   // 1/64 pixels of the two blanks
-    bool m_tabularDigits = false;
-    QHash<QString, int> m_shapeWidths;  // twips by shape
+    Metrics &m_metrics;   // of the font, shared by every fitter of that font
 };
 
 } // namespace services

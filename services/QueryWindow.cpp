@@ -776,50 +776,46 @@ bool QueryWindow::fillRows(platform::Recordset &rs)
     return true;
 }
 
+// A row of the model into a grid row: cell by cell its text, its fit, alignment and look, the
+// current cell left where it is.
 void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row &row, int r, int index)
 {
+    static const QString none;
     const int n = std::min<int>(int(m_columns.size()), g->Cols());
+    const int cellCount = int(row.cells.size());
+    const int fitCount = int(row.fits.size());
+    const int lookCount = int(row.looks.size());
+    const bool coloured = row.colour.isValid();
     for (int c = 0; c < n; ++c) {
         const Column &col = m_columns[size_t(c)];
-        const QString text = row.cell(c);
+        const QString &text = c < cellCount ? row.cells.at(c) : none;
         if (col.hidden) {
             if (!text.isEmpty())
                 g->setTextMatrix(r, c, text);
-        } else if (c < int(row.looks.size())) {
-            const RowModel::Row::Look &look = row.looks[size_t(c)];
-            if (!look.fit && !look.bold && !look.shaded && text.isEmpty() && !row.bold && !row.colour.isValid()) {
-                // nothing to write into a fresh row
-            } else if (look.fit) {
-                fitter.fit(r, c, look.align >= 0 ? look.align
-                                 : col.alignment >= 0 ? col.alignment
-                                 : col.number ? FlexGrid::AlignRightCenter : FlexGrid::AlignLeftCenter, row.fit(c));
-            } else {
-                g->setRow(r);
-                g->setCol(c);
-            }
-            if (look.fit || look.bold || look.shaded || !text.isEmpty() || row.bold || row.colour.isValid()) {
-                g->setTextMatrix(r, c, text);
-                if (row.bold || look.bold)
-                    g->setCellFontBold(true);
-                if (row.underline(c))
-                    g->setCellFontUnderline(true);
-                if (row.colour.isValid())
-                    g->setCellForeColor(row.colour);
-                if (look.shaded && row.background.isValid())
-                    g->setCellBackColor(row.background);
-            }
         } else {
-            const int align = col.alignment >= 0 ? col.alignment
-                                                 : col.number ? FlexGrid::AlignRightCenter : FlexGrid::AlignLeftCenter;
-            fitter.fit(r, c, align, row.fit(c));
-            g->setTextMatrix(r, c, text);
-            // The fit made the cell the current one.
-            if (row.bold)
-                g->setCellFontBold(true);
-            if (row.underline(c))
-                g->setCellFontUnderline(true);
-            if (row.colour.isValid())
-                g->setCellForeColor(row.colour);
+            const RowModel::Row::Look *look = c < lookCount ? &row.looks[size_t(c)] : nullptr;
+            const bool fit = !look || look->fit;
+            const bool bold = row.bold || (look && look->bold);
+            const bool shaded = look && look->shaded && row.background.isValid();
+            if (fit) {
+                const int align = look && look->align >= 0 ? look->align
+                    : col.alignment >= 0                  ? col.alignment
+                    : col.number                          ? FlexGrid::AlignRightCenter
+                                                          : FlexGrid::AlignLeftCenter;
+                fitter.place(r, c, align, c < fitCount ? row.fits.at(c) : text);
+            }
+            if (fit || bold || (look && look->shaded) || !text.isEmpty() || coloured) {
+                g->setTextMatrix(r, c, text);
+                if (bold)
+                    g->setCellFontBoldAt(r, c, true);
+                if (row.underline(c))
+                    g->setCellFontUnderlineAt(r, c, true);
+                if (coloured)
+                    g->setCellForeColorAt(r, c, row.colour);
+                if (shaded)
+                    g->setCellBackColorAt(r, c, row.background);
+            }
+            // else: nothing to write into a fresh row
         }
         if (col.keyColumn >= 0 && col.keyColumn < g->Cols() && c < row.keys.size() && !row.keys.at(c).isEmpty())
             g->setTextMatrix(r, col.keyColumn, row.keys.at(c));
@@ -833,7 +829,13 @@ void QueryWindow::flushRows()
         const RowModel::Row &row = m_rows.at(m_rendered);
         if (row.kind == RowModel::Kind::GrandTotal && m_totals)
             continue;   // into the totals grid at the end
-        renderRow(m_grid, *m_fitter, row, addRow(), m_rendered);
+        // A row of its own before it is written: a grid out of capacity keeps the rows before.
+        const int r = m_grid->Rows();
+        m_grid->setRows(r + 1);
+        if (m_fillColor.isValid())
+            m_grid->setCellForeColorAt(r, 0, m_fillColor);
+        rowCounter = r + 1;
+        renderRow(m_grid, *m_fitter, row, r, m_rendered);
     }
 }
 
