@@ -521,10 +521,16 @@ void frmConKQAmv::produceRows(platform::Recordset &rs, RowModel &rows)
 void frmConKQAmv::finishGridExtra()
 {
     QueryWindow::finishGridExtra();
+    // Two fixed columns in the summary with a second sub-key; the value columns merge.
     const int fixedCols = !detailed() && m_ordDD > 0 ? 2 : 1;
-    grid()->setFixedCols(fixedCols);
-    if (FlexGrid *t = totalsGrid(); t && t->Rows() > 2)
-        t->setFixedCols(fixedCols);
+    FlexGrid *t = totalsGrid();
+    for (FlexGrid *g : {grid(), t}) {
+        if (!g || g->Rows() <= 2)
+            continue;
+        g->setFixedCols(fixedCols);
+        for (int c = 13; c < g->Cols(); ++c)
+            g->setMergeCol(c, true);
+    }
 }
 
 // A header click sorts the summary without sub-keys and components on the clicked column:
