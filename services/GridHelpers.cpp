@@ -1,5 +1,7 @@
 #include "services/GridHelpers.h"
 
+#include <QLineEdit>
+
 #include "platform/FlexGrid.h"
 #include "services/FieldBehaviour.h"
 #include "services/MainFrame.h"
@@ -130,6 +132,18 @@ void SortByHeader(platform::FlexGrid *grid, int keyCol, SortKind kind, bool &des
         break;
     }
     descending = !descending;
+}
+
+void OpenCellEditor(platform::FlexGrid *g, QLineEdit *editor)
+{
+    using platform::FlexGrid;
+    editor->setGeometry(FlexGrid::twipsToPixels(g->CellLeft()), FlexGrid::twipsToPixels(g->CellTop()),
+                        FlexGrid::twipsToPixels(g->CellWidth()), FlexGrid::twipsToPixels(g->CellHeight()));
+    editor->setText(g->Text());
+    editor->setVisible(true);
+    editor->raise();
+    editor->setFocus();
+    editor->selectAll();
 }
 
 } // namespace ModAjuG

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QLineEdit;
 class QWidget;
 
 namespace platform {
@@ -43,5 +44,9 @@ enum class SortKind { Generic, Numeric, Text };
 // The header sort of the result grids: sorts the data rows by column keyCol in the given
 // direction, then flips `descending`, so that the next click sorts the other way.
 void SortByHeader(platform::FlexGrid *grid, int keyCol, SortKind kind, bool &descending);
+
+// The in-cell editor of a grid (a line edit on the grid's viewport): takes the size and place of
+// the current cell and its text, all of it selected, and the focus.
+void OpenCellEditor(platform::FlexGrid *grid, QLineEdit *editor);
 
 } // namespace ModAjuG

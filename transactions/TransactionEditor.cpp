@@ -8,6 +8,7 @@
 #include "services/Calendar.h"
 #include "services/ChildWindow.h"
 #include "services/ErrorReport.h"
+#include "services/GridHelpers.h"
 #include "services/FieldBehaviour.h"
 #include "services/LookupDialog.h"
 #include "services/ModConverte.h"
@@ -709,14 +710,7 @@ void TransactionEditor::editCell()
     FlexGrid *g = grdCadOrca;
     if (g->Row() < 1 || g->Col() < 2 || m_components == 0)
         return;
-    const int left = FlexGrid::twipsToPixels(g->CellLeft());
-    const int top = FlexGrid::twipsToPixels(g->CellTop());
-    txtValor1->setGeometry(left, top, FlexGrid::twipsToPixels(g->CellWidth()), FlexGrid::twipsToPixels(g->CellHeight()));
-    txtValor1->setText(g->Text());
-    txtValor1->setVisible(true);
-    txtValor1->raise();
-    txtValor1->setFocus();
-    txtValor1->selectAll();
+    ModAjuG::OpenCellEditor(g, txtValor1);
 }
 
 void TransactionEditor::valueEntered()

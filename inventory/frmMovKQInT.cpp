@@ -1,0 +1,580 @@
+#include "inventory/frmMovKQInT.h"
+
+#include "inventory/StockAdjustment.h"
+#include "platform/Database.h"
+#include "platform/FlexGrid.h"
+#include "platform/Prompter.h"
+#include "platform/Workstation.h"
+#include "services/FieldBehaviour.h"
+#include "services/GridHelpers.h"
+#include "services/ModKQ.h"
+#include "services/Session.h"
+#include "services/WindowDescription.h"
+#include "services/modCode.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace ws = platform::workstation;
+using platform::FlexGrid;
+using platform::Prompter;
+using services::session;
+
+namespace inventory {
+
+namespace {
+
+const QString Shown = QStringLiteral("##,###,##0.000");
+const QString Plain = QStringLiteral("#######0.000");
+const QString ItemField = QStringLiteral("txtCódigoItem");
+const QString Question = QStringLiteral("ATENÇÃO!");
+
+QString lit(const QString &v)
+{
+    return platform::sqlLiteral(v);
+}
+
+// A quantity of the grid's hidden columns (the workstation's form); zero when there is none.
+Quantity gridQuantity(const QString &text)
+{
+    Quantity q;
+    if (!ws::toCurrency(text.trimmed(), &q))
+        return Quantity();
+    return q.rounded(3);
+}
+
+QLabel *boxLabel(QWidget *parent, const char *name)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromUtf8(name));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    return l;
+}
+
+} // namespace
+
+const QString frmMovKQInT::ChangedColour = QStringLiteral("#ff0000");
+
+const services::WindowDescription &frmMovKQInT::description()
+{
+    static const services::WindowDescription d = [] {
+        services::WindowIdentity id;
+        id.name = QStringLiteral("frmMovKQInT");
+        id.title = QStringLiteral("Atualiza Saldos por Anomalia");
+        id.functionCode = 224;
+        id.menuCaption = QStringLiteral("2.2.4-. Atualiza Saldos por Anomalia");
+        return services::describe<frmMovKQInT>("mnuMovKQInT", id);
+    }();
+    return d;
+}
+
+KQ_REGISTER_WINDOW(frmMovKQInT::description())
+
+frmMovKQInT::frmMovKQInT(QWidget *parent) : QueryWindow([] {
+    Options o(description());
+    o.gridHint = QStringLiteral("Consultando informações conforme parâmetros solicitados. Selecione a coluna para "
+                                "ordenação. Selecione o registro a alterar/excluir. F2-Copia seleção");
+    o.fixedCols = 3;
+    o.refreshCheck = true;
+    o.printValidates = true;
+    o.exportMinimum = 2;
+    return o;
+}(), parent)
+{
+    defaultUnit = ModKQ::GetDefaultUnit();
+    Field item;
+    item.name = ItemField;
+    item.caption = QStringLiteral("Código do Item");
+    item.width = ItemWidth;
+    item.hint = QStringLiteral("Informe um código de item. F2 - Consulta Código de item");
+    item.padOnEnter = true;
+    item.validate = [this] { return checkItem(); };
+    item.f2 = F2Kind::Item;
+    addField(item);
+
+    auto *panel = new QWidget(this);
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    lblDescricao = boxLabel(panel, "lblDescrição");
+    lblDescProcedencia = boxLabel(panel, "lblDescProcedencia");
+    lblDescUnidMedida = boxLabel(panel, "lblDescUnidMedida");
+    lblTotalQtdI = boxLabel(panel, "lblTotalQtdI");
+    lblTotalQtdE = boxLabel(panel, "lblTotalQtdE");
+    lblTotalQtdI->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblTotalQtdE->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const std::pair<const char *, QLabel *> boxes[] = {{"", lblDescricao},
+                                                       {"Procedência", lblDescProcedencia},
+                                                       {"Unid. Medida", lblDescUnidMedida},
+                                                       {"Quantidade Total", lblTotalQtdI},
+                                                       {"Em Expedição", lblTotalQtdE}};
+    int column = 0;
+    for (const auto &[caption, label] : boxes) {
+        grid->addWidget(new QLabel(QString::fromUtf8(caption), panel), 0, column);
+        grid->addWidget(label, 1, column);
+        grid->setColumnStretch(column, label == lblDescricao ? 4 : 1);
+        ++column;
+    }
+    addAboveGrid(panel);
+
+    Column location;
+    location.title = QStringLiteral("Localização");
+    location.sort = Sort::Text;
+    Column lot = location;
+    lot.title = QStringLiteral("Lote");
+    Column quantity;
+    quantity.title = QStringLiteral("Qtd.");
+    quantity.number = true;
+    quantity.sort = Sort::Numeric;
+    quantity.keyColumn = 4;
+    Column changed = quantity;
+    changed.title = QStringLiteral("Qtd. Nova");
+    changed.keyColumn = 5;
+    Column hidden;
+    hidden.hidden = true;
+    setColumns({location, lot, quantity, changed, hidden, hidden});
+    finishSetup();
+
+    // The posting buttons stand before the query group, and follow the result themselves.
+    QPushButton *first = button(QStringLiteral("cmdGeraArq"));
+    QBoxLayout *row = nullptr;
+    for (QBoxLayout *l : findChildren<QBoxLayout *>())
+        if (l->indexOf(first) >= 0)
+            row = l;
+    int at = row ? row->indexOf(first) : 0;
+    for (auto [member, name, caption] : {std::tuple {&cmdIncluir, "cmdIncluir", "&Incluir"},
+                                         std::tuple {&cmdExcluir, "cmdExcluir", "&Excluir"},
+                                         std::tuple {&cmdAlterar, "cmdAlterar", "&Alterar"}}) {
+        auto *b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFixedSize(first->size());
+        b->setEnabled(false);
+        if (row)
+            row->insertWidget(at++, b);
+        *member = b;
+    }
+    setHint(cmdIncluir, QStringLiteral("Incluir registro do item"));
+    connect(cmdIncluir, &QPushButton::clicked, this, &frmMovKQInT::newLocationRequested);
+    connect(cmdAlterar, &QPushButton::clicked, this, [this] { guarded([this] { alter(); }); });
+    connect(cmdExcluir, &QPushButton::clicked, this, [this] { guarded([this] { remove(); }); });
+    // Editing the item takes the result's actions away.
+    connect(field(ItemField)->edit(), &QLineEdit::textEdited, this, [this] {
+        setEditButtons(false, false);
+        button(QStringLiteral("cmdImprimir"))->setEnabled(false);
+        button(QStringLiteral("cmdGeraArq"))->setEnabled(false);
+    });
+
+    txtValor1 = new QLineEdit(this->grid()->viewport());
+    txtValor1->setObjectName(QStringLiteral("txtValor1"));
+    txtValor1->setMaxLength(19);
+    txtValor1->setAlignment(Qt::AlignRight);
+    txtValor1->setText(QStringLiteral("0"));
+    txtValor1->setVisible(false);
+    connect(this->grid(), &FlexGrid::DblClick, this, [this] { openEditor(); });
+    watchControls();
+}
+
+frmMovKQInT::~frmMovKQInT() = default;
+
+QString frmMovKQInT::item() const
+{
+    return modCode::PadKey(text(ItemField), ItemWidth);
+}
+
+void frmMovKQInT::setEditButtons(bool include, bool others)
+{
+    cmdIncluir->setEnabled(include);
+    cmdAlterar->setEnabled(others);
+    cmdExcluir->setEnabled(others);
+}
+
+bool frmMovKQInT::checkItem()
+{
+    Field *f = field(ItemField);
+    for (QLabel *l : {lblDescricao, lblDescProcedencia, lblDescUnidMedida})
+        l->clear();
+    f->label->setStyleSheet(QString());
+    if (f->value().trimmed().isEmpty()) {
+        refuse(*f, QStringLiteral("Código de item inválido, não pode estar em branco."));
+        return false;
+    }
+    auto rs = session().db().openRecordset(
+        QStringLiteral("SELECT AITCD_DESCRICAO AS DESCRICAO, AITDT_PROCEDENCIA AS PROCEDENCIA, AITCD_UNID_MEDIDA AS UNID_MEDIDA"
+                       " FROM ENGAITCD, ENGAITDT, ADMAPEST WHERE AITCD_COD_ITEM = ? AND AITDT_EMPRESA = ? AND AITDT_UNIDADE = ?"
+                       " AND AITDT_COD_ITEM = AITCD_COD_ITEM AND APEST_EMPRESA = AITDT_EMPRESA"
+                       " AND APEST_UNIDADE = AITDT_UNIDADE AND APEST_COD_ITEM = AITDT_COD_ITEM ORDER BY AITCD_COD_ITEM"),
+        {item(), modCode::PadKey(session().CurrentCompany, 2), modCode::PadKey(defaultUnit, 8)});
+    if (rs.eof()) {
+        refuse(*f, QStringLiteral("Código de item não cadastrado, verifique e corrija"));
+        return false;
+    }
+    lblDescricao->setText(rs.text(0));
+    lblDescProcedencia->setText(rs.text(1));
+    lblDescUnidMedida->setText(rs.text(2));
+    f->label->setStyleSheet(QStringLiteral("color: red"));
+    return true;
+}
+
+bool frmMovKQInT::validateItem()
+{
+    return validateParams();
+}
+
+QString frmMovKQInT::querySql()
+{
+    return QStringLiteral("SELECT AESTQ_LOCALIZACAO, AESTQ_LOTE, AESTQ_QTD_ESTOQUE, ALOCA_GENERICO FROM ADMAESTQ, GRLALOCA"
+                          " WHERE ALOCA_EMPRESA = AESTQ_EMPRESA AND ALOCA_UNIDADE = AESTQ_UNIDADE"
+                          " AND ALOCA_LOCALIZACAO = AESTQ_LOCALIZACAO AND AESTQ_EMPRESA = ")
+        + lit(modCode::PadKey(session().CurrentCompany, 2)) + QStringLiteral(" AND AESTQ_UNIDADE = ")
+        + lit(modCode::PadKey(defaultUnit, 8)) + QStringLiteral(" AND AESTQ_COD_ITEM = ") + lit(item())
+        + QStringLiteral(" ORDER BY AESTQ_LOCALIZACAO,AESTQ_LOTE");
+}
+
+void frmMovKQInT::produceRows(platform::Recordset &rs, services::RowModel &rows)
+{
+    for (; !rs.eof(); rs.moveNext()) {
+        const Quantity q = rs.value(2).isNull() ? Quantity() : quantityFromDb(rs.value(2));
+        m_total += q;
+        if (rs.value(3).isNull())
+            continue;   // counted in the total only
+        if (rs.text(3) == QLatin1String("E")) {
+            m_expedition += q;
+            continue;
+        }
+        auto &row = rows.detail({rs.text(0), rs.text(1), ws::format(q, Shown), ws::format(q, Shown)});
+        row.setKey(2, ws::format(q, Plain));
+        row.setKey(3, ws::format(q, Plain));
+        row.setFit(0, rightTrimmed(rs.text(0)));
+        row.setFit(1, rightTrimmed(rs.text(1)));
+        ++m_shown;
+        flushRows();
+    }
+}
+
+void frmMovKQInT::clearTotals()
+{
+    m_total = Quantity();
+    m_expedition = Quantity();
+    m_shown = 0;
+    setEditButtons(false, false);
+    lblTotalQtdI->clear();
+    lblTotalQtdE->clear();
+    closeEditor();
+}
+
+void frmMovKQInT::writeTotals()
+{
+    lblTotalQtdI->setText(ws::format(m_total, Shown));
+    lblTotalQtdE->setText(ws::format(m_expedition, Shown));
+    setEditButtons(true, m_shown > 0);
+}
+
+void frmMovKQInT::finishGridExtra()
+{
+    FlexGrid *g = grid();
+    g->setColWidth(2, std::max(g->ColWidth(2), 1620));
+    g->setColWidth(3, std::max(g->ColWidth(3), 1620));
+    const int rest = 14495 - g->ColWidth(0) - g->ColWidth(2) - g->ColWidth(3);
+    if (rest > 0)
+        g->setColWidth(1, rest);
+    const QColor background = palette().color(QPalette::Window);
+    for (int r = 1; r < g->Rows(); ++r)
+        for (int c = 0; c < 3; ++c) {
+            g->setRow(r);
+            g->setCol(c);
+            g->setCellBackColor(background);
+        }
+    g->setRow(1);
+    g->setCol(3);
+}
+
+void frmMovKQInT::clearExtra()
+{
+    clearTotals();
+    for (QLabel *l : {lblDescricao, lblDescProcedencia, lblDescUnidMedida})
+        l->clear();
+    field(ItemField)->label->setStyleSheet(QString());
+}
+
+// ---- the cell editor ---------------------------------------------------------------------------
+
+void frmMovKQInT::openEditor()
+{
+    FlexGrid *g = grid();
+    if (g->Col() != 3 || g->Row() < 1 || !g->isVisible())
+        return;
+    ModAjuG::OpenCellEditor(g, txtValor1);
+}
+
+void frmMovKQInT::closeEditor()
+{
+    if (txtValor1->isVisible()) {
+        txtValor1->setVisible(false);
+        grid()->setFocus();
+    }
+}
+
+void frmMovKQInT::valueEntered()
+{
+    FlexGrid *g = grid();
+    const QString typed = txtValor1->text().trimmed();
+    Quantity v;
+    QString refusal;
+    if (!ws::toCurrency(typed, &v)) {
+        // A number too large for the quantity, or no number at all.
+        QString digits = typed;
+        digits.remove(u'.').remove(u',').remove(u'-').remove(u'+');
+        refusal = !digits.isEmpty() && allDigits(digits) ? QStringLiteral("Valor excede o permitido. Verifique e corrija")
+                                                         : QStringLiteral("Valor inválido. Verifique e corrija");
+    } else if (v <= Quantity()) {
+        refusal = QStringLiteral("Valor tem que ser maior que zero(0). Verifique e corrija");
+    } else if (v > Quantity::fromRaw(99'999'999'999'999LL)) {
+        refusal = QStringLiteral("Valor excede o permitido. Verifique e corrija");
+    }
+    if (!refusal.isEmpty()) {
+        platform::prompter().message(refusal, Prompter::Icon::Warning);
+        txtValor1->setText(QStringLiteral("0"));
+        g->setFocus();
+        return;
+    }
+    const Quantity q = v.rounded(3);
+    const int r = g->Row();
+    g->setTextMatrix(r, 3, ws::format(q, Shown));
+    g->setTextMatrix(r, 5, ws::format(q, Plain));
+    g->setCol(3);
+    g->setCellForeColor(g->TextMatrix(r, 5) != g->TextMatrix(r, 4) ? QColor(ChangedColour) : QColor());
+    if (r < g->Rows() - 1) {
+        g->setRow(r + 1);
+        g->setFocus();
+        return;
+    }
+    txtValor1->setVisible(false);
+    for (QPushButton *b : {cmdIncluir, cmdAlterar, button(QStringLiteral("cmdFim"))})
+        if (b->isEnabled()) {
+            b->setFocus();
+            return;
+        }
+}
+
+bool frmMovKQInT::enterPressed(QWidget *control)
+{
+    if (control == txtValor1) {
+        valueEntered();
+        return true;
+    }
+    if (control == grid()) {
+        openEditor();
+        return true;
+    }
+    return QueryWindow::enterPressed(control);
+}
+
+bool frmMovKQInT::keyPressed(QWidget *control, QKeyEvent *event)
+{
+    FlexGrid *g = grid();
+    if (control == txtValor1) {
+        switch (event->key()) {
+        case Qt::Key_Up:
+            g->setRow(std::max(1, g->Row() - 1));
+            g->setFocus();
+            return true;
+        case Qt::Key_Down:
+            g->setRow(std::min(g->Rows() - 1, g->Row() + 1));
+            g->setFocus();
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            g->setFocus();
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (control == g && event->key() == Qt::Key_Delete) {
+        // Blanks the cell on screen only; the hidden quantities stay.
+        g->setTextMatrix(g->Row(), g->Col(), QString());
+        return true;
+    }
+    return false;
+}
+
+void frmMovKQInT::focusLeft(QWidget *control)
+{
+    if (control == txtValor1)
+        txtValor1->setVisible(false);
+}
+
+// ---- the postings ------------------------------------------------------------------------------
+
+void frmMovKQInT::endPosting()
+{
+    setBusy(false);
+    QApplication::processEvents();
+    ModCMDFoc::EnableNavButtons(this, QStringLiteral("N"));
+    runQuery();
+}
+
+void frmMovKQInT::alter()
+{
+    ModCMDFoc::DisableNavButtons(this, QStringLiteral("N"));
+    if (!validateItem()) {
+        endPosting();
+        return;
+    }
+    if (platform::prompter().question(QStringLiteral("Todos os registros que sofreram alteração na quantidade serão alterados.")
+                                          + QChar(10) + QChar(13) + QStringLiteral("Deseja prosseguir?"),
+                                      Question, Prompter::Answer::No, Prompter::Icon::Warning)
+        != Prompter::Answer::Yes) {
+        endPosting();
+        return;
+    }
+    const auto parameters = CheckPostingParameters(DocumentPair::Anomaly, defaultUnit);
+    if (!parameters) {
+        endPosting();
+        return;
+    }
+    setEditButtons(false, false);
+    setBusy(true);
+    QApplication::processEvents();
+    PostingRun run;
+    run.parameters = *parameters;
+    run.unit = defaultUnit;
+    run.date = modCode::ServerNow().toString(QStringLiteral("yyyyMMdd"));
+    run.programId = CorrectionProgram;
+    run.hint = hintLine();
+    FlexGrid *g = grid();
+    for (int r = 1; r < g->Rows(); ++r) {
+        const Quantity loaded = gridQuantity(g->TextMatrix(r, 4));
+        const Quantity typed = gridQuantity(g->TextMatrix(r, 5));
+        if (typed.isZero() || g->TextMatrix(r, 5) == g->TextMatrix(r, 4))
+            continue;
+        StockAdjustment a;
+        a.item = item();
+        a.location = g->TextMatrix(r, 0);
+        a.lot = g->TextMatrix(r, 1);
+        a.exit = typed < loaded;
+        a.quantity = a.exit ? loaded - typed : typed - loaded;
+        const Posted posted = PostStockAdjustment(a, run);
+        if (posted == Posted::Fatal)
+            return;
+        if (posted != Posted::Done)
+            break;   // the rows before stay posted
+    }
+    endPosting();
+}
+
+void frmMovKQInT::remove()
+{
+    ModCMDFoc::DisableNavButtons(this, QStringLiteral("N"));
+    if (!validateItem()) {
+        endPosting();
+        return;
+    }
+    FlexGrid *g = grid();
+    const int r = g->Row();
+    const QString location = r >= 1 && r < g->Rows() ? g->TextMatrix(r, 0) : QString();
+    const QString company = modCode::PadKey(session().CurrentCompany, 2);
+    if (r < 1 || location.trimmed().isEmpty()) {
+        platform::prompter().message(QStringLiteral("Nenhum registro de estoque selecionado"));
+        endPosting();
+        return;
+    }
+    if (ModKQ::IsItemBlockedAtLocation(company, defaultUnit, item(), location.trimmed())) {
+        platform::prompter().message(QStringLiteral("Permissão não existe para Comc. Code do Item/Localização"));
+        endPosting();
+        return;
+    }
+    if (ModKQ::IsLocationBlockedForUser(company, defaultUnit, location.trimmed(), QStringLiteral("S"))) {
+        platform::prompter().message(QStringLiteral("Permissão não existe para Orgão/Localização"));
+        endPosting();
+        return;
+    }
+    const QString lot = g->TextMatrix(r, 1);
+    if (platform::prompter().question(QStringLiteral("O registro Local/Lote:") + location.trimmed() + u'/' + lot.trimmed()
+                                          + QStringLiteral(" sera excluido.") + QChar(10) + QChar(13)
+                                          + QStringLiteral("Deseja prosseguir?"),
+                                      Question, Prompter::Answer::No, Prompter::Icon::Warning)
+        != Prompter::Answer::Yes) {
+        endPosting();
+        return;
+    }
+    const auto parameters = CheckPostingParameters(DocumentPair::Anomaly, defaultUnit);
+    if (!parameters) {
+        endPosting();
+        return;
+    }
+    setEditButtons(false, false);
+    setBusy(true);
+    QApplication::processEvents();
+    PostingRun run;
+    run.parameters = *parameters;
+    run.unit = defaultUnit;
+    run.date = modCode::ServerNow().toString(QStringLiteral("yyyyMMdd"));
+    run.programId = CorrectionProgram;
+    run.hint = hintLine();
+    StockAdjustment a;
+    a.item = item();
+    a.location = location;
+    a.lot = lot;
+    a.exit = true;
+    a.quantity = gridQuantity(g->TextMatrix(r, 4));
+    BalanceStep step;
+    step.change = BalanceChange::Delete;
+    step.expected = a.quantity;
+    if (PostStockAdjustment(a, run, step) == Posted::Fatal)
+        return;
+    endPosting();
+}
+
+// ---- the report --------------------------------------------------------------------------------
+
+bool AnomalyReport::validate()
+{
+    return m_window->validateItem();
+}
+
+int AnomalyReport::rowCount() const
+{
+    return std::max(0, m_window->grid()->Rows() - 1);
+}
+
+int AnomalyReport::pageHeader(services::ReportPage &page)
+{
+    using services::ReportPage;
+    page.beginHeader(m_window->options().menuCaption, QStringLiteral("ATUALIZA SALDOS POR ANOMALIA"));
+    page.endLine();
+    page.lineAt(1, QStringLiteral("CÓDIGO DO ITEM   DESCRIÇÃO                                               PROC. U/M"
+                                  "             QTD. TOTAL        EM EXPEDIÇÃO"));
+    page.at(1, m_window->item() + u' ' + ReportPage::padCut(rightTrimmed(m_window->lblDescricao->text()), 55));
+    page.at(74, m_window->lblDescProcedencia->text());
+    page.at(80, m_window->lblDescUnidMedida->text());
+    page.at(87, ReportPage::rightIn(m_window->lblTotalQtdI->text().trimmed(), 19));
+    page.at(107, ReportPage::rightIn(m_window->lblTotalQtdE->text().trimmed(), 19));
+    page.endLine();
+    page.endLine();
+    page.lineAt(1, ReportPage::padCut(QStringLiteral("LOCALIZAÇÃO LOTE                       QTD.       QTD. NOVA"),
+                                      ReportPage::Columns));
+    page.rule();
+    return 10;
+}
+
+void AnomalyReport::printRow(services::ReportPage &page, int index)
+{
+    using services::ReportPage;
+    const FlexGrid *g = m_window->grid();
+    const int r = index + 1;
+    page.ensureRoom(1);
+    page.at(1, g->TextMatrix(r, 0));
+    page.at(12, g->TextMatrix(r, 1));
+    page.at(29, ReportPage::rightIn(g->TextMatrix(r, 2), 15));
+    page.at(45, ReportPage::rightIn(g->TextMatrix(r, 3), 15));
+    page.endLine();
+    page.lineCounter += 1;
+}
+
+} // namespace inventory

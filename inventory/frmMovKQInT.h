@@ -1,0 +1,92 @@
+#pragma once
+
+#include "inventory/InventoryRecords.h"
+#include "services/QueryWindow.h"
+#include "services/ReportPage.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace inventory {
+
+class frmMovKQInT;
+
+// The printed balances of the item: a header with the item and its totals, one line per grid row.
+class AnomalyReport : public services::Report
+{
+public:
+    explicit AnomalyReport(frmMovKQInT *window) : m_window(window) {}
+    bool validate() override;
+    int pageHeader(services::ReportPage &page) override;   // 10 lines
+    int rowCount() const override;
+    void printRow(services::ReportPage &page, int index) override;
+
+private:
+    frmMovKQInT *m_window;
+};
+
+// "Atualiza Saldos por Anomalia": the balances of one item per location and lot (expedition
+// locations only in the totals); new quantities typed into the grid are posted by "&Alterar" as
+// adjustments of the differences, "&Excluir" posts the exit of a whole balance and deletes it, and
+// "&Incluir" opens the new location and lot dialog. Every posting ends with the query again.
+class frmMovKQInT : public services::QueryWindow
+{
+    Q_OBJECT
+public:
+    explicit frmMovKQInT(QWidget *parent = nullptr);
+    ~frmMovKQInT() override;
+
+    static const services::WindowDescription &description();
+
+    QLabel *lblDescricao = nullptr;
+    QLabel *lblDescProcedencia = nullptr;
+    QLabel *lblDescUnidMedida = nullptr;
+    QLabel *lblTotalQtdI = nullptr;
+    QLabel *lblTotalQtdE = nullptr;
+    QLineEdit *txtValor1 = nullptr;
+    QPushButton *cmdIncluir = nullptr;
+    QPushButton *cmdExcluir = nullptr;
+    QPushButton *cmdAlterar = nullptr;
+
+    QString item() const;
+    // The item check in check mode: true when the item is registered.
+    bool validateItem();
+    void alter();        // "&Alterar"
+    void remove();       // "&Excluir"
+
+    static const QString ChangedColour;   // the "Qtd. Nova" of a changed row
+
+protected:
+    QString querySql() override;
+    void produceRows(platform::Recordset &rs, services::RowModel &rows) override;
+    void clearTotals() override;
+    void writeTotals() override;
+    void finishGridExtra() override;
+    void clearExtra() override;
+    bool enterPressed(QWidget *control) override;
+    bool keyPressed(QWidget *control, QKeyEvent *event) override;
+    void focusLeft(QWidget *control) override;
+    services::Report *report() override { return &m_report; }
+
+signals:
+    // "&Incluir": the window asks for the new location and lot dialog of its item.
+    void newLocationRequested();
+
+private:
+    bool checkItem();
+    void openEditor();
+    void valueEntered();
+    void closeEditor();
+    void setEditButtons(bool include, bool others);
+    // The end of every posting action: the navigation back and the query again.
+    void endPosting();
+
+    Quantity m_total;
+    Quantity m_expedition;
+    int m_shown = 0;
+    QColor m_normal;
+    AnomalyReport m_report{this};
+};
+
+} // namespace inventory
