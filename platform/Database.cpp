@@ -10,8 +10,12 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 #include <sqlite3.h>
+
+#include <sql.h>
+#include <sqlext.h>
 
 #include <atomic>
 
@@ -118,6 +122,40 @@ DbError notAQuery(const QString &sql)
 {
     return DbError(DbError::DriverFailure, QStringLiteral("Statement refused: only a query can be read"),
                    QStringLiteral("ODBC.Database"), sql);
+}
+
+// The SQLSTATE of the first error record of an ODBC handle ("" when there is none). Qt's error
+// keeps the driver's text and native number only.
+QString odbcState(SQLSMALLINT handleType, const QVariant &handle)
+{
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "SQLHANDLE") != 0)
+        return {};
+    const SQLHANDLE h = *static_cast<const SQLHANDLE *>(handle.constData());
+    if (!h)
+        return {};
+    for (SQLSMALLINT i = 1; i < 10; ++i) {
+        SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+        SQLINTEGER native = 0;
+        SQLCHAR message[8];
+        SQLSMALLINT length = 0;
+        const SQLRETURN r = SQLGetDiagRec(handleType, h, i, state, &native, message, sizeof message, &length);
+        if (r != SQL_SUCCESS && r != SQL_SUCCESS_WITH_INFO)
+            break;
+        const QString s = QString::fromLatin1(reinterpret_cast<const char *>(state));
+        if (!s.startsWith(QLatin1String("01")))   // warnings
+            return s;
+    }
+    return {};
+}
+
+QString statementState(const QSqlQuery &query)
+{
+    return query.result() ? odbcState(SQL_HANDLE_STMT, query.result()->handle()) : QString();
+}
+
+QString connectionState(const QSqlDatabase &db)
+{
+    return db.driver() ? odbcState(SQL_HANDLE_DBC, db.driver()->handle()) : QString();
 }
 
 } // namespace
@@ -346,7 +384,7 @@ public:
         if (m_q->next())
             return true;
         if (m_q->lastError().isValid())
-            throw Database::toDbError(m_q->lastError(), m_sql);
+            throw Database::toDbError(m_q->lastError(), m_sql, statementState(*m_q));
         return false;
     }
     QStringList names() const override
@@ -421,16 +459,30 @@ QVariant Recordset::value(const QString &name) const
     return value(index);
 }
 
+namespace {
+QString valueText(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+    default:
+        return v.toString();
+    }
+}
+} // namespace
+
 QString Recordset::text(int index) const
 {
-    const QVariant v = value(index);
-    return v.isNull() ? QString() : v.toString();
+    return valueText(value(index));
 }
 
 QString Recordset::text(const QString &name) const
 {
-    const QVariant v = value(name);
-    return v.isNull() ? QString() : v.toString();
+    return valueText(value(name));
 }
 
 void Recordset::close()
@@ -441,7 +493,7 @@ void Recordset::close()
 
 // ---------------------------------------------------------------- Database
 
-DbError Database::toDbError(const QSqlError &error, const QString &statement)
+DbError Database::toDbError(const QSqlError &error, const QString &statement, const QString &sqlState)
 {
     const QString native = error.nativeErrorCode();
     QString text = error.databaseText();
@@ -451,8 +503,17 @@ DbError Database::toDbError(const QSqlError &error, const QString &statement)
         text = error.driverText();
     const QString lower = text.toLower();
     int number = DbError::DriverFailure;
-    if (lower.contains(QLatin1String("database is locked")) || lower.contains(QLatin1String("is locked"))
+    // SQLSTATEs: 55P03 lock not available (a lock time-out too), 40P01 deadlock, 40001
+    // serialization failure or deadlock victim, HYT00 time-out; 23505 unique violation.
+    static const QStringList lockedStates{QStringLiteral("55P03"), QStringLiteral("40P01"),
+                                          QStringLiteral("40001"), QStringLiteral("HYT00")};
+    if (lockedStates.contains(sqlState)) {
+        number = DbError::RecordLocked;
+    } else if (sqlState == QLatin1String("23505")) {
+        number = DbError::DuplicateKey;
+    } else if (lower.contains(QLatin1String("database is locked")) || lower.contains(QLatin1String("is locked"))
         || lower.contains(QLatin1String("busy")) || lower.contains(QLatin1String("lock request time"))
+        || lower.contains(QLatin1String("lock timeout")) || lower.contains(QLatin1String("could not obtain lock"))
         || lower.contains(QLatin1String("deadlock")) || lower.contains(QLatin1String("serializ"))
         || native == QLatin1String("5") || native == QLatin1String("6")
         || native.contains(QLatin1String("40001")) || native.contains(QLatin1String("HYT00"))) {
@@ -589,7 +650,7 @@ Recordset Database::openRecordset(const QString &sql, const QVariantList &params
         }
     }
     if (!ok)
-        throw toDbError(query->lastError(), sql);
+        throw toDbError(query->lastError(), sql, statementState(*query));
     return Recordset(std::make_unique<QtCursor>(std::move(query), sql), sql);
 }
 
@@ -616,7 +677,7 @@ int Database::execute(const QString &sql, const QVariantList &params)
         }
     }
     if (!ok)
-        throw toDbError(query.lastError(), sql);
+        throw toDbError(query.lastError(), sql, statementState(query));
     return query.numRowsAffected();
 }
 
@@ -628,7 +689,7 @@ void Database::beginTrans()
         if (sqlite3_exec(m_sqlite->handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
             throw sqliteError(m_sqlite->handle, QStringLiteral("BEGIN IMMEDIATE"));
     } else if (!q.transaction()) {
-        throw toDbError(q.lastError(), QStringLiteral("BEGIN TRANSACTION"));
+        throw toDbError(q.lastError(), QStringLiteral("BEGIN TRANSACTION"), connectionState(q));
     }
     m_inTransaction = true;
 }
@@ -642,14 +703,8 @@ void Database::commitTrans()
         return;
     }
     QSqlDatabase q = qtDatabase();
-    bool ok;
-    QSqlError err;
-    {
-        ok = q.commit();
-        err = q.lastError();
-    }
-    if (!ok)
-        throw toDbError(err, QStringLiteral("COMMIT"));
+    if (!q.commit())
+        throw toDbError(q.lastError(), QStringLiteral("COMMIT"), connectionState(q));
     m_inTransaction = false;
 }
 

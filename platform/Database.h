@@ -81,7 +81,9 @@ public:
 
     QVariant value(int index) const;
     QVariant value(const QString &name) const;    // fails with 3146 for an unknown column
-    QString text(int index) const;                // NULL reads as empty text
+    // NULL reads as empty text; a date or date-time value of a server reads in the form the
+    // embedded store holds ('yyyy/MM/dd', 'yyyy/MM/dd HH:mm:ss').
+    QString text(int index) const;
     QString text(const QString &name) const;
 
     void close();
@@ -135,8 +137,11 @@ public:
     // A task to run once when this connection closes (at the latest when the program ends).
     void beforeClose(std::function<void(Database &)> task);
 
-    // Maps a Qt SQL failure to the numbers that the windows react to.
-    static DbError toDbError(const class QSqlError &error, const QString &statement);
+    // Maps a Qt SQL failure to the numbers that the windows react to. The SQLSTATE of an ODBC
+    // failure decides where it is known; the driver's text otherwise (servers are expected to
+    // speak English: a PostgreSQL server with lc_messages 'C' or an English locale).
+    static DbError toDbError(const class QSqlError &error, const QString &statement,
+                             const QString &sqlState = {});
 
 private:
     Database() = default;

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake g++ ninja-build ccache qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libsqlite3-dev
           unixodbc-dev libsqliteodbc unixodbc fonts-liberation fonts-dejavu-core qt6-translations-l10n
-          poppler-utils)
+          poppler-utils postgresql-15 odbc-postgresql)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,6 +18,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
   $sudo apt-get update -qq
+  # The tests start a throwaway PostgreSQL cluster of their own: installing the server must not
+  # create and start Debian's default one.
+  if [[ " ${missing[*]} " == *" postgresql-15 "* ]] && [ ! -d /etc/postgresql/15/main ]; then
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq postgresql-common
+    $sudo mkdir -p /etc/postgresql-common/createcluster.d
+    echo "create_main_cluster = false" | $sudo tee /etc/postgresql-common/createcluster.d/no-main-cluster.conf >/dev/null
+  fi
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 

@@ -28,12 +28,14 @@ private slots:
     void literalsAndParameters()
     {
         kqtest::TestDb t;
-        t.exec(QStringLiteral("CREATE TABLE T (K CHAR(5) COLLATE RTRIM PRIMARY KEY, V NUMERIC(13,2))"));
+        t.exec(QStringLiteral("CREATE TABLE T (K %1 PRIMARY KEY, V NUMERIC(13,2))").arg(kqtest::TestDb::charType(5)));
         const QString nasty = QStringLiteral("a'b");
-        t.db().execute(QStringLiteral("INSERT INTO T (K, V) VALUES (") + platform::sqlLiteral(nasty) + QStringLiteral(", 1.5)"));
+        // Stored as a server stores it, padded to the width.
+        t.db().execute(QStringLiteral("INSERT INTO T (K, V) VALUES (") + platform::sqlLiteral(kqtest::pad(nasty, 5))
+                       + QStringLiteral(", 1.5)"));
         t.db().execute(QStringLiteral("INSERT INTO T (K, V) VALUES (?, ?)"), {QStringLiteral("x"), 2.25});
         auto rs = t.db().openRecordset(QStringLiteral("SELECT K, V FROM T WHERE K = '") + platform::sqlEscape(nasty) + QStringLiteral("'"));
-        QCOMPARE(rs.text(0), nasty);
+        QCOMPARE(rs.text(0), kqtest::pad(nasty, 5));
         QCOMPARE(Currency::fromVariant(rs.value(1), 2).toString(2), QStringLiteral("1.50"));
         rs.moveNext();
         QVERIFY(rs.eof());
@@ -88,18 +90,14 @@ private slots:
     void secondConnectionSeesLock()
     {
         kqtest::TestDb t;
-        t.exec(QStringLiteral("CREATE TABLE T (K INTEGER)"));
-        auto other = t.openSecond();
+        t.exec(QStringLiteral("CREATE TABLE T (K INTEGER); INSERT INTO T VALUES (1)"));
+        auto other = t.openSecond(50);
         t.db().beginTrans();
-        t.db().execute(QStringLiteral("INSERT INTO T VALUES (1)"));
-        try {
-            other->execute(QStringLiteral("PRAGMA busy_timeout = 50"));
-        } catch (const DbError &) {
-        }
+        t.db().execute(QStringLiteral("UPDATE T SET K = 2 WHERE K = 1"));
         bool locked = false;
         try {
             other->beginTrans();
-            other->execute(QStringLiteral("INSERT INTO T VALUES (2)"));
+            other->execute(QStringLiteral("UPDATE T SET K = 3 WHERE K = 1"));
             other->commitTrans();
         } catch (const DbError &e) {
             locked = e.number() == DbError::RecordLocked;
@@ -107,6 +105,7 @@ private slots:
         }
         t.db().commitTrans();
         QVERIFY(locked);
+        QCOMPARE(t.db().openRecordset(QStringLiteral("SELECT K FROM T")).value(0).toInt(), 2);
     }
 
     // The embedded store brings the planner's statistics up to date when a connection closes:

@@ -49,15 +49,11 @@ auto as(platform::Database &db, F body)
     return result;
 }
 
-// This program's own connection to the test database, waiting only `ms` for the database's
-// lock, made the session's connection.
+// This program's own connection to the test database, waiting only `ms` for a lock another
+// connection holds, made the session's connection.
 std::unique_ptr<platform::Database> openAsSession(const kqtest::TestDb &t, int ms)
 {
-    QString connect = t.connectString();
-    connect.replace(QLatin1String("Timeout=5000"), QStringLiteral("Timeout=%1").arg(ms));
-    auto db = platform::Database::open(connect, kqtest::TestDb::binDir());
-    if (!kqtest::TestDb::viaOdbc())
-        db->execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+    auto db = t.openSecond(ms);
     services::session().CurrentDatabase = db.get();
     return db;
 }
@@ -172,9 +168,15 @@ private slots:
         addLock(t, kFile, QStringLiteral("ITEM01"), QStringLiteral("TESTE"), kProgram);
         // This program's connection waits a short while only for the database's lock.
         auto mine = openAsSession(t, 200);
+        // Another program holds the rows in its transaction: ITEM01's lock row, and the lock row
+        // of ITEM02 that it is inserting.
         auto second = t.openSecond();
-        second->beginTrans();   // another program holds the database's write lock
+        second->beginTrans();
         second->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
+        second->execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, "
+                                       "ALOCK_PROGRAMA) VALUES (?, ?, ?, ?)"),
+                        {pad(kFile, 8), pad(QStringLiteral("ITEM02"), 80), pad(QStringLiteral("OUTRO"), 15),
+                         pad(kProgram, 40)});
 
         QCOMPARE(ModKQ::LockRecord(kFile, QStringLiteral("ITEM02"), kProgram), true);
         QVERIFY(p.shown.isEmpty());

@@ -18,6 +18,8 @@
 using platform::FlexGrid;
 using services::LookupDialog;
 
+using kqtest::pad;
+
 namespace {
 
 
@@ -78,9 +80,12 @@ private slots:
     {
         kqtest::TestDb db;
         kqtest::ScriptedPrompter prompts;
-        db.exec(QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES ('B', 'BENEFICIADO');"
-                               "INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES ('A', NULL);"
-                               "INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES ('C', 'COMPRADO')"));
+        // Descriptions as a server holds them: padded to their 55 characters.
+        db.db().execute(QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES ('B', ?)"),
+                        {pad(QStringLiteral("BENEFICIADO"), 55)});
+        db.exec(QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES ('A', NULL)"));
+        db.db().execute(QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES ('C', ?)"),
+                        {pad(QStringLiteral("COMPRADO"), 55)});
         Caller caller;
         QString title;
         QStringList cells;
@@ -103,8 +108,9 @@ private slots:
                       QVERIFY(!d->isVisible());
                   });
         QCOMPARE(title, QStringLiteral("Selecione uma Procedência"));
+        // The cells show the values as read.
         QCOMPARE(cells, QStringList({QStringLiteral("Código|Descricão"), QStringLiteral("A| "),
-                                     QStringLiteral("B|BENEFICIADO"), QStringLiteral("C|COMPRADO")}));
+                                     "B|" + pad(QStringLiteral("BENEFICIADO"), 55), "C|" + pad(QStringLiteral("COMPRADO"), 55)}));
         QCOMPARE(widthSum, 6500);
         QCOMPARE(caller.field->text(), QStringLiteral("A"));
         QCOMPARE(caller.spy.count, 0);   // the Enter arrives after the dialog has gone
@@ -119,7 +125,7 @@ private slots:
     {
         kqtest::TestDb db;
         kqtest::ScriptedPrompter prompts;
-        const QString longName = QString(120, QLatin1Char('W'));
+        const QString longName = QString(80, QLatin1Char('W'));   // the column's whole width
         db.db().execute(QStringLiteral("INSERT INTO ZUVKQMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) VALUES (?, ?, ' ', ' ')"),
                         {QStringLiteral("11      "), longName});
         Caller caller;
@@ -182,9 +188,9 @@ private slots:
     void headerSort()
     {
         kqtest::TestDb db;
-        db.exec(QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES ('1', 'ZETA');"
-                               "INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES ('2', 'alfa');"
-                               "INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES ('3', 'Beta')"));
+        for (const auto &[code, name] : {std::pair{"1", "ZETA"}, std::pair{"2", "alfa"}, std::pair{"3", "Beta"}})
+            db.db().execute(QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES (?, ?)"),
+                            {QString::fromLatin1(code), pad(QString::fromLatin1(name), 55)});
         Caller caller;
         QStringList byName, byCodeDesc;
         runLookup(QStringLiteral("T"), QStringLiteral("SELECT APROC_CODIGO AS CODIGO, APROC_DESCRICAO AS NOME FROM GRLAPROC ORDER BY 1"),
@@ -200,7 +206,8 @@ private slots:
                       QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(*g, 2, 1));
                       QCOMPARE(g->TextMatrix(1, 0), QStringLiteral("3"));
                   });
-        QCOMPARE(byName, QStringList({QStringLiteral("alfa"), QStringLiteral("Beta"), QStringLiteral("ZETA")}));
+        QCOMPARE(byName, QStringList({pad(QStringLiteral("alfa"), 55), pad(QStringLiteral("Beta"), 55),
+                                      pad(QStringLiteral("ZETA"), 55)}));
         QCOMPARE(byCodeDesc, QStringList({QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")}));
     }
 

@@ -16,6 +16,13 @@ namespace {
 
 const QString kNoUnit = QStringLiteral("Verifique parâmetro de Unidade no aplicativo ZUVZD.");
 
+QString withoutTrailingBlanks(QString s)
+{
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+
 // Rows of the reference tables that the lookups read.
 void seed(kqtest::TestDb &t)
 {
@@ -43,8 +50,12 @@ void seed(kqtest::TestDb &t)
         "INSERT INTO GRLALOCA (ALOCA_EMPRESA, ALOCA_UNIDADE, ALOCA_LOCALIZACAO, ALOCA_DESCRICAO) "
         "  VALUES ('01', 'UNID01  ', 'ALMOX     ', 'ALMOXARIFADO');"
         "INSERT INTO SUPAEMPR (AEMPR_TIPO, AEMPR_CODIGO, AEMPR_RAZAO_SOCIAL, AEMPR_NOME_ABREV, AEMPR_CGC, AEMPR_CEP) "
-        "  VALUES ('C', '00012', 'CLIENTE DOZE S A   ', 'CLI DOZE  ', '012345678000195', '1310100');"
-        "INSERT INTO GRLAPPLN (EMPRESA, UNIDADE, UM_ORIGEM, UM_DESTINO) VALUES ('01', 'UNID01  ', 'KG', 'TONELADA')"));
+        "  VALUES ('C', '00012', 'CLIENTE DOZE S A   ', 'CLI DOZE  ', '012345678000195', '1310100')"));
+    // A server refuses a value wider than its column; the embedded store keeps it, and the
+    // reader cuts it.
+    t.db().execute(QStringLiteral("INSERT INTO GRLAPPLN (EMPRESA, UNIDADE, UM_ORIGEM, UM_DESTINO) "
+                                  "VALUES ('01', 'UNID01  ', 'KG', ?)"),
+                   {kqtest::TestDb::onServer() ? QStringLiteral("TONE") : QStringLiteral("TONELADA")});
     tx.commit();
 }
 
@@ -153,7 +164,13 @@ private slots:
         kqtest::TestDb t;
         kqtest::ScriptedPrompter p;
         seed(t);
-        QCOMPARE(lookups().value(routine)(args), expected);
+        // A found description is compared without the blanks that a server pads it with; an
+        // expected value that ends in blanks is compared as it is.
+        const QString actual = lookups().value(routine)(args);
+        if (expected.endsWith(QLatin1Char(' ')) || expected.isEmpty())
+            QCOMPARE(actual, expected);
+        else
+            QCOMPARE(withoutTrailingBlanks(actual), expected);
         QCOMPARE(p.messages(), QStringList{});
     }
 
@@ -331,17 +348,17 @@ private slots:
             "  'RIO DE JANEIRO', 'RJ')"));
         const auto &a = ModKQ::companyAddress();
         QVERIFY(ModKQ::LoadCompanyAddress(QStringLiteral("C"), QStringLiteral("00012"), QStringLiteral("01")));
-        QCOMPARE(a.cgc, QStringLiteral("12345678000276"));
-        QCOMPARE(a.street, QStringLiteral("AVENIDA DOIS"));
-        QCOMPARE(a.postcode, QStringLiteral("20040002"));
-        QCOMPARE(a.state, QStringLiteral("RJ"));
+        QCOMPARE(withoutTrailingBlanks(a.cgc), QStringLiteral("12345678000276"));
+        QCOMPARE(withoutTrailingBlanks(a.street), QStringLiteral("AVENIDA DOIS"));
+        QCOMPARE(withoutTrailingBlanks(a.postcode), QStringLiteral("20040002"));
+        QCOMPARE(withoutTrailingBlanks(a.state), QStringLiteral("RJ"));
         // "00", and a further address that does not exist, give the company's own address.
         for (const QString &number : {QStringLiteral("00"), QStringLiteral("02")}) {
             QVERIFY(ModKQ::LoadCompanyAddress(QStringLiteral("C"), QStringLiteral("00012"), number));
-            QCOMPARE(a.cgc, QStringLiteral("12345678000195"));
-            QCOMPARE(a.street, QStringLiteral("RUA UM"));
-            QCOMPARE(a.postcode, QStringLiteral("01310100"));
-            QCOMPARE(a.city, QStringLiteral("SAO PAULO"));
+            QCOMPARE(withoutTrailingBlanks(a.cgc), QStringLiteral("12345678000195"));
+            QCOMPARE(withoutTrailingBlanks(a.street), QStringLiteral("RUA UM"));
+            QCOMPARE(withoutTrailingBlanks(a.postcode), QStringLiteral("01310100"));
+            QCOMPARE(withoutTrailingBlanks(a.city), QStringLiteral("SAO PAULO"));
         }
         QVERIFY(!ModKQ::LoadCompanyAddress(QStringLiteral("F"), QStringLiteral("00012"), QStringLiteral("00")));
         QCOMPARE(a.street, QString());
@@ -363,7 +380,7 @@ private slots:
         QCOMPARE(rs.text(2), pad(QStringLiteral("TESTE"), 15));
         QVERIFY(QRegularExpression(QStringLiteral("^20\\d{6}$")).match(rs.text(3)).hasMatch());
         QVERIFY(QRegularExpression(QStringLiteral("^\\d{6}0000$")).match(rs.text(4)).hasMatch());
-        QCOMPARE(rs.text(5), QStringLiteral("ALTERACAO"));
+        QCOMPARE(rs.text(5).trimmed(), QStringLiteral("ALTERACAO"));   // a server pads it to 20
         QCOMPARE(rs.text(6), QStringLiteral("ITEM01          "));
         rs.close();
         QVERIFY(p.shown.isEmpty());

@@ -219,11 +219,14 @@ struct Fixture
     Fixture()
     {
         db.addClockRow();
-        db.exec(QStringLiteral(
-            "INSERT INTO ENGAITCD (AITCD_COD_ITEM, AITCD_DESCRICAO) VALUES ('A1              ', 'PARAFUSO');"
-            "INSERT INTO ENGAITCD (AITCD_COD_ITEM, AITCD_DESCRICAO) VALUES ('B2              ', 'ARRUELA LISA');"
-            "INSERT INTO ENGAITCD (AITCD_COD_ITEM, AITCD_DESCRICAO) VALUES ('C3              ', 'PORCA');"
-            "INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES ('F', 'FABRICADO')"));
+        // Values as a server holds them: padded to their columns' widths.
+        for (const char *row : {"A1|PARAFUSO", "B2|ARRUELA LISA", "C3|PORCA"}) {
+            const QStringList v = QString::fromLatin1(row).split(QLatin1Char('|'));
+            db.db().execute(QStringLiteral("INSERT INTO ENGAITCD (AITCD_COD_ITEM, AITCD_DESCRICAO) VALUES (?, ?)"),
+                            {kqtest::pad(v[0], 16), kqtest::pad(v[1], 55)});
+        }
+        db.db().execute(QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES ('F', ?)"),
+                        {kqtest::pad(QStringLiteral("FABRICADO"), 55)});
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QApplication::setActiveWindow(&w);
@@ -443,11 +446,11 @@ private slots:
         QCOMPARE(f.w.queries, 0);
         QCOMPARE(f.focus()->objectName(), QStringLiteral("cmdConsultar"));
         f.w.runQuery();
-        QCOMPARE(f.w.grid()->TextMatrix(1, 1), QStringLiteral("ARRUELA LISA"));
+        QCOMPARE(f.w.grid()->TextMatrix(1, 1), kqtest::pad(QStringLiteral("ARRUELA LISA"), 55));   // as read
         // With results on screen a change re-runs the query at once.
         QTest::mouseClick(f.widget(QStringLiteral("optOrdem(0)")), Qt::LeftButton);
         QCOMPARE(f.w.queries, 2);
-        QCOMPARE(f.w.grid()->TextMatrix(1, 1), QStringLiteral("PARAFUSO"));
+        QCOMPARE(f.w.grid()->TextMatrix(1, 1), kqtest::pad(QStringLiteral("PARAFUSO"), 55));
         QTest::mouseClick(f.widget(QStringLiteral("chkCusto")), Qt::LeftButton);
         QCOMPARE(f.w.queries, 3);
 
@@ -551,7 +554,8 @@ private slots:
         g->setColSel(1);
         QTest::keyClick(g, Qt::Key_F2);
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QStringLiteral("A1              \tPARAFUSO\t\rB2              \tARRUELA LISA\t\r"));
+                 "A1              \t" + kqtest::pad(QStringLiteral("PARAFUSO"), 55) + "\t\rB2              \t"
+                     + kqtest::pad(QStringLiteral("ARRUELA LISA"), 55) + "\t\r");
     }
 
     void lookupF2WritesAndValidates()
@@ -678,7 +682,7 @@ private slots:
         kqtest::TestDb db;
         kqtest::ScriptedPrompter prompts;
         kqtest::TestMainFrame frame;
-        db.exec(QStringLiteral("INSERT INTO ENGAITCD (AITCD_COD_ITEM, AITCD_DESCRICAO) VALUES ('A1', 'X')"));
+        db.exec(QStringLiteral("INSERT INTO ENGAITCD (AITCD_COD_ITEM, AITCD_DESCRICAO) VALUES ('A1              ', 'X')"));
         TwoRowQuery w;
         w.show();
         QVERIFY(!w.button(QStringLiteral("cmdImprimir"))->isVisible());
@@ -693,7 +697,7 @@ private slots:
         // A click on a title row does nothing without a sort rule.
         const QPoint title(g->visualRect(g->model()->index(2, 0)).center().x(), 2);
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, title);
-        QCOMPARE(g->TextMatrix(2, 0), QStringLiteral("A1"));
+        QCOMPARE(g->TextMatrix(2, 0), QStringLiteral("A1              "));
         // "&Imprimir" of a window without a report.
         w.print();
         QCOMPARE(prompts.lastMessage(), QStringLiteral("Opção não disponivel"));

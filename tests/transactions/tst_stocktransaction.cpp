@@ -30,6 +30,17 @@ QVariant scalar(kqtest::TestDb &t, const QString &sql)
     rs.requireRow();
     return rs.value(0);
 }
+
+// The values of the first row joined with "|".
+QString row(kqtest::TestDb &t, const QString &sql)
+{
+    auto rs = t.db().openRecordset(sql);
+    rs.requireRow();
+    QStringList values;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        values << rs.text(i);
+    return values.join(QLatin1Char('|'));
+}
 } // namespace
 
 class TstStockTransaction : public QObject
@@ -83,8 +94,7 @@ private slots:
 
         QCOMPARE(Currency::fromVariant(scalar(t, QStringLiteral("SELECT ATRNS_VALOR_MAP_01 FROM ADMATRNS")), 2),
                  money("-150.00"));
-        QCOMPARE(scalar(t, QStringLiteral("SELECT ATRNS_LOTE || '|' || ATRNS_FLAG_CTB || '|' || ATRNS_COD_PROJETO || '|' "
-                                          "|| ATRNS_MATRICULA FROM ADMATRNS")).toString(),
+        QCOMPARE(row(t, QStringLiteral("SELECT ATRNS_LOTE, ATRNS_FLAG_CTB, ATRNS_COD_PROJETO, ATRNS_MATRICULA FROM ADMATRNS")),
                  QString(15, QLatin1Char(' ')) + "| |" + QString(50, QLatin1Char(' ')) + "|"
                      + kqtest::pad(QStringLiteral("TESTE"), 15));
 
@@ -134,7 +144,8 @@ private slots:
         QCOMPARE(back->user, services::session().CurrentUser);
         QCOMPARE(back->application, kqtest::pad(QStringLiteral("APL1"), 15));
         QVERIFY(back->values.isZero());
-        QCOMPARE(scalar(t, QStringLiteral("SELECT LENGTH(ATRNS_COD_PROJETO) FROM ADMATRNS WHERE ATRNS_LOTE = 'L2'")).toInt(), 50);
+        QCOMPARE(scalar(t, QStringLiteral("SELECT ATRNS_COD_PROJETO FROM ADMATRNS WHERE ATRNS_LOTE = 'L2'")).toString(),
+                 QString(50, QLatin1Char(' ')));
 
         const auto sum = Currency::fromVariant(
             scalar(t, QStringLiteral("SELECT SUM(ATRNS_QTD_ESTOQUE) FROM ADMATRNS WHERE ") + countedCondition()), 3);

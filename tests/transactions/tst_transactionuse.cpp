@@ -342,7 +342,7 @@ private slots:
         QTest::mouseClick(e->cmdLimpar, Qt::LeftButton);
         settle();
         QCOMPARE(e->txtCodigoItem->text().trimmed(), QStringLiteral("ITEM1"));
-        QCOMPARE(e->lblDescricao->text(), QStringLiteral("PARAFUSO"));
+        QCOMPARE(e->lblDescricao->text(), kqtest::pad(QStringLiteral("PARAFUSO"), 55));   // as read
         for (int r = 1; r <= e->componentRows(); ++r)
             for (int c = 2; c <= 4; ++c)
                 QCOMPARE(e->grdCadOrca->TextMatrix(r, c), QStringLiteral("0"));
@@ -521,12 +521,9 @@ private slots:
         std::unique_ptr<platform::Database> other;
         QTimer grabber;
         if (locked) {
-            try {
-                f.db.db().execute(QStringLiteral("PRAGMA busy_timeout = 100"));
-            } catch (const platform::DbError &) {
-            }
-            // The other program starts writing once our item lock is in, and finishes while our
-            // message is on screen.
+            kqtest::TestDb::setLockWait(f.db.db(), 100);
+            // The other program starts writing the transaction once our item lock is in, and
+            // finishes while our message is on screen.
             other = f.db.openSecond();
             grabber.setInterval(0);
             QObject::connect(&grabber, &QTimer::timeout, [&] {
@@ -534,7 +531,8 @@ private slots:
                     || other->openRecordset(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")).value(0).toInt() == 0)
                     return;
                 other->beginTrans();
-                other->execute(QStringLiteral("UPDATE GRLATABS SET ATABS_DESCRICAO = ATABS_DESCRICAO"));
+                other->execute(QStringLiteral("UPDATE ADMATRNS SET ATRNS_FLAG_CTB = ATRNS_FLAG_CTB "
+                                              "WHERE ATRNS_NUM_DOCUM = 'E1'"));
                 grabber.stop();
             });
             f.prompts.onMessage = [&](const QString &) {

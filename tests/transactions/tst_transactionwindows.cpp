@@ -133,7 +133,7 @@ private slots:
         type(f.w(QStringLiteral("txtCódigoItem")), QStringLiteral("ITEM1"));
         enter(f.w(QStringLiteral("txtCódigoItem")));
         QCOMPARE(f.list->text(QStringLiteral("txtCódigoItem")), QStringLiteral("ITEM1           "));
-        QCOMPARE(f.list->lblDescricao->text(), QStringLiteral("PARAFUSO"));
+        QCOMPARE(f.list->lblDescricao->text(), kqtest::pad(QStringLiteral("PARAFUSO"), 55));   // as read
         QCOMPARE(f.list->focusWidget()->objectName(), QStringLiteral("txtDataOrc"));
         QVERIFY(f.label(QStringLiteral("lblCódigoItem"))->property("kqRed").toBool());
         f.query();
