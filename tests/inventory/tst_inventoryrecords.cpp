@@ -52,8 +52,9 @@ QString headerTotals(kqtest::TestDb &t, const QString &location, const QString &
                                    {number, pad(location, 10)});
     if (rs.eof())
         return QStringLiteral("none");
-    return rs.text(0) + u'/' + inventory::quantityFromDb(rs.value(1)).toString(3) + u'/' + rs.text(2) + u'/'
-        + inventory::quantityFromDb(rs.value(3)).toString(3);
+    // The counts are CHAR(5) texts: a server pads them, the embedded store keeps them as written.
+    return rs.text(0).trimmed() + u'/' + inventory::quantityFromDb(rs.value(1)).toString(3) + u'/'
+        + rs.text(2).trimmed() + u'/' + inventory::quantityFromDb(rs.value(3)).toString(3);
 }
 
 } // namespace
