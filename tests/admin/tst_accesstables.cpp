@@ -163,8 +163,8 @@ private slots:
         authorise(t, "02", "TESTE", {"1"});
         QCOMPARE(at::deleteAllAuthorisations("01", "teste"), 0);   // not upper-cased
         QCOMPARE(at::deleteAllAuthorisations("01", "TESTE"), 2);
-        QCOMPARE(scalar(t, "SELECT GROUP_CONCAT(CODIGOEMP || TRIM(MATRICULA)) FROM AUTORIZAMATKQ"),
-                 QStringLiteral("01OUTRO,02TESTE"));
+        QCOMPARE(t.rows("SELECT CODIGOEMP, MATRICULA FROM AUTORIZAMATKQ ORDER BY CODIGOEMP, MATRICULA"),
+                 QStringList({"01|" + pad("OUTRO", 15), "02|" + pad("TESTE", 15)}));
     }
 
     void catalogueNeighboursWrapAround()
@@ -198,7 +198,7 @@ private slots:
             at::storeMenuFunction({0, QStringLiteral("mnuSai"), QStringLiteral("&Sair")}, QStringLiteral("X"));
         }
         QCOMPARE(scalar(t, "SELECT COUNT(*) FROM ZUVKQMENUSEL"), QStringLiteral("2"));
-        QCOMPARE(scalar(t, "SELECT FUNCAO || '|' || NOME || '|' || DESCRICAO || '|' || MODULO FROM ZUVKQMENUSEL WHERE FUNCAO = '111'"),
+        QCOMPARE(t.rows("SELECT FUNCAO, NOME, DESCRICAO, MODULO FROM ZUVKQMENUSEL WHERE FUNCAO = '111'").value(0),
                  pad("111", 8) + '|' + pad("mnuTabKQFun", 80) + '|' + pad("1.1.1-. Funções", 80) + '|' + pad("Segundo", 80));
         QCOMPARE(scalar(t, "SELECT TRIM(NOME) FROM ZUVKQMENUSEL WHERE FUNCAO = '999'"), QStringLiteral("mnuAntigo"));
     }
@@ -274,8 +274,7 @@ private slots:
         kqtest::TestDb t;
         authorise(t, "01", "FONTE", {"1", "11"});
         authorise(t, "01", "ALVO", {"999"}, "PROPRIA");
-        t.db().execute(QStringLiteral("CREATE TRIGGER RECUSA BEFORE INSERT ON AUTORIZAMATKQ WHEN NEW.FUNCAO = '11' "
-                                      "BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+        t.refuseInserts(QStringLiteral("AUTORIZAMATKQ"), QStringLiteral("FUNCAO"), pad("11", 8));
         const QString before = rowsOf(t, "01", "ALVO");
         QVERIFY_THROWS_EXCEPTION(platform::DbError,
                                  at::copyAuthorisations("01", "FONTE", "ALVO", true, "'2025/03/04'", "TESTE"));

@@ -7,7 +7,7 @@
 # The cluster lives in a temporary folder, belongs to an unprivileged user (the caller, or a
 # dedicated system user when the caller is root), listens on 127.0.0.1 only, on a free port, and
 # has nothing to do with any cluster of the system. Its template database, kq_template, holds the
-# tables of db/schema.sql (translated by schema.sed) and the functions of functions.sql; every test
+# tables of db/schema.sql (translated by schema.awk) and the functions of functions.sql; every test
 # gets a copy of it. <state-folder>/env tells the tests how to connect.
 set -euo pipefail
 
@@ -115,7 +115,7 @@ done
 export PGHOST=127.0.0.1 PGPORT=$port PGUSER=kq PGPASSWORD=$password
 psql=("$pgbin/psql" -X -q -v ON_ERROR_STOP=1)
 "${psql[@]}" -d postgres -c "CREATE DATABASE kq_template"
-sed -f "$here/schema.sed" "$source_dir/db/schema.sql" | "${psql[@]}" -d kq_template
+awk -f "$here/schema.awk" "$source_dir/db/schema.sql" | "${psql[@]}" -d kq_template
 "${psql[@]}" -d kq_template -f "$here/functions.sql"
 
 umask 077

@@ -190,13 +190,7 @@ private slots:
         QCOMPARE(WriteObservationLines(k, QString(100 * 55, QLatin1Char('z')), true), ObservationResult::Done);
         QCOMPARE(transtest::scalar(db, QStringLiteral("SELECT MAX(ATROB_LINHA) FROM ADMATROB")).toString(), QStringLiteral("99"));
         // A failing insert rolls the whole rewrite back: the old lines stay.
-        if (kqtest::TestDb::onServer()) {
-            db.db().execute(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
-                                           "$$ BEGIN RAISE EXCEPTION 'refused'; END $$"));
-            db.db().execute(QStringLiteral("CREATE TRIGGER no_obs BEFORE INSERT ON ADMATROB FOR EACH ROW EXECUTE FUNCTION refuse()"));
-        } else {
-            db.db().execute(QStringLiteral("CREATE TRIGGER no_obs BEFORE INSERT ON ADMATROB BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-        }
+        db.refuseInserts(QStringLiteral("ADMATROB"));
         QCOMPARE(WriteObservationLines(k, QStringLiteral("new"), true), ObservationResult::Referenced);
         QCOMPARE(transtest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM ADMATROB")).toInt(), 99);
         QCOMPARE(DeleteObservationLines(k), ObservationResult::Done);
