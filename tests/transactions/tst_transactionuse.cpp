@@ -426,6 +426,8 @@ private slots:
     // grid's titles and the report's heads (which keep 18 columns each).
     void longCurrencyNamesShownAsRead()
     {
+        if (kqtest::TestDb::onServer())
+            QSKIP("a server holds at most the column's five characters");
         Fixture f(true, [](kqtest::TestDb &db) {
             db.exec(QStringLiteral("UPDATE GRLAPCST SET MOEDA_CUSTO2 = 'DOLARAMERICA'"));
         });

@@ -419,10 +419,7 @@ private slots:
     void releaseWaitsForTheDatabase()
     {
         Fixture f;
-        try {
-            f.db.db().execute(QStringLiteral("PRAGMA busy_timeout = 100"));
-        } catch (const platform::DbError &) {
-        }
+        kqtest::TestDb::setLockWait(f.db.db(), 100);
         f.query();
         TransactionEditor *e = f.openInsert();
         f.typeKeys(e, QStringLiteral("ENT"), QStringLiteral("E9"));
@@ -436,8 +433,12 @@ private slots:
             if (!grabbed) {
                 if (other->openRecordset(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")).value(0).toInt() == 0)
                     return;
+                // Another program writes the same transaction and holds our item lock's row.
                 other->beginTrans();
-                other->execute(QStringLiteral("UPDATE GRLATABS SET ATABS_DESCRICAO = ATABS_DESCRICAO"));
+                other->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
+                other->execute(QStringLiteral("INSERT INTO ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, "
+                                              "ATRNS_DOCUMENTO, ATRNS_NUM_DOCUM, ATRNS_LOCALIZACAO, ATRNS_LOTE) "
+                                              "VALUES ('01', 'UNID01', 'ITEM1', 'ENT', 'E9', 'LOC1', ' ')"));
                 grabbed = true;
             } else if (e->lblComentario->text() == ItemLockWaitText) {
                 hintWhileWaiting = e->lblComentario->text();
