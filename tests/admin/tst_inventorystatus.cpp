@@ -138,12 +138,13 @@ private slots:
 
         // Another user included the code first: a warning, the window stays open.
         f.code(QStringLiteral("NV"));
-        f.db.exec(QStringLiteral("INSERT INTO STATUSKQINV VALUES ('NV', 'Do outro', 'S')"));
+        f.db.db().execute(QStringLiteral("INSERT INTO STATUSKQINV VALUES ('NV', ?, 'S')"),
+                          {kqtest::pad(QStringLiteral("Do outro"), 30)});   // as a server holds it
         f.click("cmdIncluir");
         QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Status já incluído por outro usuário. Verifique e corrija."));
         QCOMPARE(f.frame.closeCount, 0);
         QVERIFY(f.w->isVisible());
-        QCOMPARE(f.stored(QStringLiteral("NV")), QStringLiteral("[NV|Do outro|S]"));   // the other user's row stays
+        QCOMPARE(f.stored(QStringLiteral("NV")), "[NV|" + kqtest::pad(QStringLiteral("Do outro"), 30) + "|S]");   // the other user's row stays
     }
 
     void deleteChecksEveryCompany()
