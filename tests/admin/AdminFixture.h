@@ -22,18 +22,21 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace kqtest {
 
-// Users ANA and BETO active, CARLA inactive; companies 01 and 02.
+// Users ANA and BETO active, CARLA inactive; companies 01 and 02. Values padded to their
+// columns, as a server holds them.
 inline void seedAdminSuite(TestDb &t)
 {
     t.exec(QStringLiteral(
         "INSERT INTO VIEWEMPUNIDS (EMPRESA, NOME, NOMEABREV) VALUES ('01', 'EMPRESA DE TESTE LTDA', 'EMP TESTE');"
-        "INSERT INTO VIEWEMPUNIDS (EMPRESA, NOME, NOMEABREV) VALUES ('02', 'OUTRA EMPRESA', 'OUTRA');"
-        "INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, AMATR_STS_ATIVA) VALUES ('ANA', 'ANA PAULA', 'S');"
-        "INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, AMATR_STS_ATIVA) VALUES ('BETO', 'BETO SILVA', 'S');"
-        "INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, AMATR_STS_ATIVA) VALUES ('CARLA', 'CARLA MENDES', 'N')"));
+        "INSERT INTO VIEWEMPUNIDS (EMPRESA, NOME, NOMEABREV) VALUES ('02', 'OUTRA EMPRESA', 'OUTRA')"));
+    for (const auto &[user, name, active] : {std::tuple{"ANA", "ANA PAULA", "S"}, std::tuple{"BETO", "BETO SILVA", "S"},
+                                             std::tuple{"CARLA", "CARLA MENDES", "N"}})
+        t.db().execute(QStringLiteral("INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, AMATR_STS_ATIVA) VALUES (?, ?, ?)"),
+                       {pad(QString::fromLatin1(user), 15), pad(QString::fromLatin1(name), 80), QString::fromLatin1(active)});
 }
 
 template <class Window>

@@ -7,16 +7,17 @@
 #include "services/Session.h"
 
 using Fixture = kqtest::AdminFixture<admin::frmTabKQConPer>;
+using kqtest::pad;
 
 namespace {
 const QString Rows = QStringLiteral(
     "INSERT INTO ZUVKQMENUSEL VALUES ('1       ', '1-. &Tabelas', 'mnuTabKQ', 'KQ');"
     "INSERT INTO ZUVKQMENUSEL VALUES ('111     ', '1.1.1-. Funções', 'mnuTabKQFun', 'KQ');"
-    "INSERT INTO AUTORIZAMATKQ VALUES ('01', 'ANA', '1', ' ', '2024/05/06', 'ADMIN');"
-    "INSERT INTO AUTORIZAMATKQ VALUES ('01', 'ANA', '111', 'AUDITORIA', '2024/05/06', 'ADMIN');"
-    "INSERT INTO AUTORIZAMATKQ VALUES ('02', 'ANA', '999', ' ', '2024/05/07', 'ADMIN');"
-    "INSERT INTO AUTORIZAMATKQ VALUES ('01', 'BETO', '1', ' ', '2024/05/06', 'ADMIN');"
-    "INSERT INTO AUTORIZAMATKQ VALUES ('01', 'SUMIDO', '1', ' ', '2024/05/06', 'ADMIN')");
+    "INSERT INTO AUTORIZAMATKQ VALUES ('01', 'ANA            ', '1', ' ', '2024/05/06', 'ADMIN');"
+    "INSERT INTO AUTORIZAMATKQ VALUES ('01', 'ANA            ', '111', 'AUDITORIA', '2024/05/06', 'ADMIN');"
+    "INSERT INTO AUTORIZAMATKQ VALUES ('02', 'ANA            ', '999', ' ', '2024/05/07', 'ADMIN');"
+    "INSERT INTO AUTORIZAMATKQ VALUES ('01', 'BETO           ', '1', ' ', '2024/05/06', 'ADMIN');"
+    "INSERT INTO AUTORIZAMATKQ VALUES ('01', 'SUMIDO         ', '1', ' ', '2024/05/06', 'ADMIN')");
 }
 
 // The authorisation query: ranges, control break and counts, the report.
@@ -32,7 +33,7 @@ private slots:
         QCOMPARE(f.w->text("txtEmpresaFinal"), QStringLiteral("99"));
         QVERIFY(!f.button("cmdGeraArq") || !f.button("cmdGeraArq")->isVisible());
         f.click("cmdConsultar");
-        QCOMPARE(f.column(0), (QStringList{"ANA", "01", "", "", "", "02", "", "", "", "BETO", "01", "", ""}));
+        QCOMPARE(f.column(0), (QStringList{pad("ANA", 15), "01", "", "", "", "02", "", "", "", pad("BETO", 15), "01", "", ""}));
         QCOMPARE(f.column(1), (QStringList{"", "", "1", "111", "", "", "999", "", "", "", "", "1", ""}));
         QCOMPARE(f.column(2), (QStringList{"ANA PAULA", "EMP TESTE", "1-. Tabelas", "1.1.1-. Funções", "Nº de Funções: 2", "OUTRA",
                                            "", "Nº de Funções: 1", "", "BETO SILVA", "EMP TESTE", "1-. Tabelas",

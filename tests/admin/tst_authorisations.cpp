@@ -16,10 +16,10 @@ namespace {
 const QString Rows = QStringLiteral(
     "INSERT INTO ZUVKQMENUSEL VALUES ('1       ', '1-. &Tabelas', 'mnuTabKQ', 'KQ');"
     "INSERT INTO ZUVKQMENUSEL VALUES ('111     ', '1.1.1-. Funções', 'mnuTabKQFun', 'KQ');"
-    "INSERT INTO AUTORIZAMATKQ VALUES ('01', 'ANA', '1', 'GRUPO', '2024/03/10', 'ADMIN');"
-    "INSERT INTO AUTORIZAMATKQ VALUES ('01', 'ANA', '111', ' ', '2023/12/25', 'ADMIN');"
-    "INSERT INTO AUTORIZAMATKQ VALUES ('02', 'ANA', '111', ' ', '2024/01/01', 'ADMIN');"
-    "INSERT INTO PERMISSAOKQ (CODIGOEMP, MATRICULA) VALUES ('01', 'ANA')");
+    "INSERT INTO AUTORIZAMATKQ VALUES ('01', 'ANA            ', '1', 'GRUPO', '2024/03/10', 'ADMIN');"
+    "INSERT INTO AUTORIZAMATKQ VALUES ('01', 'ANA            ', '111', ' ', '2023/12/25', 'ADMIN');"
+    "INSERT INTO AUTORIZAMATKQ VALUES ('02', 'ANA            ', '111', ' ', '2024/01/01', 'ADMIN');"
+    "INSERT INTO PERMISSAOKQ (CODIGOEMP, MATRICULA) VALUES ('01', 'ANA            ')");
 
 QString rowsOf(Fixture &f, const QString &company, const QString &user)
 {
@@ -193,12 +193,12 @@ private slots:
         QString title;
         f.lookup("txtMatricula", Qt::Key_F2, {}, &codes, &title);
         QCOMPARE(title, QStringLiteral("Selecione uma Matrícula"));
-        QCOMPARE(codes, (QStringList{"ANA", "BETO"}));
+        QCOMPARE(codes, (QStringList{pad("ANA", 15), pad("BETO", 15)}));
         f.paste("txtMatricula", "ANA");   // one write
         QCOMPARE(f.column(0), (QStringList{"1", "111"}));   // the cancelled list left nothing behind
         codes.clear();
         f.lookup("txtMatricula", Qt::Key_F3, [](services::LookupDialog *d) { Fixture::chooseRow(d, 1); }, &codes);
-        QCOMPARE(codes, QStringList{"ANA"});
+        QCOMPARE(codes, QStringList{pad("ANA", 15)});
         QTRY_COMPARE(f.edit("txtMatricula")->text(), pad("ANA", 15));   // confirmed by the Enter
         QCOMPARE(f.focus(), QStringLiteral("txtFunção"));
     }

@@ -16,11 +16,16 @@ const QString Rows = QStringLiteral(
     "INSERT INTO PERMISSAOKQ VALUES ('01', 'CARLA', '2024/02/01', 'ADMIN');"
     "INSERT INTO AUTORIZAMATKQ VALUES ('02', 'BETO', '1', ' ', '2024/01/01', 'ADMIN')");
 
+// The user's permissions as "company:granted by", in company order.
 QString permissions(Fixture &f, const QString &user)
 {
-    return f.scalar(QStringLiteral("SELECT GROUP_CONCAT(CODIGOEMP || ':' || TRIM(MATRATUAL)) FROM "
-                                   "(SELECT * FROM PERMISSAOKQ WHERE MATRICULA = ? ORDER BY CODIGOEMP)"),
-                    {pad(user, 15)});
+    QStringList out;
+    const QStringList rows = f.db.rows(QStringLiteral("SELECT CODIGOEMP, MATRATUAL FROM PERMISSAOKQ WHERE MATRICULA = ? "
+                                                      "ORDER BY CODIGOEMP"),
+                                       {pad(user, 15)});
+    for (const QString &row : rows)
+        out << row.section(QLatin1Char('|'), 0, 0) + QLatin1Char(':') + row.section(QLatin1Char('|'), 1).trimmed();
+    return out.join(QLatin1Char(','));
 }
 } // namespace
 

@@ -110,8 +110,8 @@ private slots:
         f.prompts.clear();
         QTest::mouseClick(f.w->cmdIncluir, Qt::LeftButton);
         QVERIFY(f.prompts.messages().isEmpty());
-        QCOMPARE(f.stored("SELECT LOCALEMAIL || '|' || LOCALANEXO FROM PARAMKQIMPEMAIL"),
-                 pad(f.dir("primeiro"), 80) + '|' + pad(f.dir("segundo"), 80));
+        QCOMPARE(f.db.rows("SELECT LOCALEMAIL, LOCALANEXO FROM PARAMKQIMPEMAIL"),
+                 QStringList{pad(f.dir("primeiro"), 80) + '|' + pad(f.dir("segundo"), 80)});
         QVERIFY(f.edits(false, true, true));
         QCOMPARE(f.box("txtLocalEmails")->text(), pad(f.dir("primeiro"), 80));
 
@@ -152,10 +152,13 @@ private slots:
     // a typed path longer than 80 is stored cut; an apostrophe becomes a blank on leaving.
     void storedPathsReadBack()
     {
-        Fixture f(frmTabKQImp::Kind::Mail, QStringLiteral("INSERT INTO PARAMKQIMPEMAIL VALUES "
-                                                          "('\\\\SERVIDOR\\ANEXOS', 'C:\\\\KQ\\\\ANEXOS\\\\  ')"));
-        QCOMPARE(f.box("txtLocalEmails")->text(), QStringLiteral("\\\\SERVIDOR\\ANEXOS"));
-        QCOMPARE(f.box("txtLocalAnexos")->text(), QStringLiteral("C:\\KQ\\ANEXOS\\  "));
+        // Stored as the program stores them: padded to the column's 80.
+        Fixture f(frmTabKQImp::Kind::Mail, QStringLiteral("INSERT INTO PARAMKQIMPEMAIL VALUES ('%1', '%2')")
+                                                .arg(pad(QStringLiteral("\\\\SERVIDOR\\ANEXOS"), 80),
+                                                     pad(QStringLiteral("C:\\\\KQ\\\\ANEXOS\\\\"), 80)));
+        QCOMPARE(f.box("txtLocalEmails")->text(), pad(QStringLiteral("\\\\SERVIDOR\\ANEXOS"), 80));
+        // Each doubled backslash made single; the stored blanks stay.
+        QCOMPARE(f.box("txtLocalAnexos")->text(), QStringLiteral("C:\\KQ\\ANEXOS\\") + QString(64, ' '));
         QCOMPARE(services::MailFolderTable().read()->value(0).trimmed(), QStringLiteral("\\\\SERVIDOR\\ANEXOS"));
 
         QString deep = f.dir("primeiro");

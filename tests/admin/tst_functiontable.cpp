@@ -61,8 +61,8 @@ private slots:
         f.type("txtModulo", "");
         f.click("cmdIncluir");
         QVERIFY(f.prompts.messages().isEmpty());
-        QCOMPARE(f.scalar("SELECT FUNCAO || '|' || DESCRICAO || '|' || MODULO FROM ZUVKQMENUSEL WHERE FUNCAO = '9'"),
-                 pad("9", 8) + '|' + pad("1-. &Tabelas", 80) + '|' + QString(80, ' '));
+        QCOMPARE(f.db.rows("SELECT FUNCAO, DESCRICAO, MODULO FROM ZUVKQMENUSEL WHERE FUNCAO = '9'"),
+                 QStringList{pad("9", 8) + '|' + pad("1-. &Tabelas", 80) + '|' + QString(80, ' ')});
         QCOMPARE(f.focus(), QStringLiteral("txtCódigo"));
         QVERIFY(f.column(0).contains("9"));
 

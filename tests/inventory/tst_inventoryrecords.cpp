@@ -419,18 +419,20 @@ private slots:
     // A database lock held by another connection is reported, and nothing is half written.
     void lockedDatabase()
     {
-        if (kqtest::TestDb::viaOdbc())
-            QSKIP("the SQLite ODBC driver waits for the lock on its own terms");
         kqtest::TestDb t;
         kqtest::addInventoryReferences(t);
         InventoryRecords r(t.db(), kqtest::Company, kqtest::Unit);
         const auto k = key(QStringLiteral("ALMOX01"), QStringLiteral("PARAFUSO-10"), {}, QStringLiteral("1"));
         QCOMPARE(r.insertEntry(k, qty("1"), {}, stamp()), Outcome::Done);
         auto other = t.openSecond();
-        other->execute(QStringLiteral("PRAGMA busy_timeout = 0"));
-        t.db().execute(QStringLiteral("PRAGMA busy_timeout = 0"));
+        kqtest::TestDb::setLockWait(t.db(), 100);
+        // Another program holds the inventory's headers and is adding the header that the
+        // insert below would add.
         other->beginTrans();
         other->execute(QStringLiteral("UPDATE ADMAINVH SET AINVH_MATR_CAD = 'OUTRO'"));
+        other->execute(QStringLiteral("INSERT INTO ADMAINVH (AINVH_EMPRESA, AINVH_UNIDADE, AINVH_INVENTARIO, "
+                                      "AINVH_LOCALIZACAO) VALUES (?, ?, ?, ?)"),
+                       {kqtest::Company, kqtest::Unit, Inv, kqtest::pad(QStringLiteral("ALMOX02"), 10)});
         QCOMPARE(r.deleteEntry(k, {}).outcome, Outcome::Locked);
         QCOMPARE(r.deleteInventory(Inv), Outcome::Locked);
         QCOMPARE(r.insertEntry(key(QStringLiteral("ALMOX02"), QStringLiteral("CHAPA-AC"), {}, QStringLiteral("1")),

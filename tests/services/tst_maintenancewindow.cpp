@@ -199,7 +199,7 @@ private slots:
         QTest::mouseClick(f.button("cmdIncluir"), Qt::LeftButton);
         QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Código já cadastrado por outro usuário. Verifique e tente novamente"));
         QCOMPARE(f.frame.closeCount, 0);
-        QCOMPARE(f.stored(QStringLiteral("77      "), QStringLiteral("DESCRICAO")), QStringLiteral("Do outro"));
+        QCOMPARE(f.stored(QStringLiteral("77      "), QStringLiteral("DESCRICAO")).trimmed(), QStringLiteral("Do outro"));
         QCOMPARE(f.focus(), QStringLiteral("txtCódigo"));
     }
 
@@ -363,9 +363,8 @@ private slots:
 
     void lockedRecord()
     {
-        if (kqtest::TestDb::viaOdbc())
-            QSKIP("the lock wait of the ODBC driver is not set by the connection string");
         Fixture f;
+        kqtest::TestDb::setLockWait(f.db.db(), 300);
         auto other = f.db.openSecond();
         other->beginTrans();
         other->execute(QStringLiteral("UPDATE ZUVKQMENUSEL SET MODULO = 'XX' WHERE FUNCAO = '11'"));
