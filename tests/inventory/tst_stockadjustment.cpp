@@ -244,7 +244,7 @@ private slots:
     void failureRollsBackBoth()
     {
         Fixture f;
-        f.db.db().execute(QStringLiteral("CREATE TRIGGER FALHA BEFORE INSERT ON ADMATRNS BEGIN SELECT RAISE(ABORT, 'falha'); END"));
+        f.db.refuseInserts(QStringLiteral("ADMATRNS"));
         QCOMPARE(PostStockAdjustment(adjustment(true, QStringLiteral("5")), f.run()), Posted::Fatal);
         QCOMPARE(f.frame.closeCount, 1);
         QCOMPARE(f.balance(), QStringLiteral("100.000"));
