@@ -2,6 +2,7 @@
 // The stock movement window driven as a user drives it.
 #include "materials/frmConKQAmv.h"
 #include "platform/FlexGrid.h"
+#include "services/LookupDialog.h"
 #include "services/Session.h"
 #include "services/WindowDescription.h"
 #include "tests/fixtures/WindowDriver.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTimer>
 
 using materials::frmConKQAmv;
 using platform::FlexGrid;
@@ -166,6 +168,46 @@ private slots:
             QCOMPARE(f.focus(), focus);
         QCOMPARE(f.statements(), before);
         QVERIFY(f.enabled(QStringLiteral("cmdLimpar")) && f.enabled(QStringLiteral("cmdFim")));
+    }
+
+    // F2 on the ranges read from the item cost data opens the lookup of the codes in use there.
+    void lookups_data()
+    {
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("account") << "txtContaContabilFinal" << "Selecione uma Conta Contábil de Estoque"
+                                 << QStringList{"1.1.01", "1.1.02"};
+        QTest::newRow("destination") << "txtDestinoInicial" << "Selecione um Destino" << QStringList{"D1", "D2"};
+        QTest::newRow("document") << "txtDocumentoFinal" << "Selecione um Tipo de Documento" << QStringList{"NF", "REQ"};
+        QTest::newRow("status") << "txtStatusInicial" << "Selecione um Status de Item" << QStringList{"AT"};
+    }
+    void lookups()
+    {
+        QFETCH(QString, fieldName);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, codes);
+        Movement f;
+        QStringList listed;
+        QString title;
+        auto *timer = new QTimer;
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            auto *d = qobject_cast<services::LookupDialog *>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            for (int r = 1; r < d->grid()->Rows(); ++r)
+                listed << d->grid()->TextMatrix(r, 0).trimmed();
+            title = d->windowTitle();
+            d->reject();
+        });
+        timer->start();
+        f.widget(fieldName)->setFocus();
+        QTest::keyClick(f.widget(fieldName), Qt::Key_F2);
+        QCOMPARE(listed, codes);
+        QCOMPARE(title, caption);
     }
 
     // Equal codes pass in every range; a six-digit date widens to 20xx below 90.
