@@ -1,6 +1,7 @@
 #include "inventory/frmMovKQInT.h"
 
 #include "inventory/StockAdjustment.h"
+#include "inventory/frmMovKQInTI.h"
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
@@ -159,7 +160,7 @@ frmMovKQInT::frmMovKQInT(QWidget *parent) : QueryWindow([] {
         *member = b;
     }
     setHint(cmdIncluir, QStringLiteral("Incluir registro do item"));
-    connect(cmdIncluir, &QPushButton::clicked, this, &frmMovKQInT::newLocationRequested);
+    connect(cmdIncluir, &QPushButton::clicked, this, [this] { guarded([this] { include(); }); });
     connect(cmdAlterar, &QPushButton::clicked, this, [this] { guarded([this] { alter(); }); });
     connect(cmdExcluir, &QPushButton::clicked, this, [this] { guarded([this] { remove(); }); });
     // Editing the item takes the result's actions away.
@@ -175,7 +176,7 @@ frmMovKQInT::frmMovKQInT(QWidget *parent) : QueryWindow([] {
     txtValor1->setAlignment(Qt::AlignRight);
     txtValor1->setText(QStringLiteral("0"));
     txtValor1->setVisible(false);
-    connect(this->grid(), &FlexGrid::DblClick, this, [this] { openEditor(); });
+    connect(this->grid(), &FlexGrid::DblClick, this, [this] { openCellEditor(); });
     watchControls();
 }
 
@@ -303,7 +304,7 @@ void frmMovKQInT::clearExtra()
 
 // ---- the cell editor ---------------------------------------------------------------------------
 
-void frmMovKQInT::openEditor()
+void frmMovKQInT::openCellEditor()
 {
     FlexGrid *g = grid();
     if (g->Col() != 3 || g->Row() < 1 || !g->isVisible())
@@ -368,7 +369,7 @@ bool frmMovKQInT::enterPressed(QWidget *control)
         return true;
     }
     if (control == grid()) {
-        openEditor();
+        openCellEditor();
         return true;
     }
     return QueryWindow::enterPressed(control);
@@ -529,6 +530,14 @@ void frmMovKQInT::remove()
     if (PostStockAdjustment(a, run, step) == Posted::Fatal)
         return;
     endPosting();
+}
+
+void frmMovKQInT::include()
+{
+    auto *dialog = new frmMovKQInTI;
+    dialog->setItem(item(), lblDescricao->text(), lblDescProcedencia->text(), lblDescUnidMedida->text());
+    openEditor(dialog, QStringLiteral("mnuMovKQInT"));
+    dialog->txtLocalizacao->setFocus();
 }
 
 // ---- the report --------------------------------------------------------------------------------

@@ -54,6 +54,7 @@ public:
     bool validateItem();
     void alter();        // "&Alterar"
     void remove();       // "&Excluir"
+    void include();      // "&Incluir": the new location and lot dialog of the item
 
     static const QString ChangedColour;   // the "Qtd. Nova" of a changed row
 
@@ -69,13 +70,9 @@ protected:
     void focusLeft(QWidget *control) override;
     services::Report *report() override { return &m_report; }
 
-signals:
-    // "&Incluir": the window asks for the new location and lot dialog of its item.
-    void newLocationRequested();
-
 private:
     bool checkItem();
-    void openEditor();
+    void openCellEditor();
     void valueEntered();
     void closeEditor();
     void setEditButtons(bool include, bool others);

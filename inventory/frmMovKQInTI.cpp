@@ -1,0 +1,419 @@
+#include "inventory/frmMovKQInTI.h"
+
+#include "inventory/InventoryRecords.h"
+#include "inventory/StockAdjustment.h"
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+#include "platform/Workstation.h"
+#include "services/FieldBehaviour.h"
+#include "services/LookupDialog.h"
+#include "services/ModConverte.h"
+#include "services/ModKQ.h"
+#include "services/Session.h"
+#include "services/StockTransaction.h"
+#include "services/modCode.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ws = platform::workstation;
+using services::session;
+
+namespace inventory {
+
+namespace {
+
+const QString QuantityForm = QStringLiteral("###,###,##0.000");
+const QString Red = QStringLiteral("color: red");
+
+QLabel *boxLabel(QWidget *parent, const char *name)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromUtf8(name));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    return l;
+}
+
+QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromUtf8(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+QString lit(const QString &v)
+{
+    return platform::sqlLiteral(v);
+}
+
+} // namespace
+
+const services::WindowIdentity &frmMovKQInTI::identity()
+{
+    static const services::WindowIdentity id = [] {
+        services::WindowIdentity i;
+        i.name = QStringLiteral("frmMovKQInTI");
+        i.title = QStringLiteral("Incluir Valor de Transação");
+        i.functionCode = 224;
+        i.menuCaption = QStringLiteral("2.2.4-. Atualiza Saldos por Anomalia");
+        return i;
+    }();
+    return id;
+}
+
+frmMovKQInTI::frmMovKQInTI(QWidget *parent) : ChildWindow(identity(), parent)
+{
+    setObjectName(identity().name);
+    setWindowTitle(identity().title);
+    m_unit = ModKQ::GetDefaultUnit();
+
+    auto *outer = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    outer->addLayout(grid);
+    txtCodigoItem = lineEdit(this, "txtCódigoItem", ItemWidth);
+    txtCodigoItem->setEnabled(false);
+    lblDescricao = boxLabel(this, "lblDescrição");
+    lblDescProcedencia = boxLabel(this, "lblDescProcedencia");
+    lblDescUnidMedida = boxLabel(this, "lblDescUnidMedida");
+    txtLocalizacao = lineEdit(this, "txtLocalização", LocationWidth);
+    lblDescLocal = boxLabel(this, "lblDescLocal");
+    txtLote = lineEdit(this, "txtLote", LotWidth);
+    txtQuantidade = lineEdit(this, "txtQuantidade", 15);
+    txtQuantidade->setAlignment(Qt::AlignRight);
+    txtQuantidade->setText(QStringLiteral("0"));
+    txtObservacoes = new QPlainTextEdit(this);
+    txtObservacoes->setObjectName(QStringLiteral("txtObservações"));
+    txtObservacoes->setFont(QFont(QStringLiteral("Courier New"), 8));
+    txtObservacoes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lblLocalizacao = new QLabel(QStringLiteral("Localização"), this);
+    lblLote = new QLabel(QStringLiteral("Lote"), this);
+
+    grid->addWidget(new QLabel(QStringLiteral("Código do Item"), this), 0, 0);
+    grid->addWidget(txtCodigoItem, 1, 0);
+    grid->addWidget(lblDescricao, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Procedência"), this), 0, 3);
+    grid->addWidget(lblDescProcedencia, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Unid. Medida"), this), 0, 4);
+    grid->addWidget(lblDescUnidMedida, 1, 4);
+    grid->addWidget(lblLocalizacao, 2, 0);
+    grid->addWidget(txtLocalizacao, 3, 0);
+    grid->addWidget(lblDescLocal, 3, 1, 1, 2);
+    grid->addWidget(lblLote, 2, 3);
+    grid->addWidget(txtLote, 3, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Quantidade"), this), 2, 4);
+    grid->addWidget(txtQuantidade, 3, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Observação"), this), 4, 0);
+    grid->addWidget(txtObservacoes, 5, 0, 1, 5);
+
+    auto *buttons = services::AddButtonRow(outer);
+    cmdIncluir = services::AddActionButton(this, buttons, "cmdIncluir", QStringLiteral("&Incluir"),
+                                           QStringLiteral("Incluir registro do item"));
+    cmdLimpar = services::AddActionButton(this, buttons, "cmdLimpar", QStringLiteral("&Limpar"),
+                                          QStringLiteral("Cancelar a operação em andamento"));
+    cmdFim = services::AddActionButton(this, buttons, "cmdFim", QStringLiteral("&Voltar"),
+                                       QStringLiteral("Terminar a execução do programa"));
+    cmdIncluir->setEnabled(false);
+    setHint(txtLocalizacao, QStringLiteral("Informe o código da Localização. F2- Consulta Localizações."));
+    setHint(txtLote, QStringLiteral("Informe o código da Lote. F2- Consulta Lotes."));
+    setHint(txtQuantidade, QStringLiteral("Informe a quantidade inventariada."));
+    setHint(txtObservacoes, QStringLiteral("Informe quaisquer observações e comentários sobre o registro"));
+    addHintLine(outer);
+
+    connect(cmdIncluir, &QPushButton::clicked, this, [this] { guarded([this] { include(); }); });
+    connect(cmdLimpar, &QPushButton::clicked, this, [this] { clear(); });
+    connect(cmdFim, &QPushButton::clicked, this, [this] {
+        requestRefresh();
+        closeWindow();
+    });
+    connect(txtLocalizacao, &QLineEdit::textEdited, this, [this] { resetLabels(true); });
+    connect(txtLote, &QLineEdit::textEdited, this, [this] { resetLabels(false); });
+    watchControls();
+}
+
+frmMovKQInTI::~frmMovKQInTI() = default;
+
+void frmMovKQInTI::setItem(const QString &item, const QString &description, const QString &origin,
+                           const QString &unitOfMeasure)
+{
+    txtCodigoItem->setText(modCode::PadKey(item, ItemWidth));
+    lblDescricao->setText(description);
+    lblDescProcedencia->setText(origin);
+    lblDescUnidMedida->setText(unitOfMeasure);
+    txtLocalizacao->clear();
+    lblDescLocal->clear();
+    txtLote->clear();
+    txtQuantidade->clear();
+    txtObservacoes->clear();
+}
+
+void frmMovKQInTI::resetLabels(bool location)
+{
+    cmdIncluir->setEnabled(false);
+    if (location)
+        lblLocalizacao->setStyleSheet(QString());
+    lblLote->setStyleSheet(QString());
+}
+
+void frmMovKQInTI::focusEntered(QWidget *control)
+{
+    if (control == txtLocalizacao)
+        resetLabels(true);
+    else if (control == txtLote)
+        resetLabels(false);
+}
+
+void frmMovKQInTI::focusLeft(QWidget *control)
+{
+    if (qobject_cast<QPushButton *>(control))
+        hintLine()->clear();
+}
+
+// ---- the checks --------------------------------------------------------------------------------
+
+bool frmMovKQInTI::checkLocation()
+{
+    lblDescLocal->clear();
+    if (txtLocalizacao->text().trimmed().isEmpty()) {
+        refuse(txtLocalizacao, QStringLiteral("Código de Localização inválido, não pode estar em branco."));
+        return false;
+    }
+    QString location = txtLocalizacao->text();
+    ModConverte::AposToSpace(location);
+    location = modCode::PadKey(location, LocationWidth);
+    txtLocalizacao->setText(location);
+    const QString company = modCode::PadKey(session().CurrentCompany, 2);
+    if (ModKQ::IsItemBlockedAtLocation(company, m_unit, txtCodigoItem->text(), location)) {
+        refuse(txtLocalizacao, QStringLiteral("Sem permissão para Comc. Code do Item/Localização. Verifique e corrija"));
+        return false;
+    }
+    if (ModKQ::IsLocationBlockedForUser(company, m_unit, location, QStringLiteral("E"))) {
+        refuse(txtLocalizacao, QStringLiteral("Sem permissão para Orgão/Localização. Verifique e corrija"));
+        return false;
+    }
+    auto rs = session().db().openRecordset(
+        QStringLiteral("SELECT ALOCA_DESCRICAO FROM GRLALOCA WHERE ALOCA_EMPRESA = ? AND ALOCA_UNIDADE = ?"
+                       " AND ALOCA_LOCALIZACAO = ? AND ALOCA_GENERICO <> 'E'"),
+        {company, modCode::PadKey(m_unit, 8), location});
+    if (rs.eof()) {
+        refuse(txtLocalizacao, QStringLiteral("Localização não cadastrada ou de Expedição. Verifique e corrija"));
+        return false;
+    }
+    lblDescLocal->setText(rs.text(0));
+    lblLocalizacao->setStyleSheet(Red);
+    if (!checking())
+        txtLote->setFocus();
+    return true;
+}
+
+bool frmMovKQInTI::checkLot()
+{
+    m_entryDate.clear();
+    if (txtLote->text().trimmed().isEmpty()) {
+        refuse(txtLote, QStringLiteral("Informe o Lote para o item."));
+        return false;
+    }
+    QString lot = txtLote->text();
+    ModConverte::AposToSpace(lot);
+    lot = modCode::PadKey(lot, LotWidth);
+    txtLote->setText(lot);
+    const QVariantList key {modCode::PadKey(session().CurrentCompany, 2), modCode::PadKey(m_unit, 8),
+                            txtCodigoItem->text()};
+    {
+        auto rs = session().db().openRecordset(
+            QStringLiteral("SELECT AESTQ_LOTE FROM ADMAESTQ WHERE AESTQ_EMPRESA = ? AND AESTQ_UNIDADE = ?"
+                           " AND AESTQ_COD_ITEM = ? AND AESTQ_LOCALIZACAO = ? AND AESTQ_LOTE = ?"),
+            key + QVariantList {txtLocalizacao->text(), lot});
+        if (!rs.eof()) {
+            refuse(txtLote, LocationLotExistsMessage);
+            return false;
+        }
+    }
+    lblLote->setStyleSheet(Red);
+    // The lot records of the item's kind of origin.
+    const bool bought = ModKQ::CheckProcedenciaF(lblDescProcedencia->text());
+    const QString sql = bought
+        ? QStringLiteral("SELECT AMDLC_DATA_ENT AS DATA FROM CGQAMDLC WHERE AMDLC_EMPRESA = ? AND AMDLC_UNIDADE = ?"
+                         " AND AMDLC_COD_ITEM = ? AND AMDLC_NS_MP = ? ORDER BY 1 ")
+        : QStringLiteral("SELECT ARCRD_DATA_ENTR AS DATA FROM CGQARCRD WHERE ARCRD_EMPRESA = ? AND ARCRD_UNIDADE = ?"
+                         " AND ARCRD_COD_ITEM = ? AND ARCRD_NS_MP = ? ORDER BY 1 ");
+    QString date;
+    {
+        auto rs = session().db().openRecordset(sql, key + QVariantList {lot});
+        if (!rs.eof())
+            date = rs.text(0);
+    }
+    if (date.trimmed().isEmpty() || date == QLatin1String("00000000")) {
+        refuse(txtLote, QStringLiteral("Não existe referência para o Lote informado. Verifique e corrija"));
+        return false;
+    }
+    m_entryDate = date;
+    cmdIncluir->setEnabled(true);
+    if (!checking())
+        txtQuantidade->setFocus();
+    return true;
+}
+
+bool frmMovKQInTI::checkQuantity()
+{
+    Quantity q;
+    const bool ok = ws::toCurrency(txtQuantidade->text().trimmed(), &q) && q > Quantity()
+        && q <= Quantity::fromInt(922337203685477LL);
+    if (!ok) {
+        platform::prompter().message(QStringLiteral("Quantidade inválida, verifique e corrija"));
+        txtQuantidade->setFocus();
+        txtQuantidade->selectAll();
+        return false;
+    }
+    txtQuantidade->setText(ws::format(q.rounded(3), QuantityForm));
+    if (!checking())
+        txtObservacoes->setFocus();
+    return true;
+}
+
+bool frmMovKQInTI::validateNewStockRow()
+{
+    bool ok = false;
+    inCheckMode([&] { ok = checkLocation() && checkLot() && checkQuantity(); });
+    return ok;
+}
+
+// ---- the observation field ---------------------------------------------------------------------
+
+void frmMovKQInTI::newLine()
+{
+    // Enter starts the next 55-character line: the text is padded to one character past it and
+    // the caret stands before that last blank.
+    QString text = txtObservacoes->toPlainText();
+    const int width = services::ObservationLineWidth;
+    int caret;
+    if (!text.isEmpty() && text.size() % width == 0) {
+        caret = int(text.size()) - 1;
+    } else {
+        const int target = (int(text.size()) / width + 1) * width + 1;
+        text = text.leftJustified(target, u' ');
+        txtObservacoes->setPlainText(text);
+        caret = target - 1;
+    }
+    QTextCursor c = txtObservacoes->textCursor();
+    c.setPosition(caret);
+    txtObservacoes->setTextCursor(c);
+}
+
+bool frmMovKQInTI::enterPressed(QWidget *control)
+{
+    if (control == txtLocalizacao) {
+        guarded([this] { checkLocation(); });
+        return true;
+    }
+    if (control == txtLote) {
+        guarded([this] { checkLot(); });
+        return true;
+    }
+    if (control == txtQuantidade) {
+        checkQuantity();
+        return true;
+    }
+    if (control == txtObservacoes) {
+        newLine();
+        return true;
+    }
+    return ChildWindow::enterPressed(control);
+}
+
+bool frmMovKQInTI::keyPressed(QWidget *control, QKeyEvent *event)
+{
+    // A line feed (Ctrl+Enter) is dropped.
+    return control == txtObservacoes && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & Qt::ControlModifier);
+}
+
+void frmMovKQInTI::f2Pressed(QWidget *control)
+{
+    const QString company = lit(modCode::PadKey(session().CurrentCompany, 2));
+    const QString unit = lit(modCode::PadKey(m_unit, 8));
+    if (control == txtLocalizacao) {
+        services::ShowLookup(QStringLiteral("Selecione uma localização para o item"),
+                             QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS NOME FROM GRLALOCA"
+                                            " WHERE ALOCA_EMPRESA = ")
+                                 + company + QStringLiteral(" AND ALOCA_UNIDADE = ") + unit
+                                 + QStringLiteral(" AND ALOCA_GENERICO <> 'E' ORDER BY 1 "));
+    } else if (control == txtLote) {
+        const bool bought = ModKQ::CheckProcedenciaF(lblDescProcedencia->text());
+        const QString p = bought ? QStringLiteral("AMDLC_") : QStringLiteral("ARCRD_");
+        services::ShowLookup(QStringLiteral("Selecione um lote para o item"),
+                             QStringLiteral("SELECT DISTINCT ") + p + QStringLiteral("NS_MP AS Codigo, ' ' AS NOME FROM ")
+                                 + (bought ? QStringLiteral("CGQAMDLC") : QStringLiteral("CGQARCRD"))
+                                 + QStringLiteral(" WHERE ") + p + QStringLiteral("EMPRESA = ") + company
+                                 + QStringLiteral(" AND ") + p + QStringLiteral("UNIDADE = ") + unit
+                                 + QStringLiteral(" AND ") + p + QStringLiteral("COD_ITEM = ") + lit(txtCodigoItem->text())
+                                 + QStringLiteral(" ORDER BY 1 "));
+    }
+}
+
+// ---- the actions -------------------------------------------------------------------------------
+
+void frmMovKQInTI::include()
+{
+    ModCMDFoc::DisableNavButtons(this, QStringLiteral("N"));
+    const auto end = [this] {
+        setBusy(false);
+        QApplication::processEvents();
+        ModCMDFoc::EnableNavButtons(this, QStringLiteral("N"));
+    };
+    if (!validateNewStockRow()) {
+        end();
+        return;
+    }
+    const auto parameters = CheckPostingParameters(DocumentPair::Anomaly, m_unit);
+    if (!parameters) {
+        end();
+        return;
+    }
+    cmdIncluir->setEnabled(false);
+    setBusy(true);
+    QApplication::processEvents();
+    PostingRun run;
+    run.parameters = *parameters;
+    run.unit = m_unit;
+    run.date = modCode::ServerNow().toString(QStringLiteral("yyyyMMdd"));
+    run.programId = CorrectionProgram;
+    run.hint = hintLine();
+    StockAdjustment a;
+    a.item = txtCodigoItem->text();
+    a.location = txtLocalizacao->text();
+    a.lot = txtLote->text();
+    a.exit = false;
+    ws::toCurrency(txtQuantidade->text().trimmed(), &a.quantity);
+    a.quantity = a.quantity.rounded(3);
+    BalanceStep step;
+    step.change = BalanceChange::Insert;
+    step.entryDate = m_entryDate;
+    // The observation as it is stored, shown so.
+    step.observation = services::CleanObservationText(txtObservacoes->toPlainText());
+    txtObservacoes->setPlainText(step.observation);
+    if (PostStockAdjustment(a, run, step) == Posted::Fatal)
+        return;
+    end();
+}
+
+void frmMovKQInTI::clear()
+{
+    cmdIncluir->setEnabled(false);
+    txtLocalizacao->clear();
+    lblDescLocal->clear();
+    txtLote->clear();
+    txtQuantidade->setText(QStringLiteral("0"));
+    txtObservacoes->clear();
+    txtLocalizacao->setFocus();
+}
+
+} // namespace inventory
