@@ -3,6 +3,7 @@
 #include "admin/AccessTables.h"
 #include "platform/Database.h"
 #include "services/ModConverte.h"
+#include "services/modCode.h"
 
 #include <QLocale>
 
@@ -299,27 +300,12 @@ ConnectionCounts connectionRows(platform::Recordset &rs, const RowSink &sink)
         previous = user;
         r.cells[2] = rtrimmed(rs.text(2));
         r.cells[3] = rtrimmed(rs.text(3));
-        r.cells[4] = storedDateTime(rs.value(4)).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        r.cells[4] = modCode::DbDateTime(rs.value(4)).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
         ++counts.connections;
         sink(std::move(r));
     }
     return counts;
 }
 
-QDateTime storedDateTime(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
-    if (value.typeId() == QMetaType::QDate)
-        return QDateTime(value.toDate(), QTime(0, 0));
-    QString text = value.toString().left(19);
-    text.replace(QLatin1Char('-'), QLatin1Char('/'));
-    text.replace(QLatin1Char('T'), QLatin1Char(' '));
-    if (text.size() == 16)
-        text += QStringLiteral(":00");
-    return QDateTime::fromString(text, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-}
 
 } // namespace admin

@@ -98,7 +98,4 @@ struct ConnectionCounts
 // movimento" (and no count).
 ConnectionCounts connectionRows(platform::Recordset &rs, const RowSink &sink);
 
-// A DATAATUAL value as the driver gives it (date and time, or 'YYYY/MM/DD HH:MM:SS' text).
-QDateTime storedDateTime(const QVariant &value);
-
 } // namespace admin

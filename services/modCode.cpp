@@ -507,6 +507,22 @@ QString PadNumericKey(const QString &value, int width)
 
 // ---- Text, path and check helpers -----------------------------------------------------------
 
+QDateTime DbDateTime(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return QDateTime(value.toDate(), QTime(0, 0));
+    QString text = value.toString().left(19);
+    text.replace(QLatin1Char('-'), QLatin1Char('/'));
+    text.replace(QLatin1Char('T'), QLatin1Char(' '));
+    if (text.size() == 16)
+        text += QStringLiteral(":00");
+    return QDateTime::fromString(text, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
 bool PathExists(const QString &path)
 {
     if (path.isEmpty())

@@ -37,6 +37,10 @@ QString SqlDateTimeMs(const QString &digits17);
 QString SqlNowExpr();
 QString SqlTodayExpr();
 
+// A date-time column as the driver gives it (a date and time, a date, or the embedded store's
+// 'YYYY/MM/DD HH:MM:SS' text, seconds optional); invalid for NULL.
+QDateTime DbDateTime(const QVariant &value);
+
 // Six-digit dates DDMMYY become DDMMYYYY (century "20" below YY "90", else "19"); other
 // lengths are left alone. Changed in place and returned.
 QString &ExpandDate6(QString &text);
