@@ -5,9 +5,11 @@
 #include "db/DemoProduction.h"
 
 #include "db/DemoAdmin.h"
+#include "db/DemoMail.h"
 #include "db/DemoSql.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -204,7 +206,6 @@ private:
     void makeItems();
     void writeItems();
     void writeTransactions();
-    void writeMail();
 
     // Cost of `qty` units of the item in the three currencies, split into components.
     std::array<std::int64_t, Values> entryValues(const Item &item, std::int64_t qtyMilli, int month, int variation);
@@ -249,7 +250,7 @@ void Generator::run(Summary *summary)
     m_summary.transactions += writeMaterialsDemo(m_db, m_opt.today);
     m_summary.transactions += writeMovementDemo(m_db, m_opt.today);
     writeProductionDemo(m_db, m_opt.today, std::max(12, m_opt.items), m_opt.seed);
-    writeMail();
+    writeMailDemo(m_db, m_opt.today, QFileInfo(m_opt.outFile).absolutePath());
     writeInventories(m_db, m_unit, m_opt.today);
     exec(m_db, "COMMIT");
     if (summary)
@@ -938,26 +939,6 @@ void Generator::writeTransactions()
             citm.step();
         }
     }
-}
-
-void Generator::writeMail()
-{
-    Stmt evml(m_db, insertSql("GRLAEVML", {"DE", "DENOME", "PARA", "PARANOME", "DATAENVIO", "COPIAESC", "COPIA",
-                                          "ASSUNTO", "MENSAGEM", "ANEXO1", "ANEXO2", "DOCUMENTO", "NUMERO",
-                                          "DATAEFE"}));
-    const std::string from = pad("admin@modelokq.com.br", 50);
-    const std::string fromName = pad("ADMINISTRADOR DO SISTEMA", 40);
-    const std::string to = pad("demo@modelokq.com.br", 250);
-    const std::string sentDay = m_opt.today.addDays(-7).toString(QStringLiteral("yyyy/MM/dd")).toStdString();
-    const std::string queuedDay = m_opt.today.addDays(-1).toString(QStringLiteral("yyyy/MM/dd")).toStdString();
-    evml.run(from, fromName, to, blanks(40), sentDay + " 09:15:00", blanks(250), blanks(250),
-             pad("Fechamento de custos do mes", 80),
-             pad("Bom dia,\nO fechamento de custos do mes foi concluido.\nAtenciosamente,\nAdministrador", 2000),
-             blanks(150), blanks(150), blanks(10), blanks(10), sentDay + " 09:17:00");
-    evml.run(from, fromName, to, blanks(40), queuedDay + " 16:40:00", blanks(250), pad("admin@modelokq.com.br", 250),
-             pad("Inventario rotativo - ALMOX01", 80),
-             pad("Favor iniciar a contagem do inventario rotativo do ALMOX01 amanha cedo.", 2000),
-             blanks(150), blanks(150), blanks(10), blanks(10), Null{});
 }
 
 // The CREATE INDEX statements of the schema on the tables the generator fills in bulk.
