@@ -48,6 +48,7 @@ frmMovEMLCx::frmMovEMLCx(const QString &to, const QString &cc, const QString &bc
         auto *box = new QPlainTextEdit(text, this);
         box->setObjectName(QString::fromUtf8(boxName));
         box->setTabChangesFocus(true);
+        box->setMinimumWidth(420);   // also room for the grid's hint in the hint line
         box->setFixedHeight(box->fontMetrics().lineSpacing() * 3 + 8);
         const int row = lists->rowCount();
         lists->addWidget(b, row, 0, Qt::AlignTop);

@@ -109,6 +109,9 @@ frmMovEMLEn::frmMovEMLEn(QWidget *parent) : ChildWindow(description(), parent)
     txtMensagem->setObjectName(QStringLiteral("txtMensagem"));
     txtMensagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMensagem->setTabChangesFocus(true);
+    // The boxes are wide enough for a few addresses and for the longest hint of the hint line.
+    for (QLineEdit *box : {txtPara, txtCC, txtCCo, txtAssunto})
+        box->setMinimumWidth(520);
     txtAnexo = lineEdit("txtAnexo", Width::Anexo);
     txtAnexo1 = lineEdit("txtAnexo1", Width::Anexo);
     xUsuario = lineEdit("xUsuario", 80);

@@ -56,7 +56,10 @@ class TstMainWindow : public QObject
             "INSERT INTO GRLAPCST (EMPRESA, UNIDADE, MOEDA_CUSTO1, MOEDA_CUSTO2, MOEDA_CUSTO3, DATA_FECHAMENTO) "
             "VALUES ('01', 'UNID01', 'REAL', 'DOLAR', 'UFIR', '20230131');"
             "INSERT INTO GRLACMPC VALUES ('01', 'UNID01', '01', 'MAT');"
-            "INSERT INTO GRLACMPC VALUES ('01', 'UNID01', '02', 'MOD')"));
+            "INSERT INTO GRLACMPC VALUES ('01', 'UNID01', '02', 'MOD');"
+            // The user has an e-mail address: the mail composition opens without a warning.
+            "INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, AMATR_STS_ATIVA, AMATR_EMAIL) "
+            "VALUES ('TESTE', 'USUARIO DE TESTE', 'S', 'teste@kq.com.br')"));
     }
 
     // Every test runs with a scripted prompter underneath its own, so that no message box ever
