@@ -562,7 +562,7 @@ bool QueryWindow::validateParams()
         }
     }
     for (auto &g : m_groups) {
-        if (!g->anyChosen()) {
+        if (!g->anyChosen() && !g->mayStayUnchosen) {
             g->buttons[size_t(g->defaultIndex)]->setChecked(true);
             g->mode = g->defaultIndex;
         }
@@ -848,7 +848,8 @@ void QueryWindow::renderRows()
     // with `totalsTitlesFrom` under the result grid's title rows, from that column on.
     m_totals->setMergeCells(FlexGrid::MergeNever);
     m_totals->setRows(0);
-    m_totals->setCols(m_grid->Cols());
+    const int totalsCols = m_totalsColumns >= 0 ? std::min(m_totalsColumns, m_grid->Cols()) : m_grid->Cols();
+    m_totals->setCols(totalsCols);
     m_totals->setFixedRows(0);
     m_totals->setFixedCols(0);
     for (int c = 0; c < m_totals->Cols(); ++c)
@@ -858,7 +859,7 @@ void QueryWindow::renderRows()
     const int titleRows = m_options.totalsTitlesFrom >= 0 ? std::max(1, m_options.titleRows) : 0;
     for (int t = 0; t < titleRows && t < m_grid->Rows(); ++t) {
         m_totals->setRows(t + 1);
-        for (int c = m_options.totalsTitlesFrom; c < m_grid->Cols(); ++c) {
+        for (int c = m_options.totalsTitlesFrom; c < totalsCols; ++c) {
             m_totals->setTextMatrix(t, c, m_grid->TextMatrix(t, c));
             m_grid->setRow(t);
             m_grid->setCol(c);
@@ -875,7 +876,7 @@ void QueryWindow::renderRows()
         m_totals->setRows(r + 1);
         renderRow(m_totals, *m_totalsFitter, row, r, i);
     }
-    for (int c = 0; c < m_grid->Cols(); ++c) {
+    for (int c = 0; c < totalsCols; ++c) {
         const int w = std::max(m_grid->ColWidth(c), m_totals->ColWidth(c));
         m_grid->setColWidth(c, w);
         m_totals->setColWidth(c, w);

@@ -141,6 +141,9 @@ public:
         QStringList hints;
         int defaultIndex = 0;
         int mode = 0;                   // the chosen index
+        // The check leaves the group without a choice (the window reads that as a value of its
+        // own); otherwise it chooses the default.
+        bool mayStayUnchosen = false;
         std::vector<QRadioButton *> buttons;
         QRadioButton *button(int index) const { return buttons[size_t(index)]; }
         bool anyChosen() const;
@@ -301,6 +304,9 @@ protected:
         m_options.titleRows = rows;
         m_options.exportMinimum = rows + 1;
     }
+    // The totals grid shows the first `count` columns only (the columns after them hold the
+    // result grid's sort keys); -1: as many as the result grid.
+    void setTotalsColumns(int count) { m_totalsColumns = count; }
 
     // ---- cost parameters (windows that show values by cost currency) ----
     // The cost parameters of CurrentCompany and the unit; nothing when there are none (or after
@@ -358,6 +364,7 @@ private:
     RowModel m_rows;
     QPointer<ChildWindow> m_editor;
     int m_rendered = 0;                 // rows of m_rows already in the grid
+    int m_totalsColumns = -1;
     QColor m_fillColor;
     std::vector<int> m_sourceIndex;   // the recordset column of each grid column
     std::unique_ptr<CellFitter> m_fitter;

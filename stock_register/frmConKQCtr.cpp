@@ -88,6 +88,7 @@ KQ_REGISTER_WINDOW(frmConKQCtr::description())
 frmConKQCtr::frmConKQCtr(QWidget *parent) : QueryWindow([] {
     Options o(frmConKQCtr::description());
     o.totalsGrid = true;
+    o.totalsTitlesFrom = 9;
     o.titleRows = 2;
     o.exportMinimum = 3;
     o.printValidates = true;
@@ -187,6 +188,7 @@ frmConKQCtr::frmConKQCtr(QWidget *parent) : QueryWindow([] {
         b->setAutoExclusive(true);
     }
     kindGroup.mode = -1;
+    kindGroup.mayStayUnchosen = true;
 
     addCheckBox(QStringLiteral("chkCusto(0)"), QStringLiteral("Custo Médio"), true);
     addCheckBox(QStringLiteral("chkCusto(1)"), QStringLiteral("Custo Total"), false);
@@ -260,32 +262,8 @@ void frmConKQCtr::familyF2()
 
 // ---------------------------------------------------------------- checks
 
-bool frmConKQCtr::validateParams()
+bool frmConKQCtr::windowChecks()
 {
-    static const char *const ranges[5][2] = {{"txtFamiliaInicial", "txtFamiliaFinal"},
-                                             {"txtProdutoInicial", "txtProdutoFinal"},
-                                             {"txtProcedenciaInicial", "txtProcedenciaFinal"},
-                                             {"txtStatusInicial", "txtStatusFinal"},
-                                             {"txtContaContabilInicial", "txtContaContabilFinal"}};
-    for (const auto &r : ranges) {
-        padField(QString::fromLatin1(r[0]));
-        padField(QString::fromLatin1(r[1]));
-    }
-    for (const auto &r : ranges) {
-        const QString first = QString::fromLatin1(r[0]);
-        const QString last = QString::fromLatin1(r[1]);
-        if (text(first) > text(last)) {
-            Field *f = field(first);
-            platform::prompter().message(f->rangeMessage, platform::Prompter::Icon::Warning);
-            setFocus();
-            (f->rangeFocusFinal ? field(last)->widget : f->widget)->setFocus();
-            return false;
-        }
-    }
-    bool dateOk = false;
-    inCheckMode([&] { dateOk = enterField(QStringLiteral("txtInicial")); });
-    if (!dateOk)
-        return false;
     auto fail = [this](const QString &message) {
         platform::prompter().message(message, platform::Prompter::Icon::Warning);
         setFocus();
@@ -295,14 +273,6 @@ bool frmConKQCtr::validateParams()
         return fail(QStringLiteral("Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija"));
     if (!currencyTicked(1) && !currencyTicked(2) && !currencyTicked(3))
         return fail(QStringLiteral("Pelo menos uma moeda deverá ser selecionada. Verifique e corrija"));
-    OptionGroup *g = group(QStringLiteral("optResumo"));
-    bool chosen = false;
-    for (QRadioButton *b : g->buttons)
-        chosen = chosen || b->isChecked();
-    if (!chosen) {
-        g->buttons[NoGrouping]->setChecked(true);
-        g->mode = NoGrouping;
-    }
     return true;
 }
 
@@ -390,18 +360,34 @@ QStringList frmConKQCtr::componentAbbreviations() const
 
 // ---------------------------------------------------------------- the grid
 
-void frmConKQCtr::writeCell(int row, int col, int align, const QString &text, const QString &sample, bool bold,
-                            bool totals)
+void frmConKQCtr::defineColumns()
 {
-    FlexGrid *g = totals ? totalsGrid() : grid();
-    if (totals)
-        fitAndWriteTotals(row, col, align, sample);
-    else
-        fitAndWrite(row, col, align, sample);
-    if (sample != text)
-        g->setTextMatrix(row, col, text);
-    if (bold)
-        g->setCellFontBold(true);   // the fit made it the current cell
+    // The boxes as they stand now: the rows read them for every cell.
+    m_ticks.average = averageTicked();
+    m_ticks.total = totalTicked();
+    m_ticks.detailed = detailed();
+    for (int c = 1; c <= 3; ++c)
+        m_ticks.currency[size_t(c - 1)] = currencyTicked(c);
+    const bool detail = m_ticks.detailed;
+    m_visibleCount = detail ? 57 : 15;
+    setTotalsColumns(m_visibleCount);
+    std::vector<Column> cols(size_t(detail ? DetailedCols : PlainCols));
+    for (int c = 0; c < int(cols.size()); ++c) {
+        Column &col = cols[size_t(c)];
+        col.hidden = c >= m_visibleCount;
+        col.number = c == 6 || (c >= 9 && !col.hidden);
+        if (detail)
+            continue;
+        // The plain layout sorts by its titles: the texts by themselves, the quantity, the date
+        // and the values by their keys in the hidden columns 15 to 22.
+        if (c <= 5 || c == 7)
+            col.sort = Sort::Text;
+        else if (c == 6 || c == 8 || (c >= 9 && c <= 14)) {
+            col.sort = Sort::Numeric;
+            col.keyColumn = c == 6 ? 15 : c + 8;
+        }
+    }
+    setColumns(cols);
 }
 
 void frmConKQCtr::writeTitleRow(int row)
@@ -429,16 +415,16 @@ void frmConKQCtr::writeTitleRow(int row)
             t = QString::fromUtf8(groupTitles[mode]);
         title(c, t, c == 6 ? FlexGrid::AlignRightCenter : FlexGrid::AlignLeftCenter);
     }
-    const bool detail = detailed();
+    const bool detail = m_ticks.detailed;
     const int groups = detail ? Components : 1;
     for (int k = 0; k < groups; ++k) {
         for (int type = 0; type < 2; ++type) {
-            if (!(type == 0 ? averageTicked() : totalTicked()))
+            if (!(type == 0 ? m_ticks.average : m_ticks.total))
                 continue;
             for (int c = 1; c <= 3; ++c) {
                 const int col = (detail ? 6 * k : 0) + 8 + 3 * type + c;
                 QString t;
-                if (currencyTicked(c)) {
+                if (m_ticks.currency[size_t(c - 1)]) {
                     if (row == 0)
                         t = detail ? (k < m_abbrev.size() ? m_abbrev.at(k) : QString()) : QStringLiteral("Valor");
                     else
@@ -452,110 +438,46 @@ void frmConKQCtr::writeTitleRow(int row)
 
 void frmConKQCtr::writeHeader()
 {
-    FlexGrid *g = grid();
-    m_ticks.average = averageTicked();
-    m_ticks.total = totalTicked();
-    m_ticks.detailed = detailed();
-    for (int c = 1; c <= 3; ++c)
-        m_ticks.currency[size_t(c - 1)] = currencyTicked(c);
-    const bool detail = m_ticks.detailed;
-    const int cols = detail ? DetailedCols : PlainCols;
-    g->setCols(cols);
-    for (int c = 0; c < cols; ++c)
-        g->setColWidth(c, 0);
-    m_visibleCount = detail ? 57 : 15;
-    m_abbrev = detail ? componentAbbreviations() : QStringList();
+    m_abbrev = m_ticks.detailed ? componentAbbreviations() : QStringList();
     if (m_abbrev.size() > Components)
         m_abbrev = m_abbrev.mid(0, Components);
     writeTitleRow(0);
-    g->setRows(2);
+    grid()->setRows(2);
     writeTitleRow(1);
     rowCounter = 2;
 }
 
-void frmConKQCtr::writeValues(int row, const Sums &s, Currency qty, bool sortKeys, bool bold, bool totals)
+void frmConKQCtr::putValues(services::CellRow &row, const Sums &s, bool bold) const
 {
-    FlexGrid *g = totals ? totalsGrid() : grid();
-    const bool avg = m_ticks.average;
-    const bool tot = m_ticks.total;
-    const QString suffix = bold ? QStringLiteral("999") : QString();
     auto number = [&](int col, int c, Currency v) {
-        if (!m_ticks.currency[size_t(c - 1)]) {
-            g->setTextMatrix(row, col, QString());
+        if (!m_ticks.currency[size_t(c - 1)])
             return;
-        }
-        const QString t = fmt(v, Money);
-        writeCell(row, col, FlexGrid::AlignRightCenter, t, bold ? t + suffix : t, bold, totals);
+        row.number(col, fmt(v, Money), bold);
+        row.cells[size_t(col)].bold = bold;
     };
-    if (!m_ticks.detailed) {
+    const int groups = m_ticks.detailed ? Components : 1;
+    for (int k = 0; k < groups; ++k)
         for (int c = 1; c <= 3; ++c) {
-            if (avg)
-                number(8 + c, c, unitValue(s.totals[size_t(c - 1)], qty));
-            if (tot)
-                number(11 + c, c, s.totals[size_t(c - 1)]);
-        }
-        if (sortKeys) {
-            g->setTextMatrix(row, 15, fmt(s.qty, QuantityKey));
-            for (int c = 1; c <= 3; ++c) {
-                if (avg)
-                    g->setTextMatrix(row, 16 + c, fmt(unitValue(s.totals[size_t(c - 1)], qty), MoneyKey));
-                if (tot)
-                    g->setTextMatrix(row, 19 + c, fmt(s.totals[size_t(c - 1)], MoneyKey));
-            }
-        }
-        return;
-    }
-    for (int k = 0; k < Components; ++k)
-        for (int c = 1; c <= 3; ++c) {
-            const Currency v = s.values[size_t(3 * k + c - 1)];
-            if (avg)
-                number(8 + 6 * k + c, c, unitValue(v, qty));
-            if (tot)
-                number(11 + 6 * k + c, c, v);
+            const Currency v = m_ticks.detailed ? s.values[size_t(3 * k + c - 1)] : s.totals[size_t(c - 1)];
+            const int col = 8 + 6 * k + c;
+            if (m_ticks.average)
+                number(col, c, unitValue(v, s.qty));
+            if (m_ticks.total)
+                number(col + 3, c, v);
         }
 }
 
-void frmConKQCtr::writeItemRow(const Sums &item, const QString texts[8])
+void frmConKQCtr::putKeys(services::RowModel::Row &row, const Sums &s, const QString &date) const
 {
-    FlexGrid *g = grid();
-    const int row = addRow();
-    for (int c = 0; c < 6; ++c) {
-        QString sample = texts[c];
-        while (sample.endsWith(QLatin1Char(' ')))
-            sample.chop(1);
-        writeCell(row, c, FlexGrid::AlignLeftCenter, texts[c], sample, false, false);
+    row.setKey(6, fmt(s.qty, QuantityKey));
+    row.setKey(8, date);
+    for (int c = 1; c <= 3; ++c) {
+        const Currency v = s.totals[size_t(c - 1)];
+        if (m_ticks.average)
+            row.setKey(8 + c, fmt(unitValue(v, s.qty), MoneyKey));
+        if (m_ticks.total)
+            row.setKey(11 + c, fmt(v, MoneyKey));
     }
-    const QString qty = fmt(item.qty, Quantity);
-    fitAndWrite(row, 6, FlexGrid::AlignRightCenter, qty);
-    QString unit = texts[6];
-    while (unit.endsWith(QLatin1Char(' ')))
-        unit.chop(1);
-    writeCell(row, 7, FlexGrid::AlignLeftCenter, texts[6], unit, false, false);
-    const QString raw = texts[7];
-    const QString date = raw.size() >= 8 ? raw.mid(6, 2) + QLatin1Char('/') + raw.mid(4, 2) + QLatin1Char('/') + raw.left(4)
-                                         : raw;
-    writeCell(row, 8, FlexGrid::AlignLeftCenter, date, QStringLiteral("99/99/9999"), false, false);
-    writeValues(row, item, item.qty, true, false, false);
-    if (!m_ticks.detailed)
-        g->setTextMatrix(row, 16, raw);   // the date's sort key; the detailed layout has none
-}
-
-void frmConKQCtr::writeGroupTotalRow(const QString &key, const QString &description)
-{
-    const int row = addRow();
-    const QString &k = key;
-    auto trimmed = [](QString t) {
-        while (t.endsWith(QLatin1Char(' ')))
-            t.chop(1);
-        return t;
-    };
-    writeCell(row, 0, FlexGrid::AlignLeftCenter, k, trimmed(k) + Blanks5, true, false);
-    writeCell(row, 1, FlexGrid::AlignLeftCenter, description, trimmed(description) + Blanks5, true, false);
-    const QString items = QStringLiteral("Nº de Itens");
-    writeCell(row, 5, FlexGrid::AlignLeftCenter, items, items + Blanks5, true, false);
-    const QString count = fmt(Currency::fromInt(m_group.count), QStringLiteral("##,###,###"));
-    writeCell(row, 6, FlexGrid::AlignRightCenter, count, count + QStringLiteral("999"), true, false);
-    writeValues(row, m_group, m_group.qty, false, true, false);
 }
 
 QString frmConKQCtr::groupDescription(const QString &key)
@@ -586,105 +508,85 @@ QString frmConKQCtr::groupDescription(const QString &key)
     return d;
 }
 
-void frmConKQCtr::clearTotals()
+void frmConKQCtr::produceRows(platform::Recordset &rs, services::RowModel &rows)
 {
-    m_group.clear();
-    m_grand.clear();
+    using services::CellRow;
+    using Kind = services::RowModel::Kind;
     m_descriptions.clear();
-}
-
-bool frmConKQCtr::fillRows(platform::Recordset &rs)
-{
-    if (rs.eof()) {
-        addRow();
-        return false;
+    const int width = m_ticks.detailed ? DetailedCols : PlainCols;
+    Sums group, grand;
+    auto boldText = [](CellRow &row, int col, const QString &t, const QString &after) {
+        row.text(col, t, after);
+        row.cells[size_t(col)].bold = true;
+    };
+    if (!rs.eof()) {
+        const int mode = grouping();
+        int cls[5];
+        for (int i = 0; i < 5; ++i)
+            cls[i] = rs.indexOf(i == 0 ? QStringLiteral("PARAM") : QStringLiteral("PARAM%1").arg(i));
+        int where[5];   // the statement column of item, family, origin, status, account
+        for (int i = 0; i < 5; ++i)
+            where[ClassifierOf[mode][i]] = cls[i];
+        const int iDesc = rs.indexOf(QStringLiteral("DESCITEM"));
+        const int iUnit = rs.indexOf(QStringLiteral("UNIDMED"));
+        const int iDate = rs.indexOf(QStringLiteral("DATACUSTO"));
+        const int iQty = rs.indexOf(QStringLiteral("QTD_ESTQ"));
+        const int iFirstValue = rs.indexOf(QStringLiteral("MAP_01"));
+        const int iTotal = rs.indexOf(QStringLiteral("TOTAL1"));
+        while (!rs.eof()) {
+            const QString key = rs.text(cls[0]);
+            QString description;
+            if (mode != NoGrouping) {
+                description = groupDescription(key);
+                CellRow heading(width);
+                boldText(heading, 0, key, Blanks5);
+                boldText(heading, 1, description, Blanks5);
+                services::appendCellRow(rows, Kind::Heading, std::move(heading));
+            }
+            while (!rs.eof() && rs.text(cls[0]) == key) {
+                Sums item;
+                item.qty = modCode::DbCurrency(rs.value(iQty)).rounded(3);
+                for (int i = 0; i < Values; ++i)
+                    item.values[size_t(i)] = modCode::DbCurrency(rs.value(iFirstValue + i)).rounded(2);
+                for (int i = 0; i < 3; ++i)
+                    item.totals[size_t(i)] = modCode::DbCurrency(rs.value(iTotal + i)).rounded(2);
+                group.add(item);
+                grand.add(item);
+                CellRow row(width);
+                const int textCols[6] = {where[Item], iDesc, where[Family], where[Origin], where[Status], where[Account]};
+                for (int c = 0; c < 6; ++c)
+                    row.text(c, rs.text(textCols[c]));
+                row.number(6, fmt(item.qty, Quantity), false);
+                row.text(7, rs.text(iUnit));
+                const QString raw = rs.text(iDate);
+                row.text(8, raw.size() >= 8 ? services::showDate(raw) : raw);
+                row.cells[8].fit = QStringLiteral("99/99/9999");
+                putValues(row, item, false);
+                services::RowModel::Row &out = services::appendCellRow(rows, Kind::Detail, std::move(row));
+                if (!m_ticks.detailed)
+                    putKeys(out, item, raw);
+                rs.moveNext();
+            }
+            if (mode != NoGrouping) {
+                CellRow sub(width);
+                boldText(sub, 0, key, Blanks5);
+                boldText(sub, 1, description, Blanks5);
+                boldText(sub, 5, QStringLiteral("Nº de Itens"), Blanks5);
+                sub.number(6, fmt(Currency::fromInt(group.count), QStringLiteral("##,###,###")), true);
+                sub.cells[6].bold = true;
+                putValues(sub, group, true);
+                services::appendCellRow(rows, Kind::Subtotal, std::move(sub));
+                group.clear();
+            }
+        }
     }
-    const int mode = grouping();
-    int cls[5];
-    for (int i = 0; i < 5; ++i)
-        cls[i] = rs.indexOf(i == 0 ? QStringLiteral("PARAM") : QStringLiteral("PARAM%1").arg(i));
-    int where[5];   // the statement column of item, family, origin, status, account
-    for (int i = 0; i < 5; ++i)
-        where[ClassifierOf[mode][i]] = cls[i];
-    const int iDesc = rs.indexOf(QStringLiteral("DESCITEM"));
-    const int iUnit = rs.indexOf(QStringLiteral("UNIDMED"));
-    const int iDate = rs.indexOf(QStringLiteral("DATACUSTO"));
-    const int iQty = rs.indexOf(QStringLiteral("QTD_ESTQ"));
-    const int iFirstValue = rs.indexOf(QStringLiteral("MAP_01"));
-    const int iTotal = rs.indexOf(QStringLiteral("TOTAL1"));
-
-    m_group.clear();
-    m_grand.clear();
-    while (!rs.eof()) {
-        const QString key = rs.text(cls[0]);
-        QString description;
-        if (mode != NoGrouping) {
-            description = groupDescription(key);
-            const int row = addRow();
-            auto trimmed = [](QString t) {
-                while (t.endsWith(QLatin1Char(' ')))
-                    t.chop(1);
-                return t;
-            };
-            writeCell(row, 0, FlexGrid::AlignLeftCenter, key, trimmed(key) + Blanks5, true, false);
-            writeCell(row, 1, FlexGrid::AlignLeftCenter, description, trimmed(description) + Blanks5, true, false);
-        }
-        while (!rs.eof() && rs.text(cls[0]) == key) {
-            Sums item;
-            item.qty = modCode::DbCurrency(rs.value(iQty)).rounded(3);
-            for (int i = 0; i < Values; ++i)
-                item.values[size_t(i)] = modCode::DbCurrency(rs.value(iFirstValue + i)).rounded(2);
-            for (int i = 0; i < 3; ++i)
-                item.totals[size_t(i)] = modCode::DbCurrency(rs.value(iTotal + i)).rounded(2);
-            m_group.add(item);
-            m_grand.add(item);
-            const QString texts[8] = {rs.text(where[Item]), rs.text(iDesc), rs.text(where[Family]),
-                                      rs.text(where[Origin]), rs.text(where[Status]), rs.text(where[Account]),
-                                      rs.text(iUnit), rs.text(iDate)};
-            writeItemRow(item, texts);
-            rs.moveNext();
-        }
-        if (mode != NoGrouping) {
-            writeGroupTotalRow(key, description);
-            m_group.clear();
-        }
-    }
-    return true;
-}
-
-void frmConKQCtr::writeTotals()
-{
-    FlexGrid *g = grid();
-    FlexGrid *t = totalsGrid();
-    t->setMergeCells(FlexGrid::MergeNever);
-    t->setFixedRows(0);
-    t->setFixedCols(0);
-    t->setRows(1);
-    t->setCols(m_visibleCount);
-    t->Clear();
-    for (int c = 0; c < m_visibleCount; ++c)
-        t->setColWidth(c, 0);
-    for (int c = 0; c < m_visibleCount; ++c)
-        t->setColWidth(c, g->ColWidth(c));
-    for (int c = 9; c < m_visibleCount; ++c)
-        t->setTextMatrix(0, c, g->TextMatrix(0, c));
-    t->setRows(2);
-    for (int c = 9; c < m_visibleCount; ++c)
-        t->setTextMatrix(1, c, g->TextMatrix(1, c));
-    t->setRows(3);
-    writeCell(2, 1, FlexGrid::AlignLeftCenter, QStringLiteral("Total Geral"), QStringLiteral("Total Geral"), false, true);
-    writeCell(2, 5, FlexGrid::AlignLeftCenter, QStringLiteral("Nº de Itens"), QStringLiteral("Nº de Itens"), false, true);
-    const QString count = fmt(Currency::fromInt(m_grand.count), QStringLiteral("##,###,##0"));
-    writeCell(2, 6, FlexGrid::AlignRightCenter, count, count, false, true);
-    writeValues(2, m_grand, m_grand.qty, false, false, true);
-
-    t->setMergeCells(FlexGrid::MergeRestrictAll);
-    t->setMergeRow(0, true);
-    for (int c = 9; c < m_visibleCount; ++c)
-        t->setMergeCol(c, true);
-    t->setFixedRows(2);
-    t->setRow(2);
-    t->setCol(0);
+    // The grand total, also of an empty result.
+    CellRow total(width);
+    total.text(1, QStringLiteral("Total Geral"));
+    total.text(5, QStringLiteral("Nº de Itens"));
+    total.number(6, fmt(Currency::fromInt(grand.count), QStringLiteral("##,###,##0")), false);
+    putValues(total, grand, false);
+    services::appendCellRow(rows, Kind::GrandTotal, std::move(total));
 }
 
 void frmConKQCtr::finishGridExtra()
@@ -694,28 +596,6 @@ void frmConKQCtr::finishGridExtra()
     g->setMergeRow(0, true);
     for (int c = 9; c <= m_visibleCount + 2 && c < g->Cols(); ++c)
         g->setMergeCol(c, true);
-}
-
-bool frmConKQCtr::sortRule(int clickedCol, int *keyCol, bool *numeric)
-{
-    if (grouping() != NoGrouping || detailed())
-        return false;
-    if (clickedCol >= 0 && clickedCol <= 5) {
-        *keyCol = clickedCol;
-        *numeric = false;
-    } else if (clickedCol == 6) {
-        *keyCol = 15;
-        *numeric = true;
-    } else if (clickedCol == 7) {
-        *keyCol = 7;
-        *numeric = false;
-    } else if (clickedCol >= 8 && clickedCol <= 14) {
-        *keyCol = clickedCol + 8;
-        *numeric = true;
-    } else {
-        return false;
-    }
-    return true;
 }
 
 bool frmConKQCtr::optionChanged(const QString &groupName, int index)

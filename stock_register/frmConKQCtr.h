@@ -2,6 +2,7 @@
 
 #include "platform/Currency.h"
 #include "services/QueryWindow.h"
+#include "services/ResultRows.h"
 #include "services/WindowDescription.h"
 
 #include <QHash>
@@ -35,8 +36,6 @@ public:
     explicit frmConKQCtr(QWidget *parent = nullptr);
     ~frmConKQCtr() override;
 
-    // The parameter check of "&Consultar" and of the report; false after its message.
-    bool validateParams() override;
     // The one statement of the register for the current parameters.
     QString registerSql() const;
 
@@ -53,12 +52,11 @@ public:
 
 protected:
     QString querySql() override { return registerSql(); }
+    bool windowChecks() override;
+    void defineColumns() override;
     void writeHeader() override;
-    bool fillRows(platform::Recordset &rs) override;
+    void produceRows(platform::Recordset &rs, services::RowModel &rows) override;
     void finishGridExtra() override;
-    void clearTotals() override;
-    void writeTotals() override;
-    bool sortRule(int clickedCol, int *keyCol, bool *numeric) override;
     bool optionChanged(const QString &group, int index) override;
     void clearExtra() override;
     services::Report *report() override;
@@ -74,16 +72,15 @@ private:
         void add(const Sums &item);
     };
 
-    bool dateCheck();
     void load();
     void familyF2();
     QString groupDescription(const QString &key);
     void writeTitleRow(int row);
-    // The value cells of a row from a set of sums (unit values over `qty`); sort keys when asked.
-    void writeValues(int row, const Sums &s, platform::Currency qty, bool sortKeys, bool bold, bool totals);
-    void writeItemRow(const Sums &item, const QString texts[8]);
-    void writeGroupTotalRow(const QString &key, const QString &description);
-    void writeCell(int row, int col, int align, const QString &text, const QString &sample, bool bold, bool totals);
+    // The value cells of a row from a set of sums (unit values over `qty`); bold cells are
+    // widened for a few more digits.
+    void putValues(services::CellRow &row, const Sums &s, bool bold) const;
+    // The sort keys of an item row (the plain layout).
+    void putKeys(services::RowModel::Row &row, const Sums &s, const QString &date) const;
 
     // The boxes as they stood when the query began: the fill reads them for every cell.
     struct Ticks
@@ -93,8 +90,6 @@ private:
     };
     Ticks m_ticks;
     std::array<QString, 3> m_currency;
-    Sums m_group;
-    Sums m_grand;
     QStringList m_abbrev;
     QHash<QString, QString> m_descriptions;   // per query
     int m_visibleCount = 15;

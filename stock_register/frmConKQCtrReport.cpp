@@ -1,6 +1,5 @@
 #include "stock_register/frmConKQCtrReport.h"
 
-#include "platform/FlexGrid.h"
 #include "stock_register/frmConKQCtr.h"
 
 namespace stock_register {
@@ -82,10 +81,18 @@ int frmConKQCtrReport::pageHeader(ReportPage &page)
 
 int frmConKQCtrReport::rowCount() const
 {
-    return std::max(0, m_window->grid()->Rows() - 2);
+    m_rows = m_window->rowsInGridOrder();
+    m_totals.clear();
+    std::erase_if(m_rows, [this](const services::RowModel::Row *r) {
+        if (r->kind != services::RowModel::Kind::GrandTotal)
+            return false;
+        m_totals.push_back(r);
+        return true;
+    });
+    return int(m_rows.size());
 }
 
-void frmConKQCtrReport::valueLines(ReportPage &page, const platform::FlexGrid &grid, int row)
+void frmConKQCtrReport::valueLines(ReportPage &page, const services::RowModel::Row &row)
 {
     const bool avg = m_window->averageTicked();
     const bool tot = m_window->totalTicked();
@@ -96,7 +103,7 @@ void frmConKQCtrReport::valueLines(ReportPage &page, const platform::FlexGrid &g
                 continue;
             for (int c = 1; c <= 3; ++c)
                 if (m_window->currencyTicked(c))
-                    text += ReportPage::rightIn(grid.TextMatrix(row, 8 + 3 * type + c), 19);
+                    text += ReportPage::rightIn(row.cell(8 + 3 * type + c), 19);
         }
         page.ensureRoom(1);
         page.lineAt(1, ReportPage::rightIn(text, ReportPage::Columns));
@@ -111,7 +118,7 @@ void frmConKQCtrReport::valueLines(ReportPage &page, const platform::FlexGrid &g
                 continue;
             QString text;
             for (int k = 0; k < frmConKQCtr::Components; ++k)
-                text += ReportPage::rightIn(grid.TextMatrix(row, 8 + 6 * k + 3 * type + c), 15);
+                text += ReportPage::rightIn(row.cell(8 + 6 * k + 3 * type + c), 15);
             if (text.trimmed().isEmpty())
                 continue;
             const QString label = (type == 0 ? QStringLiteral("            CUSTO MÉDIO EM ")
@@ -126,57 +133,53 @@ void frmConKQCtrReport::valueLines(ReportPage &page, const platform::FlexGrid &g
 
 void frmConKQCtrReport::printRow(ReportPage &page, int index)
 {
-    const platform::FlexGrid &g = *m_window->grid();
-    const int row = index + 2;
+    const services::RowModel::Row &r = *m_rows[size_t(index)];
     page.ensureRoom(2);
-    const bool col5 = !g.TextMatrix(row, 5).trimmed().isEmpty();
-    const bool col8 = !g.TextMatrix(row, 8).trimmed().isEmpty();
-    if (!col8 && !col5) {   // group heading
+    if (r.kind == services::RowModel::Kind::Heading) {
         if (m_headingMark) {
             page.endLine();
             page.lineCounter += 1;
         }
-        page.at(1, g.TextMatrix(row, 0));
-        page.lineAt(18, g.TextMatrix(row, 1));
+        page.at(1, r.cell(0));
+        page.lineAt(18, r.cell(1));
         page.lineCounter += 1;
         m_headingMark = true;
         return;
     }
-    if (!col8) {            // subtotal
-        page.at(1, g.TextMatrix(row, 0));
-        page.at(18, g.TextMatrix(row, 1));
-        page.at(133, g.TextMatrix(row, 5));
-        page.lineAt(145, ReportPage::rightIn(g.TextMatrix(row, 6), 11));
+    if (r.kind == services::RowModel::Kind::Subtotal) {
+        page.at(1, r.cell(0));
+        page.at(18, r.cell(1));
+        page.at(133, r.cell(5));
+        page.lineAt(145, ReportPage::rightIn(r.cell(6), 11));
         page.lineCounter += 1;
-        valueLines(page, g, row);
+        valueLines(page, r);
         page.endLine();
         page.lineCounter += 1;
         return;
     }
-    page.at(1, g.TextMatrix(row, 0));
-    page.at(18, g.TextMatrix(row, 1));
-    page.at(74, g.TextMatrix(row, 2));
-    page.at(85, g.TextMatrix(row, 3));
-    page.at(87, g.TextMatrix(row, 4));
-    page.at(90, g.TextMatrix(row, 5));
-    page.at(102, g.TextMatrix(row, 8));
-    page.at(136, ReportPage::rightIn(g.TextMatrix(row, 6), 15));
-    page.lineAt(152, g.TextMatrix(row, 7));
+    page.at(1, r.cell(0));
+    page.at(18, r.cell(1));
+    page.at(74, r.cell(2));
+    page.at(85, r.cell(3));
+    page.at(87, r.cell(4));
+    page.at(90, r.cell(5));
+    page.at(102, r.cell(8));
+    page.at(136, ReportPage::rightIn(r.cell(6), 15));
+    page.lineAt(152, r.cell(7));
     page.lineCounter += 1;
-    valueLines(page, g, row);
+    valueLines(page, r);
 }
 
 void frmConKQCtrReport::printClosing(ReportPage &page)
 {
-    const platform::FlexGrid &t = *m_window->totalsGrid();
-    for (int row = 2; row < t.Rows(); ++row) {
+    for (const services::RowModel::Row *r : m_totals) {
         page.ensureRoom(2);
         page.endLine();
         page.at(1, QStringLiteral("            TOTAL GERAL"));
-        page.at(133, t.TextMatrix(row, 5));
-        page.lineAt(145, ReportPage::rightIn(t.TextMatrix(row, 6), 11));
+        page.at(133, r->cell(5));
+        page.lineAt(145, ReportPage::rightIn(r->cell(6), 11));
         page.lineCounter += 2;
-        valueLines(page, t, row);
+        valueLines(page, *r);
     }
 }
 

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "services/ReportPage.h"
+#include "services/RowModel.h"
 
-namespace platform { class FlexGrid; }
+#include <vector>
 
 namespace stock_register {
 
 class frmConKQCtr;
 
-// The printed financial stock register: the result grid and the totals grid as the query left
-// them, on the common report page. Rows are recognised by their cells: a heading (columns 5
-// and 8 empty), a subtotal (column 5 filled, column 8 empty) or an item; each is followed by
-// its value lines.
+// The printed financial stock register: the rows of the query in the order the grid shows them,
+// on the common report page: headings, items and subtotals, each item and subtotal followed by
+// its value lines, and the grand total at the close.
 class frmConKQCtrReport : public services::Report
 {
 public:
@@ -26,9 +26,11 @@ public:
     QString valueTitles() const;
 
 private:
-    void valueLines(services::ReportPage &page, const platform::FlexGrid &grid, int row);
+    void valueLines(services::ReportPage &page, const services::RowModel::Row &row);
 
     frmConKQCtr *m_window;
+    mutable std::vector<const services::RowModel::Row *> m_rows;   // taken when the print starts
+    mutable std::vector<const services::RowModel::Row *> m_totals;
     bool m_headingMark = false;
 };
 
