@@ -16,7 +16,7 @@
 #include "bench/BenchHarness.h"
 #include "production/OpCostSql.h"
 #include "production/frmConKQOpa.h"
-#include "services/ResultRows.h"
+#include "services/RowModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -674,7 +674,7 @@ void frmMovKQInv::listFor(QWidget *control, int key)
                              " AND AINVE_INVENTARIO = ")
             + number + QStringLiteral(" AND AINVE_CONTAGEM = ") + count + u')';
     } else if (control == ui.txtCodigoItem && key == Qt::Key_F2) {
-        services::ShowItemSearch();
+        services::ShowItemSearch(ui.txtCodigoItem);
         ui.txtCodigoItem->setFocus();
         return;
     } else if (control == ui.txtCodigoItem && (key == Qt::Key_F3 || key == Qt::Key_F4)) {

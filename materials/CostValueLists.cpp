@@ -1,7 +1,7 @@
 #include "materials/CostValueLists.h"
 
 #include "platform/Database.h"
-#include "services/ResultRows.h"
+#include "services/RowModel.h"
 #include "services/modCode.h"
 
 namespace materials {

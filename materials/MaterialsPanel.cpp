@@ -1,6 +1,6 @@
 #include "materials/MaterialsPanel.h"
 
-#include "services/ResultRows.h"
+#include "services/RowModel.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "materials/CostValueLists.h"
 #include "platform/Currency.h"
-#include "services/ResultRows.h"
+#include "services/RowModel.h"
 
 #include <QColor>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "production/OpCostSql.h"
-#include "services/ResultRows.h"
+#include "services/RowModel.h"
 
 #include <QString>
 #include <QStringList>

@@ -169,6 +169,7 @@ bool ChildWindow::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::FocusIn:
+        m_focusReason = static_cast<QFocusEvent *>(event)->reason();
         if (m_hints.contains(w)) {
             if (qobject_cast<QPushButton *>(w)) {
                 if (m_hintLine)
@@ -180,6 +181,7 @@ bool ChildWindow::eventFilter(QObject *watched, QEvent *event)
         focusEntered(w);
         break;
     case QEvent::FocusOut:
+        m_focusReason = static_cast<QFocusEvent *>(event)->reason();
         if (auto *date = qobject_cast<DateBox *>(w))
             date->widen();
         if (m_hints.contains(w)) {

@@ -90,9 +90,11 @@ protected:
     virtual void f2Pressed(QWidget *control);
     // Another key on a control before the control sees it; true when handled.
     virtual bool keyPressed(QWidget *, QKeyEvent *) { return false; }
-    // A control got or lost the focus (after the hint and colour were handled).
+    // A control got or lost the focus (after the hint and colour were handled); focusReason()
+    // says why (a window coming back from a dialog gets ActiveWindowFocusReason).
     virtual void focusEntered(QWidget *) {}
     virtual void focusLeft(QWidget *) {}
+    Qt::FocusReason focusReason() const { return m_focusReason; }
 
     bool eventFilter(QObject *watched, QEvent *event) final;
     bool event(QEvent *event) override;
@@ -113,6 +115,7 @@ private:
     bool m_busy = false;
     bool m_closingSent = false;
     bool m_sized = false;
+    Qt::FocusReason m_focusReason = Qt::OtherFocusReason;
 };
 
 // The title of a child window: its own title, " - ", the trimmed user, " (", the company

@@ -1,5 +1,7 @@
 #include "services/GridExport.h"
 
+#include "services/QueryWindow.h"
+
 #include "platform/DbError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
@@ -128,7 +130,13 @@ private:
         return m_grid.CellAlignment();
     }
 
-    QString text(int r, int c) const { return m_grid.TextMatrix(r, c); }
+    QString text(int r, int c) const
+    {
+        if (m_o.rowOf)
+            if (const RowModel::Row *row = m_o.rowOf(r))
+                return row->cell(c);
+        return m_grid.TextMatrix(r, c);
+    }
 
     QString cellField(Shape shape, QString t, int width, bool foldable)
     {
@@ -163,7 +171,7 @@ private:
         return line;
     }
 
-    // Rows 0 and 1 of the financial stock register.
+    // Rows 0 and 1 when row 0 groups three columns under one title.
     QString groupedTitleLine(int r)
     {
         QString line;
@@ -471,7 +479,10 @@ void GridExportWindow::generate()
     o.delimiter = o.delimited ? txtDelimitador->text() : QString();
     o.removeAccents = chkSemAcento->isChecked();
     o.sepLine = GridExportFile::wantsSepLine(txtArqLog->text(), o.delimited);
-    o.groupedTitles = m_exported->objectName() == QLatin1String("frmConKQCtr");
+    o.groupedTitles = m_groupedTitles;
+    // A query window's file takes the cells of its rows.
+    if (auto *query = qobject_cast<QueryWindow *>(m_exported.data()))
+        o.rowOf = [query](int r) { return query->rowAt(r); };
     try {
         const bool redraw = grid->Redraw();
         grid->setRedraw(false);
@@ -501,7 +512,7 @@ void GridExportWindow::clear()
     txtArqLog->setFocus();
 }
 
-GridExportWindow *OpenGridExport(QWidget *window, int minimumRows)
+GridExportWindow *OpenGridExport(QWidget *window, int minimumRows, bool groupedTitles)
 {
     auto *grid = window->findChild<platform::FlexGrid *>(QStringLiteral("grdconsulta"));
     if (!grid || grid->Rows() < minimumRows) {
@@ -510,6 +521,7 @@ GridExportWindow *OpenGridExport(QWidget *window, int minimumRows)
     }
     window->setEnabled(false);
     auto *exportWindow = new GridExportWindow(window);
+    exportWindow->setGroupedTitles(groupedTitles);
     ShowChildWindow(exportWindow);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(exportWindow->parentWidget())) {
         // A small window of its own size: no minimise or maximise buttons, never opened

@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "services/RowModel.h"
+
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -23,9 +27,11 @@ struct GridExportOptions
     QString delimiter;             // one character, after every field
     bool removeAccents = false;    // folds the accents of the description-like (blank-left) cells
     bool sepLine = false;          // a first line "sep=" + delimiter (delimited files named *.CSV*)
-    // The financial stock register's two title rows: groups of three columns from column 9 to
-    // 56 under one title in row 0.
+    // Two title rows whose row 0 groups three columns (from column 9 to 56) under one title.
     bool groupedTitles = false;
+    // The row of the result shown on a grid row (null: a title row, or none): the file takes its
+    // cells from there; without it, from the grid's texts.
+    std::function<const RowModel::Row *(int gridRow)> rowOf;
 };
 
 namespace GridExportFile {
@@ -56,6 +62,9 @@ public:
     explicit GridExportWindow(QWidget *exported, QWidget *parent = nullptr);
 
     QWidget *exportedWindow() const { return m_exported; }
+    // The file takes the two title rows of a grid whose row 0 groups three columns under one
+    // title (GridExportOptions::groupedTitles).
+    void setGroupedTitles(bool on) { m_groupedTitles = on; }
 
     // Opens the file dialog and takes the chosen name (nothing changes when cancelled).
     void chooseFile();
@@ -85,11 +94,12 @@ private:
     QPointer<QWidget> m_exported;
     bool m_delimiterError = false;
     bool m_checkMode = false;
+    bool m_groupedTitles = false;
 };
 
 // "&Gera Arq." of a query window: refuses a result grid with fewer rows than `minimumRows`
 // ("Dados insuficientes para gerar arquivo"); otherwise opens the export window on `window`
 // (the window is disabled while the export window loads). Returns the export window, or null.
-GridExportWindow *OpenGridExport(QWidget *window, int minimumRows = 2);
+GridExportWindow *OpenGridExport(QWidget *window, int minimumRows = 2, bool groupedTitles = false);
 
 } // namespace services

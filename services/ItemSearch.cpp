@@ -257,29 +257,6 @@ bool ItemSearch::eventFilter(QObject *watched, QEvent *event)
     return PickerDialog::eventFilter(watched, event);
 }
 
-QWidget *ItemSearch::target() const
-{
-    QWidget *window = callerWindow();
-    QWidget *control = callerControl();
-    if (!window)
-        return nullptr;
-    const QString prefix = window->objectName().left(8);
-    if (prefix != QLatin1String("frmMovKQ") && prefix != QLatin1String("frmConKQ"))
-        return nullptr;
-    const QString focused = control ? control->objectName() : QString();
-    QString name;
-    if (focused.contains(QLatin1String("Produto"))) {
-        name = focused.contains(QLatin1String("Inicial")) ? QStringLiteral("txtProdutoInicial")
-             : focused.contains(QLatin1String("Final"))   ? QStringLiteral("txtProdutoFinal")
-                                                          : QStringLiteral("txtProduto");
-    } else {
-        name = focused.contains(QLatin1String("Inicial")) ? QStringLiteral("txtCodigoItemInicial")
-             : focused.contains(QLatin1String("Final"))   ? QStringLiteral("txtCodigoItemFinal")
-                                                          : QStringLiteral("txtCódigoItem");
-    }
-    return window->findChild<QWidget *>(name);
-}
-
 void ItemSearch::rowChosen(int row)
 {
     const QString code = m_grid->TextMatrix(row, 0);
@@ -288,9 +265,10 @@ void ItemSearch::rowChosen(int row)
     handBack(target(), code);
 }
 
-void ShowItemSearch()
+void ShowItemSearch(QWidget *field)
 {
     ItemSearch dialog;
+    dialog.setTarget(field);
     dialog.chkTrns[0]->setChecked(true);
     QPointer<QWidget> caller = dialog.callerControl();
     dialog.exec();

@@ -2,6 +2,7 @@
 
 #include "services/PickerDialog.h"
 
+#include <QPointer>
 #include <QString>
 
 class QCheckBox;
@@ -14,8 +15,7 @@ namespace services {
 // item fields. It lists the items of the current company and default unit, narrowed by
 // commodity code, item code, description, origin and status (LIKE patterns with % and _, or
 // equal to the padded text) and by stock movements and time-sheet appointments. A double click
-// writes the item into the calling window's item field named after the focused field and
-// posts it one Enter.
+// writes the item into the field that asked for it and posts the calling field one Enter.
 class ItemSearch : public PickerDialog
 {
     Q_OBJECT
@@ -25,9 +25,9 @@ public:
     // The query of the current filters (the default unit is read anew).
     QString buildSql(const QString &unit) const;
     void search();                  // "&Processar"
-    // The field of the calling window that receives the item: by the window's name and the
-    // focused control's name; null when the window is neither "frmMovKQ..." nor "frmConKQ...".
-    QWidget *target() const;
+    // The field that receives the chosen item (null: none, the item is only shown).
+    QWidget *target() const { return m_target; }
+    void setTarget(QWidget *field) { m_target = field; }
     bool hasResults() const { return m_results; }
 
     QLineEdit *txtCommodity = nullptr, *txtCodigoItem = nullptr, *txtDescricao = nullptr,
@@ -46,10 +46,11 @@ protected:
 private:
     void boxClicked();
     bool m_results = false;
+    QPointer<QWidget> m_target;
 };
 
-// The item field's F2: the dialog with "Com Mov. de Estoque" ticked, shown modally; the focus
-// goes back to the calling field afterwards.
-void ShowItemSearch();
+// The item field's F2: the dialog with "Com Mov. de Estoque" ticked, shown modally, handing the
+// chosen item to `field`; the focus goes back to the calling field afterwards.
+void ShowItemSearch(QWidget *field);
 
 } // namespace services

@@ -653,7 +653,7 @@ void QueryWindow::f2Pressed(QWidget *target)
         break;
     case F2Kind::Item:
         session().LookupCaption = QStringLiteral("Selecione um Código de Item");
-        ShowItemSearch();
+        ShowItemSearch(target);
         target->setFocus();
         break;
     case F2Kind::Application:
@@ -768,7 +768,7 @@ bool QueryWindow::fillRows(platform::Recordset &rs)
     if (m_rows.size() == m_rows.count(RowModel::Kind::GrandTotal)) {
         const int r = addRow();   // one blank row (and the grand total the window gave, of zeros)
         if (!m_options.noRowsText.isEmpty())
-            fitAndWrite(r, 0, FlexGrid::AlignLeftCenter, m_options.noRowsText);
+            fitAndWrite(r, m_options.noRowsColumn, FlexGrid::AlignLeftCenter, m_options.noRowsText);
         renderRows();
         return false;
     }
@@ -1130,7 +1130,7 @@ void QueryWindow::print()
 
 void QueryWindow::exportGrid()
 {
-    if (GridExportWindow *w = OpenGridExport(this, m_options.exportMinimum)) {
+    if (GridExportWindow *w = OpenGridExport(this, m_options.exportMinimum, m_options.exportGroupedTitles)) {
         connect(w, &QObject::destroyed, this, &QueryWindow::exportClosed);
         if (!m_options.exportLocksMenuItem.isEmpty()) {
             const QString item = m_options.exportLocksMenuItem;

@@ -59,6 +59,7 @@ public:
         bool totalsGrid = false;        // grdConsultaT under the result grid
         int titleRows = 1;              // 2: two heading rows, row 0 merged over its columns
         int exportMinimum = 2;          // rows the result grid needs for "&Gera Arq."
+        bool exportGroupedTitles = false;   // the export's title rows group three columns (9 to 56)
         bool hasReport = true;          // false: "&Imprimir" says "Opção não disponivel"
         bool printValidates = false;    // "&Imprimir" runs the silent validation first
         bool refreshCheck = false;      // "&Consultar" taking the focus re-queries on "Voltar"
@@ -80,6 +81,7 @@ public:
         QString clearFocus;             // the control "&Limpar" gives the focus to; empty: the first field
         QString exportLocksMenuItem;    // while its export window is open, the window and this
                                         // menu item are disabled
+        int noRowsColumn = 0;           // the column of `noRowsText`
         QString noRowsText;             // the one row of an empty result ("Sem movimento"); the
                                         // grid is then shown, printing and export stay off
     };

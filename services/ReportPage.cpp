@@ -79,6 +79,28 @@ QString ReportPage::rightIn(const QString &text, int n)
     return text.rightJustified(n, QLatin1Char(' '), false).right(n);
 }
 
+QString ReportPage::field14(const QString &text)
+{
+    namespace ws = platform::workstation;
+    constexpr int Width = 14;
+    QString t = text.trimmed();
+    if (t.size() >= Width) {
+        bool number = !t.isEmpty();
+        for (const QChar c : t)
+            if (!c.isDigit() && c != QChar(ws::ThousandsSeparator) && c != QChar(ws::DecimalMark)
+                && c != QLatin1Char('-') && c != QLatin1Char('%'))
+                number = false;
+        if (number) {
+            t.remove(QChar(ws::ThousandsSeparator));
+            if (t.size() >= Width)
+                t = QString(Width - 1, QLatin1Char('*'));
+        } else {
+            t = t.left(Width - 1);
+        }
+    }
+    return rightIn(t, Width);
+}
+
 void ReportPage::ensureRoom(int reserve)
 {
     if (lineCounter + reserve >= m_linesPerPage)

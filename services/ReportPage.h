@@ -75,6 +75,11 @@ public:
     // right-aligned in n columns (blanks in front, its last n characters kept).
     static QString padCut(const QString &text, int n);
     static QString rightIn(const QString &text, int n);
+    // A number right-aligned in a field of 14 that always keeps a blank in front, so that two
+    // fields never run into each other: a number too wide for 13 columns drops its thousands
+    // separators, one still too wide is shown as asterisks rather than cut into another number;
+    // a text too wide is cut to 13.
+    static QString field14(const QString &text);
 
     // Page breaks: a page is started when the counter plus the reserve reaches the lines per
     // page (always before the first row, since the counter starts at 9999).

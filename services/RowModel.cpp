@@ -1,5 +1,10 @@
 #include "services/RowModel.h"
 
+#include "services/FixedPoint.h"
+
+#include <QApplication>
+#include <QPalette>
+
 namespace services {
 
 namespace {
@@ -66,6 +71,101 @@ int RowModel::count(Kind kind) const
     for (const Row &r : m_rows)
         n += r.kind == kind ? 1 : 0;
     return n;
+}
+
+// ---------------------------------------------------------------- building rows cell by cell
+
+using platform::Currency;
+
+QString formatQuantity(Currency value)
+{
+    return formatGrouped(value, 3);
+}
+
+QString formatMoney(Currency value)
+{
+    return formatGrouped(value, 2);
+}
+
+QString formatCount(int count, bool zeroAsDigit)
+{
+    if (count == 0 && !zeroAsDigit)
+        return QString();
+    const QString t = formatGrouped(Currency::fromInt(count), 2);
+    return t.left(t.size() - 3);
+}
+
+QString showDate(const QString &d)
+{
+    return d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.left(4);
+}
+
+QString trimRight(const QString &text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return n == text.size() ? text : text.left(n);
+}
+
+void CellRow::text(int col, const QString &t, const QString &after)
+{
+    Cell &c = cells[size_t(col)];
+    c.text = t;
+    c.fit = trimRight(t) + after;
+    c.align = AlignLeft;
+    c.shaded = true;
+}
+
+void CellRow::number(int col, const QString &formatted, bool wide)
+{
+    Cell &c = cells[size_t(col)];
+    c.text = formatted;
+    c.fit = wide ? formatted + QStringLiteral("999") : formatted;
+    c.align = AlignRight;
+    c.shaded = true;
+}
+
+void CellRow::heading(int col, const QString &text, int align)
+{
+    Cell &c = cells[size_t(col)];
+    c.text = text;
+    if (!text.isEmpty()) {
+        c.fit = text;
+        c.align = align;
+    }
+}
+
+QColor lightGrey()
+{
+    return QColor(0xC0, 0xC0, 0xC0);
+}
+
+QColor buttonFace()
+{
+    return QApplication::palette().color(QPalette::Button);
+}
+
+RowModel::Row &appendCellRow(RowModel &model, RowModel::Kind kind, CellRow &&row)
+{
+    const int n = int(row.cells.size());
+    RowModel::Row &out = model.add(kind);
+    out.bold = false;
+    out.background = row.background;
+    out.looks.resize(size_t(n));
+    out.cells.reserve(n);
+    out.fits.reserve(n);
+    for (int c = 0; c < n; ++c) {
+        Cell &cell = row.cells[size_t(c)];
+        RowModel::Row::Look &look = out.looks[size_t(c)];
+        look.align = cell.align;
+        look.bold = cell.bold;
+        look.shaded = cell.shaded;
+        look.fit = !cell.fit.isEmpty();
+        out.cells.append(std::move(cell.text));
+        out.fits.append(std::move(cell.fit));
+    }
+    return out;
 }
 
 } // namespace services

@@ -110,6 +110,9 @@ frmConKQCaq::frmConKQCaq(QWidget *parent) : QueryWindow([] {
     o.panelColumns = 4;
     o.clearFocus = QStringLiteral("txtAnoOrigem");
     o.gridHint = QStringLiteral("Consultando conforme parâmetros solicitados");
+    o.totalsTitlesFrom = 3;
+    o.noRowsText = QStringLiteral("Sem movimento");
+    o.noRowsColumn = 1;
     return o;
 }(), parent)
 {
@@ -193,6 +196,11 @@ frmConKQCaq::frmConKQCaq(QWidget *parent) : QueryWindow([] {
     money.captions = {QString(), QString(), QString()};
     addOptionGroup(money);
 
+    std::vector<Column> cols(static_cast<size_t>(Cols));
+    for (int c = 3; c < Cols; ++c)
+        cols[size_t(c)].number = true;
+    setColumns(cols);
+
     finishSetup();
     for (FlexGrid *g : {grid(), totalsGrid()}) {
         g->setEnabled(false);
@@ -269,10 +277,8 @@ bool frmConKQCaq::secondYearEnter()
     return true;
 }
 
-bool frmConKQCaq::checkParams()
+bool frmConKQCaq::windowChecks()
 {
-    if (!QueryWindow::validateParams())
-        return false;
     if (mode(QStringLiteral("optMoeda")) < 0) {
         refuse(QStringLiteral("optMoeda(0)"), QStringLiteral("Pelo menos uma moeda deverá ser escolhida"));
         return false;
@@ -280,31 +286,40 @@ bool frmConKQCaq::checkParams()
     return true;
 }
 
-bool frmConKQCaq::validateParams()
+bool frmConKQCaq::sideQueries()
 {
-    if (!checkParams())
-        return false;
+    bool found = false;
     try {
         platform::Recordset rs = session().db().openRecordset(probeSql());
-        if (!rs.eof() && !rs.value(0).isNull())
-            return true;
+        found = !rs.eof() && !rs.value(0).isNull();
     } catch (const DbError &e) {
-        if (e.number() != DbError::NoCurrentRecord) {
-            modCode::ReportAndClose(e);
-            return false;
-        }
+        if (e.number() != DbError::NoCurrentRecord)
+            throw;
     }
-    // No receipts: the grids stay hidden and printing and export off.
-    for (FlexGrid *g : {grid(), totalsGrid()}) {
-        g->setEnabled(false);
-        g->setVisible(false);
+    if (!found) {
+        // No receipts: the grids stay hidden and printing and export off.
+        platform::prompter().message(QStringLiteral("Não existe informação para os parâmetros informados."),
+                                     platform::Prompter::Icon::Warning);
+        field(QStringLiteral("txtAnoOrigem"))->widget->setFocus();
+        return false;
     }
-    button(QStringLiteral("cmdImprimir"))->setEnabled(false);
-    button(QStringLiteral("cmdGeraArq"))->setEnabled(false);
-    platform::prompter().message(QStringLiteral("Não existe informação para os parâmetros informados."),
-                                 platform::Prompter::Icon::Warning);
-    field(QStringLiteral("txtAnoOrigem"))->widget->setFocus();
-    return false;
+    // The descriptions of the run come from one statement each (families, items in the range).
+    m_descriptions.clear();
+    platform::Recordset d = session().db().openRecordset(
+        QStringLiteral("SELECT ACOMC_COD_COMC, ACOMC_DESCR_COMC FROM GRLACOMC WHERE ACOMC_COD_COMC >= ")
+        + lit(text(QStringLiteral("txtFamiliaInicial"))) + QStringLiteral("AND ACOMC_COD_COMC <= ")
+        + lit(text(QStringLiteral("txtFamiliaFinal"))));
+    for (; !d.eof(); d.moveNext())
+        m_descriptions.insert(QStringLiteral("F|") + d.text(0), d.text(1));
+    if (grouping() != ByFamily) {
+        platform::Recordset i = session().db().openRecordset(
+            QStringLiteral("SELECT AITCD_COD_ITEM, AITCD_DESCRICAO FROM ENGAITCD WHERE AITCD_COD_ITEM >= ")
+            + lit(text(QStringLiteral("txtProdutoInicial"))) + QStringLiteral("AND AITCD_COD_ITEM <= ")
+            + lit(text(QStringLiteral("txtProdutoFinal"))));
+        for (; !i.eof(); i.moveNext())
+            m_descriptions.insert(QStringLiteral("I|") + i.text(0), i.text(1));
+    }
+    return true;
 }
 
 bool frmConKQCaq::optionChanged(const QString &groupName, int)
@@ -380,51 +395,32 @@ QString frmConKQCaq::mainSql() const
 void frmConKQCaq::writeCell(FlexGrid *g, int row, int col, const QString &text, int align, const QString &sample,
                             bool bold)
 {
-    if (align >= 0) {
-        if (g == grid())
-            fitAndWrite(row, col, align, sample);
-        else
-            fitAndWriteTotals(row, col, align, sample);
-        if (sample != text)
-            g->setTextMatrix(row, col, text);
-    } else {
+    fitAndWrite(row, col, align, sample);
+    if (sample != text)
         g->setTextMatrix(row, col, text);
-        if (bold) {
-            g->setRow(row);
-            g->setCol(col);
-        }
-    }
     if (bold)
         g->setCellFontBold(true);
 }
 
-void frmConKQCaq::writeTitles(FlexGrid *g, bool totals)
+void frmConKQCaq::writeTitles(FlexGrid *g)
 {
     static const char *const keyTitles[3] = {"Família", "Código de Item", "Família/Código de Item"};
     const int gr = std::clamp(grouping(), 0, 2);
     // Row 0.
-    if (!totals) {
-        writeCell(g, 0, 0, QStringLiteral("Código"), FlexGrid::AlignLeftCenter, QStringLiteral("Código"), false);
-        const QString t = QString::fromUtf8(keyTitles[gr]);
-        writeCell(g, 0, 1, t, FlexGrid::AlignLeftCenter, t, false);
-        writeCell(g, 0, 2, QStringLiteral("Ano"), FlexGrid::AlignCenterCenter, QStringLiteral("Ano"), false);
-    }
+    writeCell(g, 0, 0, QStringLiteral("Código"), FlexGrid::AlignLeftCenter, QStringLiteral("Código"), false);
+    const QString t = QString::fromUtf8(keyTitles[gr]);
+    writeCell(g, 0, 1, t, FlexGrid::AlignLeftCenter, t, false);
+    writeCell(g, 0, 2, QStringLiteral("Ano"), FlexGrid::AlignCenterCenter, QStringLiteral("Ano"), false);
     for (int m = 1; m <= 12; ++m)
         for (int k = 0; k < 3; ++k)
-            writeCell(g, 0, 3 * m + k, ModConverte::MonthName(m), totals ? -1 : FlexGrid::AlignLeftCenter,
-                      ModConverte::MonthName(m), false);
+            writeCell(g, 0, 3 * m + k, ModConverte::MonthName(m), FlexGrid::AlignLeftCenter, ModConverte::MonthName(m), false);
     for (int k = 0; k < 3; ++k)
         writeCell(g, 0, 39 + k, QStringLiteral("Total"), FlexGrid::AlignRightTop, QStringLiteral(" Total "), false);
     g->setRows(2);
-    if (totals)
-        for (int c = 0; c < Cols; ++c)
-            g->setColWidth(c, 0);
     // Row 1.
-    if (!totals) {
-        writeCell(g, 1, 0, QString(), FlexGrid::AlignLeftCenter, QStringLiteral("Código"), false);
-        writeCell(g, 1, 1, QString(), FlexGrid::AlignLeftCenter, QStringLiteral("Família/Código de Item"), false);
-        writeCell(g, 1, 2, QString(), FlexGrid::AlignCenterCenter, QStringLiteral("Ano"), false);
-    }
+    writeCell(g, 1, 0, QString(), FlexGrid::AlignLeftCenter, QStringLiteral("Código"), false);
+    writeCell(g, 1, 1, QString(), FlexGrid::AlignLeftCenter, QStringLiteral("Família/Código de Item"), false);
+    writeCell(g, 1, 2, QString(), FlexGrid::AlignCenterCenter, QStringLiteral("Ano"), false);
     const QString sub[3] = {QStringLiteral("Custo"), QStringLiteral("Qtd."), QStringLiteral("Custo Unit.")};
     for (int m = 1; m <= 12; ++m)
         for (int k = 0; k < 3; ++k)
@@ -436,67 +432,71 @@ void frmConKQCaq::writeTitles(FlexGrid *g, bool totals)
 
 void frmConKQCaq::writeHeader()
 {
-    FlexGrid *g = grid();
-    g->setCols(Cols);
-    for (int c = 0; c < Cols; ++c)
-        g->setColWidth(c, 0);
-    writeTitles(g, false);
+    writeTitles(grid());
     rowCounter = 2;
 }
 
-void frmConKQCaq::writeYearRow(FlexGrid *g, const QString &code, const QString &desc, int year, const Year &y, bool bold,
-                               bool fitKeys)
+void frmConKQCaq::addTriplet(services::RowModel &rows, services::RowModel::Kind kind, const QString &code,
+                             const QString &desc, const Pair &p, bool bold)
 {
-    const int row = g == grid() ? addRow() : g->Rows();
-    if (g != grid())
-        g->setRows(row + 1);
+    using services::Cell;
+    using services::CellRow;
+    // The rows of the result grid widen their key columns; the grand total's rows write them only.
+    const bool inGrid = kind != services::RowModel::Kind::GrandTotal;
     const QString blanks = bold ? QStringLiteral("     ") : QString();
     const QString nines = bold ? QStringLiteral("99") : QString();
-    const QString yearText = text(year == 0 ? QStringLiteral("txtAnoOrigem") : QStringLiteral("txtAnoDest"));
-    writeCell(g, row, 0, code, fitKeys ? FlexGrid::AlignLeftCenter : -1, code + blanks, bold);
-    writeCell(g, row, 1, desc, fitKeys ? FlexGrid::AlignLeftCenter : -1, desc + blanks, bold);
-    writeCell(g, row, 2, yearText, fitKeys ? FlexGrid::AlignCenterCenter : -1, yearText + blanks, bold);
-    auto number = [&](int col, const QString &t) {
-        writeCell(g, row, col, t, FlexGrid::AlignRightCenter, bold ? t + nines : t, bold);
+    auto put = [&](CellRow &row, int col, const QString &text, int align, const QString &fit) {
+        Cell &c = row.cells[size_t(col)];
+        c.text = text;
+        c.align = align;
+        c.fit = align >= 0 ? fit : QString();
+        c.bold = bold;
     };
-    for (int m = 1; m <= 12; ++m) {
-        number(3 * m, fmt(y.value[size_t(m)], Money));
-        number(3 * m + 1, fmt(y.qty[size_t(m)], Quantity));
-        number(3 * m + 2, fmt(unitCost(y.value[size_t(m)], y.qty[size_t(m)]), Money));
+    for (int y = 0; y < 2; ++y) {
+        const Year &v = p.y[y];
+        CellRow row(Cols);
+        const QString yearText = text(y == 0 ? QStringLiteral("txtAnoOrigem") : QStringLiteral("txtAnoDest"));
+        const QString c = y == 0 ? code : QString();
+        const QString d = y == 0 ? desc : QString();
+        put(row, 0, c, inGrid ? FlexGrid::AlignLeftCenter : -1, c + blanks);
+        put(row, 1, d, inGrid ? FlexGrid::AlignLeftCenter : -1, d + blanks);
+        put(row, 2, yearText, inGrid ? FlexGrid::AlignCenterCenter : -1, yearText + blanks);
+        auto number = [&](int col, const QString &t) { put(row, col, t, FlexGrid::AlignRightCenter, t + nines); };
+        for (int m = 1; m <= 12; ++m) {
+            number(3 * m, fmt(v.value[size_t(m)], Money));
+            number(3 * m + 1, fmt(v.qty[size_t(m)], Quantity));
+            number(3 * m + 2, fmt(unitCost(v.value[size_t(m)], v.qty[size_t(m)]), Money));
+        }
+        number(39, fmt(v.yearValue, Money));
+        number(40, fmt(v.yearQty, Quantity));
+        number(41, fmt(unitCost(v.yearValue, v.yearQty), Money));
+        services::appendCellRow(rows, kind, std::move(row));
     }
-    number(39, fmt(y.yearValue, Money));
-    number(40, fmt(y.yearQty, Quantity));
-    number(41, fmt(unitCost(y.yearValue, y.yearQty), Money));
-}
-
-void frmConKQCaq::writeVariationRow(FlexGrid *g, const Pair &p, bool bold)
-{
-    const int row = g == grid() ? addRow() : g->Rows();
-    if (g != grid())
-        g->setRows(row + 1);
     // Key variation rows widen nothing; the bold family rows are measured like their year rows.
+    CellRow row(Cols);
     const int align = bold ? FlexGrid::AlignRightCenter : -1;
-    const QString nines = bold ? QStringLiteral("99") : QString();
-    writeCell(g, row, 0, QString(), -1, QString(), bold);
-    writeCell(g, row, 1, QString(), -1, QString(), bold);
-    writeCell(g, row, 2, VarRow, bold ? FlexGrid::AlignCenterCenter : -1, VarRow + QStringLiteral("     "), bold);
+    put(row, 0, QString(), -1, QString());
+    put(row, 1, QString(), -1, QString());
+    put(row, 2, VarRow, bold ? FlexGrid::AlignCenterCenter : -1, VarRow + QStringLiteral("     "));
     const Year &a = p.y[0];
     const Year &b = p.y[1];
+    auto value = [&](int col, const QString &t) { put(row, col, t, align, t + nines); };
     for (int m = 1; m <= 12; ++m) {
         const size_t i = size_t(m);
-        QString t = variation(a.value[i], b.value[i]);
-        writeCell(g, row, 3 * m, t, align, t + nines, bold);
-        t = variation(a.qty[i], b.qty[i]);
-        writeCell(g, row, 3 * m + 1, t, align, t + nines, bold);
-        t = unitVariation(a.value[i], a.qty[i], b.value[i], b.qty[i]);
-        writeCell(g, row, 3 * m + 2, t, align, t + nines, bold);
+        value(3 * m, variation(a.value[i], b.value[i]));
+        value(3 * m + 1, variation(a.qty[i], b.qty[i]));
+        value(3 * m + 2, unitVariation(a.value[i], a.qty[i], b.value[i], b.qty[i]));
     }
-    QString t = variation(a.yearValue, b.yearValue);
-    writeCell(g, row, 39, t, align, t + nines, bold);
-    t = variation(a.yearQty, b.yearQty);
-    writeCell(g, row, 40, t, align, t + nines, bold);
-    t = unitVariation(a.yearValue, a.yearQty, b.yearValue, b.yearQty);
-    writeCell(g, row, 41, t, align, t + nines, bold);
+    value(39, variation(a.yearValue, b.yearValue));
+    value(40, variation(a.yearQty, b.yearQty));
+    value(41, unitVariation(a.yearValue, a.yearQty, b.yearValue, b.yearQty));
+    // The variations of the result grid are shaded like its fixed cells.
+    if (inGrid) {
+        row.background = grid()->BackColorFixed();
+        for (int c = 3; c < Cols; ++c)
+            row.cells[size_t(c)].shaded = true;
+    }
+    services::appendCellRow(rows, kind, std::move(row));
 }
 
 QString frmConKQCaq::description(const QString &code, bool family)
@@ -510,50 +510,11 @@ QString frmConKQCaq::description(const QString &code, bool family)
     return d;
 }
 
-void frmConKQCaq::writeTriplet(const QString &code, const Pair &p, bool family)
+void frmConKQCaq::produceRows(platform::Recordset &rs, services::RowModel &rows)
 {
-    const QString desc = description(code, family || grouping() == ByFamily);
-    FlexGrid *g = grid();
-    writeYearRow(g, code, desc, 0, p.y[0], family, true);
-    writeYearRow(g, QString(), QString(), 1, p.y[1], family, true);
-    writeVariationRow(g, p, family);
-}
-
-void frmConKQCaq::clearTotals()
-{
-    m_key.clear();
-    m_family.clear();
-    m_grand.clear();
-    m_read = false;
-    m_descriptions.clear();
-}
-
-bool frmConKQCaq::fillRows(platform::Recordset &rs)
-{
-    if (rs.eof()) {
-        const int row = addRow();
-        writeCell(grid(), row, 1, QStringLiteral("Sem movimento"), FlexGrid::AlignLeftCenter, QStringLiteral("Sem movimento"),
-                  false);
-        return false;
-    }
-    m_read = true;
-    // The descriptions of the run come from one statement each (families, items in the range).
-    {
-        platform::Recordset d = session().db().openRecordset(
-            QStringLiteral("SELECT ACOMC_COD_COMC, ACOMC_DESCR_COMC FROM GRLACOMC WHERE ACOMC_COD_COMC >= ")
-            + lit(text(QStringLiteral("txtFamiliaInicial"))) + QStringLiteral("AND ACOMC_COD_COMC <= ")
-            + lit(text(QStringLiteral("txtFamiliaFinal"))));
-        for (; !d.eof(); d.moveNext())
-            m_descriptions.insert(QStringLiteral("F|") + d.text(0), d.text(1));
-        if (grouping() != ByFamily) {
-            platform::Recordset i = session().db().openRecordset(
-                QStringLiteral("SELECT AITCD_COD_ITEM, AITCD_DESCRICAO FROM ENGAITCD WHERE AITCD_COD_ITEM >= ")
-                + lit(text(QStringLiteral("txtProdutoInicial"))) + QStringLiteral("AND AITCD_COD_ITEM <= ")
-                + lit(text(QStringLiteral("txtProdutoFinal"))));
-            for (; !i.eof(); i.moveNext())
-                m_descriptions.insert(QStringLiteral("I|") + i.text(0), i.text(1));
-        }
-    }
+    using Kind = services::RowModel::Kind;
+    if (rs.eof())
+        return;
     const bool byFamilyItem = grouping() == ByFamilyItem;
     const int iKey = rs.indexOf(QStringLiteral("xParam"));
     const int iFamily = byFamilyItem ? rs.indexOf(QStringLiteral("xParam1")) : -1;
@@ -562,13 +523,19 @@ bool frmConKQCaq::fillRows(platform::Recordset &rs)
     const int iQty = rs.indexOf(QStringLiteral("QUANTIDADE"));
     const QString years[2] = {text(QStringLiteral("txtAnoOrigem")), text(QStringLiteral("txtAnoDest"))};
 
-    auto keyDone = [this](const QString &key) {
-        writeTriplet(key, m_key, false);
+    Pair keySums, familySums, grand;
+    // A key's rows, then its year totals into the grand total (its months went there as read).
+    auto keyDone = [&](const QString &key) {
+        addTriplet(rows, Kind::Detail, key, description(key, grouping() == ByFamily), keySums, false);
         for (int y = 0; y < 2; ++y) {
-            m_grand.y[y].yearValue += m_key.y[y].yearValue;
-            m_grand.y[y].yearQty += m_key.y[y].yearQty;
+            grand.y[y].yearValue += keySums.y[y].yearValue;
+            grand.y[y].yearQty += keySums.y[y].yearQty;
         }
-        m_key.clear();
+        keySums.clear();
+    };
+    auto familyDone = [&](const QString &family) {
+        addTriplet(rows, Kind::Subtotal, family, description(family, true), familySums, true);
+        familySums.clear();
     };
     QString curKey = rs.text(iKey);
     QString curFamily = iFamily >= 0 ? rs.text(iFamily) : QString();
@@ -580,8 +547,7 @@ bool frmConKQCaq::fillRows(platform::Recordset &rs)
             keyDone(curKey);
             curKey = key;
             if (familyChanged) {
-                writeTriplet(curFamily, m_family, true);
-                m_family.clear();
+                familyDone(curFamily);
                 curFamily = family;
             }
         }
@@ -593,57 +559,31 @@ bool frmConKQCaq::fillRows(platform::Recordset &rs)
             if (period.left(4) != years[y] || month < 1 || month > 12)
                 continue;
             const size_t m = size_t(month);
-            m_key.y[y].value[m] = value;
-            m_key.y[y].qty[m] = qty;
-            m_key.y[y].yearValue += value;
-            m_key.y[y].yearQty += qty;
-            m_grand.y[y].value[m] += value;
-            m_grand.y[y].qty[m] += qty;
+            keySums.y[y].value[m] = value;
+            keySums.y[y].qty[m] = qty;
+            keySums.y[y].yearValue += value;
+            keySums.y[y].yearQty += qty;
+            grand.y[y].value[m] += value;
+            grand.y[y].qty[m] += qty;
             if (byFamilyItem) {
-                m_family.y[y].value[m] += value;
-                m_family.y[y].qty[m] += qty;
-                m_family.y[y].yearValue += value;
-                m_family.y[y].yearQty += qty;
+                familySums.y[y].value[m] += value;
+                familySums.y[y].qty[m] += qty;
+                familySums.y[y].yearValue += value;
+                familySums.y[y].yearQty += qty;
             }
             break;
         }
         rs.moveNext();
     }
     keyDone(curKey);
-    if (byFamilyItem) {
-        writeTriplet(curFamily, m_family, true);
-        m_family.clear();
-    }
-    return true;
+    if (byFamilyItem)
+        familyDone(curFamily);
+    addTriplet(rows, Kind::GrandTotal, QString(), QStringLiteral("Total Geral"), grand, false);
 }
 
-void frmConKQCaq::writeTotals()
+void frmConKQCaq::finishGridExtra()
 {
-    FlexGrid *g = grid();
-    FlexGrid *t = totalsGrid();
-    if (m_read) {
-        t->setMergeCells(FlexGrid::MergeNever);
-        t->setFixedRows(0);
-        t->setFixedCols(0);
-        t->setRows(1);
-        t->setCols(Cols);
-        t->Clear();
-        for (int c = 0; c < Cols; ++c)
-            t->setColWidth(c, 0);
-        writeTitles(t, true);
-        writeYearRow(t, QString(), QStringLiteral("Total Geral"), 0, m_grand.y[0], false, false);
-        writeYearRow(t, QString(), QString(), 1, m_grand.y[1], false, false);
-        writeVariationRow(t, m_grand, false);
-        for (int c = 0; c < Cols; ++c) {
-            const int w = std::max(g->ColWidth(c), t->ColWidth(c));
-            g->setColWidth(c, w);
-            t->setColWidth(c, w);
-        }
-    }
-    if (g->Rows() <= 2)
-        return;
-    const QColor shade = g->BackColorFixed();
-    for (FlexGrid *x : {g, t}) {
+    for (FlexGrid *x : {grid(), totalsGrid()}) {
         if (x->Cols() < Cols)
             continue;
         x->setMergeCells(FlexGrid::MergeRestrictAll);
@@ -660,17 +600,6 @@ void frmConKQCaq::writeTotals()
             x->setCol(3);
         }
     }
-    for (int r = 2; r < g->Rows(); ++r) {
-        if (g->TextMatrix(r, 2) != VarRow)
-            continue;
-        for (int c = 3; c < Cols; ++c) {
-            g->setRow(r);
-            g->setCol(c);
-            g->setCellBackColor(shade);
-        }
-    }
-    g->setRow(2);
-    g->setCol(3);
 }
 
 services::Report *frmConKQCaq::report()

@@ -31,10 +31,6 @@ public:
     explicit frmConKQCaq(QWidget *parent = nullptr);
     ~frmConKQCaq() override;
 
-    // frmConKQCaq_ValidateParams: the checks before the query, in their order.
-    bool checkParams();
-    // The query action's checks followed by the probe for receipts.
-    bool validateParams() override;
     QString probeSql() const;
     QString mainSql() const;
 
@@ -50,11 +46,12 @@ public:
 
 protected:
     QString querySql() override { return mainSql(); }
+    bool windowChecks() override;
+    // The probe for receipts and the descriptions of the run.
+    bool sideQueries() override;
     void writeHeader() override;
-    bool fillRows(platform::Recordset &rs) override;
-    void finishGridExtra() override {}
-    void clearTotals() override;
-    void writeTotals() override;
+    void produceRows(platform::Recordset &rs, services::RowModel &rows) override;
+    void finishGridExtra() override;
     bool optionChanged(const QString &group, int index) override;
     services::Report *report() override;
 
@@ -79,15 +76,12 @@ private:
     QString description(const QString &code, bool family);
     void writeCell(platform::FlexGrid *g, int row, int col, const QString &text, int align, const QString &sample,
                    bool bold);
-    void writeYearRow(platform::FlexGrid *g, const QString &code, const QString &desc, int year, const Year &y,
-                      bool bold, bool fitKeys);
-    void writeVariationRow(platform::FlexGrid *g, const Pair &p, bool bold);
-    void writeTriplet(const QString &code, const Pair &p, bool family);
-    void writeTitles(platform::FlexGrid *g, bool totals);
+    // The rows of one key (or of the grand total): a row for each year and the variations.
+    void addTriplet(services::RowModel &rows, services::RowModel::Kind kind, const QString &code, const QString &desc,
+                    const Pair &p, bool bold);
+    void writeTitles(platform::FlexGrid *g);
 
     std::array<QString, 3> m_currency;
-    Pair m_key, m_family, m_grand;
-    bool m_read = false;
     QHash<QString, QString> m_descriptions;
     std::unique_ptr<frmConKQCaqReport> m_report;
 };

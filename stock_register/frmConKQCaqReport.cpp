@@ -1,54 +1,17 @@
 #include "stock_register/frmConKQCaqReport.h"
 
 #include "platform/FlexGrid.h"
-#include "platform/Workstation.h"
 #include "stock_register/frmConKQCaq.h"
 
 namespace stock_register {
 
 using services::ReportPage;
-namespace ws = platform::workstation;
 
 namespace {
-
-// A cell right-aligned in a field of 14 that always keeps a blank in front, so that two fields
-// never run into each other. A number too wide for 13 columns drops its thousands separators;
-// one still too wide is shown as asterisks rather than cut into another number.
-QString field14(const QString &text)
-{
-    constexpr int Width = 14;
-    QString t = text.trimmed();
-    if (t.size() >= Width) {
-        bool number = !t.isEmpty();
-        for (const QChar c : t)
-            if (!c.isDigit() && c != QChar(ws::ThousandsSeparator) && c != QChar(ws::DecimalMark)
-                && c != QLatin1Char('-') && c != QLatin1Char('%'))
-                number = false;
-        if (number) {
-            t.remove(QChar(ws::ThousandsSeparator));
-            if (t.size() >= Width)
-                t = QString(Width - 1, QLatin1Char('*'));
-        } else {
-            t = t.left(Width - 1);
-        }
-    }
-    return ReportPage::rightIn(t, Width);
-}
 
 QString upperTrim(const QString &text)
 {
     return text.trimmed().toUpper();
-}
-
-bool cellBold(platform::FlexGrid &g, int row, int col)
-{
-    const int r = g.Row(), c = g.Col();
-    g.setRow(row);
-    g.setCol(col);
-    const bool bold = g.CellFontBold();
-    g.setRow(r);
-    g.setCol(c);
-    return bold;
 }
 
 } // namespace
@@ -75,9 +38,9 @@ int frmConKQCaqReport::pageHeader(ReportPage &page)
     page.endLine();
     page.endLine();
     if (m_window->yearOnly()) {
-        page.lineAt(1, ReportPage::padCut(upperTrim(g.TextMatrix(0, 1)), 99) + field14(upperTrim(g.TextMatrix(0, 41)))
-                           + field14(upperTrim(g.TextMatrix(1, 39))) + field14(upperTrim(g.TextMatrix(1, 40)))
-                           + field14(upperTrim(g.TextMatrix(1, 41))));
+        page.lineAt(1, ReportPage::padCut(upperTrim(g.TextMatrix(0, 1)), 99) + ReportPage::field14(upperTrim(g.TextMatrix(0, 41)))
+                           + ReportPage::field14(upperTrim(g.TextMatrix(1, 39))) + ReportPage::field14(upperTrim(g.TextMatrix(1, 40)))
+                           + ReportPage::field14(upperTrim(g.TextMatrix(1, 41))));
         page.rule();
         return 7;
     }
@@ -93,26 +56,22 @@ int frmConKQCaqReport::pageHeader(ReportPage &page)
     }
     text = indent;
     for (int col = 3; col < g.Cols() && text.size() <= 154; ++col)
-        text += field14(upperTrim(g.TextMatrix(1, col)));
+        text += ReportPage::field14(upperTrim(g.TextMatrix(1, col)));
     page.lineAt(1, text);
     page.rule();
     return 12;
 }
 
-int frmConKQCaqReport::rowCount() const
-{
-    return std::max(0, m_window->grid()->Rows() - 2);
-}
+frmConKQCaqReport::frmConKQCaqReport(frmConKQCaq *window) : RowsReport(*window), m_window(window) {}
 
-void frmConKQCaqReport::printLines(ReportPage &page, const platform::FlexGrid &cells, int row, bool totals)
+void frmConKQCaqReport::printLines(ReportPage &page, const services::RowModel::Row &row, bool totals)
 {
     const platform::FlexGrid &g = *m_window->grid();   // its widths tell the columns shown
-    const QString c0 = cells.TextMatrix(row, 0);
-    const QString c1 = cells.TextMatrix(row, 1);
-    const QString c2 = cells.TextMatrix(row, 2);
+    const QString c0 = row.cell(0);
+    const QString c1 = row.cell(1);
+    const QString c2 = row.cell(2);
     const bool keyed = totals ? !c1.trimmed().isEmpty() : !(c0.trimmed().isEmpty() && c1.trimmed().isEmpty());
-    const QString yearFields = field14(cells.TextMatrix(row, 39)) + field14(cells.TextMatrix(row, 40))
-        + field14(cells.TextMatrix(row, 41));
+    const QString yearFields = ReportPage::field14(row.cell(39)) + ReportPage::field14(row.cell(40)) + ReportPage::field14(row.cell(41));
     if (m_window->yearOnly()) {
         QString key;
         if (keyed && totals)
@@ -140,7 +99,7 @@ void frmConKQCaqReport::printLines(ReportPage &page, const platform::FlexGrid &c
     for (int col = 3; col <= 38; ++col) {
         if (g.ColWidth(col) < 1)
             continue;
-        text += field14(cells.TextMatrix(row, col));
+        text += ReportPage::field14(row.cell(col));
         if (text.size() > 154) {
             page.lineAt(1, text);
             page.lineCounter += 1;
@@ -151,7 +110,7 @@ void frmConKQCaqReport::printLines(ReportPage &page, const platform::FlexGrid &c
     for (int col = 39; col <= 41; ++col) {
         if (g.ColWidth(col) < 1)
             continue;
-        text += field14(cells.TextMatrix(row, col));
+        text += ReportPage::field14(row.cell(col));
         if (text.size() >= ReportPage::Columns)
             page.lineAt(1, text);
     }
@@ -160,17 +119,16 @@ void frmConKQCaqReport::printLines(ReportPage &page, const platform::FlexGrid &c
 
 void frmConKQCaqReport::printRow(ReportPage &page, int index)
 {
-    platform::FlexGrid &g = *m_window->grid();
-    const int row = index + 2;
-    if (g.TextMatrix(row, 2).trimmed().isEmpty())
+    const services::RowModel::Row &row = printedRow(index);
+    if (row.cell(2).trimmed().isEmpty())
         return;
     page.ensureRoom(m_window->yearOnly() ? 3 : 6);
-    const bool keyed = !(g.TextMatrix(row, 0).trimmed().isEmpty() && g.TextMatrix(row, 1).trimmed().isEmpty());
-    const bool bold = cellBold(g, row, 0);
+    const bool keyed = !(row.cell(0).trimmed().isEmpty() && row.cell(1).trimmed().isEmpty());
+    const bool bold = row.bold || (!row.looks.empty() && row.looks.front().bold);
     // A row without key keeps the face in use when it is bold itself (normal after a page header).
     if (keyed || !bold)
         page.surface().setBold(bold);
-    printLines(page, g, row, false);
+    printLines(page, row, false);
 }
 
 void frmConKQCaqReport::printClosing(ReportPage &page)
@@ -180,13 +138,12 @@ void frmConKQCaqReport::printClosing(ReportPage &page)
         page.endLine();
         page.lineCounter += 1;
     }
-    const platform::FlexGrid &t = *m_window->totalsGrid();
-    for (int row = 2; row < t.Rows(); ++row) {
-        if (t.TextMatrix(row, 2).trimmed().isEmpty())
+    for (const services::RowModel::Row *row : grandTotals()) {
+        if (row->cell(2).trimmed().isEmpty())
             continue;
         page.ensureRoom(m_window->yearOnly() ? 3 : 6);
         page.surface().setBold(true);
-        printLines(page, t, row, true);
+        printLines(page, *row, true);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/ReportPage.h"
+#include "services/RowsReport.h"
 
 namespace platform { class FlexGrid; }
 
@@ -12,18 +12,17 @@ class frmConKQCaq;
 // the three year totals), on a key line, four month lines and a year line under "Mensal";
 // numbers in fields of 14 columns. The family rows of the item-within-family grouping print
 // bold; the grand totals close the report in bold.
-class frmConKQCaqReport : public services::Report
+class frmConKQCaqReport : public services::RowsReport
 {
 public:
-    explicit frmConKQCaqReport(frmConKQCaq *window) : m_window(window) {}
+    explicit frmConKQCaqReport(frmConKQCaq *window);
 
     int pageHeader(services::ReportPage &page) override;   // frmConKQCaq_PrintPageHeader: 7 or 12
-    int rowCount() const override;
     void printRow(services::ReportPage &page, int index) override;
     void printClosing(services::ReportPage &page) override;
 
 private:
-    void printLines(services::ReportPage &page, const platform::FlexGrid &cells, int row, bool totals);
+    void printLines(services::ReportPage &page, const services::RowModel::Row &row, bool totals);
 
     frmConKQCaq *m_window;
 };

@@ -91,6 +91,7 @@ frmConKQCtr::frmConKQCtr(QWidget *parent) : QueryWindow([] {
     o.totalsTitlesFrom = 9;
     o.titleRows = 2;
     o.exportMinimum = 3;
+    o.exportGroupedTitles = true;
     o.printValidates = true;
     o.refreshCheck = true;
     o.fallbackToFim = true;

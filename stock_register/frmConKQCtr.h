@@ -2,7 +2,6 @@
 
 #include "platform/Currency.h"
 #include "services/QueryWindow.h"
-#include "services/ResultRows.h"
 #include "services/WindowDescription.h"
 
 #include <QHash>

@@ -79,18 +79,7 @@ int frmConKQCtrReport::pageHeader(ReportPage &page)
     return 11;
 }
 
-int frmConKQCtrReport::rowCount() const
-{
-    m_rows = m_window->rowsInGridOrder();
-    m_totals.clear();
-    std::erase_if(m_rows, [this](const services::RowModel::Row *r) {
-        if (r->kind != services::RowModel::Kind::GrandTotal)
-            return false;
-        m_totals.push_back(r);
-        return true;
-    });
-    return int(m_rows.size());
-}
+frmConKQCtrReport::frmConKQCtrReport(frmConKQCtr *window) : RowsReport(*window), m_window(window) {}
 
 void frmConKQCtrReport::valueLines(ReportPage &page, const services::RowModel::Row &row)
 {
@@ -133,7 +122,7 @@ void frmConKQCtrReport::valueLines(ReportPage &page, const services::RowModel::R
 
 void frmConKQCtrReport::printRow(ReportPage &page, int index)
 {
-    const services::RowModel::Row &r = *m_rows[size_t(index)];
+    const services::RowModel::Row &r = printedRow(index);
     page.ensureRoom(2);
     if (r.kind == services::RowModel::Kind::Heading) {
         if (m_headingMark) {
@@ -172,7 +161,7 @@ void frmConKQCtrReport::printRow(ReportPage &page, int index)
 
 void frmConKQCtrReport::printClosing(ReportPage &page)
 {
-    for (const services::RowModel::Row *r : m_totals) {
+    for (const services::RowModel::Row *r : grandTotals()) {
         page.ensureRoom(2);
         page.endLine();
         page.at(1, QStringLiteral("            TOTAL GERAL"));

@@ -1,6 +1,5 @@
 #include "transactions/TransactionReport.h"
 
-#include "platform/FlexGrid.h"
 #include "transactions/frmMovKQCtr.h"
 
 #include <QLabel>
@@ -12,6 +11,8 @@ using services::ReportPage;
 namespace {
 QString trimmed(const QLabel *l) { return l->text().trimmed(); }
 }
+
+TransactionReport::TransactionReport(frmMovKQCtr &list) : RowsReport(list), m_list(list) {}
 
 int TransactionReport::pageHeader(ReportPage &page)
 {
@@ -53,27 +54,21 @@ void TransactionReport::balanceLine(ReportPage &page, const QString &caption, bo
     page.lineAt(139, ReportPage::rightIn(trimmed(labels[3]), 17));
 }
 
-int TransactionReport::rowCount() const
-{
-    return m_list.grid()->Rows() - 1;
-}
-
 void TransactionReport::printRow(ReportPage &page, int index)
 {
     page.ensureRoom(1);
-    const platform::FlexGrid *g = m_list.grid();
-    const int r = index + 1;
-    page.at(1, g->TextMatrix(r, 0));
-    page.at(12, g->TextMatrix(r, 1));
-    page.at(26, g->TextMatrix(r, 2));
-    page.at(32, g->TextMatrix(r, 3));
-    page.at(43, g->TextMatrix(r, 4));
-    page.at(55, g->TextMatrix(r, 5));
-    page.at(71, g->TextMatrix(r, 6));
-    page.at(87, ReportPage::rightIn(g->TextMatrix(r, 7), 15));
-    page.at(103, ReportPage::rightIn(g->TextMatrix(r, 8), 17));
-    page.at(121, ReportPage::rightIn(g->TextMatrix(r, 9), 17));
-    page.lineAt(139, ReportPage::rightIn(g->TextMatrix(r, 10), 17));
+    const services::RowModel::Row &r = printedRow(index);
+    page.at(1, r.cell(0));
+    page.at(12, r.cell(1));
+    page.at(26, r.cell(2));
+    page.at(32, r.cell(3));
+    page.at(43, r.cell(4));
+    page.at(55, r.cell(5));
+    page.at(71, r.cell(6));
+    page.at(87, ReportPage::rightIn(r.cell(7), 15));
+    page.at(103, ReportPage::rightIn(r.cell(8), 17));
+    page.at(121, ReportPage::rightIn(r.cell(9), 17));
+    page.lineAt(139, ReportPage::rightIn(r.cell(10), 17));
     page.lineCounter += 1;
 }
 

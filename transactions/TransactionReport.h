@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/ReportPage.h"
+#include "services/RowsReport.h"
 
 namespace transactions {
 
@@ -8,12 +8,11 @@ class frmMovKQCtr;
 
 // "ATUALIZA VALOR DAS TRANSAÇÕES": the transaction list as it stands on screen, with the item and
 // start date, the opening balance on the first page and the closing balance at the end.
-class TransactionReport : public services::Report
+class TransactionReport : public services::RowsReport
 {
 public:
-    explicit TransactionReport(frmMovKQCtr &list) : m_list(list) {}
+    explicit TransactionReport(frmMovKQCtr &list);
     int pageHeader(services::ReportPage &page) override;
-    int rowCount() const override;
     void printRow(services::ReportPage &page, int index) override;
     void printClosing(services::ReportPage &page) override;
 

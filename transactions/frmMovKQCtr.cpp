@@ -7,8 +7,8 @@
 #include "services/MainFrame.h"
 #include "services/ChildWindow.h"
 #include "services/ErrorReport.h"
-#include "services/GridFill.h"
 #include "services/ModKQ.h"
+#include "services/RowModel.h"
 #include "services/Session.h"
 #include "services/WindowDescription.h"
 #include "services/modCode.h"
@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace transactions {
 
@@ -136,7 +135,6 @@ frmMovKQCtr::frmMovKQCtr(QWidget *parent) : QueryWindow(listOptions(), parent)
     addField(date).label->setObjectName(QStringLiteral("lblDataOrc"));
 
     // Item descriptions and the balances around the grid.
-    auto *outer = static_cast<QVBoxLayout *>(layout());
     auto *top = new QWidget(this);
     auto *tl = new QGridLayout(top);
     tl->setContentsMargins(0, 0, 0, 0);
@@ -161,7 +159,7 @@ frmMovKQCtr::frmMovKQCtr(QWidget *parent) : QueryWindow(listOptions(), parent)
         openingLabels[i] = boxLabel(top, QStringLiteral("lblTotal") + suffix[i] + QLatin1Char('I'), true);
         tl->addWidget(openingLabels[i], 3, 3 + i);
     }
-    outer->insertWidget(1, top);
+    addAboveGrid(top);
     auto *bottom = new QWidget(this);
     auto *bl = new QGridLayout(bottom);
     bl->setContentsMargins(0, 0, 0, 0);
@@ -171,7 +169,7 @@ frmMovKQCtr::frmMovKQCtr(QWidget *parent) : QueryWindow(listOptions(), parent)
         closingLabels[i] = boxLabel(bottom, QStringLiteral("lblTotal") + suffix[i], true);
         bl->addWidget(closingLabels[i], 0, 1 + i);
     }
-    outer->insertWidget(3, bottom);
+    addBelowGrid(bottom);
 
     std::vector<Column> cols;
     for (const char *t : {"Data", "Hora", "Documento", "Número", "Localização", "Lote", "Aplicação"})
@@ -181,6 +179,12 @@ frmMovKQCtr::frmMovKQCtr(QWidget *parent) : QueryWindow(listOptions(), parent)
         cols.push_back(Column {QStringLiteral("Valor em ") + m_currencyNames[i], true, false, {}, {}});
     for (int i = 11; i <= 18; ++i)
         cols.push_back(Column {QString(), i >= 15, true, {}, {}});
+    // Every title sorts: date and time by their keys (date and time, time and date), the texts by
+    // themselves, the numbers by their plain keys.
+    for (int c = 0; c <= 10; ++c) {
+        cols[size_t(c)].sort = c >= 7 ? Sort::Numeric : Sort::Text;
+        cols[size_t(c)].keyColumn = c <= 1 ? 11 + c : c >= 7 ? c + 8 : -1;
+    }
     setColumns(cols);
 
     cmdIncluir = addOwnButton(QStringLiteral("cmdIncluir"), QStringLiteral("&Incluir"));
@@ -320,20 +324,25 @@ void frmMovKQCtr::clearTotals()
     m_period = {};
 }
 
-QString frmMovKQCtr::querySql()
+bool frmMovKQCtr::sideQueries()
 {
-    const QString company = services::session().CurrentCompany;
     const QString item = text(QStringLiteral("txtCódigoItem"));
     const QString start = dateFieldToColumn(text(QStringLiteral("txtDataOrc")));
     // The opening balance: one grouped statement.
-    auto rs = services::session().db().openRecordset(openingBalanceSql(company, defaultUnit, item, start));
+    auto rs = services::session().db().openRecordset(
+        openingBalanceSql(services::session().CurrentCompany, defaultUnit, item, start));
     if (!rs.eof() && !rs.value(0).isNull()) {
         m_opening[0] = readNumber(rs.value(0), 3);
         for (int i = 1; i < 4; ++i)
             m_opening[i] = readNumber(rs.value(i), 2);
     }
-    rs.close();
-    return rowsSql(company, defaultUnit, item, start);
+    return true;
+}
+
+QString frmMovKQCtr::querySql()
+{
+    return rowsSql(services::session().CurrentCompany, defaultUnit, text(QStringLiteral("txtCódigoItem")),
+                   dateFieldToColumn(text(QStringLiteral("txtDataOrc"))));
 }
 
 void frmMovKQCtr::widenValueColumns()
@@ -343,23 +352,12 @@ void frmMovKQCtr::widenValueColumns()
             grid()->setColWidth(c, 1620);
 }
 
-bool frmMovKQCtr::fillRows(platform::Recordset &rs)
+void frmMovKQCtr::produceRows(platform::Recordset &rs, services::RowModel &rows)
 {
-    FlexGrid *g = grid();
-    if (rs.eof()) {
-        addRow();
-        return false;
-    }
-    services::CellFitter fitter(g, font());
-    const int dateW = fitter.widthOf(QStringLiteral("99/99/9999"));
-    const int timeW = fitter.widthOf(QStringLiteral("99:99:99.9999"));
-    if (g->ColWidth(0) < dateW)
-        g->setColWidth(0, dateW);
-    if (g->ColWidth(1) < timeW)
-        g->setColWidth(1, timeW);
+    if (rs.eof())
+        return;
     try {
         while (!rs.eof()) {
-            const int r = addRow();
             const QString date = rs.text(0);
             const QString time = rs.text(1);
             const QString sign = rs.text(7);
@@ -367,28 +365,21 @@ bool frmMovKQCtr::fillRows(platform::Recordset &rs)
             Currency v[3];
             for (int i = 0; i < CostValueCount; ++i)
                 v[i % CostCurrencyCount] += readNumber(rs.value(9 + i), 2);
-            fitAndWrite(r, 0, FlexGrid::AlignLeftCenter, dmy(date));
-            fitAndWrite(r, 1, FlexGrid::AlignLeftCenter,
-                        time.mid(0, 2) + QLatin1Char(':') + time.mid(2, 2) + QLatin1Char(':') + time.mid(4, 2)
-                            + QLatin1Char('.') + time.mid(6, 4));
+            services::RowModel::Row &row = rows.detail();
+            row.set(0, dmy(date)).setFit(0, QStringLiteral("99/99/9999")).setKey(0, date + time);
+            row.set(1, time.mid(0, 2) + QLatin1Char(':') + time.mid(2, 2) + QLatin1Char(':') + time.mid(4, 2)
+                           + QLatin1Char('.') + time.mid(6, 4))
+                .setFit(1, QStringLiteral("99:99:99.9999"))
+                .setKey(1, time + date);
             for (int c = 2; c <= 6; ++c) {
                 const QString t = rs.text(c);
-                QString trimmed = t;
-                while (trimmed.endsWith(QLatin1Char(' ')))
-                    trimmed.chop(1);
-                fitter.fit(r, c, FlexGrid::AlignLeftCenter, trimmed);
-                g->setTextMatrix(r, c, t);
+                row.set(c, t).setFit(c, services::trimRight(t));
             }
-            fitAndWrite(r, 7, FlexGrid::AlignRightCenter, ws::format(qty, Qty));
+            row.set(7, ws::format(qty, Qty)).setKey(7, ws::format(qty, QStringLiteral("#######0.000")));
             for (int m = 0; m < 3; ++m)
-                fitAndWrite(r, 8 + m, FlexGrid::AlignRightCenter, ws::format(v[m], Money));
-            g->setTextMatrix(r, 11, date + time);
-            g->setTextMatrix(r, 12, time + date);
-            g->setTextMatrix(r, 13, date);
-            g->setTextMatrix(r, 14, time);
-            g->setTextMatrix(r, 15, ws::format(qty, QStringLiteral("#######0.000")));
-            for (int m = 0; m < 3; ++m)
-                g->setTextMatrix(r, 16 + m, ws::format(v[m], QStringLiteral("#######0.00")));
+                row.set(8 + m, ws::format(v[m], Money)).setKey(8 + m, ws::format(v[m], QStringLiteral("#######0.00")));
+            // The key of the row for its editor.
+            row.set(13, date).set(14, time);
             if (isCounted(sign)) {
                 m_period[0] += qty;
                 for (int m = 0; m < 3; ++m)
@@ -397,13 +388,15 @@ bool frmMovKQCtr::fillRows(platform::Recordset &rs)
             rs.moveNext();
         }
     } catch (const DbError &e) {
-        if (e.number() == DbError::OutOfMemory)
+        if (e.number() == DbError::OutOfMemory) {
+            flushRows();
             widenValueColumns();
+        }
         throw;
     }
-    if (g->Rows() > 1)
-        widenValueColumns();
-    return true;
+    // The value columns keep a minimum width (before the filler column takes the slack).
+    flushRows();
+    widenValueColumns();
 }
 
 void frmMovKQCtr::writeTotals()
@@ -413,26 +406,6 @@ void frmMovKQCtr::writeTotals()
         openingLabels[i]->setText(ws::format(m_opening[i], pattern));
         closingLabels[i]->setText(ws::format(m_opening[i] + m_period[i], pattern));
     }
-}
-
-bool frmMovKQCtr::sortRule(int col, int *key, bool *numeric)
-{
-    if (col == 0 || col == 1) {
-        *key = 11 + col;
-        *numeric = false;
-        return true;
-    }
-    if (col >= 2 && col <= 6) {
-        *key = col;
-        *numeric = false;
-        return true;
-    }
-    if (col >= 7 && col <= 10) {
-        *key = col + 8;
-        *numeric = true;
-        return true;
-    }
-    return false;
 }
 
 void frmMovKQCtr::clearExtra()
@@ -485,9 +458,9 @@ void frmMovKQCtr::openInsertEditor()
 void frmMovKQCtr::openAlterEditor()
 {
     FlexGrid *g = grid();
-    if (g->Row() < 1 || g->MouseRow() == 0 || g->TextMatrix(g->Row(), 0).trimmed().isEmpty())
+    const services::RowModel::Row *row = g->MouseRow() == 0 ? nullptr : rowAt(g->Row());
+    if (!row || row->cell(0).trimmed().isEmpty())
         return;
-    const int r = g->Row();
     g->setEnabled(false);
     g->setVisible(false);
     setEnabled(false);
@@ -499,13 +472,13 @@ void frmMovKQCtr::openAlterEditor()
     e->lblDescricao->setText(lblDescricao->text());
     e->lblDescProcedencia->setText(lblDescProcedencia->text());
     e->lblDescUnidMedida->setText(lblDescUnidMedida->text());
-    e->txtDocumento->setText(g->TextMatrix(r, 2));
-    e->txtNumero->setText(g->TextMatrix(r, 3));
-    e->txtLocalizacao->setText(g->TextMatrix(r, 4));
-    e->txtLote->setText(g->TextMatrix(r, 5));
-    e->txtDataOrc->setDigits(dateColumnToField(g->TextMatrix(r, 13)));
-    e->txtHora->setText(g->TextMatrix(r, 14));
-    e->txtAplicacao->setText(g->TextMatrix(r, 6));
+    e->txtDocumento->setText(row->cell(2));
+    e->txtNumero->setText(row->cell(3));
+    e->txtLocalizacao->setText(row->cell(4));
+    e->txtLote->setText(row->cell(5));
+    e->txtDataOrc->setDigits(dateColumnToField(row->cell(13)));
+    e->txtHora->setText(row->cell(14));
+    e->txtAplicacao->setText(row->cell(6));
     e->PChave->setText(QStringLiteral("Carrega"));
     placeEditor(e);
     g->setEnabled(true);

@@ -50,10 +50,11 @@ public:
 
 protected:
     QString querySql() override;
-    bool fillRows(platform::Recordset &rs) override;
+    // The opening balance.
+    bool sideQueries() override;
+    void produceRows(platform::Recordset &rs, services::RowModel &rows) override;
     void clearTotals() override;
     void writeTotals() override;
-    bool sortRule(int clickedCol, int *keyCol, bool *numeric) override;
     void clearExtra() override;
     services::Report *report() override;
 

@@ -343,7 +343,7 @@ private slots:
         QVERIFY(win.isEnabled());
     }
 
-    void groupedTitlesByWindowName()
+    void groupedTitlesWhenAsked()
     {
         kqtest::ScriptedPrompter prompts;
         kqtest::TestMainFrame frame;
@@ -351,6 +351,7 @@ private slots:
         ResultWindow win(QStringLiteral("frmConKQCtr"));
         fillRegister(*win.grid);
         services::GridExportWindow w(&win);
+        w.setGroupedTitles(true);
         w.setAttribute(Qt::WA_DeleteOnClose, false);
         const QString file = dir.filePath(QStringLiteral("reg.txt"));
         prompts.fileNames << file;

@@ -207,6 +207,27 @@ private slots:
         QCOMPARE(printer->line(0, 6), QStringLiteral("abc"));
     }
 
+    // A number field of 14 always keeps a blank in front: a number too wide loses its thousands
+    // separators and, still too wide, shows as asterisks; a text too wide is cut.
+    void numberField_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("fits") << "1.234,56" << "      1.234,56";
+        QTest::newRow("trimmed") << "  (12,50) " << "       (12,50)";
+        QTest::newRow("13 wide") << "12.345.678,90" << " 12.345.678,90";
+        QTest::newRow("separators dropped") << "123.456.789,01" << "  123456789,01";
+        QTest::newRow("negative") << "-12.345.678,90" << "  -12345678,90";
+        QTest::newRow("asterisks") << "12345678901234,56" << " *************";
+        QTest::newRow("text cut") << "Custo Unitário Médio" << " Custo Unitári";
+    }
+    void numberField()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QCOMPARE(ReportPage::field14(text), field);
+    }
+
     void narrowPageStaysCentred()
     {
         platform::setPrinter(nullptr);

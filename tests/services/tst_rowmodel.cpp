@@ -1,12 +1,19 @@
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
+#include "platform/RecordingPrintSurface.h"
+#include "services/GridExport.h"
+#include "services/RowsReport.h"
 #include "services/QueryWindow.h"
 #include "services/Session.h"
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
 
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using platform::FlexGrid;
@@ -83,6 +90,34 @@ protected:
         if (groups && !family.isEmpty())
             rows.subtotal({QStringLiteral("Total ") + family, QString::number(sum)});
         rows.grandTotal({QStringLiteral("Total Geral"), QString::number(total)});
+    }
+};
+
+// A report of the rows: each row's kind and first two cells, the grand total at the close.
+class KindsReport : public services::RowsReport
+{
+public:
+    using RowsReport::RowsReport;
+    int pageHeader(services::ReportPage &page) override
+    {
+        page.beginHeader(QStringLiteral("Teste"), QStringLiteral("TESTE"));
+        page.rule();
+        return 4;
+    }
+    void printRow(services::ReportPage &page, int index) override
+    {
+        static const char kinds[] = "DHST";
+        const RowModel::Row &r = printedRow(index);
+        page.ensureRoom(1);
+        page.lineAt(1, QString(QLatin1Char(kinds[int(r.kind)])) + QLatin1Char(' ') + r.cell(0) + QLatin1Char(' ') + r.cell(1));
+        page.lineCounter += 1;
+    }
+    void printClosing(services::ReportPage &page) override
+    {
+        for (const RowModel::Row *r : grandTotals()) {
+            page.ensureRoom(1);
+            page.lineAt(1, QStringLiteral("T ") + r->cell(0) + QLatin1Char(' ') + r->cell(1));
+        }
     }
 };
 
@@ -174,6 +209,59 @@ private slots:
         QCOMPARE(f.modelOrder(), QStringList({QStringLiteral("A"), QStringLiteral("A1"), QStringLiteral("A2"),
                                               QStringLiteral("Total A"), QStringLiteral("B"), QStringLiteral("B1"),
                                               QStringLiteral("Total B"), QStringLiteral("Total Geral")}));
+    }
+
+    // The report and the export read the rows, in the grid's order, with their kinds: a cell
+    // changed in the grid alone shows in neither.
+    void reportAndExportReadTheRows_data()
+    {
+        QTest::addColumn<bool>("groups");
+        QTest::addColumn<QStringList>("printed");
+        QTest::addColumn<QStringList>("exported");
+        QTest::newRow("headings and subtotals")
+            << true << QStringList{"H A", "D A1 5", "D A2 30", "S Total A 35", "H B", "D B1 12", "S Total B 12", "T Total Geral 47"}
+            << QStringList{"Item;Qtd.;", "A;;", "A1;5;", "A2;30;", "Total A;35;", "B;;", "B1;12;", "Total B;12;"};
+        QTest::newRow("sorted by the key")
+            << false << QStringList{"D A1 5", "D B1 12", "D A2 30", "T Total Geral 47"}
+            << QStringList{"Item;Qtd.;", "A1;5;", "B1;12;", "A2;30;"};
+    }
+    void reportAndExportReadTheRows()
+    {
+        QFETCH(bool, groups);
+        QFETCH(QStringList, printed);
+        QFETCH(QStringList, exported);
+        Fixture f;
+        f.w.groups = groups;
+        f.w.runQuery();
+        if (!groups)
+            f.clickTitle(1);
+        FlexGrid *g = f.w.grid();
+        for (int r = 1; r < g->Rows(); ++r)
+            g->setTextMatrix(r, 0, QStringLiteral("XX"));
+
+        auto *printer = new platform::RecordingPrintSurface;
+        platform::setPrinter(printer);
+        KindsReport report(f.w);
+        QVERIFY(services::RunReport(&f.w, report));
+        QStringList lines;
+        for (int i = 3; i < 3 + printed.size(); ++i)
+            lines << printer->line(0, i);
+        platform::setPrinter(nullptr);
+        delete printer;
+        QCOMPARE(lines, printed);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("linhas.txt"));
+        services::GridExportWindow w(&f.w);
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        f.prompts.fileNames << file;
+        w.chooseFile();
+        w.chkDelimitar->setChecked(true);
+        w.txtDelimitador->setText(QStringLiteral(";"));
+        w.generate();
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(out.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), exported);
     }
 
     void sortKeysAndTheModelOrder()

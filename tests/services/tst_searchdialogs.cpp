@@ -224,7 +224,8 @@ private slots:
             QTest::mouseClick(d->cmdConsultar, Qt::LeftButton);
             QTest::mouseDClick(d->grid()->viewport(), Qt::LeftButton, {}, cellCentre(*d->grid(), 1, 1));
         });
-        services::ShowItemSearch();
+        // The item fields ask for the item themselves; another window's field does not.
+        services::ShowItemSearch(target.isEmpty() ? nullptr : caller.focusedField);
         QVERIFY(boxTicked);
         for (const QString &name : {QStringLiteral("txtCódigoItem"), QStringLiteral("txtProdutoFinal"),
                                     QStringLiteral("txtCodigoItemInicial")})
@@ -252,7 +253,7 @@ private slots:
             rerun = d->grid()->Rows() != 2;
             QTest::keyClick(d->txtStatus, Qt::Key_Escape);
         });
-        services::ShowItemSearch();
+        services::ShowItemSearch(caller.focusedField);
         QCOMPARE(rows, 2);
         QVERIFY(stillOpen);
         QVERIFY(!rerun);
