@@ -5,7 +5,6 @@
 #include "platform/Prompter.h"
 #include "platform/Workstation.h"
 #include "services/ApplicationSearch.h"
-#include "services/Calendar.h"
 #include "services/ChildWindow.h"
 #include "services/ErrorReport.h"
 #include "services/GridHelpers.h"
@@ -48,7 +47,6 @@ const QString InvalidTime = QStringLiteral("Hora inválida, verifique e corrija.
 const QString InvalidValue = QStringLiteral("Valor inválido. Verifique e corrija");
 const QString AlreadyExists = QStringLiteral("Registro já cadastrado, verifique e corrija.");
 
-bool isEnter(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 QString dmy(const QString &yyyymmdd)
 {
@@ -118,13 +116,21 @@ Currency divide(Currency a, Currency b)
 
 // ---------------------------------------------------------------- building
 
-TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : QWidget(parent), m_mode(mode)
+namespace {
+
+services::WindowIdentity editorIdentity(TransactionEditor::Mode mode)
+{
+    services::WindowIdentity id;
+    id.name = mode == TransactionEditor::Mode::Insert ? QStringLiteral("frmMovKQCtrDetI") : QStringLiteral("frmMovKQCtrDetA");
+    return id;   // the title is the editor's own, without user and company
+}
+
+} // namespace
+
+TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : ChildWindow(editorIdentity(mode), parent), m_mode(mode)
 {
     const bool insert = mode == Mode::Insert;
-    setObjectName(insert ? QStringLiteral("frmMovKQCtrDetI") : QStringLiteral("frmMovKQCtrDetA"));
     setWindowTitle(insert ? QStringLiteral("Incluir Valor de Transação") : QStringLiteral("Alterar/Excluir Valor de Transação"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFocusPolicy(Qt::ClickFocus);
     resize(px(10455), px(6825));
 
     auto *outer = new QVBoxLayout(this);
@@ -222,10 +228,12 @@ TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : QWidget(paren
     }
     lblQuantidade->setText(QStringLiteral("0"));
 
-    lblComentario = services::AddHintLine(this, outer);
+    lblComentario = addHintLine(outer);
     QBoxLayout *buttons = services::AddButtonRow(outer);
     auto button = [&](const char *name, const QString &caption, const QString &hint) {
-        return services::AddActionButton(this, buttons, name, caption, hint);
+        QPushButton *b = services::AddActionButton(this, buttons, name, caption, hint);
+        setHint(b, hint);
+        return b;
     };
     if (insert) {
         cmdIncluir = button("cmdIncluir", QStringLiteral("&Incluir"), QStringLiteral("Incluir registro do item"));
@@ -243,7 +251,7 @@ TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : QWidget(paren
         if (b)
             b->setEnabled(false);
     connect(cmdLimpar, &QPushButton::clicked, this, &TransactionEditor::clearEditor);
-    connect(cmdFim, &QPushButton::clicked, this, &TransactionEditor::closeAsVoltar);
+    connect(cmdFim, &QPushButton::clicked, this, &ChildWindow::closeWindow);
     connect(cmdObservacao, &QPushButton::clicked, this, &TransactionEditor::openObservationForm);
     connect(grdCadOrca, &FlexGrid::DblClick, this, &TransactionEditor::editCell);
     // Changing a key field takes back what its Enter accepted.
@@ -268,19 +276,17 @@ TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : QWidget(paren
     initComponentGrid();
     m_quantity = {};
 
-    const auto children = findChildren<QWidget *>();
-    for (QWidget *c : children)
-        c->installEventFilter(this);
+    setHint(txtDocumento, QStringLiteral("Informe o código do documento. F2- Consulta Códigos de Documentos "));
+    setHint(txtNumero, QStringLiteral("Informe o número do lançamento. F2 - Consulta sequência do documento"));
+    setHint(txtLocalizacao, QStringLiteral("Informe o código da Localização. F2- Consulta Localizações."));
+    setHint(txtLote, QStringLiteral("Informe o código da Lote. F2- Consulta Lotes."));
+    setHint(txtDataOrc, QStringLiteral("Informe a data. F2 - Consulta Calendário."));
+    setHint(txtHora, QStringLiteral("Informe a hora."));
+    setHint(txtAplicacao, QStringLiteral("Informe o Código da Aplicação. F2 - Consulta Aplicação"));
+    watchControls();
 }
 
-TransactionEditor::~TransactionEditor()
-{
-    setBusy(false);
-    if (!m_closedNotified && onClosed) {
-        m_closedNotified = true;
-        onClosed();
-    }
-}
+TransactionEditor::~TransactionEditor() = default;
 
 TransactionKey TransactionEditor::key() const
 {
@@ -295,15 +301,6 @@ void TransactionEditor::setRed(QLabel *label, bool red)
     p.setColor(QPalette::WindowText, red ? QColor(Qt::red) : QColor(Qt::black));
     label->setPalette(p);
     label->setProperty("kqRed", red);
-}
-
-void TransactionEditor::setBusy(bool on)
-{
-    if (on && !m_busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else if (!on && m_busy)
-        QApplication::restoreOverrideCursor();
-    m_busy = on;
 }
 
 // ---------------------------------------------------------------- the component grid
@@ -919,7 +916,7 @@ void TransactionEditor::loadTransactionByKey()
         initComponentGrid();
     if (m_paramsMissing) {
         platform::prompter().message(ParamsMissing);
-        closeAsVoltar();
+        closeWindow();
         return;
     }
     std::optional<StockTransaction> row;
@@ -998,7 +995,7 @@ void TransactionEditor::openObservationForm()
     w->lblDescLocal->setText(lblDescLocal->text());
     w->txtLote->setText(txtLote->text());
     w->XFormulario->setText(objectName());
-    w->opener = this;
+    connect(w, &ChildWindow::closing, this, &TransactionEditor::observationClosed);
     services::ShowChildWindow(w);
     QWidget *frame = window();
     QWidget *target = w->parentWidget() ? w->parentWidget() : w;
@@ -1014,171 +1011,112 @@ void TransactionEditor::observationClosed()
     cmdFim->setFocus();
 }
 
-void TransactionEditor::closeAsVoltar()
-{
-    services::CloseChildWindow(this);
-}
-
-void TransactionEditor::closeEvent(QCloseEvent *event)
-{
-    QWidget::closeEvent(event);
-    if (!m_closedNotified && onClosed) {
-        m_closedNotified = true;
-        onClosed();
-    }
-}
-
-bool TransactionEditor::event(QEvent *e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        services::SetActiveForm(this);
-    return QWidget::event(e);
-}
-
 // ---------------------------------------------------------------- keys and focus
 
-bool TransactionEditor::eventFilter(QObject *watched, QEvent *event)
+void TransactionEditor::f2Pressed(QWidget *w)
 {
-    if (!watched->isWidgetType())
-        return QWidget::eventFilter(watched, event);
-    auto *w = static_cast<QWidget *>(watched);
+    const QString company = platform::sqlLiteral(modCode::PadKey(services::session().CurrentCompany, 2));
+    const QString unit = platform::sqlLiteral(modCode::PadKey(m_unit, 8));
+    if (w == txtDocumento) {
+        services::ShowLookup(QStringLiteral("Selecione um Código de Documento"),
+                             QStringLiteral("SELECT ADOCU_CODIGO AS Codigo, ADOCU_DESCRICAO AS NOME FROM GRLADOCU  WHERE ADOCU_EMPRESA = ")
+                                 + company + QStringLiteral("  AND  ADOCU_UNIDADE = ") + unit
+                                 + QStringLiteral("  AND  ADOCU_GENERICO = 'S'   AND  ADOCU_SINAL   <> ' '  ORDER BY 1 "));
+    } else if (w == txtLocalizacao) {
+        services::ShowLookup(QStringLiteral("Selecione uma localização para o item"),
+                             QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS NOME FROM GRLALOCA  WHERE ALOCA_EMPRESA = ")
+                                 + company + QStringLiteral("  AND  ALOCA_UNIDADE = ") + unit + QStringLiteral(" ORDER BY 1 "));
+    } else if (w == txtLote) {
+        services::ShowLookup(QStringLiteral("Selecione um lote para o item"),
+                             QStringLiteral("SELECT DISTINCT ATRNS_LOTE as Codigo, ' '  AS NOME FROM ADMATRNS  WHERE ATRNS_EMPRESA = ")
+                                 + company + QStringLiteral("  AND  ATRNS_UNIDADE = ") + unit
+                                 + QStringLiteral("  AND  ATRNS_COD_ITEM = ") + platform::sqlLiteral(modCode::PadKey(txtCodigoItem->text(), 16))
+                                 + QStringLiteral(" ORDER BY 1 "));
+    } else if (w == txtAplicacao) {
+        m_skipReload = m_mode != Mode::Insert;
+        services::ShowApplicationSearch();
+    } else if (w == txtDataOrc) {
+        ChildWindow::f2Pressed(w);   // the calendar
+    }
+    // F2 elsewhere does nothing (the component grid copies nothing).
+}
+
+bool TransactionEditor::enterPressed(QWidget *w)
+{
+    if (w == txtValor1)
+        valueEntered();
+    else if (w == grdCadOrca)
+        editCell();
+    else if (w == txtDocumento)
+        checkDocument();
+    else if (w == txtNumero)
+        checkNumber();
+    else if (w == txtLocalizacao)
+        checkLocation();
+    else if (w == txtLote)
+        checkLot();
+    else if (w == txtDataOrc)
+        checkDate();
+    else if (w == txtHora)
+        checkTime();
+    else if (w == txtAplicacao)
+        checkApplication();
+    else
+        return ChildWindow::enterPressed(w);   // a button clicks
+    return true;
+}
+
+bool TransactionEditor::keyPressed(QWidget *w, QKeyEvent *k)
+{
+    if (w == txtValor1) {
+        switch (k->key()) {
+        case Qt::Key_Left: moveCell(0, -1); return true;
+        case Qt::Key_Right: moveCell(0, 1); return true;
+        case Qt::Key_Up: moveCell(-1, 0); return true;
+        case Qt::Key_Down: moveCell(1, 0); return true;
+        default: return false;
+        }
+    }
+    if (w == grdCadOrca && k->key() == Qt::Key_Delete) {
+        if (grdCadOrca->Row() >= 1 && grdCadOrca->Col() >= 2)
+            grdCadOrca->setText(QString());
+        return true;
+    }
+    return false;
+}
+
+void TransactionEditor::focusEntered(QWidget *w)
+{
+    // A window that came back from a dialog gives no entry into the field.
+    if (focusReason() == Qt::ActiveWindowFocusReason || focusReason() == Qt::PopupFocusReason)
+        return;
     const bool insert = m_mode == Mode::Insert;
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_F2) {
-            if (w == txtDocumento) {
-                services::ShowLookup(QStringLiteral("Selecione um Código de Documento"),
-                                     QStringLiteral("SELECT ADOCU_CODIGO AS Codigo, ADOCU_DESCRICAO AS NOME FROM GRLADOCU  WHERE ADOCU_EMPRESA = ")
-                                         + platform::sqlLiteral(modCode::PadKey(services::session().CurrentCompany, 2))
-                                         + QStringLiteral("  AND  ADOCU_UNIDADE = ") + platform::sqlLiteral(modCode::PadKey(m_unit, 8))
-                                         + QStringLiteral("  AND  ADOCU_GENERICO = 'S'   AND  ADOCU_SINAL   <> ' '  ORDER BY 1 "));
-            } else if (w == txtLocalizacao) {
-                services::ShowLookup(QStringLiteral("Selecione uma localização para o item"),
-                                     QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS NOME FROM GRLALOCA  WHERE ALOCA_EMPRESA = ")
-                                         + platform::sqlLiteral(modCode::PadKey(services::session().CurrentCompany, 2))
-                                         + QStringLiteral("  AND  ALOCA_UNIDADE = ") + platform::sqlLiteral(modCode::PadKey(m_unit, 8))
-                                         + QStringLiteral(" ORDER BY 1 "));
-            } else if (w == txtLote) {
-                services::ShowLookup(QStringLiteral("Selecione um lote para o item"),
-                                     QStringLiteral("SELECT DISTINCT ATRNS_LOTE as Codigo, ' '  AS NOME FROM ADMATRNS  WHERE ATRNS_EMPRESA = ")
-                                         + platform::sqlLiteral(modCode::PadKey(services::session().CurrentCompany, 2))
-                                         + QStringLiteral("  AND  ATRNS_UNIDADE = ") + platform::sqlLiteral(modCode::PadKey(m_unit, 8))
-                                         + QStringLiteral("  AND  ATRNS_COD_ITEM = ") + platform::sqlLiteral(modCode::PadKey(txtCodigoItem->text(), 16))
-                                         + QStringLiteral(" ORDER BY 1 "));
-            } else if (w == txtAplicacao) {
-                m_skipReload = !insert;
-                services::ShowApplicationSearch();
-            } else if (w == txtDataOrc) {
-                if (txtDataOrc->isBlank())
-                    txtDataOrc->setText(modCode::ServerNow().toString(QStringLiteral("dd/MM/yyyy")));
-                QString d = txtDataOrc->digits();
-                modCode::ExpandDate6(d);
-                QDate date = d.size() == 8 ? QDate::fromString(d, QStringLiteral("ddMMyyyy")) : QDate();
-                if (date.isValid()) {
-                    services::Calendar calendar;
-                    if (calendar.GetDate(date))
-                        txtDataOrc->setText(date.toString(QStringLiteral("dd/MM/yyyy")));
-                }
-                txtDataOrc->setFocus();
-            }
-            return true;
+    if (w == txtDocumento && insert) {
+        keysChanged(0);
+        if (m_paramsMissing) {
+            platform::prompter().message(ParamsMissing);
+            QMetaObject::invokeMethod(this, &ChildWindow::closeWindow, Qt::QueuedConnection);
         }
-        if (w == txtValor1) {
-            switch (k->key()) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                valueEntered();
-                return true;
-            case Qt::Key_Left: moveCell(0, -1); return true;
-            case Qt::Key_Right: moveCell(0, 1); return true;
-            case Qt::Key_Up: moveCell(-1, 0); return true;
-            case Qt::Key_Down: moveCell(1, 0); return true;
-            default: return false;
-            }
-        }
-        if (w == grdCadOrca) {
-            if (isEnter(k)) {
-                editCell();
-                return true;
-            }
-            if (k->key() == Qt::Key_Delete) {
-                if (grdCadOrca->Row() >= 1 && grdCadOrca->Col() >= 2)
-                    grdCadOrca->setText(QString());
-                return true;
-            }
-            return false;
-        }
-        if (isEnter(k)) {
-            if (w == txtDocumento) checkDocument();
-            else if (w == txtNumero) checkNumber();
-            else if (w == txtLocalizacao) checkLocation();
-            else if (w == txtLote) checkLot();
-            else if (w == txtDataOrc) checkDate();
-            else if (w == txtHora) checkTime();
-            else if (w == txtAplicacao) checkApplication();
-            else if (auto *b = qobject_cast<QPushButton *>(w)) {
-                if (b->isEnabled())
-                    b->click();
-            } else
-                return false;
-            return true;
-        }
-        return false;
+    } else if (w == txtNumero) {
+        keysChanged(1);
+    } else if (w == txtLocalizacao) {
+        keysChanged(2);
+    } else if (w == txtLote) {
+        keysChanged(3);
+    } else if (w == txtAplicacao && !insert) {
+        if (m_skipReload)
+            m_skipReload = false;
+        else if (!m_loadedSinceFocus)
+            QMetaObject::invokeMethod(this, &TransactionEditor::loadTransactionByKey, Qt::QueuedConnection);
     }
-    if (event->type() == QEvent::FocusIn) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        static const QHash<QString, QString> hints {
-            {QStringLiteral("txtDocumento"), QStringLiteral("Informe o código do documento. F2- Consulta Códigos de Documentos ")},
-            {QStringLiteral("txtNúmero"), QStringLiteral("Informe o número do lançamento. F2 - Consulta sequência do documento")},
-            {QStringLiteral("txtLocalização"), QStringLiteral("Informe o código da Localização. F2- Consulta Localizações.")},
-            {QStringLiteral("txtLote"), QStringLiteral("Informe o código da Lote. F2- Consulta Lotes.")},
-            {QStringLiteral("txtDataOrc"), QStringLiteral("Informe a data. F2 - Consulta Calendário.")},
-            {QStringLiteral("txtHora"), QStringLiteral("Informe a hora.")},
-            {QStringLiteral("txtAplicação"), QStringLiteral("Informe o Código da Aplicação. F2 - Consulta Aplicação")}};
-        if (auto *b = qobject_cast<QPushButton *>(w)) {
-            lblComentario->setText(b->property("kqHint").toString());
-        } else if (hints.contains(w->objectName()) && w->parent() == this) {
-            ModCMDFoc::FieldGotFocus(w, hints.value(w->objectName()));
-            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-                return false;   // the window came back from a dialog: no entry of the field
-            if (w == txtDocumento && insert) {
-                keysChanged(0);
-                if (m_paramsMissing) {
-                    platform::prompter().message(ParamsMissing);
-                    QMetaObject::invokeMethod(this, &TransactionEditor::closeAsVoltar, Qt::QueuedConnection);
-                }
-            } else if (w == txtNumero) {
-                keysChanged(1);
-            } else if (w == txtLocalizacao) {
-                keysChanged(2);
-            } else if (w == txtLote) {
-                keysChanged(3);
-            } else if (w == txtAplicacao && !insert) {
-                if (m_skipReload)
-                    m_skipReload = false;
-                else if (!m_loadedSinceFocus)
-                    QMetaObject::invokeMethod(this, &TransactionEditor::loadTransactionByKey, Qt::QueuedConnection);
-            }
-        }
-    } else if (event->type() == QEvent::FocusOut) {
-        if (qobject_cast<QPushButton *>(w)) {
-            lblComentario->clear();
-        } else if (w == txtValor1) {
-            txtValor1->setVisible(false);
-        } else if (w == txtAplicacao && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
-                   && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
-            m_loadedSinceFocus = false;
-            ModCMDFoc::FieldLostFocus(w);
-        } else if (w->parent() == this && qobject_cast<QLineEdit *>(w)) {
-            if (w == txtDataOrc) {
-                QString d = txtDataOrc->digits();
-                if (d.size() == 6)
-                    txtDataOrc->setDigits(modCode::ExpandDate6(d));
-            }
-            ModCMDFoc::FieldLostFocus(w);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+}
+
+void TransactionEditor::focusLeft(QWidget *w)
+{
+    if (w == txtValor1)
+        txtValor1->setVisible(false);
+    else if (w == txtAplicacao && focusReason() != Qt::ActiveWindowFocusReason && focusReason() != Qt::PopupFocusReason)
+        m_loadedSinceFocus = false;
 }
 
 void TransactionEditor::showNoTransaction(QWidget *next)

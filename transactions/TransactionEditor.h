@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/ChildWindow.h"
 #include "transactions/StockTransaction.h"
 
 #include <QPointer>
@@ -27,7 +28,8 @@ class frmMovKQCtrDetObs;
 // A posting runs: the field checks, the item lock (ADMAESTQ / item / ZUVKQTRNS), then under the
 // lock the existence of the key and the running-balance check on the rows as they stand, one
 // database transaction with the write and the cost accumulator, and the unlock on every path.
-class TransactionEditor : public QWidget
+// The window's plumbing (hint line, keys, busy cursor, closing) is the child-window base's.
+class TransactionEditor : public services::ChildWindow
 {
     Q_OBJECT
 public:
@@ -36,8 +38,6 @@ public:
     ~TransactionEditor() override;
 
     Mode mode() const { return m_mode; }
-    // Called by whoever opened the editor, once, when it closes (whichever way).
-    std::function<void()> onClosed;
 
     // ---- controls (object names as the system gives them) ----
     QLineEdit *txtCodigoItem = nullptr, *txtDocumento = nullptr, *txtNumero = nullptr, *txtLocalizacao = nullptr,
@@ -89,9 +89,11 @@ public:
     void observationClosed();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    bool event(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    bool enterPressed(QWidget *control) override;
+    void f2Pressed(QWidget *control) override;
+    bool keyPressed(QWidget *control, QKeyEvent *event) override;
+    void focusEntered(QWidget *control) override;
+    void focusLeft(QWidget *control) override;
 
 private:
     // The key names no transaction: observation button by the lines that exist, quantity zero,
@@ -105,8 +107,6 @@ private:
     void valueEntered();
     void moveCell(int dRow, int dCol);
     void afterLastCell();
-    void setBusy(bool on);
-    void closeAsVoltar();
     std::optional<StockTransaction> readStored();
     // The write under the lock; `kind` 0 insert, 1 alter, 2 delete.
     void post(int kind);
@@ -121,8 +121,6 @@ private:
     bool m_skipReload = false;
     bool m_loading = false;
     bool m_loadedSinceFocus = false;   // the application field has not lost the focus since the last load
-    bool m_busy = false;
-    bool m_closedNotified = false;
     std::array<bool, FieldCount> m_failed {};
     int m_components = 0;
     QPointer<frmMovKQCtrDetObs> m_observations;

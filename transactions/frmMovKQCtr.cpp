@@ -4,7 +4,6 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "platform/Workstation.h"
-#include "services/MainFrame.h"
 #include "services/ChildWindow.h"
 #include "services/ErrorReport.h"
 #include "services/ModKQ.h"
@@ -40,7 +39,6 @@ const QString Money = QStringLiteral("##,###,##0.00");
 QueryWindow::Options listOptions()
 {
     QueryWindow::Options o(frmMovKQCtr::description());
-    o.refreshCheck = true;
     o.printValidates = true;
     o.fallbackToFim = true;
     o.fillerColumn = 6;
@@ -48,13 +46,6 @@ QueryWindow::Options listOptions()
     o.gridHint = QStringLiteral("Consultando informações conforme parâmetros solicitados. Selecione a coluna para "
                                 "ordenação. Selecione o registro a alterar/excluir. F2-Copia seleção");
     return o;
-}
-
-// The main window's menu item (the frame names its actions after the items).
-void setMenuItemEnabled(const QString &name, bool enabled)
-{
-    if (services::MainFrame *frame = services::mainFrame())
-        frame->setMenuItemEnabled(name, enabled);
 }
 
 QString sumOf(int currency, bool aggregate)
@@ -198,15 +189,9 @@ frmMovKQCtr::frmMovKQCtr(QWidget *parent) : QueryWindow(listOptions(), parent)
         refuseMissingCostParameters();
 }
 
-TransactionEditor *frmMovKQCtr::editor() const { return m_editor; }
+frmMovKQCtr::~frmMovKQCtr() = default;
 
-frmMovKQCtr::~frmMovKQCtr()
-{
-    if (m_editor) {
-        m_editor->onClosed = nullptr;
-        m_editor->close();
-    }
-}
+TransactionEditor *frmMovKQCtr::editor() const { return qobject_cast<TransactionEditor *>(openedEditor()); }
 
 // ---------------------------------------------------------------- the fields
 
@@ -427,31 +412,25 @@ services::Report *frmMovKQCtr::report()
 
 // ---------------------------------------------------------------- the editors
 
-void frmMovKQCtr::placeEditor(QWidget *w)
+void frmMovKQCtr::openTransactionEditor(TransactionEditor *e)
 {
-    services::ShowChildWindow(w);
-    QWidget *frame = qobject_cast<QWidget *>(w->parentWidget()) ? w->parentWidget() : w;
-    QWidget *mine = parentWidget() ? parentWidget() : this;
-    frame->move(mine->pos() + QPoint(px(200), px(300)));
-}
-
-void frmMovKQCtr::openInsertEditor()
-{
-    setEnabled(false);
-    setMenuItemEnabled(QStringLiteral("mnuMovKQCtr"), false);
-    auto *e = new TransactionEditor(TransactionEditor::Mode::Insert);
-    m_editor = e;
-    e->onClosed = [this] { editorClosed(); };
     e->txtCodigoItem->setText(modCode::PadKey(text(QStringLiteral("txtCódigoItem")), 16));
     e->lblDescricao->setText(lblDescricao->text());
     e->lblDescProcedencia->setText(lblDescProcedencia->text());
     e->lblDescUnidMedida->setText(lblDescUnidMedida->text());
+    openEditor(e, QStringLiteral("mnuMovKQCtr"));
+    e->requestRefresh();
+}
+
+void frmMovKQCtr::openInsertEditor()
+{
+    auto *e = new TransactionEditor(TransactionEditor::Mode::Insert);
     const QDateTime nowDate = modCode::ServerNow();
     e->txtDataOrc->setDigits(nowDate.toString(QStringLiteral("ddMMyyyy")));
     const QDateTime nowTime = modCode::ServerNow();
     e->txtHora->setText(timeText(nowTime.time()));
     e->PChave->clear();
-    placeEditor(e);
+    openTransactionEditor(e);
     e->txtDocumento->setFocus();
 }
 
@@ -463,15 +442,7 @@ void frmMovKQCtr::openAlterEditor()
         return;
     g->setEnabled(false);
     g->setVisible(false);
-    setEnabled(false);
-    setMenuItemEnabled(QStringLiteral("mnuMovKQCtr"), false);
     auto *e = new TransactionEditor(TransactionEditor::Mode::Alter);
-    m_editor = e;
-    e->onClosed = [this] { editorClosed(); };
-    e->txtCodigoItem->setText(modCode::PadKey(text(QStringLiteral("txtCódigoItem")), 16));
-    e->lblDescricao->setText(lblDescricao->text());
-    e->lblDescProcedencia->setText(lblDescProcedencia->text());
-    e->lblDescUnidMedida->setText(lblDescUnidMedida->text());
     e->txtDocumento->setText(row->cell(2));
     e->txtNumero->setText(row->cell(3));
     e->txtLocalizacao->setText(row->cell(4));
@@ -480,24 +451,12 @@ void frmMovKQCtr::openAlterEditor()
     e->txtHora->setText(row->cell(14));
     e->txtAplicacao->setText(row->cell(6));
     e->PChave->setText(QStringLiteral("Carrega"));
-    placeEditor(e);
+    openTransactionEditor(e);
     g->setEnabled(true);
     g->setVisible(true);
     // The application field is the first stop: its arrival loads the transaction.
     e->txtAplicacao->setFocus();
     e->loadTransactionByKey();
-}
-
-void frmMovKQCtr::editorClosed()
-{
-    setEnabled(true);
-    setMenuItemEnabled(QStringLiteral("mnuMovKQCtr"), true);
-    refreshField()->setText(QStringLiteral("Voltar"));
-    activateWindow();
-    if (QWidget *frame = parentWidget())
-        frame->activateWindow();
-    if (QPushButton *b = button(QStringLiteral("cmdConsultar")))
-        b->setFocus();
 }
 
 } // namespace transactions

@@ -4,8 +4,6 @@
 #include "services/QueryWindow.h"
 #include "services/WindowDescription.h"
 
-#include <QPointer>
-
 #include <array>
 #include <memory>
 
@@ -61,14 +59,14 @@ protected:
 private:
     bool checkItem();
     bool checkDate();
-    void editorClosed();
-    void placeEditor(QWidget *w);
+    // Opens an editor from the list with the item's texts; the list runs its query again
+    // whenever the editor closes.
+    void openTransactionEditor(TransactionEditor *e);
     void widenValueColumns();
 
     std::array<QString, 3> m_currencyNames;
     std::array<platform::Currency, 4> m_opening {}, m_period {};
     bool m_balancesRead = false;
-    QPointer<TransactionEditor> m_editor;
     std::unique_ptr<TransactionReport> m_report;
 };
 

@@ -101,12 +101,20 @@ void ObservationBox::insertFromMimeData(const QMimeData *source)
 
 // ---------------------------------------------------------------- the window
 
-frmMovKQCtrDetObs::frmMovKQCtrDetObs(QWidget *parent) : QWidget(parent)
+namespace {
+
+services::WindowIdentity observationIdentity()
 {
-    setObjectName(QStringLiteral("frmMovKQCtrDetObs"));
+    services::WindowIdentity id;
+    id.name = QStringLiteral("frmMovKQCtrDetObs");
+    return id;   // the title is the window's own, without user and company
+}
+
+} // namespace
+
+frmMovKQCtrDetObs::frmMovKQCtrDetObs(QWidget *parent) : ChildWindow(observationIdentity(), parent)
+{
     setWindowTitle(QStringLiteral("Observação de Transação"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFocusPolicy(Qt::ClickFocus);
     resize(px(10455), px(7200));
     auto *outer = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
@@ -160,10 +168,13 @@ frmMovKQCtrDetObs::frmMovKQCtrDetObs(QWidget *parent) : QWidget(parent)
     XFormulario = new QLineEdit(this);
     XFormulario->setObjectName(QStringLiteral("XFormulario"));
     XFormulario->setVisible(false);
-    lblComentario = services::AddHintLine(this, outer);
+    lblComentario = addHintLine(outer);
     QBoxLayout *row = services::AddButtonRow(outer);
     auto button = [&](const char *name, const QString &caption, const QString &hint) {
-        return services::AddActionButton(this, row, name, caption, hint);
+        QPushButton *b = services::AddActionButton(this, row, name, caption, hint);
+        if (!hint.isEmpty())
+            setHint(b, hint);
+        return b;
     };
     cmdIncluir = button("cmdIncluir", QStringLiteral("&Incluir"), QStringLiteral("Incluir observação para o registro"));
     cmdExcluir = button("cmdExcluir", QStringLiteral("&Excluir"), QStringLiteral("Excluir observação do registro"));
@@ -182,20 +193,23 @@ frmMovKQCtrDetObs::frmMovKQCtrDetObs(QWidget *parent) : QWidget(parent)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QApplication::restoreOverrideCursor();
     });
-    connect(cmdFim, &QPushButton::clicked, this, [this] { services::CloseChildWindow(this); });
+    connect(cmdFim, &QPushButton::clicked, this, &ChildWindow::closeWindow);
     for (QPushButton *b : {cmdIncluir, cmdExcluir, cmdAlterar})
         b->setEnabled(false);
 
+    setHint(txtObservacoes, QStringLiteral("Informe quaisquer observações e comentários sobre o registro"));
+
     m_unit = ModKQ::GetDefaultUnit();
     QApplication::processEvents();
-    const auto children = findChildren<QWidget *>();
-    for (QWidget *c : children)
-        c->installEventFilter(this);
+    watchControls();
 }
 
-frmMovKQCtrDetObs::~frmMovKQCtrDetObs()
+frmMovKQCtrDetObs::~frmMovKQCtrDetObs() = default;
+
+void frmMovKQCtrDetObs::focusEntered(QWidget *control)
 {
-    handBack();
+    if (control == cmdLimpar)
+        LoadObservationLines();
 }
 
 void frmMovKQCtrDetObs::LoadObservationLines()
@@ -285,7 +299,7 @@ void frmMovKQCtrDetObs::action(int kind)
     ModCMDFoc::DisableNavButtons(this, QStringLiteral("N"));
     for (QPushButton *b : {cmdIncluir, cmdAlterar, cmdExcluir})
         b->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setBusy(true);
     QApplication::processEvents();
     if (kind == 0)
         SaveObservationLines(false);
@@ -295,49 +309,8 @@ void frmMovKQCtrDetObs::action(int kind)
         DeleteObservationLines();
     ModCMDFoc::EnableNavButtons(this, QStringLiteral("N"));
     LoadObservationLines();
-    QApplication::restoreOverrideCursor();
+    setBusy(false);
     QApplication::processEvents();
-}
-
-void frmMovKQCtrDetObs::handBack()
-{
-    if (m_handedBack)
-        return;
-    m_handedBack = true;
-    if (opener)
-        opener->observationClosed();
-}
-
-void frmMovKQCtrDetObs::closeEvent(QCloseEvent *event)
-{
-    QWidget::closeEvent(event);
-    handBack();
-}
-
-bool frmMovKQCtrDetObs::event(QEvent *e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        services::SetActiveForm(this);
-    return QWidget::event(e);
-}
-
-bool frmMovKQCtrDetObs::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F2)
-        return true;   // consumed, nothing happens
-    if (watched == cmdLimpar && event->type() == QEvent::FocusIn) {
-        LoadObservationLines();
-    } else if (watched == txtObservacoes && event->type() == QEvent::FocusIn) {
-        ModCMDFoc::FieldGotFocus(txtObservacoes, QStringLiteral("Informe quaisquer observações e comentários sobre o registro"));
-    } else if (watched == txtObservacoes && event->type() == QEvent::FocusOut) {
-        ModCMDFoc::FieldLostFocus(txtObservacoes);
-    } else if (auto *b = qobject_cast<QPushButton *>(watched)) {
-        if (event->type() == QEvent::FocusIn && b != cmdLimpar)
-            lblComentario->setText(b->property("kqHint").toString());
-        else if (event->type() == QEvent::FocusOut)
-            lblComentario->clear();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace transactions

@@ -1,16 +1,14 @@
 #pragma once
 
+#include "services/ChildWindow.h"
+
 #include <QTextEdit>
-#include <QPointer>
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace transactions {
-
-class TransactionEditor;
 
 // The observation text box: 55 characters a line; Enter starts the next 55-character line
 // with blanks, a line feed is refused, and no text beyond 99 such lines is taken: a key or a
@@ -32,8 +30,9 @@ private:
 };
 
 // frmMovKQCtrDetObs, "Observação de Transação": shows, writes, rewrites and deletes the
-// observation lines of one transaction. Opened by a value editor; hands the focus back to it.
-class frmMovKQCtrDetObs : public QWidget
+// observation lines of one transaction. Opened by a value editor, which takes the focus back
+// when it closes (ChildWindow::closing).
+class frmMovKQCtrDetObs : public services::ChildWindow
 {
     Q_OBJECT
 public:
@@ -47,22 +46,18 @@ public:
     ObservationBox *txtObservacoes = nullptr;
     QPushButton *cmdIncluir = nullptr, *cmdExcluir = nullptr, *cmdAlterar = nullptr, *cmdLimpar = nullptr,
                 *cmdFim = nullptr;
-    QPointer<TransactionEditor> opener;
 
     void LoadObservationLines();
     bool SaveObservationLines(bool deleteFirst = false);
     bool DeleteObservationLines();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    bool event(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void f2Pressed(QWidget *) override {}   // F2 does nothing here
+    void focusEntered(QWidget *control) override;
 
 private:
     void action(int kind);   // 0 "&Incluir", 1 "&Alterar", 2 "&Excluir"
-    void handBack();
     QString m_unit;
-    bool m_handedBack = false;
 };
 
 } // namespace transactions
