@@ -143,13 +143,25 @@ QString Currency::toString(int decimals) const
     if (decimals < 0)
         decimals = 0;
     const std::int64_t r = roundRaw(m_raw, decimals);
-    const std::int64_t a = r < 0 ? -r : r;
-    QString s = QString::number(a / Scale);
+    const std::uint64_t a = r < 0 ? 0 - std::uint64_t(r) : std::uint64_t(r);
+    char buf[32];
+    int p = int(sizeof buf);
     if (decimals > 0) {
-        const std::int64_t frac = (a % Scale) / pow10(4 - decimals);
-        s += QLatin1Char('.') + QString::number(frac).rightJustified(decimals, QLatin1Char('0'));
+        std::uint64_t frac = (a % std::uint64_t(Scale)) / std::uint64_t(pow10(4 - decimals));
+        for (int i = 0; i < decimals; ++i) {
+            buf[--p] = char('0' + frac % 10);
+            frac /= 10;
+        }
+        buf[--p] = '.';
     }
-    return r < 0 ? QLatin1Char('-') + s : s;
+    std::uint64_t whole = a / std::uint64_t(Scale);
+    do {
+        buf[--p] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (r < 0)
+        buf[--p] = '-';
+    return QString::fromLatin1(buf + p, qsizetype(sizeof buf) - p);
 }
 
 } // namespace platform

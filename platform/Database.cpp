@@ -370,6 +370,19 @@ public:
                                      sqlite3_column_bytes(st, index));
         }
     }
+    QString text(int index) const override
+    {
+        sqlite3_stmt *st = m_st->get();
+        switch (sqlite3_column_type(st, index)) {
+        case SQLITE_TEXT:
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, index)),
+                                     sqlite3_column_bytes(st, index));
+        case SQLITE_NULL:
+            return QString();
+        default:
+            return Cursor::text(index);
+        }
+    }
 
 private:
     std::unique_ptr<SqliteStatement> m_st;
@@ -475,9 +488,18 @@ QString valueText(const QVariant &v)
 }
 } // namespace
 
-QString Recordset::text(int index) const
+QString detail::Cursor::text(int index) const
 {
     return valueText(value(index));
+}
+
+QString Recordset::text(int index) const
+{
+    requireRow();
+    if (index < 0 || index >= m_names.size())
+        throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
+                      QStringLiteral("DAO.Fields"), m_sql);
+    return m_cursor->text(index);
 }
 
 QString Recordset::text(const QString &name) const

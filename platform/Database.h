@@ -24,6 +24,8 @@ public:
     virtual bool next() = 0;
     virtual QStringList names() const = 0;
     virtual QVariant value(int index) const = 0;
+    // The value as text (NULL as empty text); a driver may read it without the variant.
+    virtual QString text(int index) const;
 };
 struct SqliteConnection;
 } // namespace detail
