@@ -173,9 +173,12 @@ void frmAltSen::oldPasswordEnter()
             refuse(QStringLiteral("Matrícula não cadastrada, verifique e corrija."));
             return;
         }
+        const QString stored = blanksTrimmed(rs.text(0));
+        // Closed before a third failure ends the program and closes the connection under it.
+        rs.close();
         // The typed password is scrambled and compared with the stored form; nothing unscrambles
         // a stored password.
-        if (blanksTrimmed(ModConec::ScramblePassword(typed, QStringLiteral("1"))) != blanksTrimmed(rs.text(0))) {
+        if (blanksTrimmed(ModConec::ScramblePassword(typed, QStringLiteral("1"))) != stored) {
             refuse(QStringLiteral("Senha anterior não confere"));
             m_login.countFailedCheck();
             return;

@@ -171,14 +171,23 @@ frmMovKQInvI::frmMovKQInvI(const QString &unit, QWidget *parent)
                     {QString(), Left, {}, {}},
                     {QString(), Left, {}, {}},
                     {QString(), Left, {}, {}}});
-    connect(this, &ChildWindow::closing, this, [this] {
-        if (m_xChamada->text() == FromSheet && m_sheet)
-            m_sheet->setEnabled(true);
-    });
+    connect(this, &ChildWindow::closing, this, &frmMovKQInvI::giveSheetBack);
     finishSetup();
 }
 
-frmMovKQInvI::~frmMovKQInvI() = default;
+frmMovKQInvI::~frmMovKQInvI()
+{
+    // A window deleted without a close gives the sheet back here, while it is still whole: the
+    // base's last closing signal would reach it when its own members are gone.
+    disconnect(this, &ChildWindow::closing, this, &frmMovKQInvI::giveSheetBack);
+    giveSheetBack();
+}
+
+void frmMovKQInvI::giveSheetBack()
+{
+    if (m_xChamada->text() == FromSheet && m_sheet)
+        m_sheet->setEnabled(true);
+}
 
 frmMovKQInvI *frmMovKQInvI::openFromSheet(QWidget *sheet, const QString &number)
 {

@@ -53,6 +53,8 @@ protected:
 
 private:
     frmMovKQInvI(const QString &unit, QWidget *parent);
+    // Called from the sheet, the sheet gets its controls back when this window goes.
+    void giveSheetBack();
     bool checkRegistration();
     bool checkResponsible();
     bool checkStatus();

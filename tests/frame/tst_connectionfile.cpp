@@ -35,10 +35,11 @@ bool operator==(const ConnectionSettings &a, const ConnectionSettings &b)
            && a.decimalSeparator == b.decimalSeparator && a.specificRoutines == b.specificRoutines;
 }
 
-char *describe(const ConnectionSettings &s)
+QByteArray describe(const ConnectionSettings &s)
 {
-    return QTest::toString(QStringList {s.serverType, s.connectionString, s.decimalSeparator,
-                                        s.specificRoutines}.join(QLatin1Char('|')));
+    return QStringList {s.serverType, s.connectionString, s.decimalSeparator, s.specificRoutines}
+        .join(QLatin1Char('|'))
+        .toUtf8();
 }
 
 // Owner, group and other bits only (QFile also reports the current user's).
@@ -105,7 +106,7 @@ private slots:
         writeRaw(file(), content.toUtf8());
         ConnectionSettings s = before;
         QCOMPARE(frame::readConnectionFile(file(), s), ConnectionFileStatus::Read);
-        QVERIFY2(s == expected, describe(s));
+        QVERIFY2(s == expected, describe(s).constData());
         QVERIFY(prompter.shown.isEmpty());
     }
 
@@ -188,13 +189,13 @@ private slots:
 
         ConnectionSettings back = settings("x", "y", "z", "w");
         QCOMPARE(frame::readConnectionFile(path, back), ConnectionFileStatus::Read);
-        QVERIFY2(back == s, describe(back));
+        QVERIFY2(back == s, describe(back).constData());
 
         // Blank routines: a scrambled value of the same length, read back as blanks.
         const ConnectionSettings blanks = settings("ORACLE", "DSN=x", ".", "   ");
         QVERIFY(frame::writeConnectionFile(path, blanks));
         QCOMPARE(frame::readConnectionFile(path, back), ConnectionFileStatus::Read);
-        QVERIFY2(back == blanks, describe(back));
+        QVERIFY2(back == blanks, describe(back).constData());
     }
 };
 

@@ -36,13 +36,12 @@ QString placed(std::initializer_list<std::pair<int, QString>> items)
     return line;
 }
 
-// A recording printer, installed as the program's printer.
-platform::RecordingPrintSurface *recordingPrinter()
+// A recording printer, the program's printer while it lives.
+struct RecordingPrinter : platform::RecordingPrintSurface
 {
-    auto *printer = new platform::RecordingPrintSurface;
-    platform::setPrinter(printer);
-    return printer;
-}
+    RecordingPrinter() { platform::setPrinter(this); }
+    ~RecordingPrinter() override { platform::setPrinter(nullptr); }
+};
 
 QString right14(const QString &t)
 {
@@ -189,15 +188,15 @@ private slots:
 
     void stockReport()
     {
-        auto *printer = recordingPrinter();
+        RecordingPrinter printer;
         Compare<frmConKQIxE> c;
         c.counts(QStringLiteral("1"));
         c.option("optResumo", 2);
         c.click("cmdConsultar");
         c.click("cmdImprimir");
-        QCOMPARE(printer->documentsEnded(), 1);
-        QVERIFY(printer->line(0, 1).startsWith(QStringLiteral("KQ -3.3.2- ")));
-        QVERIFY(printer->line(0, 2).startsWith(QStringLiteral(
+        QCOMPARE(printer.documentsEnded(), 1);
+        QVERIFY(printer.line(0, 1).startsWith(QStringLiteral("KQ -3.3.2- ")));
+        QVERIFY(printer.line(0, 2).startsWith(QStringLiteral(
             "COMPARAÇÃO CONTAGEM DE INVENTÁRIO 0000000007/1 X ESTOQUE   POR CÓDIGO DE ITEM/LOCALIZAÇÃO/LOTE ")));
         const QStringList expected = {
             QString(),
@@ -219,7 +218,7 @@ private slots:
         };
         QStringList got;
         for (int i = 3; i < 3 + expected.size(); ++i)
-            got << printer->line(0, i);
+            got << printer.line(0, i);
         QCOMPARE(got, expected);
         platform::setPrinter(nullptr);
     }
@@ -285,15 +284,15 @@ private slots:
 
     void countReportAndExport()
     {
-        auto *printer = recordingPrinter();
+        RecordingPrinter printer;
         Compare<frmConKQIvC> c;
         c.counts(QStringLiteral("2"), QStringLiteral("1"));
         c.option("optResumo", 0);
         c.typeEnter("txtLocalFinal", QStringLiteral("ALMOX01"));
         c.click("cmdConsultar");
         c.click("cmdImprimir");
-        QCOMPARE(printer->documentsEnded(), 1);
-        QVERIFY(printer->line(0, 2).startsWith(QStringLiteral(
+        QCOMPARE(printer.documentsEnded(), 1);
+        QVERIFY(printer.line(0, 2).startsWith(QStringLiteral(
             "COMPARAÇÃO DE CONTAGENS 2 E 1 DE INVENTÁRIO 0000000007 AGRUPADO POR LOCALIZAÇÃO - TODOS OS ITENS DAS CONTAGENS")));
         const QStringList expected = {
             QString(),
@@ -311,7 +310,7 @@ private slots:
         };
         QStringList got;
         for (int i = 3; i < 3 + expected.size(); ++i)
-            got << printer->line(0, i);
+            got << printer.line(0, i);
         QCOMPARE(got, expected);
         platform::setPrinter(nullptr);
 

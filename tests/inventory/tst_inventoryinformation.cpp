@@ -188,6 +188,12 @@ private slots:
         info->closeWindow();
         QCoreApplication::processEvents();
         QVERIFY(sheet->isEnabled());
+        // Deleted without a close (its parent goes, the program ends), it gives the sheet back too.
+        QPointer<frmMovKQInvI> again = frmMovKQInvI::openFromSheet(sheet, Inv);
+        QVERIFY(again);
+        QVERIFY(!sheet->isEnabled());
+        delete again;
+        QVERIFY(sheet->isEnabled());
         delete sheet;
     }
 
