@@ -917,12 +917,15 @@ void FlexGrid::applySpans()
         std::vector<int> start(static_cast<size_t>(rows));
         for (int r = 0; r < rows; ++r) {
             start[size_t(r)] = r;
-            if (r == 0 || r == fixedRows || m_model->text(r, c) != m_model->text(r - 1, c))
-                continue;
-            if (inRowRun(r, c) || inRowRun(r - 1, c))
+            // The cheap conditions first: the texts are compared only where a merge may follow.
+            if (r == 0 || r == fixedRows)
                 continue;
             if (restrictCols && c > 0
                 && (left.empty() || left[size_t(r)] != left[size_t(r - 1)]))
+                continue;
+            if (m_model->text(r, c) != m_model->text(r - 1, c))
+                continue;
+            if (inRowRun(r, c) || inRowRun(r - 1, c))
                 continue;
             start[size_t(r)] = start[size_t(r - 1)];
         }
