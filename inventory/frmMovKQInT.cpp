@@ -82,7 +82,7 @@ frmMovKQInT::frmMovKQInT(QWidget *parent) : QueryWindow([] {
     o.gridHint = QStringLiteral("Consultando informações conforme parâmetros solicitados. Selecione a coluna para "
                                 "ordenação. Selecione o registro a alterar/excluir. F2-Copia seleção");
     o.fixedCols = 3;
-    o.refreshCheck = true;
+    o.queryButtonHint = false;
     o.printValidates = true;
     o.exportMinimum = 2;
     return o;

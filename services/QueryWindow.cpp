@@ -93,10 +93,6 @@ QueryWindow::QueryWindow(const Options &options, QWidget *parent) : ChildWindow(
     m_buttonRow->addStretch(1);
     outer->addLayout(m_buttonRow);
 
-    m_pChave = new QLineEdit(QStringLiteral("PChaveRel"), this);
-    m_pChave->setObjectName(QStringLiteral("PChave"));
-    m_pChave->setVisible(false);
-
     // The grids keep their room while hidden: the window's size does not jump, and its
     // minimum size holds them.
     for (FlexGrid *grid : {m_grid, m_totals}) {
@@ -342,7 +338,7 @@ void QueryWindow::finishSetup()
     connect(m_cmdFim, &QPushButton::clicked, this, &ChildWindow::closeWindow);
     setHint(m_cmdLimpar, HintLimpar);
     setHint(m_cmdFim, HintFim);
-    if (!m_options.refreshCheck)
+    if (m_options.queryButtonHint)
         setHint(m_cmdConsultar, HintConsultar);
     setHint(m_grid, [this] { return m_options.gridHint; });
     if (m_totals)
@@ -601,15 +597,6 @@ void QueryWindow::checkBoxClicked(const QString &)
 }
 
 // ---------------------------------------------------------------- keys and focus
-
-void QueryWindow::focusEntered(QWidget *w)
-{
-    // "&Consultar" taking the focus after an opened window handed "Voltar" back re-queries.
-    if (w == m_cmdConsultar && m_options.refreshCheck && m_pChave->text() == QLatin1String("Voltar")) {
-        m_pChave->clear();
-        QMetaObject::invokeMethod(this, &QueryWindow::runQuery, Qt::QueuedConnection);
-    }
-}
 
 bool QueryWindow::enterPressed(QWidget *target)
 {

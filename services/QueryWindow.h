@@ -62,7 +62,7 @@ public:
         bool exportGroupedTitles = false;   // the export's title rows group three columns (9 to 56)
         bool hasReport = true;          // false: "&Imprimir" says "Opção não disponivel"
         bool printValidates = false;    // "&Imprimir" runs the silent validation first
-        bool refreshCheck = false;      // "&Consultar" taking the focus re-queries on "Voltar"
+        bool queryButtonHint = true;    // false: "&Consultar" shows no hint of its own
         bool sortFirstDescending = false;
         bool fallbackToFim = false;     // the chain's end goes to "&Fim" when "&Consultar" is off
         int gridWidth = 14495;          // what the visible columns fill (the filler column)
@@ -210,7 +210,6 @@ public:
     platform::FlexGrid *grid() const { return m_grid; }
     platform::FlexGrid *totalsGrid() const { return m_totals; }
     QPushButton *button(const QString &name) const;
-    QLineEdit *refreshField() const { return m_pChave; }   // PChave
     bool resultsOnScreen() const;                          // "&Imprimir" is enabled
     // The rows of the last query, and the row shown on a grid row (null: none, a title row).
     const RowModel &rows() const { return m_rows; }
@@ -332,7 +331,6 @@ protected:
 
     bool enterPressed(QWidget *control) override;
     void f2Pressed(QWidget *control) override;
-    void focusEntered(QWidget *control) override;
 
 private:
     int indexOf(const QString &name) const;
@@ -359,7 +357,6 @@ private:
     platform::FlexGrid *m_grid = nullptr;
     platform::FlexGrid *m_totals = nullptr;
     QLabel *m_hint = nullptr;
-    QLineEdit *m_pChave = nullptr;
     QPushButton *m_cmdGeraArq = nullptr, *m_cmdImprimir = nullptr, *m_cmdConsultar = nullptr,
                 *m_cmdLimpar = nullptr, *m_cmdFim = nullptr;
     bool m_sortDescending = false;

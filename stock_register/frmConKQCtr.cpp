@@ -93,7 +93,7 @@ frmConKQCtr::frmConKQCtr(QWidget *parent) : QueryWindow([] {
     o.exportMinimum = 3;
     o.exportGroupedTitles = true;
     o.printValidates = true;
-    o.refreshCheck = true;
+    o.queryButtonHint = false;
     o.fallbackToFim = true;
     o.fixedCols = 1;
     o.panelColumns = 4;

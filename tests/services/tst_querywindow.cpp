@@ -49,7 +49,6 @@ public:
         o.totalsGrid = true;
         o.fillerColumn = 1;
         o.printValidates = true;
-        o.refreshCheck = true;
         o.exportLocksMenuItem = QStringLiteral("mnuConKQTeste");
         o.gridHint = QStringLiteral("Consultando itens. F2-Copia seleção");
         return o;
@@ -264,8 +263,6 @@ private slots:
         QVERIFY(!f.button(QStringLiteral("cmdGeraArq"))->isEnabled());
         QVERIFY(f.button(QStringLiteral("cmdConsultar"))->isEnabled());
         QCOMPARE(f.w.text(QStringLiteral("txtProdutoFinal")), QString(16, QLatin1Char('Z')));
-        QCOMPARE(f.w.refreshField()->text(), QStringLiteral("PChaveRel"));
-        QVERIFY(!f.w.refreshField()->isVisible());
         QCOMPARE(f.w.property("HelpContextID").toInt(), 999);
         f.w.findChild<QWidget *>(QStringLiteral("txtProcedencia"))->setFocus();
         QCOMPARE(f.w.hintLine()->text(), QStringLiteral("Informe a procedência. F2 - Consulta"));
@@ -649,17 +646,43 @@ private slots:
         QVERIFY(f.frame.disabledMenuItems.isEmpty());
     }
 
-    void refreshFieldRequeries()
+    void openedEditorRequeries_data()
     {
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("editor asks for a new query") << true;
+        QTest::newRow("editor closes without asking") << false;
+    }
+
+    // A window opened from the list: the list and its menu item are off while it is open; when
+    // it closes the list is back, and queries again only when the window asked for it.
+    void openedEditorRequeries()
+    {
+        QFETCH(bool, asks);
         Fixture f;
-        f.w.refreshField()->setText(QStringLiteral("Voltar"));
-        f.button(QStringLiteral("cmdConsultar"))->setFocus();
-        QTRY_COMPARE(f.w.queries, 1);
-        QCOMPARE(f.w.refreshField()->text(), QString());
-        f.w.findChild<QWidget *>(QStringLiteral("txtProdutoInicial"))->setFocus();
-        f.button(QStringLiteral("cmdConsultar"))->setFocus();
+        services::WindowIdentity id;
+        id.name = QStringLiteral("frmMovKQTeste");
+        QPointer<services::ChildWindow> editor = new services::ChildWindow(id);
+        f.w.openEditor(editor, QStringLiteral("mnuConKQTeste"));
+        QCOMPARE(f.w.openedEditor(), editor.data());
+        QVERIFY(!f.w.isEnabled());
+        QCOMPARE(f.frame.disabledMenuItems, QStringList{QStringLiteral("mnuConKQTeste")});
+        if (asks)
+            editor->requestRefresh();
+        QSignalSpy closed(&f.w, &QueryWindow::editorClosed);
+        editor->closeWindow();
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(f.w.isEnabled());
+        QVERIFY(f.frame.disabledMenuItems.isEmpty());
+        QTRY_VERIFY(!editor);
         QTest::qWait(20);
-        QCOMPARE(f.w.queries, 1);
+        QCOMPARE(f.w.queries, asks ? 1 : 0);
+        // A refresh asked of an earlier window does not carry over to the next one.
+        QPointer<services::ChildWindow> next = new services::ChildWindow(id);
+        f.w.openEditor(next);
+        next->closeWindow();
+        QTRY_VERIFY(!next);
+        QTest::qWait(20);
+        QCOMPARE(f.w.queries, asks ? 1 : 0);
     }
 
     void totalsFollowTheScroll()
