@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inventory/InventoryRecords.h"
+#include "platform/RecordingPrintSurface.h"
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
@@ -191,6 +192,13 @@ inline void typeEnter(QLineEdit *e, const QString &text)
     QTest::keyClicks(e, text);
     QTest::keyClick(e, Qt::Key_Return);
 }
+
+// A recording printer, the program's printer while it lives.
+struct RecordingPrinter : platform::RecordingPrintSurface
+{
+    RecordingPrinter() { platform::setPrinter(this); }
+    ~RecordingPrinter() override { platform::setPrinter(nullptr); }
+};
 
 // A window of the area shown in a test main frame, over a fresh database and scripted messages.
 template <class Window>

@@ -377,15 +377,14 @@ private slots:
 
     void report()
     {
-        auto *printer = new platform::RecordingPrintSurface;
-        platform::setPrinter(printer);
+        kqtest::RecordingPrinter printer;
         Window t;
         t.query();
         t.typeQuantity(2, QStringLiteral("8"));
         t.click(t.w->button(QStringLiteral("cmdImprimir")));
-        QCOMPARE(printer->documentsEnded(), 1);
-        QVERIFY(printer->line(0, 1).startsWith(QStringLiteral("KQ -2.2.4- EMPRESA DE TESTE LTDA")));
-        QVERIFY(printer->line(0, 2).startsWith(QStringLiteral("ATUALIZA SALDOS POR ANOMALIA")));
+        QCOMPARE(printer.documentsEnded(), 1);
+        QVERIFY(printer.line(0, 1).startsWith(QStringLiteral("KQ -2.2.4- EMPRESA DE TESTE LTDA")));
+        QVERIFY(printer.line(0, 2).startsWith(QStringLiteral("ATUALIZA SALDOS POR ANOMALIA")));
         const QStringList expected = {
             QString(),
             QStringLiteral("CÓDIGO DO ITEM   DESCRIÇÃO                                               PROC. U/M             "
@@ -400,7 +399,7 @@ private slots:
         };
         QStringList got;
         for (int i = 3; i < 3 + expected.size(); ++i)
-            got << printer->line(0, i);
+            got << printer.line(0, i);
         QCOMPARE(got, expected);
         platform::setPrinter(nullptr);
     }

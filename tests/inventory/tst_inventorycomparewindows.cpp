@@ -36,13 +36,6 @@ QString placed(std::initializer_list<std::pair<int, QString>> items)
     return line;
 }
 
-// A recording printer, the program's printer while it lives.
-struct RecordingPrinter : platform::RecordingPrintSurface
-{
-    RecordingPrinter() { platform::setPrinter(this); }
-    ~RecordingPrinter() override { platform::setPrinter(nullptr); }
-};
-
 QString right14(const QString &t)
 {
     return t.rightJustified(14, u' ');
@@ -188,7 +181,7 @@ private slots:
 
     void stockReport()
     {
-        RecordingPrinter printer;
+        kqtest::RecordingPrinter printer;
         Compare<frmConKQIxE> c;
         c.counts(QStringLiteral("1"));
         c.option("optResumo", 2);
@@ -284,7 +277,7 @@ private slots:
 
     void countReportAndExport()
     {
-        RecordingPrinter printer;
+        kqtest::RecordingPrinter printer;
         Compare<frmConKQIvC> c;
         c.counts(QStringLiteral("2"), QStringLiteral("1"));
         c.option("optResumo", 0);

@@ -324,14 +324,13 @@ private slots:
 
     void report()
     {
-        auto *printer = new platform::RecordingPrintSurface;
-        platform::setPrinter(printer);
+        kqtest::RecordingPrinter printer;
         Window t;
         t.query();
         t.click(t.w->button(QStringLiteral("cmdImprimir")));
-        QCOMPARE(printer->documentsEnded(), 1);
-        QVERIFY(printer->line(0, 1).startsWith(QStringLiteral("KQ -2.2.3- EMPRESA DE TESTE LTDA")));
-        QVERIFY(printer->line(0, 2).startsWith(QStringLiteral("CONCILIAÇÃO DE CONTAGEM DE INVENTÁRIO 0000000007/1")));
+        QCOMPARE(printer.documentsEnded(), 1);
+        QVERIFY(printer.line(0, 1).startsWith(QStringLiteral("KQ -2.2.3- EMPRESA DE TESTE LTDA")));
+        QVERIFY(printer.line(0, 2).startsWith(QStringLiteral("CONCILIAÇÃO DE CONTAGEM DE INVENTÁRIO 0000000007/1")));
         const auto r14 = [](const char *s) { return QString::fromUtf8(s).rightJustified(14, u' '); };
         const QStringList expected = {
             QString(),
@@ -347,11 +346,11 @@ private slots:
         };
         QStringList got;
         for (int i = 3; i < 3 + expected.size(); ++i)
-            got << printer->line(0, i);
+            got << printer.line(0, i);
         QCOMPARE(got, expected);
         // After the seven rows: a blank line and the counters.
         const int summary = 3 + 3 + 7 * 2;
-        QCOMPARE(printer->line(0, summary), QString());
+        QCOMPARE(printer.line(0, summary), QString());
         const QStringList totals = {
             placed({{103, "TOTAL DE REGISTROS NO INVENTÁRIO"}, {146, "         7"}}),
             placed({{103, "N° DE REG. SEM VALOR NO INV."}, {146, "         1"}}),
@@ -360,7 +359,7 @@ private slots:
             placed({{103, "N° DE REG. INCONFORMES"}, {146, "         3"}}),
         };
         for (int i = 0; i < totals.size(); ++i)
-            QCOMPARE(printer->line(0, summary + 1 + i), totals.at(i));
+            QCOMPARE(printer.line(0, summary + 1 + i), totals.at(i));
         platform::setPrinter(nullptr);
     }
 
