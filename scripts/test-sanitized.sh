@@ -17,5 +17,7 @@ cmake --build build-san -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
-cd build-san
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs"
+# The PostgreSQL runs start and stop their own cluster; stop it here too if ctest is interrupted.
+trap 'tests/pg/cluster.sh stop build-san/pgtest' EXIT
+trap 'exit 130' INT TERM
+(cd build-san && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
