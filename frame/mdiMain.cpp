@@ -54,6 +54,22 @@ QString connectionStringWithoutSecrets(const QString &cs)
     return kept.join(QLatin1Char(';'));
 }
 
+// A child window whose "FixedFrame" property is set gets a frame with its title only: no close
+// box, no minimise or maximise button, and a border that does not resize; it closes through its
+// own buttons.
+QMdiSubWindow *addChild(QMdiArea *area, QWidget *window)
+{
+    const bool fixed = window->property("FixedFrame").toBool();
+    QMdiSubWindow *sub = area->addSubWindow(
+        window, fixed ? Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint : Qt::WindowFlags());
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (fixed) {
+        sub->adjustSize();
+        sub->setFixedSize(sub->size());
+    }
+    return sub;
+}
+
 } // namespace
 
 mdiMain::mdiMain(QString programFolder)
@@ -252,8 +268,7 @@ void mdiMain::openChild(const QString &menuItemName)
         QWidget *w = info->create ? info->create() : new PlaceholderWindow(*info);
         if (info->functionCode != 0)
             w->setProperty("HelpContextID", info->functionCode);
-        sub = m_area->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub = addChild(m_area, w);
         m_open.insert(menuItemName, sub);
         connect(sub, &QObject::destroyed, this, [this, menuItemName] {
             m_open.remove(menuItemName);
@@ -445,8 +460,7 @@ void mdiMain::showChildWindow(QWidget *window)
 {
     QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
     if (!sub) {
-        sub = m_area->addSubWindow(window);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub = addChild(m_area, window);
     }
     sub->show();
     m_area->setActiveSubWindow(sub);

@@ -88,6 +88,7 @@ frmMovKQInT::frmMovKQInT(QWidget *parent) : QueryWindow([] {
     return o;
 }(), parent)
 {
+    setProperty("FixedFrame", true);
     defaultUnit = ModKQ::GetDefaultUnit();
     Field item;
     item.name = ItemField;

@@ -74,6 +74,7 @@ frmMovKQInTI::frmMovKQInTI(QWidget *parent) : ChildWindow(identity(), parent)
 {
     setObjectName(identity().name);
     setWindowTitle(identity().title);
+    setProperty("FixedFrame", true);
     m_unit = ModKQ::GetDefaultUnit();
 
     auto *outer = new QVBoxLayout(this);

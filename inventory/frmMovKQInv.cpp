@@ -91,8 +91,7 @@ KQ_REGISTER_WINDOW(frmMovKQInv::description())
 
 frmMovKQInv::frmMovKQInv(QWidget *parent) : services::ChildWindow(description(), parent), m_ui(std::make_unique<Ui>())
 {
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    setProperty("FixedFrame", true);
     auto *outer = new QVBoxLayout(this);
     auto *panel = new QGridLayout;
     outer->addLayout(panel);

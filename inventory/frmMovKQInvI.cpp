@@ -83,8 +83,7 @@ frmMovKQInvI::frmMovKQInvI(const QString &unit, QWidget *parent)
     : MaintenanceWindow(makeOptions(unit), parent), m_unit(unit),
       m_records(std::make_unique<InventoryRecords>(session().db(), session().CurrentCompany, unit))
 {
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    setProperty("FixedFrame", true);
     DataField date;
     date.name = QStringLiteral("txtDataIni");
     date.caption = QStringLiteral("Registro");

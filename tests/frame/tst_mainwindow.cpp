@@ -236,6 +236,36 @@ private slots:
         QVERIFY(main.menuItem("mnuConKQAfc")->isChecked());
     }
 
+    // The counting and correction windows open without close box, minimise or maximise button and
+    // keep their size; the other windows keep theirs.
+    void fixedFrame_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("fixed");
+        QTest::newRow("balance correction") << "mnuMovKQInT" << true;
+        QTest::newRow("counting sheet") << "mnuMovKQInv" << true;
+        QTest::newRow("function table") << "mnuTabKQFun" << false;
+    }
+
+    void fixedFrame()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, fixed);
+        kqtest::TestDb t;
+        seedCostParameters(t);
+        mdiMain main;
+        main.show();
+        main.openChild(item);
+        QWidget *window = main.openWindow(item);
+        QVERIFY(window);
+        auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+        QVERIFY(sub);
+        QCOMPARE(bool(sub->windowFlags() & Qt::WindowCloseButtonHint), !fixed);
+        QCOMPARE(bool(sub->windowFlags() & Qt::WindowMinimizeButtonHint), !fixed);
+        QCOMPARE(bool(sub->windowFlags() & Qt::WindowMaximizeButtonHint), !fixed);
+        QCOMPARE(sub->minimumSize() == sub->maximumSize(), fixed);
+    }
+
     // A window that no menu item opens (the export window) also becomes a child window.
     void windowWithoutMenuItem()
     {
