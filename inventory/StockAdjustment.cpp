@@ -128,6 +128,18 @@ void setLockWaitMilliseconds(int ms)
     g_lockWait = ms;
 }
 
+PostingRun startPostingRun(const PostingParameters &parameters, const QString &unit, const QString &programId,
+                           QLabel *hint)
+{
+    PostingRun run;
+    run.parameters = parameters;
+    run.unit = unit;
+    run.date = modCode::ServerNow().toString(QStringLiteral("yyyyMMdd"));
+    run.programId = programId;
+    run.hint = hint;
+    return run;
+}
+
 std::optional<PostingParameters> CheckPostingParameters(DocumentPair pair, const QString &unit)
 {
     const QString company = modCode::PadKey(services::session().CurrentCompany, 2);

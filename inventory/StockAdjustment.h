@@ -63,6 +63,10 @@ struct PostingRun
     QLabel *hint = nullptr;  // says what the posting waits for, while it waits
 };
 
+// A run that starts now: the posting date is read once from the server clock.
+PostingRun startPostingRun(const PostingParameters &parameters, const QString &unit, const QString &programId,
+                           QLabel *hint);
+
 struct BalanceStep
 {
     BalanceChange change = BalanceChange::Add;

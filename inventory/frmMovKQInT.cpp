@@ -443,12 +443,7 @@ void frmMovKQInT::alter()
     setEditButtons(false, false);
     setBusy(true);
     QApplication::processEvents();
-    PostingRun run;
-    run.parameters = *parameters;
-    run.unit = defaultUnit;
-    run.date = modCode::ServerNow().toString(QStringLiteral("yyyyMMdd"));
-    run.programId = CorrectionProgram;
-    run.hint = hintLine();
+    PostingRun run = startPostingRun(*parameters, defaultUnit, CorrectionProgram, hintLine());
     FlexGrid *g = grid();
     for (int r = 1; r < g->Rows(); ++r) {
         const Quantity loaded = gridQuantity(g->TextMatrix(r, 4));
@@ -513,12 +508,7 @@ void frmMovKQInT::remove()
     setEditButtons(false, false);
     setBusy(true);
     QApplication::processEvents();
-    PostingRun run;
-    run.parameters = *parameters;
-    run.unit = defaultUnit;
-    run.date = modCode::ServerNow().toString(QStringLiteral("yyyyMMdd"));
-    run.programId = CorrectionProgram;
-    run.hint = hintLine();
+    PostingRun run = startPostingRun(*parameters, defaultUnit, CorrectionProgram, hintLine());
     StockAdjustment a;
     a.item = item();
     a.location = location;

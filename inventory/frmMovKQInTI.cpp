@@ -382,12 +382,7 @@ void frmMovKQInTI::include()
     cmdIncluir->setEnabled(false);
     setBusy(true);
     QApplication::processEvents();
-    PostingRun run;
-    run.parameters = *parameters;
-    run.unit = m_unit;
-    run.date = modCode::ServerNow().toString(QStringLiteral("yyyyMMdd"));
-    run.programId = CorrectionProgram;
-    run.hint = hintLine();
+    PostingRun run = startPostingRun(*parameters, m_unit, CorrectionProgram, hintLine());
     StockAdjustment a;
     a.item = txtCodigoItem->text();
     a.location = txtLocalizacao->text();

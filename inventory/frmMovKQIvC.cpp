@@ -246,12 +246,7 @@ void frmMovKQIvC::postAndClose(const PostingParameters &parameters)
     disableActions();
     setBusy(true);
     QApplication::processEvents();
-    PostingRun run;
-    run.parameters = parameters;
-    run.unit = defaultUnit;
-    run.date = modCode::ServerNow().toString(QStringLiteral("yyyyMMdd"));
-    run.programId = ReconciliationProgram;
-    run.hint = hintLine();
+    PostingRun run = startPostingRun(parameters, defaultUnit, ReconciliationProgram, hintLine());
     for (const services::RowModel::Row *row : rowsInGridOrder()) {
         const ReconcileRow *r = reconcileRow(row);
         if (!r || !r->posted())
