@@ -22,6 +22,20 @@ inline const QString Unit = QStringLiteral("UNID01  ");
 // The inventory the tests count.
 inline const QString Inv = QStringLiteral("0000000007");
 
+// A line of a report: texts placed at their columns (1 = the first), trailing blanks dropped.
+inline QString placed(std::initializer_list<std::pair<int, QString>> items)
+{
+    QString line;
+    for (const auto &[column, text] : items) {
+        if (line.size() < column - 1 + text.size())
+            line = line.leftJustified(column - 1 + text.size(), u' ');
+        line.replace(column - 1, text.size(), text);
+    }
+    while (line.endsWith(u' '))
+        line.chop(1);
+    return line;
+}
+
 inline void addInventoryReferences(TestDb &t)
 {
     t.addClockRow(Unit);

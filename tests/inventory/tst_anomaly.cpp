@@ -13,22 +13,10 @@
 
 using namespace inventory;
 using kqtest::pad;
+using kqtest::placed;
 using platform::Prompter;
 
 namespace {
-
-QString placed(std::initializer_list<std::pair<int, QString>> items)
-{
-    QString line;
-    for (const auto &[column, text] : items) {
-        if (line.size() < column - 1 + text.size())
-            line = line.leftJustified(column - 1 + text.size(), u' ');
-        line.replace(column - 1, text.size(), text);
-    }
-    while (line.endsWith(u' '))
-        line.chop(1);
-    return line;
-}
 
 const QString Screw = QStringLiteral("PARAFUSO-10");
 

@@ -18,23 +18,10 @@
 using namespace inventory;
 using kqtest::Inv;
 using kqtest::pad;
+using kqtest::placed;
 using platform::Prompter;
 
 namespace {
-
-// A line of a report: texts placed at their columns (1 = the first), trailing blanks dropped.
-QString placed(std::initializer_list<std::pair<int, QString>> items)
-{
-    QString line;
-    for (const auto &[column, text] : items) {
-        if (line.size() < column - 1 + text.size())
-            line = line.leftJustified(column - 1 + text.size(), u' ');
-        line.replace(column - 1, text.size(), text);
-    }
-    while (line.endsWith(u' '))
-        line.chop(1);
-    return line;
-}
 
 QString right14(const QString &t)
 {

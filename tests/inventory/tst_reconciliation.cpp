@@ -16,21 +16,9 @@
 using namespace inventory;
 using kqtest::Inv;
 using kqtest::pad;
+using kqtest::placed;
 
 namespace {
-
-QString placed(std::initializer_list<std::pair<int, QString>> items)
-{
-    QString line;
-    for (const auto &[column, text] : items) {
-        if (line.size() < column - 1 + text.size())
-            line = line.leftJustified(column - 1 + text.size(), u' ');
-        line.replace(column - 1, text.size(), text);
-    }
-    while (line.endsWith(u' '))
-        line.chop(1);
-    return line;
-}
 
 // Count 1 of inventory 7 holds one row of each class; count 2 and an item without stock
 // parameters are closed with it but never listed.
