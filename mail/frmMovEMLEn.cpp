@@ -180,6 +180,14 @@ frmMovEMLEn::frmMovEMLEn(QWidget *parent) : ChildWindow(description(), parent)
     });
     for (QWidget *w : {static_cast<QWidget *>(txtPara), static_cast<QWidget *>(txtAnexo), static_cast<QWidget *>(txtAnexo1)})
         w->installEventFilter(watcher);
+    m_watcher = watcher;
+}
+
+// The controls lose their focus while the base destroys them, after this window's own part is gone:
+// the watcher must not see those events.
+frmMovEMLEn::~frmMovEMLEn()
+{
+    delete m_watcher;
 }
 
 void frmMovEMLEn::showEvent(QShowEvent *event)

@@ -22,6 +22,7 @@ class frmMovEMLEn : public services::ChildWindow
     Q_OBJECT
 public:
     explicit frmMovEMLEn(QWidget *parent = nullptr);
+    ~frmMovEMLEn() override;
     static const services::WindowDescription &description();
 
     QLineEdit *txtPara, *txtCC, *txtCCo, *txtAssunto, *txtAnexo, *txtAnexo1, *xUsuario;
@@ -57,6 +58,7 @@ private:
     QString m_senderName;
     QString m_folder1, m_folder2;
     QPointer<frmMovEMLCx> m_book;
+    QPointer<QObject> m_watcher;   // goes first when the window goes: its handler reads the window's members
     bool m_shown = false;
 };
 

@@ -18,6 +18,8 @@ frmMovEMLCx *openBook(Fixture &f, const char *button = "cmdCC")
     frmMovEMLCx *book = f.w->addressBook();
     if (book) {
         book->setAttribute(Qt::WA_DeleteOnClose, false);
+        // Kept after it closes, so that the test reads it; it goes with the composition window.
+        QObject::connect(f.w.get(), &QObject::destroyed, [b = QPointer<frmMovEMLCx>(book)] { delete b.data(); });
         QApplication::setActiveWindow(book);
         f.frame.child = book;
     }
