@@ -94,11 +94,12 @@ private slots:
         QTest::keyClicks(f.w->txtMensagem, "c'd");
         QCOMPARE(f.w->txtMensagem->toPlainText(), QStringLiteral("ab\n\nc'd"));
         f.type("txtAssunto", "d'agua");
-        f.type("txtAnexo", "/tmp/o'neil.txt");
+        const QString attachment = QDir(f.files.path()).filePath(QStringLiteral("o'neil.txt"));
+        f.type("txtAnexo", attachment);
         f.w->txtPara->setFocus();
         QCOMPARE(f.w->txtAssunto->text(), QStringLiteral("d agua"));
         QCOMPARE(f.w->txtMensagem->toPlainText(), QStringLiteral("ab\n\nc d"));
-        QCOMPARE(f.w->txtAnexo->text(), QStringLiteral("/tmp/o'neil.txt"));
+        QCOMPARE(f.w->txtAnexo->text(), attachment);
     }
 
     // Every check of "&Enviar", in order, with its message, its field and nothing stored.
