@@ -421,6 +421,24 @@ void frmMovKQInT::endPosting()
     runQuery();
 }
 
+std::optional<PostingRun> frmMovKQInT::confirmedRun(const QString &question)
+{
+    if (platform::prompter().question(question, Question, Prompter::Answer::No, Prompter::Icon::Warning)
+        != Prompter::Answer::Yes) {
+        endPosting();
+        return std::nullopt;
+    }
+    const auto parameters = CheckPostingParameters(DocumentPair::Anomaly, defaultUnit);
+    if (!parameters) {
+        endPosting();
+        return std::nullopt;
+    }
+    setEditButtons(false, false);
+    setBusy(true);
+    QApplication::processEvents();
+    return startPostingRun(*parameters, defaultUnit, CorrectionProgram, hintLine());
+}
+
 void frmMovKQInT::alter()
 {
     ModCMDFoc::DisableNavButtons(this, QStringLiteral("N"));
@@ -428,22 +446,10 @@ void frmMovKQInT::alter()
         endPosting();
         return;
     }
-    if (platform::prompter().question(QStringLiteral("Todos os registros que sofreram alteração na quantidade serão alterados.")
-                                          + QChar(10) + QChar(13) + QStringLiteral("Deseja prosseguir?"),
-                                      Question, Prompter::Answer::No, Prompter::Icon::Warning)
-        != Prompter::Answer::Yes) {
-        endPosting();
+    auto run = confirmedRun(QStringLiteral("Todos os registros que sofreram alteração na quantidade serão alterados.")
+                            + QChar(10) + QChar(13) + QStringLiteral("Deseja prosseguir?"));
+    if (!run)
         return;
-    }
-    const auto parameters = CheckPostingParameters(DocumentPair::Anomaly, defaultUnit);
-    if (!parameters) {
-        endPosting();
-        return;
-    }
-    setEditButtons(false, false);
-    setBusy(true);
-    QApplication::processEvents();
-    PostingRun run = startPostingRun(*parameters, defaultUnit, CorrectionProgram, hintLine());
     FlexGrid *g = grid();
     for (int r = 1; r < g->Rows(); ++r) {
         const Quantity loaded = gridQuantity(g->TextMatrix(r, 4));
@@ -456,7 +462,7 @@ void frmMovKQInT::alter()
         a.lot = g->TextMatrix(r, 1);
         a.exit = typed < loaded;
         a.quantity = a.exit ? loaded - typed : typed - loaded;
-        const Posted posted = PostStockAdjustment(a, run);
+        const Posted posted = PostStockAdjustment(a, *run);
         if (posted == Posted::Fatal)
             return;
         if (posted != Posted::Done)
@@ -492,23 +498,10 @@ void frmMovKQInT::remove()
         return;
     }
     const QString lot = g->TextMatrix(r, 1);
-    if (platform::prompter().question(QStringLiteral("O registro Local/Lote:") + location.trimmed() + u'/' + lot.trimmed()
-                                          + QStringLiteral(" sera excluido.") + QChar(10) + QChar(13)
-                                          + QStringLiteral("Deseja prosseguir?"),
-                                      Question, Prompter::Answer::No, Prompter::Icon::Warning)
-        != Prompter::Answer::Yes) {
-        endPosting();
+    auto run = confirmedRun(QStringLiteral("O registro Local/Lote:") + location.trimmed() + u'/' + lot.trimmed()
+                            + QStringLiteral(" sera excluido.") + QChar(10) + QChar(13) + QStringLiteral("Deseja prosseguir?"));
+    if (!run)
         return;
-    }
-    const auto parameters = CheckPostingParameters(DocumentPair::Anomaly, defaultUnit);
-    if (!parameters) {
-        endPosting();
-        return;
-    }
-    setEditButtons(false, false);
-    setBusy(true);
-    QApplication::processEvents();
-    PostingRun run = startPostingRun(*parameters, defaultUnit, CorrectionProgram, hintLine());
     StockAdjustment a;
     a.item = item();
     a.location = location;
@@ -518,7 +511,7 @@ void frmMovKQInT::remove()
     BalanceStep step;
     step.change = BalanceChange::Delete;
     step.expected = a.quantity;
-    if (PostStockAdjustment(a, run, step) == Posted::Fatal)
+    if (PostStockAdjustment(a, *run, step) == Posted::Fatal)
         return;
     endPosting();
 }

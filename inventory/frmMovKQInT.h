@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inventory/InventoryRecords.h"
+#include "inventory/StockAdjustment.h"
 #include "services/QueryWindow.h"
 #include "services/ReportPage.h"
 
@@ -78,6 +79,9 @@ private:
     void setEditButtons(bool include, bool others);
     // The end of every posting action: the navigation back and the query again.
     void endPosting();
+    // The user's yes to the question and the posting parameters start a run of postings, with the
+    // buttons off; otherwise the action ends here.
+    std::optional<PostingRun> confirmedRun(const QString &question);
 
     Quantity m_total;
     Quantity m_expedition;
