@@ -22,6 +22,19 @@ inline const QString Unit = QStringLiteral("UNID01  ");
 // The inventory the tests count.
 inline const QString Inv = QStringLiteral("0000000007");
 
+// The materials and cost parameters a stock adjustment needs: its document types and an open
+// cost application that takes postings.
+inline void addPostingParameters(TestDb &t)
+{
+    t.exec(QStringLiteral(
+        "INSERT INTO GRLAPADM (EMPRESA, UNIDADE, DOCUMENTO_DIV_ENT, DOCUMENTO_DIV_SAI, DOCUMENTO_IVA_ENT, DOCUMENTO_IVA_SAI,"
+        " CRIT_MATR_ENTLO, CRIT_MATR_SAILO) VALUES ('01', 'UNID01  ', 'DVE', 'DVS', 'IVE', 'IVS', 'N', 'N');"
+        "INSERT INTO GRLAPCST (EMPRESA, UNIDADE, APLICACAO_CST) VALUES ('01', 'UNID01  ', 'APL-INV');"
+        "INSERT INTO GRLAAPLC (AAPLC_CODIGO, AAPLC_ENCERRADA) VALUES ('APL-INV', 'N');"
+        "INSERT INTO GRLAAPDT (AAPDT_EMPRESA, AAPDT_UNIDADE, AAPDT_APLICACAO, AAPDT_PERMITE_TRN)"
+        " VALUES ('01', 'UNID01  ', 'APL-INV', 'S')"));
+}
+
 // A line of a report: texts placed at their columns (1 = the first), trailing blanks dropped.
 inline QString placed(std::initializer_list<std::pair<int, QString>> items)
 {

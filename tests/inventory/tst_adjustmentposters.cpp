@@ -22,17 +22,6 @@ const QStringList Items {QStringLiteral("PARAFUSO-10"), QStringLiteral("CHAPA-AC
 const QStringList Locations {QStringLiteral("ALMOX01"), QStringLiteral("ALMOX02")};
 constexpr int RowsPerPoster = 40;
 
-void addPostingParameters(kqtest::TestDb &t)
-{
-    t.exec(QStringLiteral(
-        "INSERT INTO GRLAPADM (EMPRESA, UNIDADE, DOCUMENTO_DIV_ENT, DOCUMENTO_DIV_SAI, DOCUMENTO_IVA_ENT, DOCUMENTO_IVA_SAI)"
-        " VALUES ('01', 'UNID01  ', 'DVE', 'DVS', 'IVE', 'IVS');"
-        "INSERT INTO GRLAPCST (EMPRESA, UNIDADE, APLICACAO_CST) VALUES ('01', 'UNID01  ', 'APL-INV');"
-        "INSERT INTO GRLAAPLC (AAPLC_CODIGO, AAPLC_ENCERRADA) VALUES ('APL-INV', 'N');"
-        "INSERT INTO GRLAAPDT (AAPDT_EMPRESA, AAPDT_UNIDADE, AAPDT_APLICACAO, AAPDT_PERMITE_TRN)"
-        " VALUES ('01', 'UNID01  ', 'APL-INV', 'S')"));
-}
-
 // Six balances of 1000 each: three items at two locations.
 void addOpeningBalances(kqtest::TestDb &t)
 {

@@ -23,13 +23,8 @@ const QString Screw = QStringLiteral("PARAFUSO-10");
 void addBalances(kqtest::TestDb &t)
 {
     kqtest::addInventoryReferences(t);
+    kqtest::addPostingParameters(t);
     t.exec(QStringLiteral(
-        "INSERT INTO GRLAPADM (EMPRESA, UNIDADE, DOCUMENTO_DIV_ENT, DOCUMENTO_DIV_SAI, DOCUMENTO_IVA_ENT, DOCUMENTO_IVA_SAI,"
-        " CRIT_MATR_ENTLO, CRIT_MATR_SAILO) VALUES ('01', 'UNID01  ', 'DVE', 'DVS', 'IVE', 'IVS', 'N', 'N');"
-        "INSERT INTO GRLAPCST (EMPRESA, UNIDADE, APLICACAO_CST) VALUES ('01', 'UNID01  ', 'APL-INV');"
-        "INSERT INTO GRLAAPLC (AAPLC_CODIGO, AAPLC_ENCERRADA) VALUES ('APL-INV', 'N');"
-        "INSERT INTO GRLAAPDT (AAPDT_EMPRESA, AAPDT_UNIDADE, AAPDT_APLICACAO, AAPDT_PERMITE_TRN)"
-        " VALUES ('01', 'UNID01  ', 'APL-INV', 'S');"
         "INSERT INTO GRLALOCA (ALOCA_EMPRESA, ALOCA_UNIDADE, ALOCA_LOCALIZACAO, ALOCA_DESCRICAO, ALOCA_GENERICO)"
         " VALUES ('01', 'UNID01  ', 'SEMTIPO   ', 'SEM TIPO', NULL)"));
     kqtest::addBalance(t, Screw, QStringLiteral("ALMOX01"), {}, QStringLiteral("100"));

@@ -15,18 +15,6 @@ namespace {
 const QString Item = QStringLiteral("PARAFUSO-10");
 const QString Loc = QStringLiteral("ALMOX01");
 
-// The parameter rows of a company and unit that may post.
-void addPostingParameters(kqtest::TestDb &t)
-{
-    t.exec(QStringLiteral(
-        "INSERT INTO GRLAPADM (EMPRESA, UNIDADE, DOCUMENTO_DIV_ENT, DOCUMENTO_DIV_SAI, DOCUMENTO_IVA_ENT, DOCUMENTO_IVA_SAI)"
-        " VALUES ('01', 'UNID01  ', 'DVE', 'DVS', 'IVE', 'IVS');"
-        "INSERT INTO GRLAPCST (EMPRESA, UNIDADE, APLICACAO_CST) VALUES ('01', 'UNID01  ', 'APL-INV');"
-        "INSERT INTO GRLAAPLC (AAPLC_CODIGO, AAPLC_ENCERRADA) VALUES ('APL-INV', 'N');"
-        "INSERT INTO GRLAAPDT (AAPDT_EMPRESA, AAPDT_UNIDADE, AAPDT_APLICACAO, AAPDT_PERMITE_TRN)"
-        " VALUES ('01', 'UNID01  ', 'APL-INV', 'S')"));
-}
-
 struct Fixture
 {
     kqtest::TestDb db;
