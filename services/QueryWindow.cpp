@@ -192,9 +192,9 @@ QueryWindow::Field &QueryWindow::addField(const Field &spec)
     return *m_fields.back();
 }
 
-QueryWindow::Range QueryWindow::addRange(const QString &initialName, const QString &finalName, const QString &caption, int width,
-                           const QString &initialHint, const QString &finalHint, const QString &message,
-                           bool focusFinalOnFailure)
+QueryWindow::Range QueryWindow::addPair(const QString &caption, const QString &initialName, const QString &finalName,
+                                       const QString &initialHint, const QString &finalHint,
+                                       const std::function<QLineEdit *(Field &, QWidget *item)> &make)
 {
     auto *item = new QWidget(m_panel);
     auto *lay = new QGridLayout(item);
@@ -206,20 +206,12 @@ QueryWindow::Range QueryWindow::addRange(const QString &initialName, const QStri
         auto f = std::make_unique<Field>();
         f->name = i == 0 ? initialName : finalName;
         f->caption = caption;
-        f->width = width;
-        f->startValue = i == 0 ? QString() : QString(width, QLatin1Char('Z'));
         f->hint = i == 0 ? initialHint : finalHint;
-        f->rangeField = true;
         f->initialOfPair = i == 0;
         f->pairIndex = first + 1 - i;
         f->label = label;
-        if (i == 0) {
-            f->rangeMessage = message;
-            f->rangeFocusFinal = focusFinalOnFailure;
-        }
-        auto *edit = new QLineEdit(f->startValue, item);
+        QLineEdit *edit = make(*f, item);
         edit->setObjectName(f->name);
-        edit->setMaxLength(width);
         lay->addWidget(edit, 1, i);
         f->widget = edit;
         setHint(edit, [fp = f.get()] { return fp->hint; });
@@ -229,38 +221,36 @@ QueryWindow::Range QueryWindow::addRange(const QString &initialName, const QStri
     return {m_fields[size_t(first)].get(), m_fields[size_t(first) + 1].get()};
 }
 
+QueryWindow::Range QueryWindow::addRange(const QString &initialName, const QString &finalName, const QString &caption, int width,
+                           const QString &initialHint, const QString &finalHint, const QString &message,
+                           bool focusFinalOnFailure)
+{
+    return addPair(caption, initialName, finalName, initialHint, finalHint, [&](Field &f, QWidget *item) {
+        f.width = width;
+        f.startValue = f.initialOfPair ? QString() : QString(width, QLatin1Char('Z'));
+        f.rangeField = true;
+        if (f.initialOfPair) {
+            f.rangeMessage = message;
+            f.rangeFocusFinal = focusFinalOnFailure;
+        }
+        auto *edit = new QLineEdit(f.startValue, item);
+        edit->setMaxLength(width);
+        return edit;
+    });
+}
+
 QueryWindow::Range QueryWindow::addDatePair(const QString &initialName, const QString &finalName, const QString &caption,
                               const QString &initialHint, const QString &finalHint, bool required,
                               const QString &requiredMessage)
 {
-    auto *item = new QWidget(m_panel);
-    auto *lay = new QGridLayout(item);
-    lay->setContentsMargins(0, 0, 0, 0);
-    auto *label = new QLabel(caption, item);
-    lay->addWidget(label, 0, 0, 1, 2);
-    const int first = int(m_fields.size());
-    for (int i = 0; i < 2; ++i) {
-        auto f = std::make_unique<Field>();
-        f->name = i == 0 ? initialName : finalName;
-        f->caption = caption;
-        f->width = 8;
-        f->hint = i == 0 ? initialHint : finalHint;
-        f->isDate = true;
-        f->requiredDate = required;
-        f->requiredMessage = requiredMessage;
-        f->f2 = F2Kind::Calendar;
-        f->initialOfPair = i == 0;
-        f->pairIndex = first + 1 - i;
-        f->label = label;
-        auto *box = new DateBox(item);
-        box->setObjectName(f->name);
-        lay->addWidget(box, 1, i);
-        f->widget = box;
-        setHint(box, [fp = f.get()] { return fp->hint; });
-        m_fields.push_back(std::move(f));
-    }
-    placeItem(item);
-    return {m_fields[size_t(first)].get(), m_fields[size_t(first) + 1].get()};
+    return addPair(caption, initialName, finalName, initialHint, finalHint, [&](Field &f, QWidget *item) {
+        f.width = 8;
+        f.isDate = true;
+        f.requiredDate = required;
+        f.requiredMessage = requiredMessage;
+        f.f2 = F2Kind::Calendar;
+        return new DateBox(item);
+    });
 }
 
 QueryWindow::OptionGroup &QueryWindow::addOptionGroup(const OptionGroup &spec)

@@ -335,6 +335,10 @@ protected:
 private:
     int indexOf(const QString &name) const;
     void placeItem(QWidget *item);
+    // A caption over two fields side by side (a range or a date pair); `make` fills in what the
+    // kind of pair adds to each field and gives its edit box.
+    Range addPair(const QString &caption, const QString &initialName, const QString &finalName, const QString &initialHint,
+                  const QString &finalHint, const std::function<QLineEdit *(Field &, QWidget *item)> &make);
     bool enterDate(Field &f);
     void finishGrid();
     void gridClicked();
