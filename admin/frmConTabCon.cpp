@@ -39,18 +39,8 @@ QString counter(int n)
 
 } // namespace
 
-const services::WindowDescription &frmConTabCon::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmConTabCon");
-        id.title = QStringLiteral("Consulta Conexões Ativas");
-        id.functionCode = 115;
-        id.menuCaption = QStringLiteral("1.1.5-. Consulta conexões ativas");
-        return services::describe<frmConTabCon>("mnuConTabCon", id);
-    }();
-    return d;
-}
+KQ_DESCRIBE_WINDOW(frmConTabCon, "mnuConTabCon", "Consulta Conexões Ativas", 115,
+                   "1.1.5-. Consulta conexões ativas", false)
 
 frmConTabCon::frmConTabCon(QWidget *parent) : GridReportWindow(connectionOptions(), parent)
 {
@@ -177,4 +167,3 @@ void frmConTabCon::printRow(services::ReportPage &page, int index)
 
 } // namespace admin
 
-KQ_REGISTER_WINDOW(admin::frmConTabCon::description())

@@ -30,18 +30,8 @@ services::QueryWindow::Options finderOptions()
 
 } // namespace
 
-const services::WindowDescription &frmGridConFun::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmGridConFun");
-        id.title = QStringLiteral("Consulta Funções");
-        id.longCompanyName = true;
-        id.menuCaption = QStringLiteral("Consulta Funções");
-        return services::describe<frmGridConFun>("mnuGridConFun", id);
-    }();
-    return d;
-}
+KQ_DESCRIBE_WINDOW(frmGridConFun, "mnuGridConFun", "Consulta Funções", 0,
+                   "Consulta Funções", true)
 
 frmGridConFun::frmGridConFun(QWidget *parent) : GridReportWindow(finderOptions(), parent)
 {
@@ -173,4 +163,3 @@ void frmGridConFun::printRow(ReportPage &page, int index)
 
 } // namespace admin
 
-KQ_REGISTER_WINDOW(admin::frmGridConFun::description())

@@ -36,19 +36,8 @@ void lookupOf(services::QueryWindow::Range range, const QString &caption, const 
 
 } // namespace
 
-const services::WindowDescription &frmTabKQConPer::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmTabKQConPer");
-        id.title = QStringLiteral("Consulta Autorizações a Funções");
-        id.longCompanyName = true;
-        id.functionCode = 114;
-        id.menuCaption = QStringLiteral("1.1.4-. Consulta Permissões a Funções");
-        return services::describe<frmTabKQConPer>("mnuTabKQConPer", id);
-    }();
-    return d;
-}
+KQ_DESCRIBE_WINDOW(frmTabKQConPer, "mnuTabKQConPer", "Consulta Autorizações a Funções", 114,
+                   "1.1.4-. Consulta Permissões a Funções", true)
 
 frmTabKQConPer::frmTabKQConPer(QWidget *parent) : GridReportWindow(authorisationQueryOptions(), parent)
 {
@@ -170,4 +159,3 @@ void frmTabKQConPer::printRow(ReportPage &page, int index)
 
 } // namespace admin
 
-KQ_REGISTER_WINDOW(admin::frmTabKQConPer::description())

@@ -55,19 +55,8 @@ services::MaintenanceWindow::DataField textField(const char *name, const QString
 
 } // namespace
 
-const services::WindowDescription &frmTabKQFun::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmTabKQFun");
-        id.title = QStringLiteral("Códigos de Funções do Sistema");
-        id.longCompanyName = true;
-        id.functionCode = 111;
-        id.menuCaption = QStringLiteral("1.1.1-. Funções");
-        return services::describe<frmTabKQFun>("mnuTabKQFun", id);
-    }();
-    return d;
-}
+KQ_DESCRIBE_WINDOW(frmTabKQFun, "mnuTabKQFun", "Códigos de Funções do Sistema", 111,
+                   "1.1.1-. Funções", true)
 
 frmTabKQFun::frmTabKQFun(QWidget *parent) : MaintenanceWindow(functionTableOptions(), parent)
 {
@@ -111,4 +100,3 @@ void frmTabKQFun::writeGridRow(const platform::Recordset &rs, int row)
 
 } // namespace admin
 
-KQ_REGISTER_WINDOW(admin::frmTabKQFun::description())

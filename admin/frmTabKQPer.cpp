@@ -52,19 +52,8 @@ QString author() { return access::userKey(services::session().CurrentUser); }
 
 } // namespace
 
-const services::WindowDescription &frmTabKQPer::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmTabKQPer");
-        id.title = QStringLiteral("Cadastro de Autorizações");
-        id.longCompanyName = true;
-        id.functionCode = 112;
-        id.menuCaption = QStringLiteral("1.1.2-. Permissões a Funções");
-        return services::describe<frmTabKQPer>("mnuTabKQPer", id);
-    }();
-    return d;
-}
+KQ_DESCRIBE_WINDOW(frmTabKQPer, "mnuTabKQPer", "Cadastro de Autorizações", 112,
+                   "1.1.2-. Permissões a Funções", true)
 
 frmTabKQPer::frmTabKQPer(QWidget *parent)
     : UserScopedWindow(authorisationOptions(),
@@ -272,4 +261,3 @@ void frmTabKQPer::openCopy()
 
 } // namespace admin
 
-KQ_REGISTER_WINDOW(admin::frmTabKQPer::description())

@@ -41,19 +41,8 @@ services::MaintenanceWindow::Options permissionOptions()
 
 } // namespace
 
-const services::WindowDescription &frmTabKQPerEmp::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmTabKQPerEmp");
-        id.title = QStringLiteral("Permissão de Acesso a Empresas");
-        id.longCompanyName = true;
-        id.functionCode = 113;
-        id.menuCaption = QStringLiteral("1.1.3-. Permissões a Empresas");
-        return services::describe<frmTabKQPerEmp>("mnuTabKQPerEmp", id);
-    }();
-    return d;
-}
+KQ_DESCRIBE_WINDOW(frmTabKQPerEmp, "mnuTabKQPerEmp", "Permissão de Acesso a Empresas", 113,
+                   "1.1.3-. Permissões a Empresas", true)
 
 frmTabKQPerEmp::frmTabKQPerEmp(QWidget *parent)
     : UserScopedWindow(permissionOptions(),
@@ -174,4 +163,3 @@ QString frmTabKQPerEmp::keyF3Sql() const
 
 } // namespace admin
 
-KQ_REGISTER_WINDOW(admin::frmTabKQPerEmp::description())

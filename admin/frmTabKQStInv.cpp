@@ -6,20 +6,8 @@ namespace admin {
 
 using platform::FlexGrid;
 
-const services::WindowDescription &frmTabKQStInv::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmTabKQStInv");
-        id.title = QStringLiteral("Status de Inventário");
-        id.functionCode = 14;
-        id.menuCaption = QStringLiteral("1.4-. Status de Inventário");
-        return services::describe<frmTabKQStInv>("mnuTabKQStInv", id);
-    }();
-    return d;
-}
-
-KQ_REGISTER_WINDOW(frmTabKQStInv::description())
+KQ_DESCRIBE_WINDOW(frmTabKQStInv, "mnuTabKQStInv", "Status de Inventário", 14,
+                   "1.4-. Status de Inventário", false)
 
 namespace {
 

@@ -19,20 +19,8 @@ const QString Missing = QStringLiteral("Itens que faltam na Contagem ");
 
 } // namespace
 
-const services::WindowDescription &frmConKQIvC::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmConKQIvC");
-        id.title = QStringLiteral("Compara Contagens de Inventário");
-        id.functionCode = 331;
-        id.menuCaption = QStringLiteral("3.3.1-. Compara Contagens no Inventário ");
-        return services::describe<frmConKQIvC>("mnuConKQIvC", id);
-    }();
-    return d;
-}
-
-KQ_REGISTER_WINDOW(frmConKQIvC::description())
+KQ_DESCRIBE_WINDOW(frmConKQIvC, "mnuConKQIvC", "Compara Contagens de Inventário", 331,
+                   "3.3.1-. Compara Contagens no Inventário ", false)
 
 frmConKQIvC::frmConKQIvC(QWidget *parent) : ComparisonWindow(comparisonOptions(description()), parent)
 {

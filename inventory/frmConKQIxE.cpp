@@ -11,20 +11,8 @@ using services::session;
 
 namespace inventory {
 
-const services::WindowDescription &frmConKQIxE::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmConKQIxE");
-        id.title = QStringLiteral("Compara Contagem de Inventário x Estoque");
-        id.functionCode = 332;
-        id.menuCaption = QStringLiteral("3.3.2-. Compara Contagem de Inventário x Estoque");
-        return services::describe<frmConKQIxE>("mnuConKQIxE", id);
-    }();
-    return d;
-}
-
-KQ_REGISTER_WINDOW(frmConKQIxE::description())
+KQ_DESCRIBE_WINDOW(frmConKQIxE, "mnuConKQIxE", "Compara Contagem de Inventário x Estoque", 332,
+                   "3.3.2-. Compara Contagem de Inventário x Estoque", false)
 
 frmConKQIxE::frmConKQIxE(QWidget *parent) : ComparisonWindow([] {
     Options o = comparisonOptions(description());

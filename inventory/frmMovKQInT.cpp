@@ -62,20 +62,8 @@ QLabel *boxLabel(QWidget *parent, const char *name)
 
 const QString frmMovKQInT::ChangedColour = QStringLiteral("#ff0000");
 
-const services::WindowDescription &frmMovKQInT::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmMovKQInT");
-        id.title = QStringLiteral("Atualiza Saldos por Anomalia");
-        id.functionCode = 224;
-        id.menuCaption = QStringLiteral("2.2.4-. Atualiza Saldos por Anomalia");
-        return services::describe<frmMovKQInT>("mnuMovKQInT", id);
-    }();
-    return d;
-}
-
-KQ_REGISTER_WINDOW(frmMovKQInT::description())
+KQ_DESCRIBE_WINDOW(frmMovKQInT, "mnuMovKQInT", "Atualiza Saldos por Anomalia", 224,
+                   "2.2.4-. Atualiza Saldos por Anomalia", false)
 
 frmMovKQInT::frmMovKQInT(QWidget *parent) : QueryWindow([] {
     Options o(description());

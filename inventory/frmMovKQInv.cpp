@@ -74,20 +74,8 @@ struct frmMovKQInv::Ui
     QPushButton *cmdIncluir, *cmdExcluir, *cmdAlterar, *cmdDados, *cmdExcluirInventario, *cmdLimpar, *cmdFim;
 };
 
-const services::WindowDescription &frmMovKQInv::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmMovKQInv");
-        id.title = QStringLiteral("Ficha de Inventário");
-        id.functionCode = 221;
-        id.menuCaption = QStringLiteral("2.2.1-. Ficha de Inventário");
-        return services::describe<frmMovKQInv>("mnuMovKQInv", id);
-    }();
-    return d;
-}
-
-KQ_REGISTER_WINDOW(frmMovKQInv::description())
+KQ_DESCRIBE_WINDOW(frmMovKQInv, "mnuMovKQInv", "Ficha de Inventário", 221,
+                   "2.2.1-. Ficha de Inventário", false)
 
 frmMovKQInv::frmMovKQInv(QWidget *parent) : services::ChildWindow(description(), parent), m_ui(std::make_unique<Ui>())
 {

@@ -62,20 +62,8 @@ services::MaintenanceWindow::Options makeOptions(const QString &unit)
 
 } // namespace
 
-const services::WindowDescription &frmMovKQInvI::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmMovKQInvI");
-        id.title = QStringLiteral("Informações do Inventário");
-        id.functionCode = 222;
-        id.menuCaption = QStringLiteral("2.2.2-. Informações do Inventário");
-        return services::describe<frmMovKQInvI>("mnuMovKQInvI", id);
-    }();
-    return d;
-}
-
-KQ_REGISTER_WINDOW(frmMovKQInvI::description())
+KQ_DESCRIBE_WINDOW(frmMovKQInvI, "mnuMovKQInvI", "Informações do Inventário", 222,
+                   "2.2.2-. Informações do Inventário", false)
 
 frmMovKQInvI::frmMovKQInvI(QWidget *parent) : frmMovKQInvI(ModKQ::GetDefaultUnit(), parent) {}
 

@@ -43,20 +43,8 @@ const QStringList frmMovKQIvC::CounterCaptions = {
     QStringLiteral("N° de Reg. sem Divergência"), QStringLiteral("N° de Reg. a Alterar"),
     QStringLiteral("N° de Reg. Inconformes")};
 
-const services::WindowDescription &frmMovKQIvC::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmMovKQIvC");
-        id.title = QStringLiteral("Conciliação de Contagem de Inventário");
-        id.functionCode = 223;
-        id.menuCaption = QStringLiteral("2.2.3-. Conciliação de Contagem de Inventário");
-        return services::describe<frmMovKQIvC>("mnuMovKQIvC", id);
-    }();
-    return d;
-}
-
-KQ_REGISTER_WINDOW(frmMovKQIvC::description())
+KQ_DESCRIBE_WINDOW(frmMovKQIvC, "mnuMovKQIvC", "Conciliação de Contagem de Inventário", 223,
+                   "2.2.3-. Conciliação de Contagem de Inventário", false)
 
 frmMovKQIvC::frmMovKQIvC(QWidget *parent) : ComparisonWindow([] {
     Options o = comparisonOptions(description());

@@ -61,17 +61,8 @@ bool blank(const QString &text)
 
 const QString frmConEMLGer::InterruptedLine = QStringLiteral("RELATÓRIO FOI INTERROMPIDO PELO USUÁRIO ANTES DO TÉRMINO NORMAL");
 
-const services::WindowDescription &frmConEMLGer::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmConEMLGer");
-        id.title = QStringLiteral("Consulta e-mails Enviados/Recebidos");
-        id.menuCaption = QStringLiteral("Consulta");
-        return services::describe<frmConEMLGer>("mnuConEMLGer", id);
-    }();
-    return d;
-}
+KQ_DESCRIBE_WINDOW(frmConEMLGer, "mnuConEMLGer", "Consulta e-mails Enviados/Recebidos", 0,
+                   "Consulta", false)
 
 namespace {
 
@@ -591,4 +582,3 @@ void frmConEMLGer::closeEvent(QCloseEvent *event)
 
 } // namespace mail
 
-KQ_REGISTER_WINDOW(mail::frmConEMLGer::description())

@@ -62,17 +62,8 @@ QString unquoted(const QString &path)
 
 } // namespace
 
-const services::WindowDescription &frmMovEMLEn::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmMovEMLEn");
-        id.title = QStringLiteral("Envio de E-mails");
-        id.menuCaption = QStringLiteral("Novo");
-        return services::describe<frmMovEMLEn>("mnuMovEmlEn", id);
-    }();
-    return d;
-}
+KQ_DESCRIBE_WINDOW(frmMovEMLEn, "mnuMovEmlEn", "Envio de E-mails", 0,
+                   "Novo", false)
 
 frmMovEMLEn::frmMovEMLEn(QWidget *parent) : ChildWindow(description(), parent)
 {
@@ -449,4 +440,3 @@ void frmMovEMLEn::clearWindow()
 
 } // namespace mail
 
-KQ_REGISTER_WINDOW(mail::frmMovEMLEn::description())

@@ -16,20 +16,8 @@ using services::RowModel;
 using services::session;
 
 
-const services::WindowDescription &frmConKQAfc::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmConKQAfc");
-        id.title = QStringLiteral("Ficha de Estoque Valorizado");
-        id.functionCode = 321;
-        id.menuCaption = QStringLiteral("3.2.1-. Ficha de Estoque Valorizado");
-        return services::describe<frmConKQAfc>("mnuConKQAfc", id);
-    }();
-    return d;
-}
-
-KQ_REGISTER_WINDOW(frmConKQAfc::description())
+KQ_DESCRIBE_WINDOW(frmConKQAfc, "mnuConKQAfc", "Ficha de Estoque Valorizado", 321,
+                   "3.2.1-. Ficha de Estoque Valorizado", false)
 
 frmConKQAfc::frmConKQAfc(QWidget *parent) : QueryWindow([] {
     Options o(frmConKQAfc::description());

@@ -47,20 +47,8 @@ private:
 
 } // namespace
 
-const services::WindowDescription &frmConKQAmv::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmConKQAmv");
-        id.title = QStringLiteral("Movimentação de Estoque");
-        id.functionCode = 322;
-        id.menuCaption = QStringLiteral("3.2.2-. Movimentação de Estoque");
-        return services::describe<frmConKQAmv>("mnuConKQAmv", id);
-    }();
-    return d;
-}
-
-KQ_REGISTER_WINDOW(frmConKQAmv::description())
+KQ_DESCRIBE_WINDOW(frmConKQAmv, "mnuConKQAmv", "Movimentação de Estoque", 322,
+                   "3.2.2-. Movimentação de Estoque", false)
 
 frmConKQAmv::frmConKQAmv(QWidget *parent) : QueryWindow([] {
     Options o(frmConKQAmv::description());

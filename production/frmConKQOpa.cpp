@@ -64,20 +64,8 @@ void toModel(RowModel &model, Row &&r, int dateKeyColumn)
 
 } // namespace
 
-const services::WindowDescription &frmConKQOpa::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmConKQOpa");
-        id.title = QStringLiteral("Custos da Ordem de Produção");
-        id.functionCode = 341;
-        id.menuCaption = QStringLiteral("3.4.1-. Custos da Ordem de Produção");
-        return services::describe<frmConKQOpa>("mnuConKQOpa", id);
-    }();
-    return d;
-}
-
-KQ_REGISTER_WINDOW(frmConKQOpa::description())
+KQ_DESCRIBE_WINDOW(frmConKQOpa, "mnuConKQOpa", "Custos da Ordem de Produção", 341,
+                   "3.4.1-. Custos da Ordem de Produção", false)
 
 frmConKQOpa::frmConKQOpa(QWidget *parent) : QueryWindow([] {
     Options o(frmConKQOpa::description());

@@ -67,3 +67,18 @@ const WindowDescription *byName(const QString &windowName);
     [[maybe_unused]] const bool KQ_WINDOW_CONCAT(kqWindowRegistered_, __LINE__) =                   \
         ::services::windows::add(description);                                                        \
     }
+
+// Defines a window's description (its name is the class's) and registers it, from the window's
+// own source file, inside the window's namespace:
+//   KQ_DESCRIBE_WINDOW(frmConKQCtr, "mnuConKQCtr", "Registro de Estoque Financeiro", 311,
+//                      "3.1.1-. Registro de Estoque Financeiro", false)
+// (the last argument: whether the title carries the company's long name).
+#define KQ_DESCRIBE_WINDOW(Window, menuItem, title, functionCode, menuCaption, longCompanyName)        \
+    const ::services::WindowDescription &Window::description()                                         \
+    {                                                                                                  \
+        static const ::services::WindowDescription d = ::services::describe<Window>(                   \
+            menuItem, {QStringLiteral(#Window), QStringLiteral(title), longCompanyName, functionCode,    \
+                       QStringLiteral(menuCaption)});                                                  \
+        return d;                                                                                      \
+    }                                                                                                  \
+    KQ_REGISTER_WINDOW(Window::description())

@@ -83,21 +83,8 @@ QString frmConKQCaq::unitVariation(Currency v1, Currency q1, Currency v2, Curren
     return fmt(Currency(), Money);
 }
 
-const services::WindowDescription &frmConKQCaq::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmConKQCaq");
-        id.title = QStringLiteral("Variação no Custo de Aquisição");
-        id.longCompanyName = true;
-        id.functionCode = 312;
-        id.menuCaption = QStringLiteral("3.1.2-. Variação no Custo de Aquisição");
-        return services::describe<frmConKQCaq>("mnuConKQCaq", id);
-    }();
-    return d;
-}
-
-KQ_REGISTER_WINDOW(frmConKQCaq::description())
+KQ_DESCRIBE_WINDOW(frmConKQCaq, "mnuConKQCaq", "Variação no Custo de Aquisição", 312,
+                   "3.1.2-. Variação no Custo de Aquisição", true)
 
 frmConKQCaq::frmConKQCaq(QWidget *parent) : QueryWindow([] {
     Options o(frmConKQCaq::description());

@@ -69,21 +69,8 @@ void frmConKQCtr::Sums::add(const Sums &item)
         totals[size_t(i)] += item.totals[size_t(i)];
 }
 
-const services::WindowDescription &frmConKQCtr::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmConKQCtr");
-        id.title = QStringLiteral("Registro de Estoque Financeiro");
-        id.longCompanyName = false;
-        id.functionCode = 311;
-        id.menuCaption = QStringLiteral("3.1.1-. Registro de Estoque Financeiro");
-        return services::describe<frmConKQCtr>("mnuConKQCtr", id);
-    }();
-    return d;
-}
-
-KQ_REGISTER_WINDOW(frmConKQCtr::description())
+KQ_DESCRIBE_WINDOW(frmConKQCtr, "mnuConKQCtr", "Registro de Estoque Financeiro", 311,
+                   "3.1.1-. Registro de Estoque Financeiro", false)
 
 frmConKQCtr::frmConKQCtr(QWidget *parent) : QueryWindow([] {
     Options o(frmConKQCtr::description());

@@ -82,21 +82,8 @@ QLabel *boxLabel(QWidget *parent, const QString &name, bool right = false)
 
 } // namespace
 
-const services::WindowDescription &frmMovKQCtr::description()
-{
-    static const services::WindowDescription d = [] {
-        services::WindowIdentity id;
-        id.name = QStringLiteral("frmMovKQCtr");
-        id.title = QStringLiteral("Atualiza Valor de Transação");
-        id.longCompanyName = false;
-        id.functionCode = 211;
-        id.menuCaption = QStringLiteral("2.1.1-. Atualiza Valor de Transação");
-        return services::describe<frmMovKQCtr>("mnuMovKQCtr", id);
-    }();
-    return d;
-}
-
-KQ_REGISTER_WINDOW(frmMovKQCtr::description())
+KQ_DESCRIBE_WINDOW(frmMovKQCtr, "mnuMovKQCtr", "Atualiza Valor de Transação", 211,
+                   "2.1.1-. Atualiza Valor de Transação", false)
 
 frmMovKQCtr::frmMovKQCtr(QWidget *parent) : QueryWindow(listOptions(), parent)
 {
