@@ -38,11 +38,18 @@ bool MovementReader::next(MovementRecord &out)
 {
     if (m_rs.eof())
         return false;
-    auto text = [&](int index) { return index < 0 ? QString() : m_rs.text(index); };
-    out.param = text(m_param);
-    out.param2 = text(m_param2);
-    out.param3 = text(m_param3);
-    out.codItem = text(m_codItem);
+    // Into the record's own strings: a value repeated from the record's last use makes no new
+    // string.
+    auto text = [&](int index, QString &into) {
+        if (index < 0)
+            into = QString();
+        else
+            m_rs.readText(index, into);
+    };
+    text(m_param, out.param);
+    text(m_param2, out.param2);
+    text(m_param3, out.param3);
+    text(m_codItem, out.codItem);
     // The item's description and unit are read again only for another item.
     const QString &item = m_itemColumn == m_codItem ? out.codItem
         : m_itemColumn == m_param2 ? out.param2 : m_itemColumn == m_param3 ? out.param3 : out.param;
@@ -50,19 +57,21 @@ bool MovementReader::next(MovementRecord &out)
         out.descItem = m_descItem;
         out.unidMed = m_unidMed;
     } else {
-        out.descItem = m_descItem = text(m_desc);
-        out.unidMed = m_unidMed = text(m_unit);
+        text(m_desc, m_descItem);
+        text(m_unit, m_unidMed);
+        out.descItem = m_descItem;
+        out.unidMed = m_unidMed;
         m_item = item;
         m_itemRead = true;
     }
-    out.col7 = text(m_col7);
-    out.col8 = text(m_col8);
-    out.sinal = text(m_sign);
-    out.dataMov = text(m_date);
-    out.documento = text(m_doc);
-    out.numero = text(m_number);
-    out.localizacao = text(m_location);
-    out.lote = text(m_lot);
+    text(m_col7, out.col7);
+    text(m_col8, out.col8);
+    text(m_sign, out.sinal);
+    text(m_date, out.dataMov);
+    text(m_doc, out.documento);
+    text(m_number, out.numero);
+    text(m_location, out.localizacao);
+    text(m_lot, out.lote);
     m_costs.read(m_rs, &out.figures, m_values);
     m_rs.moveNext();
     return true;

@@ -383,6 +383,30 @@ public:
             return Cursor::text(index);
         }
     }
+    bool textInto(int index, QString &into) const override
+    {
+        sqlite3_stmt *st = m_st->get();
+        const int type = sqlite3_column_type(st, index);
+        if (type == SQLITE_NULL) {
+            into = QString();
+            return true;
+        }
+        if (type != SQLITE_TEXT)
+            return false;
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, index));
+        const int n = sqlite3_column_bytes(st, index);
+        // An ASCII text equal to the one held stays as it is.
+        if (into.size() == n && !into.isNull()) {
+            const QChar *q = into.constData();
+            int i = 0;
+            while (i < n && uchar(p[i]) < 0x80 && q[i].unicode() == uchar(p[i]))
+                ++i;
+            if (i == n)
+                return true;
+        }
+        into = QString::fromUtf8(p, n);
+        return true;
+    }
 
 private:
     std::unique_ptr<SqliteStatement> m_st;
@@ -505,6 +529,16 @@ QString Recordset::text(int index) const
 QString Recordset::text(const QString &name) const
 {
     return valueText(value(name));
+}
+
+void Recordset::readText(int index, QString &into) const
+{
+    requireRow();
+    if (index < 0 || index >= m_names.size())
+        throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
+                      QStringLiteral("DAO.Fields"), m_sql);
+    if (!m_cursor->textInto(index, into))
+        into = m_cursor->text(index);
 }
 
 void Recordset::close()

@@ -26,6 +26,9 @@ public:
     virtual QVariant value(int index) const = 0;
     // The value as text (NULL as empty text); a driver may read it without the variant.
     virtual QString text(int index) const;
+    // The value as text into `into`, kept as it is when it already holds that text; false when
+    // the cursor has no faster way than value() (the caller then converts the value).
+    virtual bool textInto(int, QString &) const { return false; }
 };
 struct SqliteConnection;
 } // namespace detail
@@ -87,6 +90,9 @@ public:
     // embedded store holds ('yyyy/MM/dd', 'yyyy/MM/dd HH:mm:ss').
     QString text(int index) const;
     QString text(const QString &name) const;
+    // text(index) into `into`, which keeps its string when it already holds the same text: a
+    // column whose value repeats from row to row makes no new string.
+    void readText(int index, QString &into) const;
 
     void close();
 

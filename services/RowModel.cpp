@@ -97,7 +97,21 @@ QString formatCount(int count, bool zeroAsDigit)
 
 QString showDate(const QString &d)
 {
-    return d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.left(4);
+    if (d.size() < 8)
+        return d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.left(4);
+    // One string, written in place: the listings show a date on every line.
+    QString out(10, Qt::Uninitialized);
+    QChar *o = out.data();
+    const QChar *i = d.constData();
+    o[0] = i[6];
+    o[1] = i[7];
+    o[2] = QLatin1Char('/');
+    o[3] = i[4];
+    o[4] = i[5];
+    o[5] = QLatin1Char('/');
+    for (int k = 0; k < 4; ++k)
+        o[6 + k] = i[k];
+    return out;
 }
 
 QString trimRight(const QString &text)
