@@ -175,6 +175,40 @@ private slots:
         QCOMPARE(rs.value(1).toInt(), 1);
     }
 
+    // readText gives what text gives on every row; the embedded store keeps the caller's string
+    // when an ASCII value repeats and makes a new one whenever it differs.
+    void readTextFollowsEveryRow()
+    {
+        kqtest::TestDb t;
+        t.exec(QStringLiteral("CREATE TABLE T (N INTEGER PRIMARY KEY, S VARCHAR(10), I INTEGER)"));
+        const char *rows[] = {"'abc', 1", "'abc', 1", "'abd', 2", "'ação', NULL", "'ação', 3", "NULL, 3",
+                              "'', 4", "'abd', 4"};
+        int n = 0;
+        for (const char *r : rows)
+            t.db().execute(QStringLiteral("INSERT INTO T VALUES (%1, %2)").arg(++n).arg(QString::fromUtf8(r)));
+        auto rs = t.db().openRecordset(QStringLiteral("SELECT S, I FROM T ORDER BY N"));
+        QString s;
+        QString i;
+        const QChar *kept = nullptr;
+        int row = 0;
+        for (; !rs.eof(); rs.moveNext(), ++row) {
+            rs.readText(0, s);
+            rs.readText(1, i);
+            QCOMPARE(s, rs.text(0));
+            QCOMPARE(i, rs.text(1));
+            if (!kqtest::TestDb::viaOdbc() && row == 1)
+                QCOMPARE(s.constData(), kept);
+            kept = s.constData();
+        }
+        QCOMPARE(row, n);
+        try {
+            rs.readText(0, s);
+            QFAIL("no current record expected");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), 3021);
+        }
+    }
+
     void statementCounter()
     {
         kqtest::TestDb t;
