@@ -12,6 +12,7 @@
 // The sides run alternately, best of five. The bounds are 1.5 and 2.
 //
 //   bench_movement [DATABASE]     (default: the KQ_BENCH_DB environment variable, else demo.db)
+//   KQ_BENCH_PRINT_SQL=1 prints the statements.
 #include "bench/BenchHarness.h"
 #include "materials/frmConKQAmv.h"
 
@@ -182,6 +183,8 @@ int main(int argc, char **argv)
             return 1;
         }
         const QString sql = w.movementStatement();
+        if (qEnvironmentVariableIsSet("KQ_BENCH_PRINT_SQL"))
+            std::printf("%s\n", qPrintable(sql));
         const kqbench::Side ours{[&] { w.runQuery(); },
                                  [&] { return detailed ? gridDetailed(*w.grid()) : gridSummary(*w.grid()); }};
         const kqbench::Side sqlSide =

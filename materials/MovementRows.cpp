@@ -160,12 +160,15 @@ QString MovementRows::keyText(const QString &key, MovementKey kind) const
     return kind == MovementKey::Date ? showDate(key) : key;
 }
 
-void MovementRows::quantityCells(Row &r, const CostTotals &set, const QString &unit, bool shown, bool bold) const
+void MovementRows::quantityCells(Row &r, const CostTotals &set, const QString &unit, bool shown, bool bold)
 {
     if (!shown)
         return;
     const MovementQuery &q = m_layout.query;
-    r.text(9, unit);
+    if (r.kind == RowKind::Line)
+        detailText(r, 9, unit);
+    else
+        r.text(9, unit);
     if (q.entries)
         r.number(10, formatQuantity(set.qtyIn), false);
     if (q.exits)
@@ -203,6 +206,32 @@ void MovementRows::valueCells(Row &r, CostTotals set, bool wide, bool bold, bool
     }
 }
 
+void MovementRows::detailText(Row &r, int col, const QString &text)
+{
+    LastCell &last = m_lastCells[size_t(col)];
+    Cell &c = r.cells[size_t(col)];
+    if (last.set && text.isNull() == last.text.isNull() && (text.isSharedWith(last.text) || text == last.text)) {
+        c = last.cell;
+        return;
+    }
+    r.text(col, text);
+    last.text = text;
+    last.cell = c;
+    last.set = true;
+}
+
+void MovementRows::detailDate(Row &r, int col, const QString &yyyymmdd)
+{
+    Cell &c = r.cells[size_t(col)];
+    if (const auto it = m_dateCells.constFind(yyyymmdd); it != m_dateCells.constEnd()) {
+        c = *it;
+        return;
+    }
+    r.text(col, showDate(yyyymmdd));
+    c.fit = DateSample;
+    m_dateCells.insert(yyyymmdd, c);
+}
+
 // ---------------------------------------------------------------- writers
 
 void MovementRows::writeResumoHeading(const QString &key, const QString &description)
@@ -230,16 +259,17 @@ void MovementRows::writeLevel2Heading(const QString &key, const QString &descrip
 void MovementRows::writeDetailRow(const MovementRecord &rec, const QString &itemCode)
 {
     Row r(RowKind::Line, m_layout.columns());
-    r.text(0, itemCode);
-    r.text(1, rec.descItem);
-    r.text(2, rec.documento);
+    // Most texts repeat from the line before (the item's, the place's, the kind's): such a cell
+    // is the one written then.
+    detailText(r, 0, itemCode);
+    detailText(r, 1, rec.descItem);
+    detailText(r, 2, rec.documento);
     r.text(3, rec.numero);
-    r.text(4, rec.localizacao);
-    r.text(5, rec.lote);
-    r.text(6, showDate(rec.dataMov));
-    r.cells[6].fit = DateSample;
-    r.text(7, rec.col7);
-    r.text(8, rec.col8);
+    detailText(r, 4, rec.localizacao);
+    detailText(r, 5, rec.lote);
+    detailDate(r, 6, rec.dataMov);
+    detailText(r, 7, rec.col7);
+    detailText(r, 8, rec.col8);
     quantityCells(r, row, rec.unidMed, true, false);
     valueCells(r, row, false, false, false);
     rows.push_back(std::move(r));

@@ -3,6 +3,7 @@
 #include "materials/MaterialsValues.h"
 #include "materials/MovementSql.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -94,12 +95,24 @@ public:
 
 private:
     // The unit and the quantities of a set (9..12), or their empty cells.
-    void quantityCells(Row &row, const CostTotals &set, const QString &unit, bool shown, bool bold) const;
+    void quantityCells(Row &row, const CostTotals &set, const QString &unit, bool shown, bool bold);
     // The unit value (or component) and total cells of a set, wide on subtotals.
     void valueCells(Row &row, CostTotals set, bool wide, bool bold, bool shaded) const;
     QString keyText(const QString &key, MovementKey kind) const;
+    // A text cell of a detail row: the cell written for the same text in that column last time
+    // (its text and fit shared), else written anew; the date cells by their date.
+    void detailText(Row &row, int col, const QString &text);
+    void detailDate(Row &row, int col, const QString &yyyymmdd);
 
     MovementLayout m_layout;
+    struct LastCell
+    {
+        QString text;   // as given
+        Cell cell;      // as written
+        bool set = false;
+    };
+    std::array<LastCell, 10> m_lastCells;   // columns 0..9 of the detail rows
+    QHash<QString, Cell> m_dateCells;
 };
 
 // A key's description: the key kind and its value as fetched.
