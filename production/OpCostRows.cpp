@@ -153,15 +153,18 @@ std::vector<Row> OpCostRows::totalsHeader(const std::vector<Row> &header)
 // ---------------------------------------------------------------- cells
 
 void OpCostRows::costRows(RowKind kind, const OpCostTotals &given, bool bold, const QColor &background, bool wide,
-                          const std::function<void(Row &)> &firstRow, std::vector<Row> &out) const
+                          const std::function<void(Row &)> &firstRow, const RowSink &out) const
 {
     const OpCostLayout &l = m_layout;
-    OpCostTotals set = given;
-    if (l.average)
-        set.makeAverages();
+    OpCostTotals averages;
+    if (l.average) {
+        averages = given;
+        averages.makeAverages();
+    }
+    const OpCostTotals &set = l.average ? averages : given;
     const int n = l.gridColumns();
     auto put = [&](Row &r, int col, Currency v) {
-        r.number(col, formatMoney(v), wide);
+        r.number(col, moneyText(col, v), wide);
         r.cells[size_t(col)].bold = bold;
     };
     const PerCurrency *sums[3] = {&set.totalSum, &set.paidSum, &set.inProcessSum};
@@ -174,7 +177,7 @@ void OpCostRows::costRows(RowKind kind, const OpCostTotals &given, bool bold, co
             for (int m = 0; m < Currencies; ++m)
                 if (l.kinds[size_t(k)] && l.currency[size_t(m)])
                     put(r, 11 + 3 * k + m, (*sums[k])[size_t(m)]);
-        out.push_back(std::move(r));
+        out(std::move(r));
         return;
     }
     bool first = true;
@@ -194,8 +197,22 @@ void OpCostRows::costRows(RowKind kind, const OpCostTotals &given, bool bold, co
                 put(r, 12 + 3 * c + m, (*values[k])[size_t(m)][size_t(c)]);
             put(r, 36 + m, (*sums[k])[size_t(m)]);
         }
-        out.push_back(std::move(r));
+        out(std::move(r));
     }
+}
+
+const QString &OpCostRows::moneyText(int col, Currency v) const
+{
+    // Costs of orders still without any in process are zero by the thousand.
+    static const QString zero = formatMoney(Currency());
+    if (v.isZero())
+        return zero;
+    Written &w = m_written[size_t(col)];
+    if (w.text.isNull() || w.value != v) {
+        w.value = v;
+        w.text = formatMoney(v);
+    }
+    return w.text;
 }
 
 void OpCostRows::quantities(Row &r, const QString &unit, const OpCostTotals &set, bool bold) const
@@ -245,7 +262,7 @@ void OpCostRows::writeLevel1Heading(const QString &key, const QString &descripti
     r.text(3, description);
     r.cells[3].fit = Blanks5 + trimRight(description);
     r.cells[0].bold = r.cells[3].bold = true;
-    rows.push_back(std::move(r));
+    pass(std::move(r));
 }
 
 void OpCostRows::writeLevel1TotalRow(const QString &key, const QString &description, const QString &unit)
@@ -273,7 +290,7 @@ void OpCostRows::writeLevel2Heading(const QString &key, const QString &descripti
     keyCell(r, 0, q.key2(), key, QString());
     r.text(3, description);
     r.cells[1].shaded = true;
-    rows.push_back(std::move(r));
+    pass(std::move(r));
 }
 
 void OpCostRows::writeLevel2TotalRow(const QString &key, const QString &description, const QString &unit)
@@ -302,7 +319,7 @@ void OpCostRows::writeLevel3TotalRow(const QString &key, const QString &descript
 
 void OpCostRows::writeEmptyRow()
 {
-    rows.emplace_back(RowKind::Empty, m_layout.gridColumns());
+    pass(Row(RowKind::Empty, m_layout.gridColumns()));
 }
 
 std::vector<Row> OpCostRows::grandTotalRows() const
@@ -310,7 +327,7 @@ std::vector<Row> OpCostRows::grandTotalRows() const
     std::vector<Row> out;
     const int labelCol = m_layout.query.orderList() ? 1 : 3;
     costRows(RowKind::GrandTotal, grand, false, QColor(), false,
-             [&](Row &r) { r.text(labelCol, QStringLiteral("Total Geral")); }, out);
+             [&](Row &r) { r.text(labelCol, QStringLiteral("Total Geral")); }, [&out](Row &&r) { out.push_back(std::move(r)); });
     return out;
 }
 

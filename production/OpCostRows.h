@@ -18,6 +18,7 @@ using platform::Currency;
 
 inline constexpr int Components = 8;    // MAP, MOD, CIF, BEN, CEP, CEI, CGQ, DBD
 inline constexpr int Currencies = 3;
+inline constexpr int WidestGrid = 39;   // the grid's columns with components
 
 using PerComponent = std::array<std::array<Currency, Components>, Currencies>;   // [currency][component]
 using PerCurrency = std::array<Currency, Currencies>;
@@ -56,7 +57,7 @@ struct OpCostLayout
     std::array<QString, Currencies> currencyNames;      // right-trimmed
     QStringList componentNames;                         // abbreviations in code order, right-trimmed
 
-    int gridColumns() const { return components ? 39 : 35; }
+    int gridColumns() const { return components ? WidestGrid : 35; }
     int columnCount() const { return components ? 39 : 20; }
     // Caption of the companion column of an order list.
     QString companionCaption() const { return keyCaption(query.companion()); }
@@ -70,11 +71,15 @@ struct Row : services::CellRow
     explicit Row(RowKind k = RowKind::Empty, int columns = 0) : CellRow(columns), kind(k) {}
 };
 
+using RowSink = std::function<void(Row &&)>;
+
 class OpCostRows
 {
 public:
     explicit OpCostRows(const OpCostLayout &layout) : m_layout(layout) {}
     const OpCostLayout &layout() const { return m_layout; }
+    // The written rows go to `sink` one by one as they are written, instead of into `rows`.
+    void setSink(RowSink sink) { m_sink = std::move(sink); }
 
     // The two heading rows of the result grid, and those of the totals grid taken from them.
     std::vector<Row> header() const;
@@ -84,7 +89,7 @@ public:
     OpCostTotals row, level1, level2, level3, grand;
     void addRowToSets() { level3.add(row); level2.add(row); level1.add(row); grand.add(row); }
 
-    // The writers append to `rows`.
+    // The writers append to `rows` (or hand their rows to the sink).
     void writeOrderRow(const QString &order, const QString &companion, const QString &description,
                        const QString &unit, const QString &start, const QString &effective, const QString &closing);
     void writeLevel1Heading(const QString &key, const QString &description);
@@ -94,7 +99,10 @@ public:
     void writeLevel3TotalRow(const QString &key, const QString &description, const QString &unit);
     void writeEmptyRow();
     void writeRows(RowKind kind, const OpCostTotals &set, bool bold, const QColor &background, bool wide,
-                   const std::function<void(Row &)> &firstRow) { costRows(kind, set, bold, background, wide, firstRow, rows); }
+                   const std::function<void(Row &)> &firstRow)
+    {
+        costRows(kind, set, bold, background, wide, firstRow, [this](Row &&r) { pass(std::move(r)); });
+    }
     // "Total Geral" from the grand set: one row, or one per ticked kind with components.
     std::vector<Row> grandTotalRows() const;
 
@@ -104,12 +112,30 @@ private:
     // The first row of a writer and the further rows of the component layout, with the cost
     // blocks of the (averaged) set; `firstRow` writes columns 0 to 10 of the first one.
     void costRows(RowKind kind, const OpCostTotals &set, bool bold, const QColor &background, bool wide,
-                  const std::function<void(Row &)> &firstRow, std::vector<Row> &out) const;
+                  const std::function<void(Row &)> &firstRow, const RowSink &out) const;
+    void pass(Row &&r)
+    {
+        if (m_sink)
+            m_sink(std::move(r));
+        else
+            rows.push_back(std::move(r));
+    }
     // The unit and the three quantities.
     void quantities(Row &r, const QString &unit, const OpCostTotals &set, bool bold) const;
     void keyCell(Row &r, int col, int key, const QString &text, const QString &after) const;
+    // The text of a money value written into a column.
+    const QString &moneyText(int col, Currency v) const;
 
     OpCostLayout m_layout;
+    RowSink m_sink;
+    // The value last written in each column and its text: a value repeated down a column (the
+    // paid cost of a closed order is its total) shares that text instead of a new one.
+    struct Written
+    {
+        Currency value;
+        QString text;
+    };
+    mutable std::array<Written, WidestGrid> m_written;
 };
 
 // Where the control break gets what it does not read from the records: the description of a

@@ -57,8 +57,23 @@ void toModel(RowModel &model, Row &&r, int dateKeyColumn)
     RowModel::Row &out = services::appendCellRow(model, modelKind(kind), std::move(r));
     // The start date of an order sorts in date order.
     if (dateKeyColumn >= 0 && kind == RowKind::Order) {
-        const QString d = out.cells[4];
-        out.setKey(4, d.mid(6, 4) + d.mid(3, 2) + d.left(2));
+        const QString &d = out.cells.at(4);
+        if (d.size() != 10) {
+            out.setKey(4, d.mid(6, 4) + d.mid(3, 2) + d.left(2));
+            return;
+        }
+        // "DD/MM/YYYY" as "YYYYMMDD", written in place.
+        QString key(8, Qt::Uninitialized);
+        QChar *k = key.data();
+        const QChar *t = d.constData();
+        for (int i = 0; i < 4; ++i)
+            k[i] = t[6 + i];
+        k[4] = t[3];
+        k[5] = t[4];
+        k[6] = t[0];
+        k[7] = t[1];
+        out.keys.resize(5);
+        out.keys[4] = std::move(key);
     }
 }
 
@@ -460,13 +475,12 @@ void frmConKQOpa::writeHeader()
 void frmConKQOpa::produceRows(platform::Recordset &rs, RowModel &rows)
 {
     OpCostRows out(currentLayout());
+    const int keyCol = m_resumo == Order ? m_columns : -1;
+    // Each row into the model as soon as it is written.
+    out.setSink([&](Row &&r) { toModel(rows, std::move(r), keyCol); });
     OpCostReader reader(rs);
     KeyDescriptions describe;
     walkOpCosts(out, [&](OpCostRecord &r) { return reader.next(r); }, std::ref(describe));
-    const int keyCol = m_resumo == Order ? m_columns : -1;
-    rows.reserve(int(out.rows.size()) + 3);
-    for (Row &r : out.rows)
-        toModel(rows, std::move(r), keyCol);
     for (Row &r : out.grandTotalRows())
         toModel(rows, std::move(r), -1);
 }
