@@ -12,6 +12,7 @@
 // best of five. The bound is a ratio of 1.5 for each.
 //
 //   bench_materials [DATABASE]     (default: the KQ_BENCH_DB environment variable, else demo.db)
+//   KQ_BENCH_PRINT_SQL=1 prints the statements.
 #include "bench/BenchHarness.h"
 #include "materials/frmConKQAfc.h"
 
@@ -124,6 +125,7 @@ int main(int argc, char **argv)
     const QString from = itemAt(program.db(), 2000), to = itemAt(program.db(), 2999);
     const int year = QDate::currentDate().year();
     bool ok = !from.isEmpty() && !to.isEmpty();
+    const bool printSql = qEnvironmentVariableIsSet("KQ_BENCH_PRINT_SQL");
     for (const bool detailed : {true, false}) {
         materials::frmConKQAfc w;
         program.frame.child = &w;
@@ -137,6 +139,8 @@ int main(int argc, char **argv)
         w.validateParams();   // pads the ranges the statements read
         const materials::StockCardQuery q = w.cardQuery();
         const QString openingSql = materials::openingBalancesSql(q), cardSql = materials::stockCardSql(q);
+        if (printSql)
+            std::printf("%s\n%s\n", qPrintable(openingSql), qPrintable(cardSql));
         const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return gridCard(*w.grid(), detailed); }};
         const kqbench::Side sqlSide =
             kqbench::resultSide([&] { return bareCard(bare, openingSql, cardSql, detailed); });

@@ -157,20 +157,57 @@ void StockCardRows::balanceCells(Row &row, const std::array<Currency, Currencies
 
 // ---------------------------------------------------------------- writers
 
+Row &StockCardRows::start(RowKind kind)
+{
+    Row &row = m_row;
+    row.kind = kind;
+    row.background = QColor();
+    row.cells.resize(size_t(m_layout.columns()));
+    for (Cell &c : row.cells) {
+        c.text = QString();
+        c.fit = QString();
+        c.align = -1;
+        c.bold = c.shaded = false;
+    }
+    return row;
+}
+
+void StockCardRows::deliver(Row &row)
+{
+    if (sink)
+        sink(row);
+    else
+        rows.push_back(std::move(row));
+}
+
+void StockCardRows::repeatedText(Row &row, int col, const QString &text)
+{
+    Fitted &f = m_fitted[size_t(col)];
+    if (text != f.text || text.isNull() != f.text.isNull()) {
+        f.text = text;
+        f.fit = trimRight(text);
+    }
+    Cell &c = row.cells[size_t(col)];
+    c.text = text;
+    c.fit = f.fit;
+    c.align = AlignLeft;
+    c.shaded = true;
+}
+
 void StockCardRows::writeGroupHeading(const QString &code, const QString &description)
 {
-    Row row(RowKind::Heading, m_layout.columns());
+    Row &row = start(RowKind::Heading);
     row.text(0, code, Blanks5);
     row.text(1, description, Blanks5);
     row.cells[0].bold = row.cells[1].bold = true;
-    rows.push_back(std::move(row));
+    deliver(row);
 }
 
 void StockCardRows::writeItemRow(const QString &item, const QString &description, const QString &family,
                                  const QString &procedencia, const QString &status, const QString &unit)
 {
     const StockCardLayout &l = m_layout;
-    Row row(RowKind::Item, l.columns());
+    Row &row = start(RowKind::Item);
     row.background = lightGrey();
     row.text(0, item);
     row.text(1, description);
@@ -195,36 +232,36 @@ void StockCardRows::writeItemRow(const QString &item, const QString &description
                     row.number(9 + 3 * c + m, formatMoney(balance.values[size_t(3 * c + m)]), true);
     }
     balanceCells(row, balance.totals, true, false);
-    rows.push_back(std::move(row));
+    deliver(row);
 }
 
 void StockCardRows::writeLineRow(const QString &application, const QString &document, const QString &number,
                                  const QString &date)
 {
-    Row row(RowKind::Line, m_layout.columns());
+    Row &row = start(RowKind::Line);
     if (m_layout.kind == 2) {
-        row.text(2, application);
+        repeatedText(row, 2, application);
         Cell &d = row.cells[3];
         d.text = showDate(date);
         d.fit = QStringLiteral("99/99/9999");
         d.align = AlignLeft;
-        row.text(4, document);
-        row.text(5, number);
+        repeatedText(row, 4, document);
+        repeatedText(row, 5, number);
     } else if (m_layout.kind == 1) {
-        row.text(4, document);
+        repeatedText(row, 4, document);
     }
     row.number(6, formatQuantity(line.qtyIn), false);
     row.number(7, formatQuantity(line.qtyOut), false);
     row.number(8, formatQuantity(balance.net()), false);
     valueCells(row, line, false, false);
     balanceCells(row, balance.totals, false, false);
-    rows.push_back(std::move(row));
+    deliver(row);
 }
 
 void StockCardRows::itemTotalRow(RowKind kind, const QString &label, const QString &item, const QString &unit,
                                  const StockCardTotals &set, const std::array<Currency, Currencies> &balances)
 {
-    Row row(kind, m_layout.columns());
+    Row &row = start(kind);
     row.background = buttonFace();
     row.text(0, item);
     row.text(2, label);
@@ -236,7 +273,7 @@ void StockCardRows::itemTotalRow(RowKind kind, const QString &label, const QStri
     row.number(8, formatQuantity(set.net()), false);
     valueCells(row, set, true, false);
     balanceCells(row, balances, true, false);
-    rows.push_back(std::move(row));
+    deliver(row);
 }
 
 void StockCardRows::writePeriodTotalRow(const QString &item, const QString &unit)
@@ -255,7 +292,7 @@ void StockCardRows::writeFinalBalanceRow(const QString &item, const QString &uni
 
 void StockCardRows::writeGroupTotalRow(const QString &key, const QString &description)
 {
-    Row row(RowKind::GroupTotal, m_layout.columns());
+    Row &row = start(RowKind::GroupTotal);
     row.text(0, key, Blanks5);
     row.text(1, description, Blanks5);
     row.text(2, QStringLiteral("Nº de Itens"), Blanks5);
@@ -264,12 +301,12 @@ void StockCardRows::writeGroupTotalRow(const QString &key, const QString &descri
         row.cells[size_t(c)].bold = true;
     valueCells(row, group, true, true);
     balanceCells(row, group.finalBalances, true, true);
-    rows.push_back(std::move(row));
+    deliver(row);
 }
 
 void StockCardRows::addBlankRow()
 {
-    rows.emplace_back(RowKind::Blank, m_layout.columns());
+    deliver(start(RowKind::Blank));
 }
 
 Row StockCardRows::grandTotalRow() const

@@ -92,9 +92,20 @@ public:
     // "Total Geral" from the grand set (the totals grid's third row).
     Row grandTotalRow() const;
 
+    // The written rows, unless `sink` takes each row as it is written (and may move its cells
+    // away: the writers start every row afresh).
     std::vector<Row> rows;
+    std::function<void(Row &)> sink;
 
 private:
+    // The row being written, its cells blank; `deliver` hands it over. One row is reused: a card
+    // of many lines allocates no cells per line.
+    Row &start(RowKind kind);
+    void deliver(Row &row);
+    // A left-aligned text cell fitted on its right-trimmed text; the fit of the text last put in
+    // the same column is kept when the text repeats (documents, applications).
+    void repeatedText(Row &row, int col, const QString &text);
+
     // Value or component cells from a set (averaged over its divisor under "Custo Médio").
     void valueCells(Row &row, const CostTotals &set, bool wide, bool bold) const;
     void balanceCells(Row &row, const std::array<Currency, Currencies> &values, bool wide, bool bold) const;
@@ -102,6 +113,12 @@ private:
                       const StockCardTotals &set, const std::array<Currency, Currencies> &balances);
 
     StockCardLayout m_layout;
+    Row m_row;
+    struct Fitted
+    {
+        QString text, fit;
+    };
+    std::array<Fitted, 6> m_fitted;   // by column, the line rows' texts
 };
 
 // The walk of the result, ordered by group, item and line: group headings, item rows, lines,

@@ -228,23 +228,15 @@ void frmConKQAfc::produceRows(platform::Recordset &rs, RowModel &rows)
         return;
     }
     StockCardReader reader(rs, card.layout().components);
-    // The rows written so far go to the grid as the walk goes.
-    auto take = [&] {
-        for (Row &r : card.rows)
-            appendRow(rows, std::move(r));
-        card.rows.clear();
-    };
+    // Every row goes into the row model as it is written, and to the grid as the walk goes.
+    card.sink = [&rows](Row &r) { appendRow(rows, std::move(r)); };
     walkStockCard(
         card,
         [&](StockCardRecord &r) {
-            if (!card.rows.empty()) {
-                take();
-                flushRows();
-            }
+            flushRows();
             return reader.next(r);
         },
         m_opening, [this](const QString &key) { return groupDescription(key); });
-    take();
     appendRow(rows, card.grandTotalRow());
 }
 
