@@ -105,8 +105,12 @@ CostColumns::CostColumns(const platform::Recordset &rs)
 
 void CostColumns::read(const platform::Recordset &rs, CostFigures *out, bool values) const
 {
+    // A number the store holds as a number reads without a variant.
     auto number = [&](int index) {
-        return index < 0 ? platform::Currency() : modCode::DbCurrency(rs.value(index));
+        platform::Currency c;
+        if (index < 0 || rs.readCurrency(index, c))
+            return c;
+        return modCode::DbCurrency(rs.value(index));
     };
     out->qty = number(m_qty);
     if (values)

@@ -407,6 +407,20 @@ public:
         into = QString::fromUtf8(p, n);
         return true;
     }
+    bool currencyInto(int index, Currency &into) const override
+    {
+        sqlite3_stmt *st = m_st->get();
+        switch (sqlite3_column_type(st, index)) {
+        case SQLITE_INTEGER:
+            into = Currency::fromInt(sqlite3_column_int64(st, index));
+            return true;
+        case SQLITE_FLOAT:
+            into = Currency::fromDouble(sqlite3_column_double(st, index), 4);
+            return true;
+        default:
+            return false;
+        }
+    }
 
 private:
     std::unique_ptr<SqliteStatement> m_st;
@@ -539,6 +553,15 @@ void Recordset::readText(int index, QString &into) const
                       QStringLiteral("DAO.Fields"), m_sql);
     if (!m_cursor->textInto(index, into))
         into = m_cursor->text(index);
+}
+
+bool Recordset::readCurrency(int index, Currency &into) const
+{
+    requireRow();
+    if (index < 0 || index >= m_names.size())
+        throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
+                      QStringLiteral("DAO.Fields"), m_sql);
+    return m_cursor->currencyInto(index, into);
 }
 
 void Recordset::close()

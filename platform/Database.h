@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Currency.h"
 #include "platform/DbError.h"
 
 #include <QSqlDatabase>
@@ -29,6 +30,10 @@ public:
     // The value as text into `into`, kept as it is when it already holds that text; false when
     // the cursor has no faster way than value() (the caller then converts the value).
     virtual bool textInto(int, QString &) const { return false; }
+    // A value the store holds as a number (integer or real) into `into` as Currency::fromVariant
+    // reads it with four decimals; false for any other value or when the cursor has no faster
+    // way than value().
+    virtual bool currencyInto(int, Currency &) const { return false; }
 };
 struct SqliteConnection;
 } // namespace detail
@@ -93,6 +98,10 @@ public:
     // text(index) into `into`, which keeps its string when it already holds the same text: a
     // column whose value repeats from row to row makes no new string.
     void readText(int index, QString &into) const;
+    // A column the store holds as a number into `into` (four decimals, as Currency::fromVariant
+    // reads it) without a variant; false, `into` untouched, for a text or NULL (the caller then
+    // reads value() under its own rule).
+    bool readCurrency(int index, Currency &into) const;
 
     void close();
 

@@ -209,6 +209,51 @@ private slots:
         }
     }
 
+    // readCurrency reads what Currency::fromVariant reads of a number (an integer, a real
+    // rounded to four decimals) and leaves a text or NULL to the caller.
+    void readCurrencyReadsNumbersOnly()
+    {
+        kqtest::TestDb t;
+        t.exec(QStringLiteral("CREATE TABLE T (N INTEGER PRIMARY KEY, V NUMERIC(18,4))"));
+        // A text in a numeric column only the embedded store keeps.
+        QStringList values = {QStringLiteral("12"), QStringLiteral("-3.25"), QStringLiteral("0.00005"),
+                              QStringLiteral("1234567.12345"), QStringLiteral("NULL")};
+        if (!kqtest::TestDb::viaOdbc())
+            values << QStringLiteral("'7,5'");
+        int n = 0;
+        for (const QString &v : values)
+            t.db().execute(QStringLiteral("INSERT INTO T VALUES (%1, %2)").arg(++n).arg(v));
+        auto rs = t.db().openRecordset(QStringLiteral("SELECT V FROM T ORDER BY N"));
+        int row = 0;
+        for (; !rs.eof(); rs.moveNext(), ++row) {
+            Currency c = Currency::fromInt(99);
+            const QVariant v = rs.value(0);
+            const bool number = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int
+                || v.typeId() == QMetaType::Double;
+            if (rs.readCurrency(0, c)) {
+                QVERIFY(number);
+                QCOMPARE(c, Currency::fromVariant(v, 4));
+            } else {
+                QVERIFY(!number || kqtest::TestDb::viaOdbc());
+                QCOMPARE(c, Currency::fromInt(99));
+            }
+        }
+        QCOMPARE(row, n);
+        if (!kqtest::TestDb::viaOdbc()) {
+            auto one = t.db().openRecordset(QStringLiteral("SELECT V FROM T WHERE N = 2"));
+            Currency c;
+            QVERIFY(one.readCurrency(0, c));
+            QCOMPARE(c.toString(2), QStringLiteral("-3.25"));
+        }
+        try {
+            Currency c;
+            rs.readCurrency(0, c);
+            QFAIL("no current record expected");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), 3021);
+        }
+    }
+
     void statementCounter()
     {
         kqtest::TestDb t;
