@@ -180,18 +180,36 @@ void StockCardRows::deliver(Row &row)
         rows.push_back(std::move(row));
 }
 
-void StockCardRows::repeatedText(Row &row, int col, const QString &text)
+void StockCardRows::sharedText(Row &row, int col, const QString &text)
 {
-    Fitted &f = m_fitted[size_t(col)];
-    if (text != f.text || text.isNull() != f.text.isNull()) {
-        f.text = text;
-        f.fit = trimRight(text);
-    }
+    // Few texts repeat; beyond a bound every text is fitted on its own.
+    constexpr int Kept = 256;
+    QHash<QString, QString> &known = m_fits[size_t(col)];
+    auto it = known.constFind(text);
+    if (it == known.constEnd() && known.size() < Kept && !text.isNull())
+        it = known.insert(text, trimRight(text));
     Cell &c = row.cells[size_t(col)];
-    c.text = text;
-    c.fit = f.fit;
+    if (it != known.constEnd()) {
+        c.text = it.key();
+        c.fit = it.value();
+    } else {
+        c.text = text;
+        c.fit = trimRight(text);
+    }
     c.align = AlignLeft;
     c.shaded = true;
+}
+
+QString StockCardRows::shownDate(const QString &yyyymmdd)
+{
+    constexpr int Kept = 4096;
+    auto it = m_dates.constFind(yyyymmdd);
+    if (it != m_dates.constEnd())
+        return *it;
+    const QString shown = showDate(yyyymmdd);
+    if (m_dates.size() < Kept)
+        m_dates.insert(yyyymmdd, shown);
+    return shown;
 }
 
 void StockCardRows::writeGroupHeading(const QString &code, const QString &description)
@@ -240,15 +258,15 @@ void StockCardRows::writeLineRow(const QString &application, const QString &docu
 {
     Row &row = start(RowKind::Line);
     if (m_layout.kind == 2) {
-        repeatedText(row, 2, application);
+        sharedText(row, 2, application);
         Cell &d = row.cells[3];
-        d.text = showDate(date);
+        d.text = shownDate(date);
         d.fit = QStringLiteral("99/99/9999");
         d.align = AlignLeft;
-        repeatedText(row, 4, document);
-        repeatedText(row, 5, number);
+        sharedText(row, 4, document);
+        row.text(5, number);
     } else if (m_layout.kind == 1) {
-        repeatedText(row, 4, document);
+        sharedText(row, 4, document);
     }
     row.number(6, formatQuantity(line.qtyIn), false);
     row.number(7, formatQuantity(line.qtyOut), false);

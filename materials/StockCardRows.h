@@ -102,9 +102,12 @@ private:
     // of many lines allocates no cells per line.
     Row &start(RowKind kind);
     void deliver(Row &row);
-    // A left-aligned text cell fitted on its right-trimmed text; the fit of the text last put in
-    // the same column is kept when the text repeats (documents, applications).
-    void repeatedText(Row &row, int col, const QString &text);
+    // A left-aligned text cell of a line fitted on its right-trimmed text. A text that repeats
+    // from line to line (a document type, an application) is kept once with its fit, and every
+    // line that shows it shares the two.
+    void sharedText(Row &row, int col, const QString &text);
+    // A movement date as it shows, kept once per date.
+    QString shownDate(const QString &yyyymmdd);
 
     // Value or component cells from a set (averaged over its divisor under "Custo Médio").
     void valueCells(Row &row, const CostTotals &set, bool wide, bool bold) const;
@@ -114,11 +117,8 @@ private:
 
     StockCardLayout m_layout;
     Row m_row;
-    struct Fitted
-    {
-        QString text, fit;
-    };
-    std::array<Fitted, 6> m_fitted;   // by column, the line rows' texts
+    std::array<QHash<QString, QString>, 6> m_fits;   // by column: the line texts and their fits
+    QHash<QString, QString> m_dates;
 };
 
 // The walk of the result, ordered by group, item and line: group headings, item rows, lines,

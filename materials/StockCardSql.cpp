@@ -194,26 +194,33 @@ bool StockCardReader::next(StockCardRecord &out)
 {
     if (m_rs.eof())
         return false;
-    auto text = [&](int index) { return index < 0 ? QString() : m_rs.text(index); };
-    out.param = text(m_param);
-    out.param2 = text(m_param2);
+    // Read into the record's own strings: a value equal to the one they hold (the item of every
+    // line of an item, a sign, a document type) makes no new string.
+    auto read = [&](int index, QString &into) {
+        if (index < 0)
+            into = QString();
+        else
+            m_rs.readText(index, into);
+    };
+    read(m_param, out.param);
+    read(m_param2, out.param2);
     if (m_last.param.isNull() || out.param != m_last.param || out.param2 != m_last.param2) {
         m_last.param = out.param;
         m_last.param2 = out.param2;
-        m_last.param1 = text(m_param1);
-        m_last.descItem = text(m_desc);
-        m_last.unidMed = text(m_unit);
-        m_last.status = text(m_status);
+        read(m_param1, m_last.param1);
+        read(m_desc, m_last.descItem);
+        read(m_unit, m_last.unidMed);
+        read(m_status, m_last.status);
     }
     out.param1 = m_last.param1;
     out.descItem = m_last.descItem;
     out.unidMed = m_last.unidMed;
     out.status = m_last.status;
-    out.sinal = text(m_sign);
-    out.documento = text(m_doc);
-    out.dataMov = text(m_date);
-    out.numero = text(m_number);
-    out.aplicacao = text(m_application);
+    read(m_sign, out.sinal);
+    read(m_doc, out.documento);
+    read(m_date, out.dataMov);
+    read(m_number, out.numero);
+    read(m_application, out.aplicacao);
     m_costs.read(m_rs, &out.figures, m_values);
     m_rs.moveNext();
     return true;
