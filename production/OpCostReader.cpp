@@ -39,11 +39,19 @@ bool OpCostReader::next(OpCostRecord &out)
 {
     if (m_rs.eof())
         return false;
-    auto text = [&](int index) { return index < 0 ? QString() : m_rs.text(index); };
-    // Numbers read as numbers need no decimal-separator rule; a text goes through it.
-    auto number = [&](int index) {
+    // A text read into the string the record holds: a repeated value makes no new one.
+    auto text = [&](int index, QString &into) {
         if (index < 0)
-            return Currency();
+            into = QString();
+        else
+            m_rs.readText(index, into);
+    };
+    // Numbers read as numbers need no decimal-separator rule; a text goes through it, and NULL
+    // reads as zero.
+    auto number = [&](int index) {
+        Currency n;
+        if (index < 0 || m_rs.readCurrency(index, n))
+            return n;
         const QVariant v = m_rs.value(index);
         switch (v.typeId()) {
         case QMetaType::Double:
@@ -54,16 +62,16 @@ bool OpCostReader::next(OpCostRecord &out)
             return modCode::DbCurrency(v);
         }
     };
-    out.param = text(m_param);
-    out.param2 = text(m_param2);
-    out.param3 = text(m_param3);
-    out.param4 = text(m_param4);
-    out.codItem = text(m_codItem);
-    out.descItem = text(m_descItem);
-    out.unidMed = text(m_unidMed);
-    out.dataIni = text(m_dataIni);
-    out.dataEfe = text(m_dataEfe);
-    out.dataTer = text(m_dataTer);
+    text(m_param, out.param);
+    text(m_param2, out.param2);
+    text(m_param3, out.param3);
+    text(m_param4, out.param4);
+    text(m_codItem, out.codItem);
+    text(m_descItem, out.descItem);
+    text(m_unidMed, out.unidMed);
+    text(m_dataIni, out.dataIni);
+    text(m_dataEfe, out.dataEfe);
+    text(m_dataTer, out.dataTer);
     OpCostTotals &v = out.values;
     v.clear();
     v.qtyToMake = number(m_toMake);
