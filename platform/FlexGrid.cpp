@@ -421,6 +421,17 @@ void FlexGrid::setTextMatrix(int row, int col, const QString &text)
     spansMayChange();
 }
 
+void FlexGrid::setRowTexts(int row, const QStringList &texts)
+{
+    checkRow(row);
+    if (texts.size() > Cols())
+        fail(kInvalidIndex, QStringLiteral("Colunas demais: %1").arg(texts.size()));
+    m_model->rows[size_t(row)].text = texts;
+    if (Cols() > 0)
+        cellsChanged(row, 0, row, Cols() - 1);
+    spansMayChange();
+}
+
 int FlexGrid::CellAlignment() const
 {
     checkRow(m_row);
@@ -451,6 +462,24 @@ void FlexGrid::setCellAlignmentAt(int row, int col, int code)
         a.resize(size_t(Cols()), 0);
     a[size_t(col)] = quint8(code + 1);
     cellsChanged(row, col, row, col);
+}
+
+void FlexGrid::setRowAlignments(int row, const qint8 *codes, int count)
+{
+    checkRow(row);
+    if (count <= 0)
+        return;
+    checkCol(count - 1);
+    for (int c = 0; c < count; ++c)
+        if (codes[c] > AlignGeneral)
+            fail(kInvalidPropertyValue, QStringLiteral("Alinhamento inválido: %1").arg(codes[c]));
+    auto &a = m_model->rows[size_t(row)].align;
+    if (a.size() < size_t(count))
+        a.resize(size_t(Cols()), 0);
+    for (int c = 0; c < count; ++c)
+        if (codes[c] >= 0)
+            a[size_t(c)] = quint8(codes[c] + 1);
+    cellsChanged(row, 0, row, count - 1);
 }
 
 int FlexGrid::ColAlignment(int col) const

@@ -99,11 +99,18 @@ public:
     qint64 RowData(int row) const;
     void setRowData(int row, qint64 value);
     void setTextMatrix(int row, int col, const QString &text);
+    // The texts of a whole row from column 0 on (at most Cols of them; the cells after them
+    // become empty). The grid shares the list with the caller, copying no text: fills of many
+    // rows hand over rows they also keep.
+    void setRowTexts(int row, const QStringList &texts);
     int CellAlignment() const;                  // 0 when never set
     void setCellAlignment(int code);
     // The look of one cell, the current cell left where it is and no signal raised (fills of
     // many rows).
     void setCellAlignmentAt(int row, int col, int code);
+    // The alignments of the first `count` cells of a row at once (a negative code leaves the
+    // cell's own), as setCellAlignmentAt does cell by cell.
+    void setRowAlignments(int row, const qint8 *codes, int count);
     void setCellFontBoldAt(int row, int col, bool bold);
     void setCellFontUnderlineAt(int row, int col, bool underline);
     void setCellForeColorAt(int row, int col, const QColor &color);

@@ -106,16 +106,16 @@ const QString &FlexGridModel::text(int row, int col) const
 {
     if (row < 0 || size_t(row) >= rows.size())
         return kEmpty;
-    const auto &t = rows[size_t(row)].text;
-    return size_t(col) < t.size() ? t[size_t(col)] : kEmpty;
+    const QStringList &t = rows[size_t(row)].text;
+    return col >= 0 && col < t.size() ? t.at(col) : kEmpty;
 }
 
 QString &FlexGridModel::textRef(int row, int col)
 {
-    auto &t = rows[size_t(row)].text;
-    if (t.size() <= size_t(col))
-        t.resize(size_t(cols));
-    return t[size_t(col)];
+    QStringList &t = rows[size_t(row)].text;
+    if (t.size() <= col)
+        t.resize(cols);
+    return t[col];   // a list shared with a row model is copied first
 }
 
 int FlexGridModel::alignCode(int row, int col) const
@@ -261,8 +261,8 @@ void FlexGridModel::setColCount(int n)
         if (n < old) {
             // Cells beyond the new count are gone: growing again gives empty columns.
             for (FlexRow &row : rows) {
-                if (row.text.size() > size_t(n))
-                    row.text.resize(size_t(n));
+                if (row.text.size() > n)
+                    row.text.resize(n);
                 if (row.align.size() > size_t(n))
                     row.align.resize(size_t(n));
                 if (row.style.size() > size_t(n))

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -25,7 +26,7 @@ struct FlexCellStyle
 // than the column count: a missing entry is an empty, unformatted cell.
 struct FlexRow
 {
-    std::vector<QString> text;
+    QStringList text;                 // implicitly shared: a row filled whole may share its list
     std::vector<quint8> align;        // alignment code + 1; 0 = never set
     std::vector<FlexCellStyle> style;
     int heightTwips = -1;             // -1 = the default height

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <array>
+
 namespace platform::workstation {
 
 namespace {
@@ -184,6 +186,7 @@ struct Pattern
     int minInt = 0;
     int minFrac = 0;
     int maxFrac = 0;
+    QString zero;   // the text of zero, once formatted
 };
 
 Pattern parsePattern(const QString &pattern)
@@ -203,14 +206,29 @@ Pattern parsePattern(const QString &pattern)
 } // namespace
 
 // The same text as the Decimal form, from the integer: fills of many cells format every number.
+// The last few patterns are kept taken apart, each with its text of zero (the commonest value of
+// the large results, shared by every cell that shows it).
 QString format(Currency value, const QString &pattern)
 {
-    thread_local Pattern last;
-    if (last.text != pattern)
-        last = parsePattern(pattern);
-    const Pattern &p = last;
+    thread_local std::array<Pattern, 4> known;
+    thread_local size_t next = 0;
+    Pattern *found = nullptr;
+    for (Pattern &k : known)
+        if (k.text == pattern && !k.text.isNull()) {
+            found = &k;
+            break;
+        }
+    if (!found) {
+        found = &known[next];
+        next = (next + 1) % known.size();
+        *found = parsePattern(pattern);
+        found->zero = QString();
+    }
+    const Pattern &p = *found;
     if (p.maxFrac > 18 || p.minInt > 40)
         return format(Decimal::fromCurrency(value), pattern);
+    if (value.raw() == 0 && !p.zero.isNull())
+        return p.zero;
 
     const std::int64_t raw = value.raw();
     const bool negative = raw < 0;
@@ -269,7 +287,10 @@ QString format(Currency value, const QString &pattern)
         for (int i = 0; i < fracLen; ++i)
             out[n++] = fracText[i];
     }
-    return QString(reinterpret_cast<const QChar *>(out), n);
+    QString text(reinterpret_cast<const QChar *>(out), n);
+    if (raw == 0)
+        found->zero = text;
+    return text;
 }
 
 QString toText(Currency value)

@@ -35,6 +35,12 @@ namespace services {
 // built straight from the integer: the grids write hundreds of thousands of them.
 inline QString formatGrouped(platform::Currency value, int decimals)
 {
+    if (value.raw() == 0) {
+        // The commonest value of the large results: one text shared by every cell.
+        static const QString zero2 = QStringLiteral("0,00");
+        static const QString zero3 = QStringLiteral("0,000");
+        return decimals == 2 ? zero2 : zero3;
+    }
     const std::int64_t div = decimals == 2 ? 100 : 10;   // raw has four decimals
     std::int64_t raw = value.raw();
     const bool negative = raw < 0;

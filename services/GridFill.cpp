@@ -19,7 +19,7 @@ constexpr qsizetype MaxShapes = 100000;   // shapes kept per font (free texts ar
 
 // The text with every digit read as "0" (codes, numbers, dates and times of one shape share a
 // width); empty for a text beyond Latin-1.
-QString shapeOf(const QString &value)
+QString shapeOf(QStringView value)
 {
     QString shape(value.size(), Qt::Uninitialized);
     QChar *out = shape.data();
@@ -80,13 +80,13 @@ CellFitter::CellFitter(FlexGrid *grid, const QFont &font) : m_grid(grid), m_fm(f
 {
 }
 
-int CellFitter::measure(const QString &value)
+int CellFitter::measure(QStringView value)
 {
     if (!m_metrics.tabularDigits)
-        return widthOf(value);
+        return widthOf(value.toString());
     const QString shape = shapeOf(value);
     if (shape.isEmpty())
-        return widthOf(value);
+        return widthOf(value.toString());
     QHash<QString, int> &known = m_metrics.shapeWidths;
     auto it = known.constFind(shape);
     if (it == known.constEnd()) {
@@ -110,13 +110,13 @@ void CellFitter::fit(int row, int col, int alignment, const QString &value)
     m_grid->setCellAlignment(alignment);
 }
 
-void CellFitter::place(int row, int col, int alignment, const QString &value)
+void CellFitter::place(int row, int col, int alignment, QStringView value)
 {
     widen(col, value);
     m_grid->setCellAlignmentAt(row, col, alignment);
 }
 
-void CellFitter::widen(int col, const QString &value)
+void CellFitter::widen(int col, QStringView value)
 {
     const int current = m_grid->ColWidth(col);
     qint64 sum = m_metrics.blanks;

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <memory>
@@ -26,15 +27,16 @@ public:
 
     void fit(int row, int col, int alignment, const QString &value);
     // The same fit, the current cell left where it is (the cell only takes the alignment).
-    void place(int row, int col, int alignment, const QString &value);
+    void place(int row, int col, int alignment, QStringView value);
+    // Only the widening of the column, the alignment left to the caller.
+    void widen(int col, QStringView value);
     // The width in twips that the rule gives a value (one blank before and after it).
     int widthOf(const QString &value) const;
 
 private:
     struct Metrics;
     static Metrics &metricsOf(const QFont &font);
-    int measure(const QString &value);
-    void widen(int col, const QString &value);
+    int measure(QStringView value);
 
     platform::FlexGrid *m_grid;
     QFontMetrics m_fm;

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QVarLengthArray>
 
 namespace services {
 
@@ -753,8 +754,8 @@ bool QueryWindow::fillRows(platform::Recordset &rs)
     return true;
 }
 
-// A row of the model into a grid row: cell by cell its text, its fit, alignment and look, the
-// current cell left where it is.
+// A row of the model into a fresh grid row: its texts, and cell by cell its fit, alignment and
+// look, the current cell left where it is.
 void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row &row, int r, int index)
 {
     static const QString none;
@@ -763,11 +764,18 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row
     const int fitCount = int(row.fits.size());
     const int lookCount = int(row.looks.size());
     const bool coloured = row.colour.isValid();
+    // A fresh row takes the row's texts whole (shared, not copied cell by cell) when they fit.
+    const bool whole = cellCount <= n;
+    if (whole)
+        g->setRowTexts(r, row.cells);
+    // The alignments of the fitted cells, set for the row at once.
+    QVarLengthArray<qint8, 64> aligns(n);
+    std::fill(aligns.begin(), aligns.end(), qint8(-1));
     for (int c = 0; c < n; ++c) {
         const Column &col = m_columns[size_t(c)];
         const QString &text = c < cellCount ? row.cells.at(c) : none;
         if (col.hidden) {
-            if (!text.isEmpty())
+            if (!whole && !text.isEmpty())
                 g->setTextMatrix(r, c, text);
         } else {
             const RowModel::Row::Look *look = c < lookCount ? &row.looks[size_t(c)] : nullptr;
@@ -779,10 +787,17 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row
                     : col.alignment >= 0                  ? col.alignment
                     : col.number                          ? FlexGrid::AlignRightCenter
                                                           : FlexGrid::AlignLeftCenter;
-                fitter.place(r, c, align, c < fitCount ? row.fits.at(c) : text);
+                QStringView fitText(text);
+                if (look && look->fitLength >= 0 && !look->ownFit)
+                    fitText = fitText.left(look->fitLength);
+                else if ((!look || look->ownFit) && c < fitCount)
+                    fitText = row.fits.at(c);
+                fitter.widen(c, fitText);
+                aligns[c] = qint8(align);
             }
             if (fit || bold || (look && look->shaded) || !text.isEmpty() || coloured) {
-                g->setTextMatrix(r, c, text);
+                if (!whole)
+                    g->setTextMatrix(r, c, text);
                 if (bold)
                     g->setCellFontBoldAt(r, c, true);
                 if (row.underline(c))
@@ -797,6 +812,7 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row
         if (col.keyColumn >= 0 && col.keyColumn < g->Cols() && c < row.keys.size() && !row.keys.at(c).isEmpty())
             g->setTextMatrix(r, col.keyColumn, row.keys.at(c));
     }
+    g->setRowAlignments(r, aligns.constData(), n);
     g->setRowData(r, index + 1);
 }
 

@@ -9,7 +9,7 @@ namespace services {
 
 namespace {
 
-void put(QStringList &list, int col, const QString &text)
+void putAt(QStringList &list, int col, const QString &text)
 {
     while (list.size() <= col)
         list.append(QString());
@@ -20,19 +20,21 @@ void put(QStringList &list, int col, const QString &text)
 
 RowModel::Row &RowModel::Row::set(int col, const QString &text)
 {
-    put(cells, col, text);
+    putAt(cells, col, text);
     return *this;
 }
 
 RowModel::Row &RowModel::Row::setKey(int col, const QString &key)
 {
-    put(keys, col, key);
+    putAt(keys, col, key);
     return *this;
 }
 
 RowModel::Row &RowModel::Row::setFit(int col, const QString &fitText)
 {
-    put(fits, col, fitText);
+    putAt(fits, col, fitText);
+    if (col >= 0 && size_t(col) < looks.size())
+        looks[size_t(col)].ownFit = true;
     return *this;
 }
 
@@ -45,6 +47,92 @@ RowModel::Row &RowModel::Row::setUnderline(int col, bool on)
             underlined &= ~(1u << col);
     }
     return *this;
+}
+
+namespace {
+const QString NoText;
+
+// The length of a text without its trailing blanks.
+qsizetype trimmedLength(const QString &text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return n;
+}
+} // namespace
+
+QStringView RowModel::Row::fit(int col) const
+{
+    const QString &text = col >= 0 && col < cells.size() ? cells.at(col) : NoText;
+    if (col >= 0 && size_t(col) < looks.size() && !looks[size_t(col)].ownFit) {
+        const Look &look = looks[size_t(col)];
+        return look.fitLength >= 0 ? QStringView(text).left(look.fitLength) : QStringView(text);
+    }
+    return col >= 0 && col < fits.size() ? QStringView(fits.at(col)) : QStringView(text);
+}
+
+RowModel::Row &RowModel::Row::put(int col, const QString &text, int align, const QString &fitText, bool bold, bool shaded)
+{
+    cells[col] = text;
+    Look &look = looks[size_t(col)];
+    look.align = qint16(align);
+    look.bold = bold;
+    look.shaded = shaded;
+    look.fit = !fitText.isEmpty();
+    look.ownFit = false;
+    look.fitLength = -1;
+    if (!look.fit || fitText.isSharedWith(text) || fitText == text)
+        return *this;
+    if (fitText.size() < text.size() && text.startsWith(fitText)) {
+        look.fitLength = qint16(fitText.size());
+    } else {
+        look.ownFit = true;
+        if (fits.size() < cells.size())
+            fits.resize(cells.size());
+        fits[col] = fitText;
+    }
+    return *this;
+}
+
+RowModel::Row &RowModel::Row::putText(int col, const QString &text, bool bold)
+{
+    cells[col] = text;
+    Look &look = looks[size_t(col)];
+    const qsizetype n = trimmedLength(text);
+    look.align = AlignLeft;
+    look.bold = bold;
+    look.shaded = true;
+    look.fit = n > 0;
+    look.ownFit = false;
+    look.fitLength = n < text.size() ? qint16(n) : qint16(-1);
+    return *this;
+}
+
+RowModel::Row &RowModel::Row::putNumber(int col, const QString &formatted, bool wide, bool bold)
+{
+    if (wide)
+        return put(col, formatted, AlignRight, formatted + QStringLiteral("999"), bold, true);
+    cells[col] = formatted;
+    Look &look = looks[size_t(col)];
+    look.align = AlignRight;
+    look.bold = bold;
+    look.shaded = true;
+    look.fit = !formatted.isEmpty();
+    look.ownFit = false;
+    look.fitLength = -1;
+    return *this;
+}
+
+RowModel::Row &RowModel::addCells(Kind kind, int columns)
+{
+    Row &r = add(kind);
+    r.bold = false;
+    r.cells.resize(columns);
+    Row::Look blank;
+    blank.fit = false;
+    r.looks.assign(size_t(columns), blank);
+    return r;
 }
 
 RowModel::Row &RowModel::add(Kind kind, const QStringList &cells)
@@ -168,16 +256,21 @@ RowModel::Row &appendCellRow(RowModel &model, RowModel::Kind kind, CellRow &&row
     out.background = row.background;
     out.looks.resize(size_t(n));
     out.cells.reserve(n);
-    out.fits.reserve(n);
     for (int c = 0; c < n; ++c) {
         Cell &cell = row.cells[size_t(c)];
         RowModel::Row::Look &look = out.looks[size_t(c)];
-        look.align = cell.align;
+        look.align = qint16(cell.align);
         look.bold = cell.bold;
         look.shaded = cell.shaded;
         look.fit = !cell.fit.isEmpty();
+        // Most cells are fitted on their own text: only the others keep a fit of their own.
+        if (look.fit && !cell.fit.isSharedWith(cell.text) && cell.fit != cell.text) {
+            look.ownFit = true;
+            if (out.fits.isEmpty())
+                out.fits.resize(n);
+            out.fits[c] = std::move(cell.fit);
+        }
         out.cells.append(std::move(cell.text));
-        out.fits.append(std::move(cell.fit));
     }
     return out;
 }

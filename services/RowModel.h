@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <vector>
 
@@ -28,18 +29,23 @@ public:
         Kind kind = Kind::Detail;
         QStringList cells;      // per column; missing cells are blank
         QStringList keys;       // per column: the sort key (missing or empty: none)
-        QStringList fits;       // per column: the text the column is widened to (missing: the cell)
+        // Per column: the text the column is widened to (missing: the cell; where the cell has
+        // a look, only when the look says so).
+        QStringList fits;
         bool bold = false;
         QColor colour;          // invalid: the grid's own
         // The look of single cells, where a window's rows set it cell by cell: the alignment
         // (-1: the column's), bold, whether the row's background applies, and whether the
-        // column is widened to the cell (an empty cell widens nothing).
+        // column is widened to the cell (an empty cell widens nothing): to its `fits` entry, to
+        // the first `fitLength` characters of its text, or else to its text.
         struct Look
         {
-            int align = -1;
+            qint16 align = -1;
+            qint16 fitLength = -1;
             bool bold = false;
             bool shaded = false;
             bool fit = true;
+            bool ownFit = false;
         };
         std::vector<Look> looks;   // per column; missing: the column's look
         QColor background;         // of the shaded cells; invalid: none
@@ -47,7 +53,8 @@ public:
 
         QString cell(int col) const { return col < cells.size() ? cells.at(col) : QString(); }
         QString key(int col) const { return col < keys.size() ? keys.at(col) : QString(); }
-        QString fit(int col) const { return col < fits.size() ? fits.at(col) : cell(col); }
+        // The text the column is widened to (whether it is widened at all is the look's).
+        QStringView fit(int col) const;
         bool underline(int col) const { return col >= 0 && col < 32 && (underlined >> col) & 1u; }
         bool isTotal() const { return kind == Kind::Subtotal || kind == Kind::GrandTotal; }
 
@@ -56,6 +63,15 @@ public:
         Row &setKey(int col, const QString &key);
         Row &setFit(int col, const QString &fitText);
         Row &setUnderline(int col, bool on = true);
+
+        // Cells with their look, for the rows of addCells (the cells of CellRow written straight
+        // into the row): a text written as given, fitted on itself without its trailing blanks,
+        // left and shaded; a number, right and shaded, fitted on itself (followed by "999" when
+        // wide); a text with its alignment and the text it is fitted on (empty: none).
+        Row &putText(int col, const QString &text, bool bold = false);
+        Row &putNumber(int col, const QString &formatted, bool wide = false, bool bold = false);
+        Row &put(int col, const QString &text, int align, const QString &fitText, bool bold = false,
+                 bool shaded = false);
     };
 
     // Appends a row of a kind (headings, subtotals and the grand total are bold).
@@ -64,6 +80,10 @@ public:
     Row &heading(const QStringList &cells = {}) { return add(Kind::Heading, cells); }
     Row &subtotal(const QStringList &cells = {}) { return add(Kind::Subtotal, cells); }
     Row &grandTotal(const QStringList &cells = {}) { return add(Kind::GrandTotal, cells); }
+
+    // Appends a row of `columns` blank cells that widen nothing, each of its column's look until
+    // a put sets it; not bold as a whole (the rows of the windows that write cell by cell).
+    Row &addCells(Kind kind, int columns);
 
     void clear();
     void reserve(int rows) { m_rows.reserve(size_t(rows)); }
