@@ -291,20 +291,21 @@ bool frmConKQCaq::sideQueries()
         return false;
     }
     // The descriptions of the run come from one statement each (families, items in the range).
-    m_descriptions.clear();
+    for (auto &d : m_descriptions)
+        d.clear();
     platform::Recordset d = session().db().openRecordset(
         QStringLiteral("SELECT ACOMC_COD_COMC, ACOMC_DESCR_COMC FROM GRLACOMC WHERE ACOMC_COD_COMC >= ")
         + lit(text(QStringLiteral("txtFamiliaInicial"))) + QStringLiteral("AND ACOMC_COD_COMC <= ")
         + lit(text(QStringLiteral("txtFamiliaFinal"))));
     for (; !d.eof(); d.moveNext())
-        m_descriptions.insert(QStringLiteral("F|") + d.text(0), d.text(1));
+        m_descriptions[1].insert(d.text(0), d.text(1));
     if (grouping() != ByFamily) {
         platform::Recordset i = session().db().openRecordset(
             QStringLiteral("SELECT AITCD_COD_ITEM, AITCD_DESCRICAO FROM ENGAITCD WHERE AITCD_COD_ITEM >= ")
             + lit(text(QStringLiteral("txtProdutoInicial"))) + QStringLiteral("AND AITCD_COD_ITEM <= ")
             + lit(text(QStringLiteral("txtProdutoFinal"))));
         for (; !i.eof(); i.moveNext())
-            m_descriptions.insert(QStringLiteral("I|") + i.text(0), i.text(1));
+            m_descriptions[0].insert(i.text(0), i.text(1));
     }
     return true;
 }
@@ -426,29 +427,27 @@ void frmConKQCaq::writeHeader()
 void frmConKQCaq::addTriplet(services::RowModel &rows, services::RowModel::Kind kind, const QString &code,
                              const QString &desc, const Pair &p, bool bold)
 {
-    using services::Cell;
-    using services::CellRow;
+    using Row = services::RowModel::Row;
     // The rows of the result grid widen their key columns; the grand total's rows write them only.
     const bool inGrid = kind != services::RowModel::Kind::GrandTotal;
     const QString blanks = bold ? QStringLiteral("     ") : QString();
-    const QString nines = bold ? QStringLiteral("99") : QString();
-    auto put = [&](CellRow &row, int col, const QString &text, int align, const QString &fit) {
-        Cell &c = row.cells[size_t(col)];
-        c.text = text;
-        c.align = align;
-        c.fit = align >= 0 ? fit : QString();
-        c.bold = bold;
+    // A cell fitted on `fit` where it has an alignment (else written only), bold with its row.
+    auto put = [&](Row &row, int col, const QString &text, int align, const QString &fit, bool shaded = false) {
+        row.put(col, text, align, align >= 0 ? fit : QString(), bold, shaded);
     };
+    // Numbers are fitted on themselves, in bold rows followed by "99".
+    auto numberFit = [bold](const QString &t) { return bold ? t + QStringLiteral("99") : t; };
+    const QString yearTexts[2] = {text(QStringLiteral("txtAnoOrigem")), text(QStringLiteral("txtAnoDest"))};
     for (int y = 0; y < 2; ++y) {
         const Year &v = p.y[y];
-        CellRow row(Cols);
-        const QString yearText = text(y == 0 ? QStringLiteral("txtAnoOrigem") : QStringLiteral("txtAnoDest"));
+        Row &row = rows.addCells(kind, Cols);
+        const QString &yearText = yearTexts[y];
         const QString c = y == 0 ? code : QString();
         const QString d = y == 0 ? desc : QString();
         put(row, 0, c, inGrid ? FlexGrid::AlignLeftCenter : -1, c + blanks);
         put(row, 1, d, inGrid ? FlexGrid::AlignLeftCenter : -1, d + blanks);
         put(row, 2, yearText, inGrid ? FlexGrid::AlignCenterCenter : -1, yearText + blanks);
-        auto number = [&](int col, const QString &t) { put(row, col, t, FlexGrid::AlignRightCenter, t + nines); };
+        auto number = [&](int col, const QString &t) { put(row, col, t, FlexGrid::AlignRightCenter, numberFit(t)); };
         for (int m = 1; m <= 12; ++m) {
             number(3 * m, fmt(v.value[size_t(m)], Money));
             number(3 * m + 1, fmt(v.qty[size_t(m)], Quantity));
@@ -457,17 +456,19 @@ void frmConKQCaq::addTriplet(services::RowModel &rows, services::RowModel::Kind 
         number(39, fmt(v.yearValue, Money));
         number(40, fmt(v.yearQty, Quantity));
         number(41, fmt(unitCost(v.yearValue, v.yearQty), Money));
-        services::appendCellRow(rows, kind, std::move(row));
     }
     // Key variation rows widen nothing; the bold family rows are measured like their year rows.
-    CellRow row(Cols);
+    // The variations of the result grid are shaded like its fixed cells.
+    Row &row = rows.addCells(kind, Cols);
+    if (inGrid)
+        row.background = grid()->BackColorFixed();
     const int align = bold ? FlexGrid::AlignRightCenter : -1;
     put(row, 0, QString(), -1, QString());
     put(row, 1, QString(), -1, QString());
     put(row, 2, VarRow, bold ? FlexGrid::AlignCenterCenter : -1, VarRow + QStringLiteral("     "));
     const Year &a = p.y[0];
     const Year &b = p.y[1];
-    auto value = [&](int col, const QString &t) { put(row, col, t, align, t + nines); };
+    auto value = [&](int col, const QString &t) { put(row, col, t, align, numberFit(t), inGrid); };
     for (int m = 1; m <= 12; ++m) {
         const size_t i = size_t(m);
         value(3 * m, variation(a.value[i], b.value[i]));
@@ -477,23 +478,16 @@ void frmConKQCaq::addTriplet(services::RowModel &rows, services::RowModel::Kind 
     value(39, variation(a.yearValue, b.yearValue));
     value(40, variation(a.yearQty, b.yearQty));
     value(41, unitVariation(a.yearValue, a.yearQty, b.yearValue, b.yearQty));
-    // The variations of the result grid are shaded like its fixed cells.
-    if (inGrid) {
-        row.background = grid()->BackColorFixed();
-        for (int c = 3; c < Cols; ++c)
-            row.cells[size_t(c)].shaded = true;
-    }
-    services::appendCellRow(rows, kind, std::move(row));
 }
 
 QString frmConKQCaq::description(const QString &code, bool family)
 {
-    const QString key = (family ? QStringLiteral("F|") : QStringLiteral("I|")) + code;
-    auto it = m_descriptions.constFind(key);
-    if (it != m_descriptions.constEnd())
+    QHash<QString, QString> &known = m_descriptions[family ? 1 : 0];
+    auto it = known.constFind(code);
+    if (it != known.constEnd())
         return *it;
     const QString d = family ? ModKQ::GetCommodityDesc(code) : ModKQ::GetItemField(code, QString());
-    m_descriptions.insert(key, d);
+    known.insert(code, d);
     return d;
 }
 
@@ -539,11 +533,11 @@ void frmConKQCaq::produceRows(platform::Recordset &rs, services::RowModel &rows)
             }
         }
         const QString period = rs.text(iPeriod);
-        const int month = period.mid(4, 2).toInt();
+        const int month = QStringView(period).mid(4, 2).toInt();
         const Currency value = modCode::DbCurrency(rs.value(iValue)).rounded(2);
         const Currency qty = modCode::DbCurrency(rs.value(iQty)).rounded(3);
         for (int y = 0; y < 2; ++y) {
-            if (period.left(4) != years[y] || month < 1 || month > 12)
+            if (QStringView(period).left(4) != years[y] || month < 1 || month > 12)
                 continue;
             const size_t m = size_t(month);
             keySums.y[y].value[m] = value;

@@ -82,7 +82,7 @@ private:
     void writeTitles(platform::FlexGrid *g);
 
     std::array<QString, 3> m_currency;
-    QHash<QString, QString> m_descriptions;
+    QHash<QString, QString> m_descriptions[2];   // of the items and of the families, per query
     std::unique_ptr<frmConKQCaqReport> m_report;
 };
 

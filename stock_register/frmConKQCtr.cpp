@@ -435,13 +435,11 @@ void frmConKQCtr::writeHeader()
     rowCounter = 2;
 }
 
-void frmConKQCtr::putValues(services::CellRow &row, const Sums &s, bool bold) const
+void frmConKQCtr::putValues(services::RowModel::Row &row, const Sums &s, bool bold) const
 {
     auto number = [&](int col, int c, Currency v) {
-        if (!m_ticks.currency[size_t(c - 1)])
-            return;
-        row.number(col, fmt(v, Money), bold);
-        row.cells[size_t(col)].bold = bold;
+        if (m_ticks.currency[size_t(c - 1)])
+            row.putNumber(col, fmt(v, Money), bold, bold);
     };
     const int groups = m_ticks.detailed ? Components : 1;
     for (int k = 0; k < groups; ++k)
@@ -498,15 +496,16 @@ QString frmConKQCtr::groupDescription(const QString &key)
 
 void frmConKQCtr::produceRows(platform::Recordset &rs, services::RowModel &rows)
 {
-    using services::CellRow;
     using Kind = services::RowModel::Kind;
+    using Row = services::RowModel::Row;
     m_descriptions.clear();
     const int width = m_ticks.detailed ? DetailedCols : PlainCols;
     Sums group, grand;
-    auto boldText = [](CellRow &row, int col, const QString &t, const QString &after) {
-        row.text(col, t, after);
-        row.cells[size_t(col)].bold = true;
+    // A bold text fitted on itself without its trailing blanks, and five blanks more.
+    auto boldText = [](Row &row, int col, const QString &t) {
+        row.put(col, t, services::AlignLeft, services::trimRight(t) + Blanks5, true, true);
     };
+    static const QString DateSample = QStringLiteral("99/99/9999");
     if (!rs.eof()) {
         const int mode = grouping();
         int cls[5];
@@ -521,15 +520,15 @@ void frmConKQCtr::produceRows(platform::Recordset &rs, services::RowModel &rows)
         const int iQty = rs.indexOf(QStringLiteral("QTD_ESTQ"));
         const int iFirstValue = rs.indexOf(QStringLiteral("MAP_01"));
         const int iTotal = rs.indexOf(QStringLiteral("TOTAL1"));
+        const int textCols[6] = {where[Item], iDesc, where[Family], where[Origin], where[Status], where[Account]};
         while (!rs.eof()) {
             const QString key = rs.text(cls[0]);
             QString description;
             if (mode != NoGrouping) {
                 description = groupDescription(key);
-                CellRow heading(width);
-                boldText(heading, 0, key, Blanks5);
-                boldText(heading, 1, description, Blanks5);
-                services::appendCellRow(rows, Kind::Heading, std::move(heading));
+                Row &heading = rows.addCells(Kind::Heading, width);
+                boldText(heading, 0, key);
+                boldText(heading, 1, description);
             }
             while (!rs.eof() && rs.text(cls[0]) == key) {
                 Sums item;
@@ -540,41 +539,35 @@ void frmConKQCtr::produceRows(platform::Recordset &rs, services::RowModel &rows)
                     item.totals[size_t(i)] = modCode::DbCurrency(rs.value(iTotal + i)).rounded(2);
                 group.add(item);
                 grand.add(item);
-                CellRow row(width);
-                const int textCols[6] = {where[Item], iDesc, where[Family], where[Origin], where[Status], where[Account]};
+                Row &row = rows.addCells(Kind::Detail, width);
                 for (int c = 0; c < 6; ++c)
-                    row.text(c, rs.text(textCols[c]));
-                row.number(6, fmt(item.qty, Quantity), false);
-                row.text(7, rs.text(iUnit));
+                    row.putText(c, rs.text(textCols[c]));
+                row.putNumber(6, fmt(item.qty, Quantity));
+                row.putText(7, rs.text(iUnit));
                 const QString raw = rs.text(iDate);
-                row.text(8, raw.size() >= 8 ? services::showDate(raw) : raw);
-                row.cells[8].fit = QStringLiteral("99/99/9999");
+                row.put(8, raw.size() >= 8 ? services::showDate(raw) : raw, services::AlignLeft, DateSample, false, true);
                 putValues(row, item, false);
-                services::RowModel::Row &out = services::appendCellRow(rows, Kind::Detail, std::move(row));
                 if (!m_ticks.detailed)
-                    putKeys(out, item, raw);
+                    putKeys(row, item, raw);
                 rs.moveNext();
             }
             if (mode != NoGrouping) {
-                CellRow sub(width);
-                boldText(sub, 0, key, Blanks5);
-                boldText(sub, 1, description, Blanks5);
-                boldText(sub, 5, QStringLiteral("Nº de Itens"), Blanks5);
-                sub.number(6, fmt(Currency::fromInt(group.count), QStringLiteral("##,###,###")), true);
-                sub.cells[6].bold = true;
+                Row &sub = rows.addCells(Kind::Subtotal, width);
+                boldText(sub, 0, key);
+                boldText(sub, 1, description);
+                boldText(sub, 5, QStringLiteral("Nº de Itens"));
+                sub.putNumber(6, fmt(Currency::fromInt(group.count), QStringLiteral("##,###,###")), true, true);
                 putValues(sub, group, true);
-                services::appendCellRow(rows, Kind::Subtotal, std::move(sub));
                 group.clear();
             }
         }
     }
     // The grand total, also of an empty result.
-    CellRow total(width);
-    total.text(1, QStringLiteral("Total Geral"));
-    total.text(5, QStringLiteral("Nº de Itens"));
-    total.number(6, fmt(Currency::fromInt(grand.count), QStringLiteral("##,###,##0")), false);
+    Row &total = rows.addCells(Kind::GrandTotal, width);
+    total.putText(1, QStringLiteral("Total Geral"));
+    total.putText(5, QStringLiteral("Nº de Itens"));
+    total.putNumber(6, fmt(Currency::fromInt(grand.count), QStringLiteral("##,###,##0")));
     putValues(total, grand, false);
-    services::appendCellRow(rows, Kind::GrandTotal, std::move(total));
 }
 
 void frmConKQCtr::finishGridExtra()

@@ -77,7 +77,7 @@ private:
     void writeTitleRow(int row);
     // The value cells of a row from a set of sums (unit values over `qty`); bold cells are
     // widened for a few more digits.
-    void putValues(services::CellRow &row, const Sums &s, bool bold) const;
+    void putValues(services::RowModel::Row &row, const Sums &s, bool bold) const;
     // The sort keys of an item row (the plain layout).
     void putKeys(services::RowModel::Row &row, const Sums &s, const QString &date) const;
 
