@@ -170,7 +170,7 @@ void OpCostRows::costRows(RowKind kind, const OpCostTotals &given, bool bold, co
     const PerCurrency *sums[3] = {&set.totalSum, &set.paidSum, &set.inProcessSum};
     const PerComponent *values[3] = {&set.total, &set.paid, &set.inProcess};
     if (!l.components) {
-        Row r(kind, n);
+        Row &r = blankRow(kind, n);
         r.background = background;
         firstRow(r);
         for (int k = 0; k < 3; ++k)
@@ -180,16 +180,18 @@ void OpCostRows::costRows(RowKind kind, const OpCostTotals &given, bool bold, co
         out(std::move(r));
         return;
     }
+    static const QString kindLabels[3] = {QLatin1String(KindLabels[0]), QLatin1String(KindLabels[1]),
+                                          QLatin1String(KindLabels[2])};
     bool first = true;
     for (int k = 0; k < 3; ++k) {
         if (!l.kinds[size_t(k)])
             continue;
-        Row r(kind, n);
+        Row &r = blankRow(kind, n);
         r.background = background;
         if (first)
             firstRow(r);
         first = false;
-        r.text(11, QLatin1String(KindLabels[k]));
+        r.text(11, kindLabels[k]);
         for (int m = 0; m < Currencies; ++m) {
             if (!l.currency[size_t(m)])
                 continue;
@@ -199,6 +201,19 @@ void OpCostRows::costRows(RowKind kind, const OpCostTotals &given, bool bold, co
         }
         out(std::move(r));
     }
+}
+
+Row &OpCostRows::blankRow(RowKind kind, int columns) const
+{
+    Row &r = m_blank;
+    r.kind = kind;
+    r.background = QColor();
+    if (r.cells.size() != size_t(columns))
+        r.cells.assign(size_t(columns), services::Cell());
+    else
+        for (services::Cell &c : r.cells)
+            c = services::Cell();
+    return r;
 }
 
 const QString &OpCostRows::moneyText(int col, Currency v) const

@@ -125,6 +125,9 @@ private:
     void keyCell(Row &r, int col, int key, const QString &text, const QString &after) const;
     // The text of a money value written into a column.
     const QString &moneyText(int col, Currency v) const;
+    // The one row the cost rows are written into, blank, before it is handed on (its cells
+    // change hands as the rows are taken).
+    Row &blankRow(RowKind kind, int columns) const;
 
     OpCostLayout m_layout;
     RowSink m_sink;
@@ -136,6 +139,7 @@ private:
         QString text;
     };
     mutable std::array<Written, WidestGrid> m_written;
+    mutable Row m_blank;
 };
 
 // Where the control break gets what it does not read from the records: the description of a
