@@ -33,17 +33,24 @@ Currency CostTotals::divisor() const
     return n.isZero() ? Currency::fromInt(1) : n;
 }
 
-services::RowModel::Row &appendRow(services::RowModel &model, Row &&row)
+services::RowModel::Kind modelKind(RowKind kind)
 {
     using Kind = services::RowModel::Kind;
-    Kind kind = Kind::Detail;
-    if (row.kind == RowKind::Heading)
-        kind = Kind::Heading;
-    else if (row.kind == RowKind::GroupTotal)
-        kind = Kind::Subtotal;
-    else if (row.kind == RowKind::GrandTotal)
-        kind = Kind::GrandTotal;
-    return services::appendCellRow(model, kind, std::move(row));
+    switch (kind) {
+    case RowKind::Heading:
+        return Kind::Heading;
+    case RowKind::GroupTotal:
+        return Kind::Subtotal;
+    case RowKind::GrandTotal:
+        return Kind::GrandTotal;
+    default:
+        return Kind::Detail;
+    }
+}
+
+services::RowModel::Row &appendRow(services::RowModel &model, Row &&row)
+{
+    return services::appendCellRow(model, modelKind(row.kind), std::move(row));
 }
 
 Currency average(Currency value, Currency divisor)

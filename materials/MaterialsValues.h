@@ -59,8 +59,11 @@ struct Row : services::CellRow
     explicit Row(RowKind k = RowKind::Blank, int columns = 0) : CellRow(columns), kind(k) {}
 };
 
-// A written row into a query window's row model: headings as headings, group totals as
-// subtotals, the grand total as the grand total, every other row as a detail.
+// The row model's kind of a written row: headings as headings, group totals as subtotals, the
+// grand total as the grand total, every other row as a detail.
+services::RowModel::Kind modelKind(RowKind kind);
+
+// A written row into a query window's row model, as a row of its kind.
 services::RowModel::Row &appendRow(services::RowModel &model, Row &&row);
 
 } // namespace materials

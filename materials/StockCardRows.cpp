@@ -125,14 +125,95 @@ void StockCardRows::addLineToSets()
 
 // ---------------------------------------------------------------- cells
 
-void StockCardRows::valueCells(Row &row, const CostTotals &set, bool wide, bool bold) const
+StockCardRows::ModelRow &StockCardRows::begin(RowKind kind)
+{
+    services::RowModel *into = m_target;
+    if (!into) {
+        m_own.clear();
+        into = &m_own;
+    }
+    m_kind = kind;
+    return into->addCells(modelKind(kind), m_layout.columns());
+}
+
+void StockCardRows::finish(const ModelRow &row)
+{
+    if (!m_target)
+        rows.push_back(toRow(m_kind, row));
+}
+
+Row StockCardRows::toRow(RowKind kind, const ModelRow &row)
+{
+    Row out(kind, int(row.cells.size()));
+    out.background = row.background;
+    for (int c = 0; c < row.cells.size(); ++c) {
+        Cell &cell = out.cells[size_t(c)];
+        cell.text = row.cells.at(c);
+        if (size_t(c) < row.looks.size()) {
+            const ModelRow::Look &look = row.looks[size_t(c)];
+            cell.align = look.align;
+            cell.bold = look.bold;
+            cell.shaded = look.shaded;
+            if (look.fit)
+                cell.fit = row.fit(c).toString();
+        }
+    }
+    return out;
+}
+
+void StockCardRows::text(ModelRow &row, int col, const QString &t, const QString &after, bool bold)
+{
+    if (after.isEmpty())
+        row.putText(col, t, bold);
+    else
+        row.put(col, t, AlignLeft, trimRight(t) + after, bold, true);
+}
+
+void StockCardRows::sharedText(ModelRow &row, int col, const QString &text)
+{
+    // Few texts repeat; beyond a bound every text stands on its own.
+    constexpr int Kept = 256;
+    QSet<QString> &kept = m_texts[size_t(col)];
+    auto it = kept.constFind(text);
+    if (it == kept.constEnd() && kept.size() < Kept && !text.isNull())
+        it = kept.insert(text);
+    row.putText(col, it != kept.constEnd() ? *it : text);
+}
+
+void StockCardRows::dateCell(ModelRow &row, int col, const QString &yyyymmdd)
+{
+    // Kept by the date as a number: eight digits.
+    constexpr int Kept = 4096;
+    int key = yyyymmdd.size() == 8 ? 0 : -1;
+    for (qsizetype i = 0; key >= 0 && i < 8; ++i) {
+        const char16_t u = yyyymmdd.at(i).unicode();
+        key = u >= '0' && u <= '9' ? key * 10 + (u - '0') : -1;
+    }
+    auto it = m_dates.constFind(key);
+    if (key < 0 || it == m_dates.constEnd()) {
+        const QString shown = showDate(yyyymmdd);
+        if (key < 0 || m_dates.size() >= Kept) {
+            row.put(col, shown, AlignLeft, QStringLiteral("99/99/9999"));
+            return;
+        }
+        it = m_dates.insert(key, shown);
+    }
+    // The cell is fitted on its own sample: every line shares one list of fits.
+    if (m_dateFits.size() != row.cells.size()) {
+        m_dateFits = QStringList(row.cells.size());
+        m_dateFits[col] = QStringLiteral("99/99/9999");
+    }
+    row.put(col, *it, AlignLeft, QString());
+    ModelRow::Look &look = row.looks[size_t(col)];
+    look.fit = look.ownFit = true;
+    row.fits = m_dateFits;
+}
+
+void StockCardRows::valueCells(ModelRow &row, const CostTotals &set, bool wide, bool bold) const
 {
     const StockCardLayout &l = m_layout;
     const Currency d = set.divisor();
-    auto put = [&](int col, Currency v) {
-        row.number(col, formatMoney(l.average ? average(v, d) : v), wide);
-        row.cells[size_t(col)].bold = bold;
-    };
+    auto put = [&](int col, Currency v) { row.putNumber(col, formatMoney(l.average ? average(v, d) : v), wide, bold); };
     for (int m = 0; m < Currencies; ++m) {
         if (!l.currency[size_t(m)])
             continue;
@@ -145,153 +226,91 @@ void StockCardRows::valueCells(Row &row, const CostTotals &set, bool wide, bool 
     }
 }
 
-void StockCardRows::balanceCells(Row &row, const std::array<Currency, Currencies> &values, bool wide, bool bold) const
+void StockCardRows::balanceCells(ModelRow &row, const std::array<Currency, Currencies> &values, bool wide, bool bold) const
 {
     for (int m = 0; m < Currencies; ++m)
-        if (m_layout.currency[size_t(m)]) {
-            const int col = m_layout.balanceColumn(m);
-            row.number(col, formatMoney(values[size_t(m)]), wide);
-            row.cells[size_t(col)].bold = bold;
-        }
+        if (m_layout.currency[size_t(m)])
+            row.putNumber(m_layout.balanceColumn(m), formatMoney(values[size_t(m)]), wide, bold);
 }
 
 // ---------------------------------------------------------------- writers
 
-Row &StockCardRows::start(RowKind kind)
-{
-    Row &row = m_row;
-    row.kind = kind;
-    row.background = QColor();
-    row.cells.resize(size_t(m_layout.columns()));
-    for (Cell &c : row.cells) {
-        c.text = QString();
-        c.fit = QString();
-        c.align = -1;
-        c.bold = c.shaded = false;
-    }
-    return row;
-}
-
-void StockCardRows::deliver(Row &row)
-{
-    if (sink)
-        sink(row);
-    else
-        rows.push_back(std::move(row));
-}
-
-void StockCardRows::sharedText(Row &row, int col, const QString &text)
-{
-    // Few texts repeat; beyond a bound every text is fitted on its own.
-    constexpr int Kept = 256;
-    QHash<QString, QString> &known = m_fits[size_t(col)];
-    auto it = known.constFind(text);
-    if (it == known.constEnd() && known.size() < Kept && !text.isNull())
-        it = known.insert(text, trimRight(text));
-    Cell &c = row.cells[size_t(col)];
-    if (it != known.constEnd()) {
-        c.text = it.key();
-        c.fit = it.value();
-    } else {
-        c.text = text;
-        c.fit = trimRight(text);
-    }
-    c.align = AlignLeft;
-    c.shaded = true;
-}
-
-QString StockCardRows::shownDate(const QString &yyyymmdd)
-{
-    constexpr int Kept = 4096;
-    auto it = m_dates.constFind(yyyymmdd);
-    if (it != m_dates.constEnd())
-        return *it;
-    const QString shown = showDate(yyyymmdd);
-    if (m_dates.size() < Kept)
-        m_dates.insert(yyyymmdd, shown);
-    return shown;
-}
-
 void StockCardRows::writeGroupHeading(const QString &code, const QString &description)
 {
-    Row &row = start(RowKind::Heading);
-    row.text(0, code, Blanks5);
-    row.text(1, description, Blanks5);
-    row.cells[0].bold = row.cells[1].bold = true;
-    deliver(row);
+    ModelRow &row = begin(RowKind::Heading);
+    text(row, 0, code, Blanks5, true);
+    text(row, 1, description, Blanks5, true);
+    finish(row);
 }
 
 void StockCardRows::writeItemRow(const QString &item, const QString &description, const QString &family,
                                  const QString &procedencia, const QString &status, const QString &unit)
 {
     const StockCardLayout &l = m_layout;
-    Row &row = start(RowKind::Item);
+    ModelRow &row = begin(RowKind::Item);
     row.background = lightGrey();
-    row.text(0, item);
-    row.text(1, description);
-    row.text(2, family);
-    row.text(3, procedencia);
-    row.text(4, status);
-    row.text(5, unit);
-    row.number(6, formatQuantity(balance.qtyIn), false);
-    row.number(7, formatQuantity(balance.qtyOut), false);
-    row.number(8, formatQuantity(balance.net()), false);
+    text(row, 0, item);
+    text(row, 1, description);
+    text(row, 2, family);
+    text(row, 3, procedencia);
+    text(row, 4, status);
+    text(row, 5, unit);
+    row.putNumber(6, formatQuantity(balance.qtyIn));
+    row.putNumber(7, formatQuantity(balance.qtyOut));
+    row.putNumber(8, formatQuantity(balance.net()));
     if (!l.components) {
         const Currency d = balance.divisor();
         for (int m = 0; m < Currencies; ++m)
             if (l.currency[size_t(m)]) {
                 const Currency t = balance.totals[size_t(m)];
-                row.number(9 + m, formatMoney(l.average ? average(t, d) : t), true);
+                row.putNumber(9 + m, formatMoney(l.average ? average(t, d) : t), true);
             }
     } else {
         for (int c = 0; c < Components; ++c)
             for (int m = 0; m < Currencies; ++m)
                 if (l.currency[size_t(m)])
-                    row.number(9 + 3 * c + m, formatMoney(balance.values[size_t(3 * c + m)]), true);
+                    row.putNumber(9 + 3 * c + m, formatMoney(balance.values[size_t(3 * c + m)]), true);
     }
     balanceCells(row, balance.totals, true, false);
-    deliver(row);
+    finish(row);
 }
 
 void StockCardRows::writeLineRow(const QString &application, const QString &document, const QString &number,
                                  const QString &date)
 {
-    Row &row = start(RowKind::Line);
+    ModelRow &row = begin(RowKind::Line);
     if (m_layout.kind == 2) {
         sharedText(row, 2, application);
-        Cell &d = row.cells[3];
-        d.text = shownDate(date);
-        d.fit = QStringLiteral("99/99/9999");
-        d.align = AlignLeft;
+        dateCell(row, 3, date);
         sharedText(row, 4, document);
-        row.text(5, number);
+        text(row, 5, number);
     } else if (m_layout.kind == 1) {
         sharedText(row, 4, document);
     }
-    row.number(6, formatQuantity(line.qtyIn), false);
-    row.number(7, formatQuantity(line.qtyOut), false);
-    row.number(8, formatQuantity(balance.net()), false);
+    row.putNumber(6, formatQuantity(line.qtyIn));
+    row.putNumber(7, formatQuantity(line.qtyOut));
+    row.putNumber(8, formatQuantity(balance.net()));
     valueCells(row, line, false, false);
     balanceCells(row, balance.totals, false, false);
-    deliver(row);
+    finish(row);
 }
 
 void StockCardRows::itemTotalRow(RowKind kind, const QString &label, const QString &item, const QString &unit,
                                  const StockCardTotals &set, const std::array<Currency, Currencies> &balances)
 {
-    Row &row = start(kind);
+    ModelRow &row = begin(kind);
     row.background = buttonFace();
-    row.text(0, item);
-    row.text(2, label);
-    row.text(5, unit);
+    text(row, 0, item);
+    text(row, 2, label);
+    text(row, 5, unit);
     for (int c : {1, 3, 4})
-        row.cells[size_t(c)].shaded = true;
-    row.number(6, formatQuantity(set.qtyIn), false);
-    row.number(7, formatQuantity(set.qtyOut), false);
-    row.number(8, formatQuantity(set.net()), false);
+        row.looks[size_t(c)].shaded = true;
+    row.putNumber(6, formatQuantity(set.qtyIn));
+    row.putNumber(7, formatQuantity(set.qtyOut));
+    row.putNumber(8, formatQuantity(set.net()));
     valueCells(row, set, true, false);
     balanceCells(row, balances, true, false);
-    deliver(row);
+    finish(row);
 }
 
 void StockCardRows::writePeriodTotalRow(const QString &item, const QString &unit)
@@ -310,32 +329,36 @@ void StockCardRows::writeFinalBalanceRow(const QString &item, const QString &uni
 
 void StockCardRows::writeGroupTotalRow(const QString &key, const QString &description)
 {
-    Row &row = start(RowKind::GroupTotal);
-    row.text(0, key, Blanks5);
-    row.text(1, description, Blanks5);
-    row.text(2, QStringLiteral("Nº de Itens"), Blanks5);
-    row.number(6, formatCount(group.itemCount, false), true);
-    for (int c : {0, 1, 2, 6})
-        row.cells[size_t(c)].bold = true;
+    ModelRow &row = begin(RowKind::GroupTotal);
+    text(row, 0, key, Blanks5, true);
+    text(row, 1, description, Blanks5, true);
+    text(row, 2, QStringLiteral("Nº de Itens"), Blanks5, true);
+    row.putNumber(6, formatCount(group.itemCount, false), true, true);
     valueCells(row, group, true, true);
     balanceCells(row, group.finalBalances, true, true);
-    deliver(row);
+    finish(row);
 }
 
 void StockCardRows::addBlankRow()
 {
-    deliver(start(RowKind::Blank));
+    finish(begin(RowKind::Blank));
+}
+
+void StockCardRows::writeGrandTotal(services::RowModel &model) const
+{
+    ModelRow &row = model.addCells(modelKind(RowKind::GrandTotal), m_layout.columns());
+    text(row, 1, QStringLiteral("Total Geral"));
+    text(row, 2, QStringLiteral("Nº de Itens"));
+    row.putNumber(6, formatCount(grand.itemCount, true));
+    valueCells(row, grand, false, false);
+    balanceCells(row, grand.finalBalances, false, false);
 }
 
 Row StockCardRows::grandTotalRow() const
 {
-    Row row(RowKind::GrandTotal, m_layout.columns());
-    row.text(1, QStringLiteral("Total Geral"));
-    row.text(2, QStringLiteral("Nº de Itens"));
-    row.number(6, formatCount(grand.itemCount, true), false);
-    valueCells(row, grand, false, false);
-    balanceCells(row, grand.finalBalances, false, false);
-    return row;
+    services::RowModel model;
+    writeGrandTotal(model);
+    return toRow(RowKind::GrandTotal, model.at(0));
 }
 
 // ---------------------------------------------------------------- the walk

@@ -3,6 +3,7 @@
 #include "materials/MaterialsValues.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -79,7 +80,12 @@ public:
     // A complete line reaches the period, final, group and grand sets.
     void addLineToSets();
 
-    // The writers append to `rows`.
+    // Where the writers write: straight into a row model (a window's), each row as a row of
+    // its kind; without one, into `rows`.
+    void writeInto(services::RowModel *model) { m_target = model; }
+    std::vector<Row> rows;
+
+    // The writers.
     void writeGroupHeading(const QString &code, const QString &description);
     void writeItemRow(const QString &item, const QString &description, const QString &family,
                       const QString &procedencia, const QString &status, const QString &unit);
@@ -89,36 +95,40 @@ public:
     void writeFinalBalanceRow(const QString &item, const QString &unit);
     void writeGroupTotalRow(const QString &key, const QString &description);
     void addBlankRow();
-    // "Total Geral" from the grand set (the totals grid's third row).
+    // "Total Geral" from the grand set (the totals grid's third row): appended to `model`, or
+    // as a written row.
+    void writeGrandTotal(services::RowModel &model) const;
     Row grandTotalRow() const;
 
-    // The written rows, unless `sink` takes each row as it is written (and may move its cells
-    // away: the writers start every row afresh).
-    std::vector<Row> rows;
-    std::function<void(Row &)> sink;
-
 private:
-    // The row being written, its cells blank; `deliver` hands it over. One row is reused: a card
-    // of many lines allocates no cells per line.
-    Row &start(RowKind kind);
-    void deliver(Row &row);
-    // A left-aligned text cell of a line fitted on its right-trimmed text. A text that repeats
-    // from line to line (a document type, an application) is kept once with its fit, and every
-    // line that shows it shares the two.
-    void sharedText(Row &row, int col, const QString &text);
-    // A movement date as it shows, kept once per date.
-    QString shownDate(const QString &yyyymmdd);
+    using ModelRow = services::RowModel::Row;
+
+    // A row of blank cells of a kind in the model written into; `finish` completes it.
+    ModelRow &begin(RowKind kind);
+    void finish(const ModelRow &row);
+    // A written row of the model as the rows of `rows` hold it.
+    static Row toRow(RowKind kind, const ModelRow &row);
+    // A left-aligned text cell fitted on its right-trimmed text followed by `after`.
+    static void text(ModelRow &row, int col, const QString &t, const QString &after = {}, bool bold = false);
+    // A line's text that repeats from line to line (a document type, an application): kept
+    // once, and every line that shows it shares it.
+    void sharedText(ModelRow &row, int col, const QString &text);
+    // A line's movement date, its text kept once per date, fitted on "99/99/9999".
+    void dateCell(ModelRow &row, int col, const QString &yyyymmdd);
 
     // Value or component cells from a set (averaged over its divisor under "Custo Médio").
-    void valueCells(Row &row, const CostTotals &set, bool wide, bool bold) const;
-    void balanceCells(Row &row, const std::array<Currency, Currencies> &values, bool wide, bool bold) const;
+    void valueCells(ModelRow &row, const CostTotals &set, bool wide, bool bold) const;
+    void balanceCells(ModelRow &row, const std::array<Currency, Currencies> &values, bool wide, bool bold) const;
     void itemTotalRow(RowKind kind, const QString &label, const QString &item, const QString &unit,
                       const StockCardTotals &set, const std::array<Currency, Currencies> &balances);
 
     StockCardLayout m_layout;
-    Row m_row;
-    std::array<QHash<QString, QString>, 6> m_fits;   // by column: the line texts and their fits
-    QHash<QString, QString> m_dates;
+    services::RowModel *m_target = nullptr;
+    services::RowModel m_own;   // the row being written when there is no model to write into
+    RowKind m_kind = RowKind::Blank;
+    std::array<QSet<QString>, 6> m_texts;   // by column: the line texts kept
+    QHash<int, QString> m_dates;            // shown texts by date (yyyymmdd)
+    QStringList m_dateFits;                 // the fits of a line with a date, shared by every line
 };
 
 // The walk of the result, ordered by group, item and line: group headings, item rows, lines,

@@ -175,7 +175,8 @@ QString openingBalancesSql(const StockCardQuery &q)
         + QStringLiteral(" ORDER BY 1,2 ");
 }
 
-StockCardReader::StockCardReader(platform::Recordset &rs, bool values) : m_rs(rs), m_costs(rs), m_values(values)
+StockCardReader::StockCardReader(platform::Recordset &rs, bool values, bool itemFirst)
+    : m_rs(rs), m_costs(rs), m_values(values), m_itemFirst(itemFirst)
 {
     m_param = rs.indexOf(QStringLiteral("PARAM"));
     m_param1 = rs.indexOf(QStringLiteral("PARAM1"));
@@ -203,19 +204,32 @@ bool StockCardReader::next(StockCardRecord &out)
             m_rs.readText(index, into);
     };
     read(m_param, out.param);
-    read(m_param2, out.param2);
-    if (m_last.param.isNull() || out.param != m_last.param || out.param2 != m_last.param2) {
+    // Without grouping the first column is the item, and the second key (the procedência) is
+    // the item's: read again only for another item.
+    if (!m_itemFirst)
+        read(m_param2, out.param2);
+    if (m_last.param.isNull() || out.param != m_last.param || (!m_itemFirst && out.param2 != m_last.param2)) {
         m_last.param = out.param;
-        m_last.param2 = out.param2;
+        if (m_itemFirst)
+            read(m_param2, m_last.param2);
+        else
+            m_last.param2 = out.param2;
         read(m_param1, m_last.param1);
         read(m_desc, m_last.descItem);
         read(m_unit, m_last.unidMed);
         read(m_status, m_last.status);
     }
-    out.param1 = m_last.param1;
-    out.descItem = m_last.descItem;
-    out.unidMed = m_last.unidMed;
-    out.status = m_last.status;
+    // Shared with the record unless it holds them already.
+    auto share = [](QString &to, const QString &from) {
+        if (!to.isSharedWith(from))
+            to = from;
+    };
+    if (m_itemFirst)
+        share(out.param2, m_last.param2);
+    share(out.param1, m_last.param1);
+    share(out.descItem, m_last.descItem);
+    share(out.unidMed, m_last.unidMed);
+    share(out.status, m_last.status);
     read(m_sign, out.sinal);
     read(m_doc, out.documento);
     read(m_date, out.dataMov);

@@ -47,7 +47,9 @@ class StockCardReader
 {
 public:
     // Without `values` the 24 cost values are not read (a layout that shows only the totals).
-    explicit StockCardReader(platform::Recordset &rs, bool values = true);
+    // `itemFirst`: the first column is the item (no grouping), and the item's other keys are
+    // read once per item.
+    explicit StockCardReader(platform::Recordset &rs, bool values = true, bool itemFirst = false);
     // The current record into `out` and a move to the next; false when the result is exhausted.
     bool next(StockCardRecord &out);
 
@@ -55,6 +57,7 @@ private:
     platform::Recordset &m_rs;
     CostColumns m_costs;
     bool m_values;
+    bool m_itemFirst;
     int m_param, m_param1, m_param2, m_desc, m_unit, m_status, m_sign, m_doc, m_date, m_number, m_application;
     StockCardRecord m_last;   // the item columns of the last record (read again only for another item)
 };

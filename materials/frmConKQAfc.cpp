@@ -222,22 +222,21 @@ QString frmConKQAfc::groupDescription(const QString &key)
 void frmConKQAfc::produceRows(platform::Recordset &rs, RowModel &rows)
 {
     StockCardRows card(cardLayout());
-    if (rs.eof()) {
-        // Nothing found: the kind's blank row and a "Total Geral" of zero.
-        appendRow(rows, card.grandTotalRow());
-        return;
+    // The rows go straight into the row model as they are written, and to the grid as the walk
+    // goes.
+    card.writeInto(&rows);
+    if (!rs.eof()) {
+        StockCardReader reader(rs, card.layout().components, card.layout().grouping == StockCardQuery::NoGrouping);
+        walkStockCard(
+            card,
+            [&](StockCardRecord &r) {
+                flushRows();
+                return reader.next(r);
+            },
+            m_opening, [this](const QString &key) { return groupDescription(key); });
     }
-    StockCardReader reader(rs, card.layout().components);
-    // Every row goes into the row model as it is written, and to the grid as the walk goes.
-    card.sink = [&rows](Row &r) { appendRow(rows, std::move(r)); };
-    walkStockCard(
-        card,
-        [&](StockCardRecord &r) {
-            flushRows();
-            return reader.next(r);
-        },
-        m_opening, [this](const QString &key) { return groupDescription(key); });
-    appendRow(rows, card.grandTotalRow());
+    // The grand total last (of zeros when nothing was found: the kind then adds its blank row).
+    card.writeGrandTotal(rows);
 }
 
 } // namespace materials
