@@ -159,7 +159,7 @@ QString ComparisonWindow::acceptCount(int which, bool open)
     }
     f->setValue(count);
     InventoryRecords records(session().db(), session().CurrentCompany, defaultUnit);
-    const CountState state = records.countState(inventoryNumber(text(QStringLiteral("txtNumInventario"))), count);
+    const CountState state = records.countState(inventoryNumber(text(QStringLiteral("txtNumInventario"))), count, open);
     if (!state.exists) {
         refuse(*f, QStringLiteral("Contagem de inventário não cadastrada. Verique e corrija"));
         return {};

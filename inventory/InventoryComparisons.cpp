@@ -18,6 +18,54 @@ void addRanges(QVariantList &params, const CompareRanges &r)
            << modCode::PadKey(r.itemFrom, ItemWidth) << modCode::PadKey(r.itemTo, ItemWidth);
 }
 
+// Which texts a merged row reads besides its key and quantities.
+enum class MergedTexts { All, Ungrouped, ByItem, ByLocation };
+
+void mergeRows(platform::Recordset &rs, const QString &first, MergedTexts texts,
+               const std::function<void(const CountComparisonRow &)> &take)
+{
+    const bool locationDescription = texts != MergedTexts::Ungrouped;
+    const bool locationMarks = texts == MergedTexts::All || texts == MergedTexts::ByLocation;
+    const bool itemStatus = texts == MergedTexts::All || texts == MergedTexts::ByItem;
+    const QString firstCount = first.trimmed();
+    CountComparisonRow r;
+    QString location, item, lot, count;
+    bool open = false;
+    for (; !rs.eof(); rs.moveNext()) {
+        rs.readText(0, location);
+        rs.readText(4, item);
+        rs.readText(9, lot);
+        if (!open || location != r.location || item != r.item || lot != r.lot) {
+            if (open)
+                take(r);
+            open = true;
+            r.location = location;
+            r.item = item;
+            r.lot = lot;
+            if (locationDescription)
+                rs.readText(1, r.locationDescription);
+            if (locationMarks) {
+                rs.readText(2, r.locationStatus);
+                rs.readText(3, r.locationBlocked);
+            }
+            rs.readText(5, r.itemDescription);
+            if (itemStatus)
+                rs.readText(6, r.itemStatus);
+            rs.readText(7, r.origin);
+            rs.readText(8, r.unitOfMeasure);
+            r.first = r.second = Quantity();
+        }
+        const Quantity q = quantityFromDb(rs.value(11));
+        rs.readText(10, count);
+        if (count.trimmed() == firstCount)
+            r.first = q;
+        else
+            r.second = q;
+    }
+    if (open)
+        take(r);
+}
+
 } // namespace
 
 // ---- count against stock ----------------------------------------------------------------------
@@ -171,37 +219,18 @@ std::vector<CountComparisonRow> compareCounts(platform::Database &db, const Coun
 
 std::vector<CountComparisonRow> mergeCountRows(platform::Recordset &rs, const QString &first)
 {
-    const QString firstCount = first.trimmed();
     std::vector<CountComparisonRow> rows;
-    QString location, item, lot;
-    for (; !rs.eof(); rs.moveNext()) {
-        const QString rowLocation = rs.text(0);
-        const QString rowItem = rs.text(4);
-        const QString rowLot = rs.text(9);
-        if (rows.empty() || rowLocation != location || rowItem != item || rowLot != lot) {
-            location = rowLocation;
-            item = rowItem;
-            lot = rowLot;
-            CountComparisonRow r;
-            r.location = rowLocation;
-            r.locationDescription = rs.text(1);
-            r.locationStatus = rs.text(2);
-            r.locationBlocked = rs.text(3);
-            r.item = rowItem;
-            r.itemDescription = rs.text(5);
-            r.itemStatus = rs.text(6);
-            r.origin = rs.text(7);
-            r.unitOfMeasure = rs.text(8);
-            r.lot = rowLot;
-            rows.push_back(std::move(r));
-        }
-        const Quantity q = quantityFromDb(rs.value(11));
-        if (rs.text(10).trimmed() == firstCount)
-            rows.back().first = q;
-        else
-            rows.back().second = q;
-    }
+    mergeRows(rs, first, MergedTexts::All, [&rows](const CountComparisonRow &r) { rows.push_back(r); });
     return rows;
+}
+
+void mergeCountRows(platform::Recordset &rs, const QString &first, CountGrouping grouping,
+                    const std::function<void(const CountComparisonRow &)> &take)
+{
+    const MergedTexts texts = grouping == CountGrouping::None       ? MergedTexts::Ungrouped
+                            : grouping == CountGrouping::Item ? MergedTexts::ByItem
+                                                              : MergedTexts::ByLocation;
+    mergeRows(rs, first, texts, take);
 }
 
 } // namespace inventory

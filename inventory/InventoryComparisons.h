@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <vector>
 
 // The two comparisons of an inventory's counts: one count against the stock balances, and one
@@ -98,6 +99,13 @@ Statement countComparisonStatement(const CountComparison &c);
 // The entries of that statement's result merged into one row per location, item and lot, in
 // the statement's order; `first` is the count whose quantity goes first.
 std::vector<CountComparisonRow> mergeCountRows(platform::Recordset &rs, const QString &first);
+// The same rows handed to `take` one by one as they are complete, with the texts that a grid of
+// `grouping` shows: ungrouped, neither the location's description, status and blocked mark nor
+// the item's status; grouped by item, not the location's status and blocked mark; grouped by
+// location, not the item's status. The row handed over is read into again for the next one:
+// `take` copies what it keeps (a text repeated from the row before is the same shared string).
+void mergeCountRows(platform::Recordset &rs, const QString &first, CountGrouping grouping,
+                    const std::function<void(const CountComparisonRow &)> &take);
 std::vector<CountComparisonRow> compareCounts(platform::Database &db, const CountComparison &c);
 
 } // namespace inventory

@@ -243,15 +243,25 @@ bool InventoryRecords::hasCount(const QString &number, const QString &count)
     return !rs.eof();
 }
 
-CountState InventoryRecords::countState(const QString &number, const QString &count)
+CountState InventoryRecords::countState(const QString &number, const QString &count, bool closedToo)
 {
+    const QVariantList key {m_company, m_unit, number, count};
+    CountState s;
+    if (!closedToo) {
+        // The lowest location of the count: one step into the count's index.
+        Recordset rs = m_db.openRecordset(QStringLiteral("SELECT MIN(AINVE_LOCALIZACAO) AS LOCAL FROM ADMAINVE"
+                                                         " WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
+                                                         " AND AINVE_INVENTARIO = ? AND AINVE_CONTAGEM = ?"),
+                                          key);
+        s.exists = !rs.eof() && !rs.value(0).isNull();
+        return s;
+    }
     Recordset rs = m_db.openRecordset(
         QStringLiteral("SELECT COUNT(*) AS ENTRADAS,"
                        " SUM(CASE WHEN AINVE_DATA_ENC <> '00000000' THEN 1 ELSE 0 END) AS ENCERRADAS"
                        " FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
                        " AND AINVE_INVENTARIO = ? AND AINVE_CONTAGEM = ?"),
-        {m_company, m_unit, number, count});
-    CountState s;
+        key);
     if (!rs.eof()) {
         s.exists = countFrom(rs.value(0)) > 0;
         s.closed = countFrom(rs.value(1)) > 0;

@@ -219,7 +219,9 @@ public:
     InventoryState state(const QString &number);
     // Whether the inventory has entries of the count.
     bool hasCount(const QString &number, const QString &count);
-    CountState countState(const QString &number, const QString &count);
+    // Whether the count has entries and, with `closedToo`, whether any of them is closed (without
+    // it `closed` stays false and only the first entry of the count's index is read).
+    CountState countState(const QString &number, const QString &count, bool closedToo = true);
     bool hasInformation(const QString &number);
     EntryState entry(const EntryKey &key);
 

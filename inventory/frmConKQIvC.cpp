@@ -6,7 +6,11 @@
 #include "services/Session.h"
 #include "services/WindowDescription.h"
 
+#include <QHash>
 #include <QRadioButton>
+#include <QSet>
+
+#include <iterator>
 
 namespace ws = platform::workstation;
 using services::session;
@@ -16,6 +20,64 @@ namespace inventory {
 namespace {
 
 const QString Missing = QStringLiteral("Itens que faltam na Contagem ");
+
+// The texts of a result's rows whose values come back row after row, each made once and shared
+// by the rows: codes with their right-trimmed forms, and the grid text and sort key of the last
+// few quantities.
+class SharedTexts
+{
+public:
+    explicit SharedTexts(const QString &pattern) : m_pattern(pattern) {}
+
+    // The copy of `text` kept for every row.
+    QString shared(const QString &text)
+    {
+        auto it = m_texts.constFind(text);
+        if (it == m_texts.cend())
+            it = m_texts.insert(text);
+        return *it;
+    }
+    // `text` right-trimmed.
+    QString trimmed(const QString &text)
+    {
+        auto it = m_trimmed.constFind(text);
+        if (it == m_trimmed.cend())
+            it = m_trimmed.insert(text, rightTrimmed(text));
+        return *it;
+    }
+    // A quantity's grid text into `cells`, its sort key into `keys`.
+    void quantity(Quantity q, QStringList &cells, QStringList &keys)
+    {
+        Made *made = nullptr;
+        for (Made &m : m_quantities)
+            if (m.made && m.quantity == q)
+                made = &m;
+        if (!made) {
+            made = &m_quantities[m_next];
+            m_next = (m_next + 1) % int(std::size(m_quantities));
+            made->made = true;
+            made->quantity = q;
+            made->shown = ws::format(q, m_pattern);
+            made->plain = plain(q);
+        }
+        cells << made->shown;
+        keys << made->plain;
+    }
+
+private:
+    struct Made
+    {
+        bool made = false;
+        Quantity quantity;
+        QString shown;
+        QString plain;
+    };
+    const QString m_pattern;
+    QSet<QString> m_texts;
+    QHash<QString, QString> m_trimmed;
+    Made m_quantities[4];
+    int m_next = 0;
+};
 
 } // namespace
 
@@ -153,43 +215,48 @@ void frmConKQIvC::writeHeader()
 void frmConKQIvC::produceRows(platform::Recordset &rs, services::RowModel &rows)
 {
     const CountComparison c = comparison();
-    const auto merged = mergeCountRows(rs, c.first);
+    const bool grouped = c.grouping != CountGrouping::None;
+    const bool byLocation = c.grouping == CountGrouping::Location;
+    SharedTexts texts(Shown);
     QString group;
     bool first = true;
-    for (const CountComparisonRow &r : merged) {
-        const QString value = c.grouping == CountGrouping::Location ? r.location : r.item;
-        if (c.grouping != CountGrouping::None && (first || value != group)) {
-            auto &heading = c.grouping == CountGrouping::Location
-                ? rows.heading({r.location, r.locationStatus, r.locationBlocked, {}, {}, {}, {}, {},
-                                rightTrimmed(r.locationDescription)})
-                : rows.heading({r.item, r.itemStatus, r.origin, {}, {}, {}, {}, {}, rightTrimmed(r.itemDescription)});
+    mergeCountRows(rs, c.first, c.grouping, [&](const CountComparisonRow &r) {
+        const QString &value = byLocation ? r.location : r.item;
+        if (grouped && (first || value != group)) {
+            auto &heading = byLocation ? rows.heading({r.location, r.locationStatus, r.locationBlocked, {}, {}, {}, {}, {},
+                                                       rightTrimmed(r.locationDescription)})
+                                       : rows.heading({r.item, r.itemStatus, r.origin, {}, {}, {}, {}, {},
+                                                       rightTrimmed(r.itemDescription)});
             for (int col : {0, 1, 2, 8})
                 heading.setFit(col, rightTrimmed(heading.cell(col)) + QStringLiteral("     "));
         }
         first = false;
         group = value;
         const Quantity difference = r.difference();
-        QStringList cells;
-        switch (c.grouping) {
-        case CountGrouping::Location:
-            cells = {{}, {}, r.item, r.lot, rightTrimmed(r.unitOfMeasure)};
-            break;
-        case CountGrouping::Item:
-            cells = {{}, {}, r.location, r.lot, rightTrimmed(r.unitOfMeasure)};
-            break;
-        case CountGrouping::None:
-            cells = {r.item, r.origin, r.location, r.lot, rightTrimmed(r.unitOfMeasure)};
-            break;
-        }
-        cells << ws::format(r.first, Shown) << ws::format(r.second, Shown) << ws::format(difference, Shown)
-              << rightTrimmed(c.grouping == CountGrouping::Item ? r.locationDescription : r.itemDescription);
-        auto &row = rows.detail(cells);
-        row.setKey(5, plain(r.first));
-        row.setKey(6, plain(r.second));
-        row.setKey(7, plain(difference));
-        for (int col : {0, 1, 2, 3})
-            row.setFit(col, rightTrimmed(row.cell(col)));
-    }
+        // Straight into the model's row: its cells, the quantities' sort keys, the fits of the
+        // first four columns. A location or lot comes back on many rows: one copy serves them.
+        services::RowModel::Row &row = rows.detail();
+        const QString third = texts.shared(byLocation ? r.item : r.location);
+        const QString lot = texts.shared(r.lot);
+        row.cells.reserve(9);
+        if (grouped)
+            row.cells << QString() << QString();
+        else
+            row.cells << r.item << r.origin;
+        row.cells << third << lot << texts.trimmed(r.unitOfMeasure);
+        row.keys.reserve(8);
+        row.keys << QString() << QString() << QString() << QString() << QString();
+        texts.quantity(r.first, row.cells, row.keys);
+        texts.quantity(r.second, row.cells, row.keys);
+        texts.quantity(difference, row.cells, row.keys);
+        row.cells << texts.trimmed(c.grouping == CountGrouping::Item ? r.locationDescription : r.itemDescription);
+        row.fits.reserve(4);
+        if (grouped)
+            row.fits << QString() << QString();
+        else
+            row.fits << texts.trimmed(r.item) << texts.trimmed(r.origin);
+        row.fits << texts.trimmed(third) << texts.trimmed(lot);
+    });
 }
 
 // ---- the report --------------------------------------------------------------------------------
