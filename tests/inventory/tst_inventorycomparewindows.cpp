@@ -262,6 +262,37 @@ private slots:
         QCOMPARE(c.row(3), (QStringList{"", "", "PARAFUSO-10", "", "UN", "98,000", "100,000", "-2,000", "PARAFUSO M10"}));
     }
 
+    // Ungrouped: one row per location, item and lot with the item's own columns and its
+    // description, the quantities' hidden keys, and a sort by a quantity as a number.
+    void countUngrouped()
+    {
+        Compare<frmConKQIvC> c;
+        c.counts(QStringLiteral("1"), QStringLiteral("2"));
+        c.option("optResumo", 2);
+        c.click("cmdConsultar");
+        platform::FlexGrid *g = c.w->grid();
+        QCOMPARE(g->FixedRows(), 1);
+        QCOMPARE(c.row(0), (QStringList{"Código de Item", "Proc.", "Localização", "Lote", "U/M", "Qtd. em Cont. 1",
+                                        "Qtd. em Cont. 2", "Diferença", "Descrição"}));
+        const QList<QStringList> expected = {
+            {"CHAPA-AC", "C", "ALMOX01", "L1", "KG", "10,000", "0,000", "10,000", "CHAPA DE ACO", "10,000", "0,000", "10,000"},
+            {"CHAPA-AC", "C", "ALMOX01", "L2", "KG", "5,500", "0,000", "5,500", "CHAPA DE ACO", "5,500", "0,000", "5,500"},
+            {"CHAPA-AC", "C", "ALMOX02", "L1", "KG", "3,000", "0,000", "3,000", "CHAPA DE ACO", "3,000", "0,000", "3,000"},
+            {"PARAFUSO-10", "C", "ALMOX01", "", "UN", "98,000", "100,000", "-2,000", "PARAFUSO M10", "98,000", "100,000",
+             "-2,000"},
+            {"TINTA-AZ", "F", "ALMOX02", "", "L", "0,000", "7,250", "-7,250", "TINTA AZUL", "0,000", "7,250", "-7,250"},
+        };
+        QCOMPARE(g->Rows(), 1 + expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(c.row(1 + i, 12), expected[i]);
+        // The first click on a title sorts descending, by the number.
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 7)).center());
+        QStringList diffs;
+        for (int r = 1; r < g->Rows(); ++r)
+            diffs << g->TextMatrix(r, 7);
+        QCOMPARE(diffs, (QStringList{"10,000", "5,500", "3,000", "-2,000", "-7,250"}));
+    }
+
     void countReportAndExport()
     {
         kqtest::RecordingPrinter printer;
