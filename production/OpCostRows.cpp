@@ -2,6 +2,9 @@
 
 #include "services/FixedPoint.h"
 
+#include <iterator>
+#include <utility>
+
 namespace production {
 
 using services::AlignLeft;
@@ -152,8 +155,77 @@ std::vector<Row> OpCostRows::totalsHeader(const std::vector<Row> &header)
 
 // ---------------------------------------------------------------- cells
 
-void OpCostRows::costRows(RowKind kind, const OpCostTotals &given, bool bold, const QColor &background, bool wide,
-                          const std::function<void(Row &)> &firstRow, const RowSink &out) const
+namespace {
+
+using ModelRow = services::RowModel::Row;
+
+services::RowModel::Kind modelKind(RowKind k)
+{
+    switch (k) {
+    case RowKind::Level1Heading:
+    case RowKind::Level2Heading:
+        return services::RowModel::Kind::Heading;
+    case RowKind::Level1Total:
+    case RowKind::Level2Total:
+    case RowKind::Level3Total:
+        return services::RowModel::Kind::Subtotal;
+    case RowKind::GrandTotal:
+        return services::RowModel::Kind::GrandTotal;
+    default:
+        return services::RowModel::Kind::Detail;
+    }
+}
+
+// A text, left and shaded, fitted on itself without its trailing blanks followed by `after`.
+void textCell(ModelRow &r, int col, const QString &t, const QString &after = QString(), bool bold = false)
+{
+    if (after.isEmpty())
+        r.putText(col, t, bold);
+    else
+        r.put(col, t, AlignLeft, trimRight(t) + after, bold, true);
+}
+
+// A written row of a model as the cells of a row apart.
+Row rowApart(const ModelRow &m, RowKind kind)
+{
+    Row r(kind, int(m.cells.size()));
+    r.background = m.background;
+    for (int c = 0; c < int(m.cells.size()); ++c) {
+        services::Cell &cell = r.cells[size_t(c)];
+        const ModelRow::Look &look = m.looks[size_t(c)];
+        cell.text = m.cells.at(c);
+        cell.align = look.align;
+        cell.bold = look.bold;
+        cell.shaded = look.shaded;
+        if (look.fit)
+            cell.fit = m.fit(c).toString();
+    }
+    return r;
+}
+
+} // namespace
+
+ModelRow &OpCostRows::open(RowKind kind, const QColor &background)
+{
+    services::RowModel &model = m_model ? *m_model : m_own;
+    ModelRow &r = model.addCells(modelKind(kind), m_layout.gridColumns());
+    r.background = background;
+    return r;
+}
+
+void OpCostRows::close(RowKind kind)
+{
+    if (m_model) {
+        if (m_written)
+            m_written(m_model->at(m_model->size() - 1), kind);
+        return;
+    }
+    rows.push_back(rowApart(m_own.at(m_own.size() - 1), kind));
+    m_own.clear();
+}
+
+void OpCostRows::writeRows(RowKind kind, const OpCostTotals &given, bool bold, const QColor &background, bool wide,
+                           const std::function<void(ModelRow &)> &firstRow)
 {
     const OpCostLayout &l = m_layout;
     OpCostTotals averages;
@@ -162,22 +234,17 @@ void OpCostRows::costRows(RowKind kind, const OpCostTotals &given, bool bold, co
         averages.makeAverages();
     }
     const OpCostTotals &set = l.average ? averages : given;
-    const int n = l.gridColumns();
-    auto put = [&](Row &r, int col, Currency v) {
-        r.number(col, moneyText(col, v), wide);
-        r.cells[size_t(col)].bold = bold;
-    };
+    auto put = [&](ModelRow &r, int col, Currency v) { r.putNumber(col, moneyText(col, v), wide, bold); };
     const PerCurrency *sums[3] = {&set.totalSum, &set.paidSum, &set.inProcessSum};
     const PerComponent *values[3] = {&set.total, &set.paid, &set.inProcess};
     if (!l.components) {
-        Row &r = blankRow(kind, n);
-        r.background = background;
+        ModelRow &r = open(kind, background);
         firstRow(r);
         for (int k = 0; k < 3; ++k)
             for (int m = 0; m < Currencies; ++m)
                 if (l.kinds[size_t(k)] && l.currency[size_t(m)])
                     put(r, 11 + 3 * k + m, (*sums[k])[size_t(m)]);
-        out(std::move(r));
+        close(kind);
         return;
     }
     static const QString kindLabels[3] = {QLatin1String(KindLabels[0]), QLatin1String(KindLabels[1]),
@@ -186,12 +253,11 @@ void OpCostRows::costRows(RowKind kind, const OpCostTotals &given, bool bold, co
     for (int k = 0; k < 3; ++k) {
         if (!l.kinds[size_t(k)])
             continue;
-        Row &r = blankRow(kind, n);
-        r.background = background;
+        ModelRow &r = open(kind, background);
         if (first)
             firstRow(r);
         first = false;
-        r.text(11, kindLabels[k]);
+        r.putText(11, kindLabels[k]);
         for (int m = 0; m < Currencies; ++m) {
             if (!l.currency[size_t(m)])
                 continue;
@@ -199,30 +265,17 @@ void OpCostRows::costRows(RowKind kind, const OpCostTotals &given, bool bold, co
                 put(r, 12 + 3 * c + m, (*values[k])[size_t(m)][size_t(c)]);
             put(r, 36 + m, (*sums[k])[size_t(m)]);
         }
-        out(std::move(r));
+        close(kind);
     }
 }
 
-Row &OpCostRows::blankRow(RowKind kind, int columns) const
-{
-    Row &r = m_blank;
-    r.kind = kind;
-    r.background = QColor();
-    if (r.cells.size() != size_t(columns))
-        r.cells.assign(size_t(columns), services::Cell());
-    else
-        for (services::Cell &c : r.cells)
-            c = services::Cell();
-    return r;
-}
-
-const QString &OpCostRows::moneyText(int col, Currency v) const
+const QString &OpCostRows::moneyText(int col, Currency v)
 {
     // Costs of orders still without any in process are zero by the thousand.
     static const QString zero = formatMoney(Currency());
     if (v.isZero())
         return zero;
-    Written &w = m_written[size_t(col)];
+    Written &w = m_lastWritten[size_t(col)];
     if (w.text.isNull() || w.value != v) {
         w.value = v;
         w.text = formatMoney(v);
@@ -230,24 +283,20 @@ const QString &OpCostRows::moneyText(int col, Currency v) const
     return w.text;
 }
 
-void OpCostRows::quantities(Row &r, const QString &unit, const OpCostTotals &set, bool bold) const
+void OpCostRows::quantities(ModelRow &r, const QString &unit, const OpCostTotals &set, bool bold) const
 {
-    r.text(7, unit);
-    r.number(8, formatQuantity(set.qtyToMake), false);
-    r.number(9, formatQuantity(set.qtyMade), false);
-    r.number(10, formatQuantity(set.qtyToMake - set.qtyMade), false);
-    for (int c = 7; c <= 10; ++c)
-        r.cells[size_t(c)].bold = bold;
+    r.putText(7, unit, bold);
+    r.putNumber(8, formatQuantity(set.qtyToMake), false, bold);
+    r.putNumber(9, formatQuantity(set.qtyMade), false, bold);
+    r.putNumber(10, formatQuantity(set.qtyToMake - set.qtyMade), false, bold);
 }
 
-void OpCostRows::keyCell(Row &r, int col, int key, const QString &text, const QString &after) const
+void OpCostRows::keyCell(ModelRow &r, int col, int key, const QString &text, const QString &after) const
 {
-    if (isDateKey(key)) {
-        r.text(col, showDate(text));
-        r.cells[size_t(col)].fit = DateSample + after;
-    } else {
-        r.text(col, text, after);
-    }
+    if (isDateKey(key))
+        r.put(col, showDate(text), AlignLeft, DateSample + after, false, true);
+    else
+        textCell(r, col, text, after);
 }
 
 // ---------------------------------------------------------------- the writers
@@ -255,29 +304,25 @@ void OpCostRows::keyCell(Row &r, int col, int key, const QString &text, const QS
 void OpCostRows::writeOrderRow(const QString &order, const QString &companion, const QString &description,
                                const QString &unit, const QString &start, const QString &effective, const QString &closing)
 {
-    writeRows(RowKind::Order, row, false, QColor(), false, [&](Row &r) {
-        r.text(1, order);
-        r.text(2, companion);
-        r.text(3, description);
-        const QString dates[3] = {start, effective, closing};
-        for (int i = 0; i < 3; ++i) {
-            r.text(4 + i, showDate(dates[i]));
-            r.cells[size_t(4 + i)].fit = DateSample;
-        }
+    writeRows(RowKind::Order, row, false, QColor(), false, [&](ModelRow &r) {
+        r.putText(1, order);
+        r.putText(2, companion);
+        r.putText(3, description);
+        const QString *dates[3] = {&start, &effective, &closing};
+        for (int i = 0; i < 3; ++i)
+            r.put(4 + i, showDate(*dates[i]), AlignLeft, DateSample, false, true);
         quantities(r, unit, row, false);
     });
 }
 
 void OpCostRows::writeLevel1Heading(const QString &key, const QString &description)
 {
-    Row r(RowKind::Level1Heading, m_layout.gridColumns());
+    ModelRow &r = open(RowKind::Level1Heading);
     const int k = m_layout.query.key1();
-    r.text(0, isDateKey(k) ? showDate(key) : key);
-    r.cells[0].fit = Blanks5 + (isDateKey(k) ? DateSample : trimRight(key));
-    r.text(3, description);
-    r.cells[3].fit = Blanks5 + trimRight(description);
-    r.cells[0].bold = r.cells[3].bold = true;
-    pass(std::move(r));
+    r.put(0, isDateKey(k) ? showDate(key) : key, AlignLeft, Blanks5 + (isDateKey(k) ? DateSample : trimRight(key)), true,
+          true);
+    r.put(3, description, AlignLeft, Blanks5 + trimRight(description), true, true);
+    close(RowKind::Level1Heading);
 }
 
 void OpCostRows::writeLevel1TotalRow(const QString &key, const QString &description, const QString &unit)
@@ -285,11 +330,11 @@ void OpCostRows::writeLevel1TotalRow(const QString &key, const QString &descript
     const OpCostQuery &q = m_layout.query;
     const bool bold = q.ordD > 0 || q.ordDD == 7;
     const bool list = q.orderList();
-    writeRows(RowKind::Level1Total, level1, bold, QColor(), true, [&](Row &r) {
+    writeRows(RowKind::Level1Total, level1, bold, QColor(), true, [&](ModelRow &r) {
         keyCell(r, 0, q.key1(), key, Blanks5);
-        r.text(3, description, Blanks5);
-        r.cells[0].bold = bold;
-        r.cells[3].bold = bold && !list;
+        textCell(r, 3, description, Blanks5);
+        r.looks[0].bold = bold;
+        r.looks[3].bold = bold && !list;
         if (q.key1() == Item)
             quantities(r, unit, level1, bold && !list);
     });
@@ -300,33 +345,32 @@ void OpCostRows::writeLevel2Heading(const QString &key, const QString &descripti
     const OpCostQuery &q = m_layout.query;
     if (q.resumo == Order || q.ordD == 7 || q.ordDD == 0)
         return;
-    Row r(RowKind::Level2Heading, m_layout.gridColumns());
-    r.background = services::buttonFace();
+    ModelRow &r = open(RowKind::Level2Heading, services::buttonFace());
     keyCell(r, 0, q.key2(), key, QString());
-    r.text(3, description);
-    r.cells[1].shaded = true;
-    pass(std::move(r));
+    r.putText(3, description);
+    r.looks[1].shaded = true;
+    close(RowKind::Level2Heading);
 }
 
 void OpCostRows::writeLevel2TotalRow(const QString &key, const QString &description, const QString &unit)
 {
     const OpCostQuery &q = m_layout.query;
-    writeRows(RowKind::Level2Total, level2, false, services::lightGrey(), true, [&](Row &r) {
+    writeRows(RowKind::Level2Total, level2, false, services::lightGrey(), true, [&](ModelRow &r) {
         keyCell(r, 0, q.key2(), key, QString());
-        r.text(3, description);
+        r.putText(3, description);
         if (q.ordD == 3 || q.ordD == 7)
             quantities(r, unit, level2, false);
         for (int c = 0; c <= 10; ++c)
-            r.cells[size_t(c)].shaded = true;
+            r.looks[size_t(c)].shaded = true;
     });
 }
 
 void OpCostRows::writeLevel3TotalRow(const QString &key, const QString &description, const QString &unit)
 {
     const OpCostQuery &q = m_layout.query;
-    writeRows(RowKind::Level3Total, level3, false, QColor(), true, [&](Row &r) {
+    writeRows(RowKind::Level3Total, level3, false, QColor(), true, [&](ModelRow &r) {
         keyCell(r, 1, q.key3(), key, QString());
-        r.text(3, description);
+        r.putText(3, description);
         if (q.ordDD == 3 || q.ordDD == 7)
             quantities(r, unit, level3, false);
     });
@@ -334,15 +378,25 @@ void OpCostRows::writeLevel3TotalRow(const QString &key, const QString &descript
 
 void OpCostRows::writeEmptyRow()
 {
-    pass(Row(RowKind::Empty, m_layout.gridColumns()));
+    open(RowKind::Empty);
+    close(RowKind::Empty);
 }
 
-std::vector<Row> OpCostRows::grandTotalRows() const
+void OpCostRows::writeGrandTotalRows()
 {
-    std::vector<Row> out;
     const int labelCol = m_layout.query.orderList() ? 1 : 3;
-    costRows(RowKind::GrandTotal, grand, false, QColor(), false,
-             [&](Row &r) { r.text(labelCol, QStringLiteral("Total Geral")); }, [&out](Row &&r) { out.push_back(std::move(r)); });
+    writeRows(RowKind::GrandTotal, grand, false, QColor(), false,
+              [&](ModelRow &r) { r.putText(labelCol, QStringLiteral("Total Geral")); });
+}
+
+std::vector<Row> OpCostRows::grandTotalRows()
+{
+    services::RowModel *model = std::exchange(m_model, nullptr);
+    const size_t before = rows.size();
+    writeGrandTotalRows();
+    std::vector<Row> out(std::make_move_iterator(rows.begin() + std::ptrdiff_t(before)), std::make_move_iterator(rows.end()));
+    rows.resize(before);
+    m_model = model;
     return out;
 }
 

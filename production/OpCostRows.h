@@ -71,15 +71,20 @@ struct Row : services::CellRow
     explicit Row(RowKind k = RowKind::Empty, int columns = 0) : CellRow(columns), kind(k) {}
 };
 
-using RowSink = std::function<void(Row &&)>;
-
 class OpCostRows
 {
 public:
+    using ModelRow = services::RowModel::Row;
+
     explicit OpCostRows(const OpCostLayout &layout) : m_layout(layout) {}
     const OpCostLayout &layout() const { return m_layout; }
-    // The written rows go to `sink` one by one as they are written, instead of into `rows`.
-    void setSink(RowSink sink) { m_sink = std::move(sink); }
+    // The rows are written straight into `model` instead of into `rows`; `written` is called
+    // with each one once it is complete.
+    void writeInto(services::RowModel &model, std::function<void(ModelRow &, RowKind)> written = {})
+    {
+        m_model = &model;
+        m_written = std::move(written);
+    }
 
     // The two heading rows of the result grid, and those of the totals grid taken from them.
     std::vector<Row> header() const;
@@ -89,7 +94,7 @@ public:
     OpCostTotals row, level1, level2, level3, grand;
     void addRowToSets() { level3.add(row); level2.add(row); level1.add(row); grand.add(row); }
 
-    // The writers append to `rows` (or hand their rows to the sink).
+    // The writers append to `rows` (or to the model written into).
     void writeOrderRow(const QString &order, const QString &companion, const QString &description,
                        const QString &unit, const QString &start, const QString &effective, const QString &closing);
     void writeLevel1Heading(const QString &key, const QString &description);
@@ -98,39 +103,31 @@ public:
     void writeLevel2TotalRow(const QString &key, const QString &description, const QString &unit);
     void writeLevel3TotalRow(const QString &key, const QString &description, const QString &unit);
     void writeEmptyRow();
+    // The first row of a writer and the further rows of the component layout, with the cost
+    // blocks of the (averaged) set; `firstRow` writes columns 0 to 10 of the first one.
     void writeRows(RowKind kind, const OpCostTotals &set, bool bold, const QColor &background, bool wide,
-                   const std::function<void(Row &)> &firstRow)
-    {
-        costRows(kind, set, bold, background, wide, firstRow, [this](Row &&r) { pass(std::move(r)); });
-    }
+                   const std::function<void(ModelRow &)> &firstRow);
     // "Total Geral" from the grand set: one row, or one per ticked kind with components.
-    std::vector<Row> grandTotalRows() const;
+    void writeGrandTotalRows();
+    // The same rows, apart.
+    std::vector<Row> grandTotalRows();
 
     std::vector<Row> rows;
 
 private:
-    // The first row of a writer and the further rows of the component layout, with the cost
-    // blocks of the (averaged) set; `firstRow` writes columns 0 to 10 of the first one.
-    void costRows(RowKind kind, const OpCostTotals &set, bool bold, const QColor &background, bool wide,
-                  const std::function<void(Row &)> &firstRow, const RowSink &out) const;
-    void pass(Row &&r)
-    {
-        if (m_sink)
-            m_sink(std::move(r));
-        else
-            rows.push_back(std::move(r));
-    }
+    // A new blank row of the grid's columns, and its end.
+    ModelRow &open(RowKind kind, const QColor &background = QColor());
+    void close(RowKind kind);
     // The unit and the three quantities.
-    void quantities(Row &r, const QString &unit, const OpCostTotals &set, bool bold) const;
-    void keyCell(Row &r, int col, int key, const QString &text, const QString &after) const;
+    void quantities(ModelRow &r, const QString &unit, const OpCostTotals &set, bool bold) const;
+    void keyCell(ModelRow &r, int col, int key, const QString &text, const QString &after) const;
     // The text of a money value written into a column.
-    const QString &moneyText(int col, Currency v) const;
-    // The one row the cost rows are written into, blank, before it is handed on (its cells
-    // change hands as the rows are taken).
-    Row &blankRow(RowKind kind, int columns) const;
+    const QString &moneyText(int col, Currency v);
 
     OpCostLayout m_layout;
-    RowSink m_sink;
+    services::RowModel *m_model = nullptr;
+    std::function<void(ModelRow &, RowKind)> m_written;
+    services::RowModel m_own;   // the row being written when there is no model to write into
     // The value last written in each column and its text: a value repeated down a column (the
     // paid cost of a closed order is its total) shares that text instead of a new one.
     struct Written
@@ -138,8 +135,7 @@ private:
         Currency value;
         QString text;
     };
-    mutable std::array<Written, WidestGrid> m_written;
-    mutable Row m_blank;
+    std::array<Written, WidestGrid> m_lastWritten;
 };
 
 // Where the control break gets what it does not read from the records: the description of a

@@ -33,48 +33,25 @@ QString checkName(const char *base, int i)
     return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(i);
 }
 
-RowModel::Kind modelKind(RowKind k)
+// The start date of an order row as its sort key: "DD/MM/YYYY" as "YYYYMMDD".
+void setDateKey(RowModel::Row &out)
 {
-    switch (k) {
-    case RowKind::Level1Heading:
-    case RowKind::Level2Heading:
-        return RowModel::Kind::Heading;
-    case RowKind::Level1Total:
-    case RowKind::Level2Total:
-    case RowKind::Level3Total:
-        return RowModel::Kind::Subtotal;
-    case RowKind::GrandTotal:
-        return RowModel::Kind::GrandTotal;
-    default:
-        return RowModel::Kind::Detail;
+    const QString &d = out.cells.at(4);
+    if (d.size() != 10) {
+        out.setKey(4, d.mid(6, 4) + d.mid(3, 2) + d.left(2));
+        return;
     }
-}
-
-// A written row into the row model, cell by cell with its look.
-void toModel(RowModel &model, Row &&r, int dateKeyColumn)
-{
-    const RowKind kind = r.kind;
-    RowModel::Row &out = services::appendCellRow(model, modelKind(kind), std::move(r));
-    // The start date of an order sorts in date order.
-    if (dateKeyColumn >= 0 && kind == RowKind::Order) {
-        const QString &d = out.cells.at(4);
-        if (d.size() != 10) {
-            out.setKey(4, d.mid(6, 4) + d.mid(3, 2) + d.left(2));
-            return;
-        }
-        // "DD/MM/YYYY" as "YYYYMMDD", written in place.
-        QString key(8, Qt::Uninitialized);
-        QChar *k = key.data();
-        const QChar *t = d.constData();
-        for (int i = 0; i < 4; ++i)
-            k[i] = t[6 + i];
-        k[4] = t[3];
-        k[5] = t[4];
-        k[6] = t[0];
-        k[7] = t[1];
-        out.keys.resize(5);
-        out.keys[4] = std::move(key);
-    }
+    QString key(8, Qt::Uninitialized);
+    QChar *k = key.data();
+    const QChar *t = d.constData();
+    for (int i = 0; i < 4; ++i)
+        k[i] = t[6 + i];
+    k[4] = t[3];
+    k[5] = t[4];
+    k[6] = t[0];
+    k[7] = t[1];
+    out.keys.resize(5);
+    out.keys[4] = std::move(key);
 }
 
 } // namespace
@@ -475,14 +452,18 @@ void frmConKQOpa::writeHeader()
 void frmConKQOpa::produceRows(platform::Recordset &rs, RowModel &rows)
 {
     OpCostRows out(currentLayout());
-    const int keyCol = m_resumo == Order ? m_columns : -1;
-    // Each row into the model as soon as it is written.
-    out.setSink([&](Row &&r) { toModel(rows, std::move(r), keyCol); });
+    // The rows go straight into the model; the order rows sort by their start date.
+    if (m_resumo == Order)
+        out.writeInto(rows, [](RowModel::Row &r, RowKind kind) {
+            if (kind == RowKind::Order)
+                setDateKey(r);
+        });
+    else
+        out.writeInto(rows);
     OpCostReader reader(rs);
     KeyDescriptions describe;
     walkOpCosts(out, [&](OpCostRecord &r) { return reader.next(r); }, std::ref(describe));
-    for (Row &r : out.grandTotalRows())
-        toModel(rows, std::move(r), -1);
+    out.writeGrandTotalRows();
 }
 
 void frmConKQOpa::finishGridExtra()
