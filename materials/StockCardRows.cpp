@@ -370,44 +370,46 @@ void walkStockCard(StockCardRows &card, const std::function<bool(StockCardRecord
     const int kind = card.layout().kind;
     card.group.clear();
     card.grand.clear();
-    StockCardRecord cur, ahead;
-    if (!next(cur)) {
+    // Two records, the current and the one ahead, swapped by their pointers.
+    StockCardRecord records[2];
+    StockCardRecord *cur = &records[0], *ahead = &records[1];
+    if (!next(*cur)) {
         card.addBlankRow();
         return;
     }
     bool more = true;
     while (more) {
         // A group starts.
-        const QString groupKey = cur.param;
-        const QString description = mode == 2 ? cur.descItem : describe(groupKey);
+        const QString groupKey = cur->param;
+        const QString description = mode == 2 ? cur->descItem : describe(groupKey);
         if (mode != 2)
             card.writeGroupHeading(groupKey, description);
         bool sameGroup = true;
         while (sameGroup) {
             // An item starts.
-            const QString item = cur.itemCode(mode);
-            const QString unit = cur.unidMed;
+            const QString item = cur->itemCode(mode);
+            const QString unit = cur->unidMed;
             card.finalSums.clear();
             card.loadOpeningBalance(opening, item);
-            card.writeItemRow(item, cur.descItem, cur.family(mode), cur.procedencia(mode), cur.status, unit);
+            card.writeItemRow(item, cur->descItem, cur->family(mode), cur->procedencia(mode), cur->status, unit);
             card.line.clear();
             card.period.clear();
             card.countItem();
             QChar lastSign;
             bool sameItem = true;
             while (sameItem) {
-                card.addRecord(cur);
-                lastSign = cur.sign();
-                more = next(ahead);
-                sameItem = more && ahead.param == groupKey && ahead.itemCode(mode) == item;
+                card.addRecord(*cur);
+                lastSign = cur->sign();
+                more = next(*ahead);
+                sameItem = more && ahead->param == groupKey && ahead->itemCode(mode) == item;
                 if (lastSign != QLatin1Char(' ')) {
-                    const bool complete = kind != 1 || !sameItem || ahead.documento != cur.documento;
+                    const bool complete = kind != 1 || !sameItem || ahead->documento != cur->documento;
                     if (complete) {
                         card.addLineToSets();
                         if (kind == 2)
-                            card.writeLineRow(cur.aplicacao, cur.documento, cur.numero, cur.dataMov);
+                            card.writeLineRow(cur->aplicacao, cur->documento, cur->numero, cur->dataMov);
                         else if (kind == 1)
-                            card.writeLineRow(QString(), cur.documento, QString(), QString());
+                            card.writeLineRow(QString(), cur->documento, QString(), QString());
                         else
                             card.writeLineRow(QString(), QString(), QString(), QString());
                         card.line.clear();
@@ -419,7 +421,7 @@ void walkStockCard(StockCardRows &card, const std::function<bool(StockCardRecord
             if (lastSign != QLatin1Char(' '))
                 card.writePeriodTotalRow(item, unit);
             card.writeFinalBalanceRow(item, unit);
-            sameGroup = more && cur.param == groupKey;
+            sameGroup = more && cur->param == groupKey;
             if (sameGroup || (more && mode == 2))
                 card.addBlankRow();
         }
