@@ -33,12 +33,15 @@ QString checkName(const char *base, int i)
     return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(i);
 }
 
-// The start date of an order row as its sort key: "DD/MM/YYYY" as "YYYYMMDD".
-void setDateKey(RowModel::Row &out)
+// The start date of an order row as its sort key, in the hidden column after the grid's own
+// (the row's texts go to the grid as they are): "DD/MM/YYYY" as "YYYYMMDD".
+void addDateKey(RowModel::Row &out)
 {
     const QString &d = out.cells.at(4);
+    if (d.isEmpty())
+        return;
     if (d.size() != 10) {
-        out.setKey(4, d.mid(6, 4) + d.mid(3, 2) + d.left(2));
+        out.cells.append(d.mid(6, 4) + d.mid(3, 2) + d.left(2));
         return;
     }
     QString key(8, Qt::Uninitialized);
@@ -50,8 +53,7 @@ void setDateKey(RowModel::Row &out)
     k[5] = t[4];
     k[6] = t[0];
     k[7] = t[1];
-    out.keys.resize(5);
-    out.keys[4] = std::move(key);
+    out.cells.append(std::move(key));
 }
 
 } // namespace
@@ -456,7 +458,7 @@ void frmConKQOpa::produceRows(platform::Recordset &rs, RowModel &rows)
     if (m_resumo == Order)
         out.writeInto(rows, [](RowModel::Row &r, RowKind kind) {
             if (kind == RowKind::Order)
-                setDateKey(r);
+                addDateKey(r);
         });
     else
         out.writeInto(rows);
