@@ -309,8 +309,14 @@ void OpCostRows::writeOrderRow(const QString &order, const QString &companion, c
         r.putText(2, companion);
         r.putText(3, description);
         const QString *dates[3] = {&start, &effective, &closing};
-        for (int i = 0; i < 3; ++i)
-            r.put(4 + i, showDate(*dates[i]), AlignLeft, DateSample, false, true);
+        for (int i = 0; i < 3; ++i) {
+            ShownDate &last = m_lastDates[size_t(i)];
+            if (last.read.isNull() || last.read != *dates[i]) {
+                last.read = *dates[i];
+                last.shown = showDate(last.read);
+            }
+            r.put(4 + i, last.shown, AlignLeft, DateSample, false, true);
+        }
         quantities(r, unit, row, false);
     });
 }

@@ -136,6 +136,12 @@ private:
         QString text;
     };
     std::array<Written, WidestGrid> m_lastWritten;
+    // The dates of the latest order row as read and as shown: orders of a day follow each other.
+    struct ShownDate
+    {
+        QString read, shown;
+    };
+    std::array<ShownDate, 3> m_lastDates;
 };
 
 // Where the control break gets what it does not read from the records: the description of a

@@ -33,17 +33,11 @@ QString checkName(const char *base, int i)
     return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(i);
 }
 
-// The start date of an order row as its sort key, in the hidden column after the grid's own
-// (the row's texts go to the grid as they are): "DD/MM/YYYY" as "YYYYMMDD".
-void addDateKey(RowModel::Row &out)
+// A shown date "DD/MM/YYYY" as its sort key "YYYYMMDD".
+QString dateKey(const QString &d)
 {
-    const QString &d = out.cells.at(4);
-    if (d.isEmpty())
-        return;
-    if (d.size() != 10) {
-        out.cells.append(d.mid(6, 4) + d.mid(3, 2) + d.left(2));
-        return;
-    }
+    if (d.size() != 10)
+        return d.mid(6, 4) + d.mid(3, 2) + d.left(2);
     QString key(8, Qt::Uninitialized);
     QChar *k = key.data();
     const QChar *t = d.constData();
@@ -53,7 +47,7 @@ void addDateKey(RowModel::Row &out)
     k[5] = t[4];
     k[6] = t[0];
     k[7] = t[1];
-    out.cells.append(std::move(key));
+    return key;
 }
 
 } // namespace
@@ -456,9 +450,17 @@ void frmConKQOpa::produceRows(platform::Recordset &rs, RowModel &rows)
     OpCostRows out(currentLayout());
     // The rows go straight into the model; the order rows sort by their start date.
     if (m_resumo == Order)
-        out.writeInto(rows, [](RowModel::Row &r, RowKind kind) {
-            if (kind == RowKind::Order)
-                addDateKey(r);
+        out.writeInto(rows, [shown = QString(), key = QString()](RowModel::Row &r, RowKind kind) mutable {
+            // The start date of an order's first row as its sort key, in the hidden column after
+            // the grid's own (the row's texts go to the grid as they are).
+            const QString &d = r.cells.at(4);
+            if (kind != RowKind::Order || d.isEmpty())
+                return;
+            if (shown.isNull() || d != shown) {   // orders of a day follow each other
+                shown = d;
+                key = dateKey(d);
+            }
+            r.cells.append(key);
         });
     else
         out.writeInto(rows);
