@@ -240,7 +240,7 @@ bool StockCardReader::next(StockCardRecord &out)
     return true;
 }
 
-OpeningBalances readOpeningBalances(platform::Database &db, const StockCardQuery &q)
+OpeningBalances readOpeningBalances(platform::Database &db, const StockCardQuery &q, bool values)
 {
     OpeningBalances opening;
     const QString sql = openingBalancesSql(q);
@@ -251,7 +251,7 @@ OpeningBalances readOpeningBalances(platform::Database &db, const StockCardQuery
     const int item = rs.indexOf(QStringLiteral("COD_ITEM")), sign = rs.indexOf(QStringLiteral("SINAL"));
     CostFigures f;
     for (; !rs.eof(); rs.moveNext()) {
-        costs.read(rs, &f);
+        costs.read(rs, &f, values);
         const QString s = rs.text(sign);
         // Every row that is not an entry counts as an exit.
         opening[trimRight(rs.text(item))].addRecord(s == QLatin1String("+") ? QLatin1Char('+') : QLatin1Char('-'), f);

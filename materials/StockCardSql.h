@@ -63,7 +63,8 @@ private:
 };
 
 // Runs the opening-balance statement and sums it per item (a "+" row into quantity in, any
-// other into quantity out); nothing when the initial date is blank.
-OpeningBalances readOpeningBalances(platform::Database &db, const StockCardQuery &q);
+// other into quantity out); nothing when the initial date is blank. Without `values` the 24
+// cost values are not read (they stay zero: a layout that shows only the totals).
+OpeningBalances readOpeningBalances(platform::Database &db, const StockCardQuery &q, bool values = true);
 
 } // namespace materials

@@ -201,7 +201,8 @@ void frmConKQAfc::writeHeader()
 bool frmConKQAfc::sideQueries()
 {
     m_descriptions.clear();
-    m_opening = readOpeningBalances(session().db(), cardQuery());
+    // The 24 values only show by cost component.
+    m_opening = readOpeningBalances(session().db(), cardQuery(), m_chkComponente->isChecked());
     return true;
 }
 

@@ -326,6 +326,7 @@ private slots:
         f.click(QStringLiteral("chkComponente"));
         QCOMPARE(f.statements() - again, quint64(2 + 1 + 2));
         QCOMPARE(f.row(0, {9, 10, 12, 13, 15, 33, 34}), QStringLiteral("MAT|MAT|MOD|MOD||Saldo|Saldo"));
+        QCOMPARE(f.row(3, {0, 9, 12}), QStringLiteral("A1|600,00|0,00"));   // the opening balance by component
     }
 
     void documentSummaryAndDetailed()
