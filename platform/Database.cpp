@@ -17,6 +17,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <array>
 #include <atomic>
 
 namespace platform {
@@ -396,15 +397,28 @@ public:
         const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, index));
         const int n = sqlite3_column_bytes(st, index);
         // An ASCII text equal to the one held stays as it is.
-        if (into.size() == n && !into.isNull()) {
-            const QChar *q = into.constData();
-            int i = 0;
-            while (i < n && uchar(p[i]) < 0x80 && q[i].unicode() == uchar(p[i]))
-                ++i;
-            if (i == n)
-                return true;
+        if (sameAscii(into, p, n))
+            return true;
+        if (n > MaxKeptLength) {
+            into = QString::fromUtf8(p, n);
+            return true;
+        }
+        // A short text takes the string of the column's recent equal text: the kinds, places,
+        // dates and codes that fill a column come back again and again.
+        if (size_t(index) >= m_kept.size())
+            m_kept.resize(size_t(index) + 1);
+        if (!m_kept[size_t(index)])
+            m_kept[size_t(index)] = std::make_unique<KeptTexts>();
+        uint h = 2166136261u;
+        for (int i = 0; i < n; ++i)
+            h = (h ^ uchar(p[i])) * 16777619u;
+        QString &kept = (*m_kept[size_t(index)])[(h ^ (h >> 16)) % KeptPerColumn];
+        if (sameAscii(kept, p, n)) {
+            into = kept;
+            return true;
         }
         into = QString::fromUtf8(p, n);
+        kept = into;
         return true;
     }
     bool currencyInto(int index, Currency &into) const override
@@ -423,7 +437,24 @@ public:
     }
 
 private:
+    // `text` holds the n bytes at p, all of them ASCII.
+    static bool sameAscii(const QString &text, const char *p, int n)
+    {
+        if (text.size() != n || text.isNull())
+            return false;
+        const QChar *q = text.constData();
+        int i = 0;
+        while (i < n && uchar(p[i]) < 0x80 && q[i].unicode() == uchar(p[i]))
+            ++i;
+        return i == n;
+    }
+
+    static constexpr int MaxKeptLength = 32;
+    static constexpr uint KeptPerColumn = 64;
+    using KeptTexts = std::array<QString, KeptPerColumn>;   // by a hash of the bytes
+
     std::unique_ptr<SqliteStatement> m_st;
+    mutable std::vector<std::unique_ptr<KeptTexts>> m_kept;   // per column read as text
 };
 
 class QtCursor : public detail::Cursor

@@ -176,7 +176,8 @@ private slots:
     }
 
     // readText gives what text gives on every row; the embedded store keeps the caller's string
-    // when an ASCII value repeats and makes a new one whenever it differs.
+    // when an ASCII value repeats, gives the string of a recent equal value of the column, and
+    // makes a new one whenever it differs.
     void readTextFollowsEveryRow()
     {
         kqtest::TestDb t;
@@ -190,6 +191,7 @@ private slots:
         QString s;
         QString i;
         const QChar *kept = nullptr;
+        QString seen;
         int row = 0;
         for (; !rs.eof(); rs.moveNext(), ++row) {
             rs.readText(0, s);
@@ -198,6 +200,11 @@ private slots:
             QCOMPARE(i, rs.text(1));
             if (!kqtest::TestDb::viaOdbc() && row == 1)
                 QCOMPARE(s.constData(), kept);
+            // A short text seen a few rows before comes back as the same string.
+            if (!kqtest::TestDb::viaOdbc() && row == 7)
+                QCOMPARE(s.constData(), seen.constData());
+            if (row == 2)
+                seen = s;
             kept = s.constData();
         }
         QCOMPARE(row, n);
