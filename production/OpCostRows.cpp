@@ -315,8 +315,20 @@ void OpCostRows::writeOrderRow(const QString &order, const QString &companion, c
                 last.read = *dates[i];
                 last.shown = showDate(last.read);
             }
-            r.put(4 + i, last.shown, AlignLeft, DateSample, false, true);
+            // Left and shaded, fitted on the date sample of the fits every order row shares.
+            r.cells[4 + i] = last.shown;
+            ModelRow::Look &look = r.looks[size_t(4 + i)];
+            look.align = AlignLeft;
+            look.shaded = true;
+            look.fit = true;
+            look.ownFit = true;
         }
+        if (m_dateFits.isEmpty()) {
+            m_dateFits.resize(m_layout.gridColumns());
+            for (int i = 4; i <= 6; ++i)
+                m_dateFits[i] = DateSample;
+        }
+        r.fits = m_dateFits;
         quantities(r, unit, row, false);
     });
 }

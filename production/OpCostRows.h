@@ -142,6 +142,7 @@ private:
         QString read, shown;
     };
     std::array<ShownDate, 3> m_lastDates;
+    QStringList m_dateFits;   // the fits of an order row: the date sample in its three dates
 };
 
 // Where the control break gets what it does not read from the records: the description of a
