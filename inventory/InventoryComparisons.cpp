@@ -31,6 +31,7 @@ void mergeRows(platform::Recordset &rs, const QString &first, MergedTexts texts,
     CountComparisonRow r;
     QString location, item, lot, count;
     bool open = false;
+    bool ofFirst = false;
     for (; !rs.eof(); rs.moveNext()) {
         rs.readText(0, location);
         rs.readText(4, item);
@@ -54,13 +55,19 @@ void mergeRows(platform::Recordset &rs, const QString &first, MergedTexts texts,
             rs.readText(7, r.origin);
             rs.readText(8, r.unitOfMeasure);
             r.first = r.second = Quantity();
+            // A key's first row is of either count; a second row, ordered after the first
+            // count's, is of the second.
+            rs.readText(10, count);
+            ofFirst = count.trimmed() == firstCount;
+        } else {
+            ofFirst = false;
         }
-        const Quantity q = quantityFromDb(rs.value(11));
-        rs.readText(10, count);
-        if (count.trimmed() == firstCount)
-            r.first = q;
+        Quantity q;
+        if (rs.readCurrency(11, q))
+            q = q.rounded(3);
         else
-            r.second = q;
+            q = quantityFromDb(rs.value(11));
+        (ofFirst ? r.first : r.second) = q;
     }
     if (open)
         take(r);

@@ -22,8 +22,7 @@ namespace {
 const QString Missing = QStringLiteral("Itens que faltam na Contagem ");
 
 // The texts of a result's rows whose values come back row after row, each made once and shared
-// by the rows: codes with their right-trimmed forms, and the grid text and sort key of the last
-// few quantities.
+// by the rows: a code's copy, and the grid text and sort key of the last few quantities.
 class SharedTexts
 {
 public:
@@ -35,14 +34,6 @@ public:
         auto it = m_texts.constFind(text);
         if (it == m_texts.cend())
             it = m_texts.insert(text);
-        return *it;
-    }
-    // `text` right-trimmed.
-    QString trimmed(const QString &text)
-    {
-        auto it = m_trimmed.constFind(text);
-        if (it == m_trimmed.cend())
-            it = m_trimmed.insert(text, rightTrimmed(text));
         return *it;
     }
     // A quantity's grid text into `cells`, its sort key into `keys`.
@@ -74,10 +65,36 @@ private:
     };
     const QString m_pattern;
     QSet<QString> m_texts;
-    QHash<QString, QString> m_trimmed;
     Made m_quantities[4];
     int m_next = 0;
 };
+
+// A text right-trimmed, trimmed again only when it is not the text of the row before.
+class Trimmed
+{
+public:
+    QString of(const QString &text)
+    {
+        if (!text.isSharedWith(m_text) && (text != m_text || text.isNull() != m_text.isNull())) {
+            m_text = text;
+            m_trimmed = rightTrimmed(text);
+        }
+        return m_trimmed;
+    }
+
+private:
+    QString m_text;
+    QString m_trimmed;
+};
+
+// The length of a text without its trailing blanks.
+qint16 trimmedLength(const QString &text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == u' ')
+        --n;
+    return qint16(n);
+}
 
 } // namespace
 
@@ -218,6 +235,7 @@ void frmConKQIvC::produceRows(platform::Recordset &rs, services::RowModel &rows)
     const bool grouped = c.grouping != CountGrouping::None;
     const bool byLocation = c.grouping == CountGrouping::Location;
     SharedTexts texts(Shown);
+    Trimmed unitOfMeasure, description;
     QString group;
     bool first = true;
     mergeCountRows(rs, c.first, c.grouping, [&](const CountComparisonRow &r) {
@@ -233,7 +251,7 @@ void frmConKQIvC::produceRows(platform::Recordset &rs, services::RowModel &rows)
         first = false;
         group = value;
         const Quantity difference = r.difference();
-        // Straight into the model's row: its cells, the quantities' sort keys, the fits of the
+        // Straight into the model's row: its cells, the quantities' sort keys and the fits of the
         // first four columns. A location or lot comes back on many rows: one copy serves them.
         services::RowModel::Row &row = rows.detail();
         const QString third = texts.shared(byLocation ? r.item : r.location);
@@ -243,19 +261,17 @@ void frmConKQIvC::produceRows(platform::Recordset &rs, services::RowModel &rows)
             row.cells << QString() << QString();
         else
             row.cells << r.item << r.origin;
-        row.cells << third << lot << texts.trimmed(r.unitOfMeasure);
+        row.cells << third << lot << unitOfMeasure.of(r.unitOfMeasure);
         row.keys.reserve(8);
         row.keys << QString() << QString() << QString() << QString() << QString();
         texts.quantity(r.first, row.cells, row.keys);
         texts.quantity(r.second, row.cells, row.keys);
         texts.quantity(difference, row.cells, row.keys);
-        row.cells << texts.trimmed(c.grouping == CountGrouping::Item ? r.locationDescription : r.itemDescription);
-        row.fits.reserve(4);
-        if (grouped)
-            row.fits << QString() << QString();
-        else
-            row.fits << texts.trimmed(r.item) << texts.trimmed(r.origin);
-        row.fits << texts.trimmed(third) << texts.trimmed(lot);
+        row.cells << description.of(c.grouping == CountGrouping::Item ? r.locationDescription : r.itemDescription);
+        // The first four columns are widened to their texts without the trailing blanks.
+        row.looks.resize(4);
+        for (int col = grouped ? 2 : 0; col < 4; ++col)
+            row.looks[size_t(col)].fitLength = trimmedLength(row.cells.at(col));
     });
 }
 
