@@ -263,12 +263,17 @@ RowModel::Row &appendCellRow(RowModel &model, RowModel::Kind kind, CellRow &&row
         look.bold = cell.bold;
         look.shaded = cell.shaded;
         look.fit = !cell.fit.isEmpty();
-        // Most cells are fitted on their own text: only the others keep a fit of their own.
+        // Most cells are fitted on their own text, or on it without its trailing blanks: only
+        // the others keep a fit of their own.
         if (look.fit && !cell.fit.isSharedWith(cell.text) && cell.fit != cell.text) {
-            look.ownFit = true;
-            if (out.fits.isEmpty())
-                out.fits.resize(n);
-            out.fits[c] = std::move(cell.fit);
+            if (cell.fit.size() < cell.text.size() && cell.fit.size() < 0x8000 && cell.text.startsWith(cell.fit)) {
+                look.fitLength = qint16(cell.fit.size());
+            } else {
+                look.ownFit = true;
+                if (out.fits.isEmpty())
+                    out.fits.resize(n);
+                out.fits[c] = std::move(cell.fit);
+            }
         }
         out.cells.append(std::move(cell.text));
     }

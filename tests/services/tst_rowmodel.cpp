@@ -277,6 +277,26 @@ private slots:
                                               QStringLiteral("Total Geral")}));
         QCOMPARE(f.w.rowAt(2)->cell(0), QStringLiteral("B1"));
     }
+
+    // A written row keeps the text each cell is fitted on: its own, its own without trailing
+    // blanks, or another one; a cell with nothing to fit widens nothing.
+    void writtenRowsKeepTheirFits()
+    {
+        services::CellRow cells(5);
+        cells.text(0, QStringLiteral("AB   "));
+        cells.text(1, QStringLiteral("AB   "), QStringLiteral("     "));
+        cells.number(2, QStringLiteral("1,00"), true);
+        cells.text(3, QStringLiteral("CD"));
+        cells.text(4, QStringLiteral("   "));
+        services::RowModel model;
+        const services::RowModel::Row &row = services::appendCellRow(model, services::RowModel::Kind::Detail, std::move(cells));
+        QCOMPARE(row.fit(0).toString(), QStringLiteral("AB"));
+        QCOMPARE(row.fit(1).toString(), QStringLiteral("AB     "));
+        QCOMPARE(row.fit(2).toString(), QStringLiteral("1,00999"));
+        QCOMPARE(row.fit(3).toString(), QStringLiteral("CD"));
+        QVERIFY(!row.looks[4].fit);
+        QCOMPARE(row.cell(0), QStringLiteral("AB   "));
+    }
 };
 
 QTEST_MAIN(TstRowModel)
