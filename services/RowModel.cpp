@@ -135,6 +135,15 @@ RowModel::Row &RowModel::addCells(Kind kind, int columns)
     return r;
 }
 
+RowModel::Row &RowModel::addCells(Kind kind, const std::vector<Row::Look> &looks)
+{
+    Row &r = add(kind);
+    r.bold = false;
+    r.cells.resize(qsizetype(looks.size()));
+    r.looks = looks;
+    return r;
+}
+
 RowModel::Row &RowModel::add(Kind kind, const QStringList &cells)
 {
     Row r;

@@ -84,6 +84,9 @@ public:
     // Appends a row of `columns` blank cells that widen nothing, each of its column's look until
     // a put sets it; not bold as a whole (the rows of the windows that write cell by cell).
     Row &addCells(Kind kind, int columns);
+    // The same with the looks of its cells given (a writer's rows that look alike): a cell
+    // then takes only its text.
+    Row &addCells(Kind kind, const std::vector<Row::Look> &looks);
 
     void clear();
     void reserve(int rows) { m_rows.reserve(size_t(rows)); }

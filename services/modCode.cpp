@@ -1,5 +1,6 @@
 #include "services/modCode.h"
 
+#include "platform/Database.h"
 #include "platform/DbError.h"
 #include "platform/Workstation.h"
 #include "services/ModCMDFoc.h"
@@ -406,6 +407,14 @@ QVariant DbNumber(const QVariant &value)
     if (!digits)
         return 0.0;
     return plain.toDouble();
+}
+
+platform::Currency DbCurrency(const platform::Recordset &rs, int index)
+{
+    platform::Currency c;
+    if (rs.readCurrency(index, c))
+        return c;
+    return DbCurrency(rs.value(index));
 }
 
 platform::Currency DbCurrency(const QVariant &value)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace platform { class Recordset; }
+
 // The SQL dialect of the session's server type, the literals of dates and numbers, the server
 // clock, and the small text and path helpers shared by every window. ServerType and
 // DbDecimalSeparator are read from services::session() at each call.
@@ -57,6 +59,8 @@ QVariant DbNumber(const QVariant &value);
 // The same, as money (four decimals). NULL reads as zero; a text that is no number throws
 // DbError(13, "Type mismatch").
 platform::Currency DbCurrency(const QVariant &value);
+// The same of a column of the current row, without the variant where the store holds a number.
+platform::Currency DbCurrency(const platform::Recordset &rs, int index);
 
 // SQL number texts: the value (a number, a text in the workstation form, or a text with "."
 // as its decimal mark) with the member's decimals and the database's decimal mark. A text
