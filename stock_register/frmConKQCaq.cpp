@@ -437,17 +437,42 @@ void frmConKQCaq::addTriplet(services::RowModel &rows, services::RowModel::Kind 
     };
     // Numbers are fitted on themselves, in bold rows followed by "99".
     auto numberFit = [bold](const QString &t) { return bold ? t + QStringLiteral("99") : t; };
+    // The looks of the rows that are not bold, the same on every item: the year rows' numbers
+    // right and fitted on themselves; the variations written only (shaded in the result grid).
+    static const std::vector<Row::Look> yearLooks = [] {
+        std::vector<Row::Look> looks(static_cast<size_t>(Cols));
+        for (int c = 0; c < Cols; ++c) {
+            looks[size_t(c)].fit = c >= 3;
+            if (c >= 3)
+                looks[size_t(c)].align = FlexGrid::AlignRightCenter;
+        }
+        return looks;
+    }();
+    auto variationLooksOf = [](bool shaded) {
+        std::vector<Row::Look> looks(static_cast<size_t>(Cols));
+        for (int c = 0; c < Cols; ++c) {
+            looks[size_t(c)].fit = false;
+            looks[size_t(c)].shaded = shaded && c >= 3;
+        }
+        return looks;
+    };
+    static const std::vector<Row::Look> variationLooks[2] = {variationLooksOf(false), variationLooksOf(true)};
     const QString yearTexts[2] = {text(QStringLiteral("txtAnoOrigem")), text(QStringLiteral("txtAnoDest"))};
     for (int y = 0; y < 2; ++y) {
         const Year &v = p.y[y];
-        Row &row = rows.addCells(kind, Cols);
+        Row &row = bold ? rows.addCells(kind, Cols) : rows.addCells(kind, yearLooks);
         const QString &yearText = yearTexts[y];
         const QString c = y == 0 ? code : QString();
         const QString d = y == 0 ? desc : QString();
         put(row, 0, c, inGrid ? FlexGrid::AlignLeftCenter : -1, c + blanks);
         put(row, 1, d, inGrid ? FlexGrid::AlignLeftCenter : -1, d + blanks);
         put(row, 2, yearText, inGrid ? FlexGrid::AlignCenterCenter : -1, yearText + blanks);
-        auto number = [&](int col, const QString &t) { put(row, col, t, FlexGrid::AlignRightCenter, numberFit(t)); };
+        auto number = [&](int col, const QString &t) {
+            if (bold)
+                put(row, col, t, FlexGrid::AlignRightCenter, numberFit(t));
+            else
+                row.cells[col] = t;
+        };
         for (int m = 1; m <= 12; ++m) {
             number(3 * m, fmt(v.value[size_t(m)], Money));
             number(3 * m + 1, fmt(v.qty[size_t(m)], Quantity));
@@ -459,7 +484,7 @@ void frmConKQCaq::addTriplet(services::RowModel &rows, services::RowModel::Kind 
     }
     // Key variation rows widen nothing; the bold family rows are measured like their year rows.
     // The variations of the result grid are shaded like its fixed cells.
-    Row &row = rows.addCells(kind, Cols);
+    Row &row = bold ? rows.addCells(kind, Cols) : rows.addCells(kind, variationLooks[inGrid ? 1 : 0]);
     if (inGrid)
         row.background = grid()->BackColorFixed();
     const int align = bold ? FlexGrid::AlignRightCenter : -1;
@@ -468,7 +493,12 @@ void frmConKQCaq::addTriplet(services::RowModel &rows, services::RowModel::Kind 
     put(row, 2, VarRow, bold ? FlexGrid::AlignCenterCenter : -1, VarRow + QStringLiteral("     "));
     const Year &a = p.y[0];
     const Year &b = p.y[1];
-    auto value = [&](int col, const QString &t) { put(row, col, t, align, numberFit(t), inGrid); };
+    auto value = [&](int col, const QString &t) {
+        if (bold)
+            put(row, col, t, align, numberFit(t), inGrid);
+        else
+            row.cells[col] = t;
+    };
     for (int m = 1; m <= 12; ++m) {
         const size_t i = size_t(m);
         value(3 * m, variation(a.value[i], b.value[i]));
@@ -518,11 +548,17 @@ void frmConKQCaq::produceRows(platform::Recordset &rs, services::RowModel &rows)
         addTriplet(rows, Kind::Subtotal, family, description(family, true), familySums, true);
         familySums.clear();
     };
-    QString curKey = rs.text(iKey);
-    QString curFamily = iFamily >= 0 ? rs.text(iFamily) : QString();
+    // The key and family read into held strings: they repeat from row to row.
+    QString key, family, period;
+    rs.readText(iKey, key);
+    if (iFamily >= 0)
+        rs.readText(iFamily, family);
+    QString curKey = key;
+    QString curFamily = family;
     while (!rs.eof()) {
-        const QString key = rs.text(iKey);
-        const QString family = iFamily >= 0 ? rs.text(iFamily) : QString();
+        rs.readText(iKey, key);
+        if (iFamily >= 0)
+            rs.readText(iFamily, family);
         const bool familyChanged = byFamilyItem && family != curFamily;
         if (key != curKey || familyChanged) {
             keyDone(curKey);
@@ -532,10 +568,10 @@ void frmConKQCaq::produceRows(platform::Recordset &rs, services::RowModel &rows)
                 curFamily = family;
             }
         }
-        const QString period = rs.text(iPeriod);
+        rs.readText(iPeriod, period);
         const int month = QStringView(period).mid(4, 2).toInt();
-        const Currency value = modCode::DbCurrency(rs.value(iValue)).rounded(2);
-        const Currency qty = modCode::DbCurrency(rs.value(iQty)).rounded(3);
+        const Currency value = modCode::DbCurrency(rs, iValue).rounded(2);
+        const Currency qty = modCode::DbCurrency(rs, iQty).rounded(3);
         for (int y = 0; y < 2; ++y) {
             if (QStringView(period).left(4) != years[y] || month < 1 || month > 12)
                 continue;

@@ -532,11 +532,11 @@ void frmConKQCtr::produceRows(platform::Recordset &rs, services::RowModel &rows)
             }
             while (!rs.eof() && rs.text(cls[0]) == key) {
                 Sums item;
-                item.qty = modCode::DbCurrency(rs.value(iQty)).rounded(3);
+                item.qty = modCode::DbCurrency(rs, iQty).rounded(3);
                 for (int i = 0; i < Values; ++i)
-                    item.values[size_t(i)] = modCode::DbCurrency(rs.value(iFirstValue + i)).rounded(2);
+                    item.values[size_t(i)] = modCode::DbCurrency(rs, iFirstValue + i).rounded(2);
                 for (int i = 0; i < 3; ++i)
-                    item.totals[size_t(i)] = modCode::DbCurrency(rs.value(iTotal + i)).rounded(2);
+                    item.totals[size_t(i)] = modCode::DbCurrency(rs, iTotal + i).rounded(2);
                 group.add(item);
                 grand.add(item);
                 Row &row = rows.addCells(Kind::Detail, width);
