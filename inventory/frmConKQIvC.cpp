@@ -6,9 +6,7 @@
 #include "services/Session.h"
 #include "services/WindowDescription.h"
 
-#include <QHash>
 #include <QRadioButton>
-#include <QSet>
 
 #include <iterator>
 
@@ -21,21 +19,13 @@ namespace {
 
 const QString Missing = QStringLiteral("Itens que faltam na Contagem ");
 
-// The texts of a result's rows whose values come back row after row, each made once and shared
-// by the rows: a code's copy, and the grid text and sort key of the last few quantities.
-class SharedTexts
+// The grid text and sort key of the last few quantities of a result's rows, each made once and
+// shared by the rows.
+class QuantityTexts
 {
 public:
-    explicit SharedTexts(const QString &pattern) : m_pattern(pattern) {}
+    explicit QuantityTexts(const QString &pattern) : m_pattern(pattern) {}
 
-    // The copy of `text` kept for every row.
-    QString shared(const QString &text)
-    {
-        auto it = m_texts.constFind(text);
-        if (it == m_texts.cend())
-            it = m_texts.insert(text);
-        return *it;
-    }
     // A quantity's grid text into `cells`, its sort key into `keys`.
     void quantity(Quantity q, QStringList &cells, QStringList &keys)
     {
@@ -64,7 +54,6 @@ private:
         QString plain;
     };
     const QString m_pattern;
-    QSet<QString> m_texts;
     Made m_quantities[4];
     int m_next = 0;
 };
@@ -234,7 +223,7 @@ void frmConKQIvC::produceRows(platform::Recordset &rs, services::RowModel &rows)
     const CountComparison c = comparison();
     const bool grouped = c.grouping != CountGrouping::None;
     const bool byLocation = c.grouping == CountGrouping::Location;
-    SharedTexts texts(Shown);
+    QuantityTexts texts(Shown);
     Trimmed unitOfMeasure, description;
     QString group;
     bool first = true;
@@ -252,16 +241,15 @@ void frmConKQIvC::produceRows(platform::Recordset &rs, services::RowModel &rows)
         group = value;
         const Quantity difference = r.difference();
         // Straight into the model's row: its cells, the quantities' sort keys and the fits of the
-        // first four columns. A location or lot comes back on many rows: one copy serves them.
+        // first four columns.
         services::RowModel::Row &row = rows.detail();
-        const QString third = texts.shared(byLocation ? r.item : r.location);
-        const QString lot = texts.shared(r.lot);
+        const QString &third = byLocation ? r.item : r.location;
         row.cells.reserve(9);
         if (grouped)
             row.cells << QString() << QString();
         else
             row.cells << r.item << r.origin;
-        row.cells << third << lot << unitOfMeasure.of(r.unitOfMeasure);
+        row.cells << third << r.lot << unitOfMeasure.of(r.unitOfMeasure);
         row.keys.reserve(8);
         row.keys << QString() << QString() << QString() << QString() << QString();
         texts.quantity(r.first, row.cells, row.keys);
