@@ -53,6 +53,25 @@ services::RowModel::Row &appendRow(services::RowModel &model, Row &&row)
     return services::appendCellRow(model, modelKind(row.kind), std::move(row));
 }
 
+Row toRow(RowKind kind, const services::RowModel::Row &row)
+{
+    Row out(kind, int(row.cells.size()));
+    out.background = row.background;
+    for (int c = 0; c < row.cells.size(); ++c) {
+        Cell &cell = out.cells[size_t(c)];
+        cell.text = row.cells.at(c);
+        if (size_t(c) < row.looks.size()) {
+            const services::RowModel::Row::Look &look = row.looks[size_t(c)];
+            cell.align = look.align;
+            cell.bold = look.bold;
+            cell.shaded = look.shaded;
+            if (look.fit)
+                cell.fit = row.fit(c).toString();
+        }
+    }
+    return out;
+}
+
 Currency average(Currency value, Currency divisor)
 {
     return services::divide2(value, divisor);

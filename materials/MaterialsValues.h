@@ -66,4 +66,7 @@ services::RowModel::Kind modelKind(RowKind kind);
 // A written row into a query window's row model, as a row of its kind.
 services::RowModel::Row &appendRow(services::RowModel &model, Row &&row);
 
+// A row written into a row model as a written row of `kind`: its cells with their look and fit.
+Row toRow(RowKind kind, const services::RowModel::Row &row);
+
 } // namespace materials

@@ -160,34 +160,40 @@ QString MovementRows::keyText(const QString &key, MovementKey kind) const
     return kind == MovementKey::Date ? showDate(key) : key;
 }
 
-void MovementRows::quantityCells(Row &r, const CostTotals &set, const QString &unit, bool shown, bool bold)
+void MovementRows::text(ModelRow &r, int col, const QString &t, const QString &after)
+{
+    if (after.isEmpty())
+        r.putText(col, t);
+    else
+        r.put(col, t, AlignLeft, trimRight(t) + after, false, true);
+}
+
+void MovementRows::quantityCells(ModelRow &r, const CostTotals &set, const QString &unit, bool shown, bool bold)
 {
     if (!shown)
         return;
     const MovementQuery &q = m_layout.query;
-    if (r.kind == RowKind::Line)
-        detailText(r, 9, unit);
+    if (m_kind == RowKind::Line)
+        sharedText(r, 9, unit);
     else
-        r.text(9, unit);
+        r.putText(9, unit);
     if (q.entries)
-        r.number(10, formatQuantity(set.qtyIn), false);
+        r.putNumber(10, formatQuantity(set.qtyIn));
     if (q.exits)
-        r.number(11, formatQuantity(set.qtyOut), false);
+        r.putNumber(11, formatQuantity(set.qtyOut));
     if (q.entries && q.exits)
-        r.number(12, formatQuantity(set.net()), false);
+        r.putNumber(12, formatQuantity(set.net()));
     for (int c = 9; c <= 12; ++c)
-        r.cells[size_t(c)].bold = bold;
+        r.looks[size_t(c)].bold = bold;
 }
 
-void MovementRows::valueCells(Row &r, CostTotals set, bool wide, bool bold, bool shaded) const
+void MovementRows::valueCells(ModelRow &r, CostTotals set, bool wide, bool bold, bool shaded) const
 {
     const MovementLayout &l = m_layout;
     const Currency d = set.divisor();
     auto put = [&](int col, Currency v) {
-        r.number(col, formatMoney(v), wide);
-        Cell &c = r.cells[size_t(col)];
-        c.bold = bold;
-        c.shaded = shaded;
+        r.putNumber(col, formatMoney(v), wide, bold);
+        r.looks[size_t(col)].shaded = shaded;
     };
     for (int m = 0; m < Currencies; ++m) {
         if (!l.currency[size_t(m)])
@@ -206,132 +212,156 @@ void MovementRows::valueCells(Row &r, CostTotals set, bool wide, bool bold, bool
     }
 }
 
-void MovementRows::detailText(Row &r, int col, const QString &text)
+void MovementRows::sharedText(ModelRow &r, int col, const QString &t)
 {
-    LastCell &last = m_lastCells[size_t(col)];
-    Cell &c = r.cells[size_t(col)];
-    if (last.set && text.isNull() == last.text.isNull() && (text.isSharedWith(last.text) || text == last.text)) {
-        c = last.cell;
-        return;
-    }
-    r.text(col, text);
-    last.text = text;
-    last.cell = c;
-    last.set = true;
+    QString &last = m_lastTexts[size_t(col)];
+    if (t.isNull() != last.isNull() || !(t.isSharedWith(last) || t == last))
+        last = t;
+    r.putText(col, last);
 }
 
-void MovementRows::detailDate(Row &r, int col, const QString &yyyymmdd)
+void MovementRows::dateCell(ModelRow &r, int col, const QString &yyyymmdd)
 {
-    Cell &c = r.cells[size_t(col)];
-    if (const auto it = m_dateCells.constFind(yyyymmdd); it != m_dateCells.constEnd()) {
-        c = *it;
-        return;
+    auto it = m_dates.constFind(yyyymmdd);
+    if (it == m_dates.constEnd())
+        it = m_dates.insert(yyyymmdd, showDate(yyyymmdd));
+    // Fitted on its sample: every line shares one list of fits.
+    if (m_dateFits.size() != r.cells.size()) {
+        m_dateFits = QStringList(r.cells.size());
+        m_dateFits[col] = DateSample;
     }
-    r.text(col, showDate(yyyymmdd));
-    c.fit = DateSample;
-    m_dateCells.insert(yyyymmdd, c);
+    r.put(col, *it, AlignLeft, QString(), false, true);
+    ModelRow::Look &look = r.looks[size_t(col)];
+    look.fit = look.ownFit = true;
+    r.fits = m_dateFits;
+}
+
+MovementRows::ModelRow &MovementRows::begin(RowKind kind)
+{
+    services::RowModel *into = m_target;
+    if (!into) {
+        m_own.clear();
+        into = &m_own;
+    }
+    m_kind = kind;
+    return into->addCells(modelKind(kind), m_layout.columns());
+}
+
+void MovementRows::finish(const ModelRow &r)
+{
+    if (!m_target)
+        rows.push_back(toRow(m_kind, r));
 }
 
 // ---------------------------------------------------------------- writers
 
 void MovementRows::writeResumoHeading(const QString &key, const QString &description)
 {
-    Row r(RowKind::Heading, m_layout.columns());
+    ModelRow &r = begin(RowKind::Heading);
     const int descCol = m_layout.detailed() ? 1 : 3;
-    r.text(0, key, Blanks5);
-    r.text(descCol, description, Blanks5);
-    r.cells[0].bold = r.cells[size_t(descCol)].bold = true;
-    rows.push_back(std::move(r));
+    text(r, 0, key, Blanks5);
+    text(r, descCol, description, Blanks5);
+    r.looks[0].bold = r.looks[size_t(descCol)].bold = true;
+    finish(r);
 }
 
 void MovementRows::writeLevel2Heading(const QString &key, const QString &description)
 {
     if (!m_layout.secondSubKey())
         return;
-    Row r(RowKind::Heading, m_layout.columns());
+    ModelRow &r = begin(RowKind::Heading);
     r.background = buttonFace();
-    r.text(0, key);
-    r.text(3, description);
-    r.cells[1].shaded = true;
-    rows.push_back(std::move(r));
+    r.putText(0, key);
+    r.putText(3, description);
+    r.looks[1].shaded = true;
+    finish(r);
 }
 
 void MovementRows::writeDetailRow(const MovementRecord &rec, const QString &itemCode)
 {
-    Row r(RowKind::Line, m_layout.columns());
+    ModelRow &r = begin(RowKind::Line);
     // Most texts repeat from the line before (the item's, the place's, the kind's): such a cell
-    // is the one written then.
-    detailText(r, 0, itemCode);
-    detailText(r, 1, rec.descItem);
-    detailText(r, 2, rec.documento);
-    r.text(3, rec.numero);
-    detailText(r, 4, rec.localizacao);
-    detailText(r, 5, rec.lote);
-    detailDate(r, 6, rec.dataMov);
-    detailText(r, 7, rec.col7);
-    detailText(r, 8, rec.col8);
+    // shares the text written then.
+    sharedText(r, 0, itemCode);
+    sharedText(r, 1, rec.descItem);
+    sharedText(r, 2, rec.documento);
+    r.putText(3, rec.numero);
+    sharedText(r, 4, rec.localizacao);
+    sharedText(r, 5, rec.lote);
+    dateCell(r, 6, rec.dataMov);
+    sharedText(r, 7, rec.col7);
+    sharedText(r, 8, rec.col8);
     quantityCells(r, row, rec.unidMed, true, false);
     valueCells(r, row, false, false, false);
-    rows.push_back(std::move(r));
+    finish(r);
 }
 
 void MovementRows::writeLevel3TotalRow(const QString &key, const QString &description, const QString &unit)
 {
     const MovementQuery &q = m_layout.query;
-    Row r(RowKind::GroupTotal, m_layout.columns());
+    ModelRow &r = begin(RowKind::GroupTotal);
     const MovementKey kind = q.secondSubKey();
-    r.text(1, keyText(key, kind));
     if (kind == MovementKey::Date)
-        r.cells[1].fit = DateSample;
-    r.text(3, description);
+        r.put(1, keyText(key, kind), AlignLeft, DateSample, false, true);
+    else
+        r.putText(1, keyText(key, kind));
+    r.putText(3, description);
     quantityCells(r, level3, unit, q.ordD == 6 || q.ordDD == 6, false);
     valueCells(r, level3, true, false, false);
-    rows.push_back(std::move(r));
+    finish(r);
 }
 
 void MovementRows::writeLevel2TotalRow(const QString &key, const QString &description, const QString &unit)
 {
     const MovementQuery &q = m_layout.query;
-    Row r(RowKind::GroupTotal, m_layout.columns());
+    ModelRow &r = begin(RowKind::GroupTotal);
     r.background = lightGrey();
     const MovementKey kind = q.firstSubKey();
-    r.text(0, keyText(key, kind));
     if (kind == MovementKey::Date)
-        r.cells[0].fit = DateSample;
-    r.text(3, description);
+        r.put(0, keyText(key, kind), AlignLeft, DateSample, false, true);
+    else
+        r.putText(0, keyText(key, kind));
+    r.putText(3, description);
     quantityCells(r, level2, unit, q.ordD == 6, false);
     for (int c = 9; c <= 12; ++c)
-        r.cells[size_t(c)].shaded = true;
-    r.cells[1].shaded = q.ordDD > 0;
+        r.looks[size_t(c)].shaded = true;
+    r.looks[1].shaded = q.ordDD > 0;
     valueCells(r, level2, true, false, true);
-    rows.push_back(std::move(r));
+    finish(r);
 }
 
 void MovementRows::writeLevel1TotalRow(const QString &key, const QString &description, const QString &unit)
 {
     const MovementQuery &q = m_layout.query;
     const bool detailed = q.detailed;
-    Row r(RowKind::GroupTotal, m_layout.columns());
+    ModelRow &r = begin(RowKind::GroupTotal);
     const MovementKey kind = q.mainKey();
     const int descCol = detailed ? 1 : 3;
-    r.text(0, keyText(key, kind), Blanks5);
     if (kind == MovementKey::Date)
-        r.cells[0].fit = DateSample + Blanks5;
-    r.text(descCol, description, Blanks5);
+        r.put(0, keyText(key, kind), AlignLeft, DateSample + Blanks5, false, true);
+    else
+        text(r, 0, keyText(key, kind), Blanks5);
+    text(r, descCol, description, Blanks5);
     // Bold in the detailed listing, and in the summary when the key heads sub-key lines.
     const bool bold = detailed || q.ordD > 0;
-    r.cells[0].bold = r.cells[size_t(descCol)].bold = bold;
+    r.looks[0].bold = r.looks[size_t(descCol)].bold = bold;
     quantityCells(r, level1, unit, q.resumo == 8, bold && !detailed);
     valueCells(r, level1, true, bold, false);
-    rows.push_back(std::move(r));
+    finish(r);
+}
+
+void MovementRows::writeGrandTotal(services::RowModel &model) const
+{
+    ModelRow &r = model.addCells(modelKind(RowKind::GrandTotal), m_layout.columns());
+    r.putText(m_layout.detailed() ? 1 : 3, QStringLiteral("Total Geral"));
+    valueCells(r, grand, false, false, false);
 }
 
 Row MovementRows::grandTotalRow() const
 {
-    Row r(RowKind::GrandTotal, m_layout.columns());
-    r.text(m_layout.detailed() ? 1 : 3, QStringLiteral("Total Geral"));
-    valueCells(r, grand, false, false, false);
-    return r;
+    services::RowModel model;
+    writeGrandTotal(model);
+    return toRow(RowKind::GrandTotal, model.at(0));
 }
 
 // ---------------------------------------------------------------- the walk

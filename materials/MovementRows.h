@@ -81,38 +81,48 @@ public:
     // The record into `row`, and `row` into the three levels and the grand set.
     void addRecord(const MovementRecord &r);
 
-    // The writers append to `rows`.
+    // The writers (into the model given to writeInto, else to `rows`).
     void writeResumoHeading(const QString &key, const QString &description);
     void writeLevel2Heading(const QString &key, const QString &description);
     void writeDetailRow(const MovementRecord &r, const QString &itemCode);
     void writeLevel3TotalRow(const QString &key, const QString &description, const QString &unit);
     void writeLevel2TotalRow(const QString &key, const QString &description, const QString &unit);
     void writeLevel1TotalRow(const QString &key, const QString &description, const QString &unit);
-    // "Total Geral" from the grand set (the totals grid's third row).
+    // "Total Geral" from the grand set (the totals grid's third row): appended to `model`, or
+    // as a written row.
+    void writeGrandTotal(services::RowModel &model) const;
     Row grandTotalRow() const;
 
+    // The rows are written into `model` (a query window's) when given, else kept in `rows`.
+    void writeInto(services::RowModel *model) { m_target = model; }
     std::vector<Row> rows;
 
 private:
+    using ModelRow = services::RowModel::Row;
+
+    // A row of blank cells of a kind in the model written into; `finish` completes it.
+    ModelRow &begin(RowKind kind);
+    void finish(const ModelRow &row);
+    // A left-aligned text cell fitted on its right-trimmed text followed by `after`.
+    static void text(ModelRow &row, int col, const QString &t, const QString &after = {});
     // The unit and the quantities of a set (9..12), or their empty cells.
-    void quantityCells(Row &row, const CostTotals &set, const QString &unit, bool shown, bool bold);
+    void quantityCells(ModelRow &row, const CostTotals &set, const QString &unit, bool shown, bool bold);
     // The unit value (or component) and total cells of a set, wide on subtotals.
-    void valueCells(Row &row, CostTotals set, bool wide, bool bold, bool shaded) const;
+    void valueCells(ModelRow &row, CostTotals set, bool wide, bool bold, bool shaded) const;
     QString keyText(const QString &key, MovementKey kind) const;
-    // A text cell of a detail row: the cell written for the same text in that column last time
-    // (its text and fit shared), else written anew; the date cells by their date.
-    void detailText(Row &row, int col, const QString &text);
-    void detailDate(Row &row, int col, const QString &yyyymmdd);
+    // A text of a detail line: the text of the line before in that column when equal (the
+    // item's, the place's, the kind's repeat), so that the lines share it.
+    void sharedText(ModelRow &row, int col, const QString &text);
+    // A detail line's date, its text kept once per date, fitted on "99/99/9999".
+    void dateCell(ModelRow &row, int col, const QString &yyyymmdd);
 
     MovementLayout m_layout;
-    struct LastCell
-    {
-        QString text;   // as given
-        Cell cell;      // as written
-        bool set = false;
-    };
-    std::array<LastCell, 10> m_lastCells;   // columns 0..9 of the detail rows
-    QHash<QString, Cell> m_dateCells;
+    services::RowModel *m_target = nullptr;
+    services::RowModel m_own;   // the row being written when there is no model to write into
+    RowKind m_kind = RowKind::Blank;
+    std::array<QString, 10> m_lastTexts;   // columns 0..9 of the detail lines
+    QHash<QString, QString> m_dates;       // shown texts by date (yyyymmdd)
+    QStringList m_dateFits;                // the fits of a detail line, shared by every line
 };
 
 // A key's description: the key kind and its value as fetched.

@@ -142,25 +142,6 @@ void StockCardRows::finish(const ModelRow &row)
         rows.push_back(toRow(m_kind, row));
 }
 
-Row StockCardRows::toRow(RowKind kind, const ModelRow &row)
-{
-    Row out(kind, int(row.cells.size()));
-    out.background = row.background;
-    for (int c = 0; c < row.cells.size(); ++c) {
-        Cell &cell = out.cells[size_t(c)];
-        cell.text = row.cells.at(c);
-        if (size_t(c) < row.looks.size()) {
-            const ModelRow::Look &look = row.looks[size_t(c)];
-            cell.align = look.align;
-            cell.bold = look.bold;
-            cell.shaded = look.shaded;
-            if (look.fit)
-                cell.fit = row.fit(c).toString();
-        }
-    }
-    return out;
-}
-
 void StockCardRows::text(ModelRow &row, int col, const QString &t, const QString &after, bool bold)
 {
     if (after.isEmpty())

@@ -485,24 +485,16 @@ void frmConKQAmv::produceRows(platform::Recordset &rs, RowModel &rows)
         return;
     }
     MovementReader reader(rs, layout.query, layout.components);
-    // The rows written so far go to the grid as the walk goes.
-    auto take = [&] {
-        for (Row &r : out.rows)
-            appendRow(rows, std::move(r));
-        out.rows.clear();
-    };
+    // Every row goes into the row model as it is written, and to the grid as the walk goes.
+    out.writeInto(&rows);
     walkMovements(
         out,
         [&](MovementRecord &r) {
-            if (out.rows.size() >= 64) {
-                take();
-                flushRows();
-            }
+            flushRows();
             return reader.next(r);
         },
         [this](MovementKey key, const QString &value) { return keyDescription(key, value); });
-    take();
-    appendRow(rows, out.grandTotalRow());
+    out.writeGrandTotal(rows);
     m_sortable = layout.sortable();
 }
 
