@@ -53,6 +53,14 @@ services::RowModel::Row &appendRow(services::RowModel &model, Row &&row)
     return services::appendCellRow(model, modelKind(row.kind), std::move(row));
 }
 
+void textCell(services::RowModel::Row &row, int col, const QString &t, const QString &after, bool bold)
+{
+    if (after.isEmpty())
+        row.putText(col, t, bold);
+    else
+        row.put(col, t, AlignLeft, trimRight(t) + after, bold, true);
+}
+
 Row toRow(RowKind kind, const services::RowModel::Row &row)
 {
     Row out(kind, int(row.cells.size()));

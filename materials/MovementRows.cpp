@@ -160,14 +160,6 @@ QString MovementRows::keyText(const QString &key, MovementKey kind) const
     return kind == MovementKey::Date ? showDate(key) : key;
 }
 
-void MovementRows::text(ModelRow &r, int col, const QString &t, const QString &after)
-{
-    if (after.isEmpty())
-        r.putText(col, t);
-    else
-        r.put(col, t, AlignLeft, trimRight(t) + after, false, true);
-}
-
 void MovementRows::quantityCells(ModelRow &r, const CostTotals &set, const QString &unit, bool shown, bool bold)
 {
     if (!shown)
@@ -259,8 +251,8 @@ void MovementRows::writeResumoHeading(const QString &key, const QString &descrip
 {
     ModelRow &r = begin(RowKind::Heading);
     const int descCol = m_layout.detailed() ? 1 : 3;
-    text(r, 0, key, Blanks5);
-    text(r, descCol, description, Blanks5);
+    textCell(r, 0, key, Blanks5);
+    textCell(r, descCol, description, Blanks5);
     r.looks[0].bold = r.looks[size_t(descCol)].bold = true;
     finish(r);
 }
@@ -340,8 +332,8 @@ void MovementRows::writeLevel1TotalRow(const QString &key, const QString &descri
     if (kind == MovementKey::Date)
         r.put(0, keyText(key, kind), AlignLeft, DateSample + Blanks5, false, true);
     else
-        text(r, 0, keyText(key, kind), Blanks5);
-    text(r, descCol, description, Blanks5);
+        textCell(r, 0, keyText(key, kind), Blanks5);
+    textCell(r, descCol, description, Blanks5);
     // Bold in the detailed listing, and in the summary when the key heads sub-key lines.
     const bool bold = detailed || q.ordD > 0;
     r.looks[0].bold = r.looks[size_t(descCol)].bold = bold;

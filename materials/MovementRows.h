@@ -103,8 +103,6 @@ private:
     // A row of blank cells of a kind in the model written into; `finish` completes it.
     ModelRow &begin(RowKind kind);
     void finish(const ModelRow &row);
-    // A left-aligned text cell fitted on its right-trimmed text followed by `after`.
-    static void text(ModelRow &row, int col, const QString &t, const QString &after = {});
     // The unit and the quantities of a set (9..12), or their empty cells.
     void quantityCells(ModelRow &row, const CostTotals &set, const QString &unit, bool shown, bool bold);
     // The unit value (or component) and total cells of a set, wide on subtotals.

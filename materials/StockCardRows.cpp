@@ -142,14 +142,6 @@ void StockCardRows::finish(const ModelRow &row)
         rows.push_back(toRow(m_kind, row));
 }
 
-void StockCardRows::text(ModelRow &row, int col, const QString &t, const QString &after, bool bold)
-{
-    if (after.isEmpty())
-        row.putText(col, t, bold);
-    else
-        row.put(col, t, AlignLeft, trimRight(t) + after, bold, true);
-}
-
 void StockCardRows::sharedText(ModelRow &row, int col, const QString &text)
 {
     // Few texts repeat; beyond a bound every text stands on its own.
@@ -219,8 +211,8 @@ void StockCardRows::balanceCells(ModelRow &row, const std::array<Currency, Curre
 void StockCardRows::writeGroupHeading(const QString &code, const QString &description)
 {
     ModelRow &row = begin(RowKind::Heading);
-    text(row, 0, code, Blanks5, true);
-    text(row, 1, description, Blanks5, true);
+    textCell(row, 0, code, Blanks5, true);
+    textCell(row, 1, description, Blanks5, true);
     finish(row);
 }
 
@@ -230,12 +222,12 @@ void StockCardRows::writeItemRow(const QString &item, const QString &description
     const StockCardLayout &l = m_layout;
     ModelRow &row = begin(RowKind::Item);
     row.background = lightGrey();
-    text(row, 0, item);
-    text(row, 1, description);
-    text(row, 2, family);
-    text(row, 3, procedencia);
-    text(row, 4, status);
-    text(row, 5, unit);
+    textCell(row, 0, item);
+    textCell(row, 1, description);
+    textCell(row, 2, family);
+    textCell(row, 3, procedencia);
+    textCell(row, 4, status);
+    textCell(row, 5, unit);
     row.putNumber(6, formatQuantity(balance.qtyIn));
     row.putNumber(7, formatQuantity(balance.qtyOut));
     row.putNumber(8, formatQuantity(balance.net()));
@@ -264,7 +256,7 @@ void StockCardRows::writeLineRow(const QString &application, const QString &docu
         sharedText(row, 2, application);
         dateCell(row, 3, date);
         sharedText(row, 4, document);
-        text(row, 5, number);
+        textCell(row, 5, number);
     } else if (m_layout.kind == 1) {
         sharedText(row, 4, document);
     }
@@ -281,9 +273,9 @@ void StockCardRows::itemTotalRow(RowKind kind, const QString &label, const QStri
 {
     ModelRow &row = begin(kind);
     row.background = buttonFace();
-    text(row, 0, item);
-    text(row, 2, label);
-    text(row, 5, unit);
+    textCell(row, 0, item);
+    textCell(row, 2, label);
+    textCell(row, 5, unit);
     for (int c : {1, 3, 4})
         row.looks[size_t(c)].shaded = true;
     row.putNumber(6, formatQuantity(set.qtyIn));
@@ -311,9 +303,9 @@ void StockCardRows::writeFinalBalanceRow(const QString &item, const QString &uni
 void StockCardRows::writeGroupTotalRow(const QString &key, const QString &description)
 {
     ModelRow &row = begin(RowKind::GroupTotal);
-    text(row, 0, key, Blanks5, true);
-    text(row, 1, description, Blanks5, true);
-    text(row, 2, QStringLiteral("Nº de Itens"), Blanks5, true);
+    textCell(row, 0, key, Blanks5, true);
+    textCell(row, 1, description, Blanks5, true);
+    textCell(row, 2, QStringLiteral("Nº de Itens"), Blanks5, true);
     row.putNumber(6, formatCount(group.itemCount, false), true, true);
     valueCells(row, group, true, true);
     balanceCells(row, group.finalBalances, true, true);
@@ -328,8 +320,8 @@ void StockCardRows::addBlankRow()
 void StockCardRows::writeGrandTotal(services::RowModel &model) const
 {
     ModelRow &row = model.addCells(modelKind(RowKind::GrandTotal), m_layout.columns());
-    text(row, 1, QStringLiteral("Total Geral"));
-    text(row, 2, QStringLiteral("Nº de Itens"));
+    textCell(row, 1, QStringLiteral("Total Geral"));
+    textCell(row, 2, QStringLiteral("Nº de Itens"));
     row.putNumber(6, formatCount(grand.itemCount, true));
     valueCells(row, grand, false, false);
     balanceCells(row, grand.finalBalances, false, false);

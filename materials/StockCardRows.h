@@ -106,8 +106,6 @@ private:
     // A row of blank cells of a kind in the model written into; `finish` completes it.
     ModelRow &begin(RowKind kind);
     void finish(const ModelRow &row);
-    // A left-aligned text cell fitted on its right-trimmed text followed by `after`.
-    static void text(ModelRow &row, int col, const QString &t, const QString &after = {}, bool bold = false);
     // A line's text that repeats from line to line (a document type, an application): kept
     // once, and every line that shows it shares it.
     void sharedText(ModelRow &row, int col, const QString &text);
