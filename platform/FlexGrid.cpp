@@ -550,6 +550,16 @@ void FlexGrid::setCellBackColorAt(int row, int col, const QColor &color)
     cellsChanged(row, col, row, col);
 }
 
+void FlexGrid::setCellBackColorAt(int row, int col0, int col1, const QColor &color)
+{
+    checkRow(row);
+    checkCol(col0);
+    checkCol(col1);
+    for (int c = col0; c <= col1; ++c)
+        putBackColor(row, c, color);
+    cellsChanged(row, col0, row, col1);
+}
+
 void FlexGrid::putBackColor(int r, int c, const QColor &color)
 {
     if (color.isValid()) {

@@ -115,6 +115,8 @@ public:
     void setCellFontUnderlineAt(int row, int col, bool underline);
     void setCellForeColorAt(int row, int col, const QColor &color);
     void setCellBackColorAt(int row, int col, const QColor &color);
+    // The same for the cells col0..col1 of a row.
+    void setCellBackColorAt(int row, int col0, int col1, const QColor &color);
     QColor CellForeColor() const;               // invalid colour when never set
     void setCellForeColor(const QColor &color); // an invalid colour gives back the default
     QColor CellBackColor() const;

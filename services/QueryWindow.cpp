@@ -771,9 +771,17 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row
     // The alignments of the fitted cells, set for the row at once.
     QVarLengthArray<qint8, 64> aligns(n);
     std::fill(aligns.begin(), aligns.end(), qint8(-1));
+    int shadedFrom = -1, shadedTo = -1;
+    auto shadeRun = [&] {
+        if (shadedFrom >= 0)
+            g->setCellBackColorAt(r, shadedFrom, shadedTo, row.background);
+        shadedFrom = -1;
+    };
     for (int c = 0; c < n; ++c) {
         const Column &col = m_columns[size_t(c)];
         const QString &text = c < cellCount ? row.cells.at(c) : none;
+        if (shadedFrom >= 0 && shadedTo < c - 1)
+            shadeRun();
         if (col.hidden) {
             if (!whole && !text.isEmpty())
                 g->setTextMatrix(r, c, text);
@@ -804,14 +812,19 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row
                     g->setCellFontUnderlineAt(r, c, true);
                 if (coloured)
                     g->setCellForeColorAt(r, c, row.colour);
-                if (shaded)
-                    g->setCellBackColorAt(r, c, row.background);
+                if (shaded) {
+                    // A run of shaded cells takes the background at once.
+                    if (shadedFrom < 0)
+                        shadedFrom = c;
+                    shadedTo = c;
+                }
             }
             // else: nothing to write into a fresh row
         }
         if (col.keyColumn >= 0 && col.keyColumn < g->Cols() && c < row.keys.size() && !row.keys.at(c).isEmpty())
             g->setTextMatrix(r, col.keyColumn, row.keys.at(c));
     }
+    shadeRun();
     g->setRowAlignments(r, aligns.constData(), n);
     g->setRowData(r, index + 1);
 }
