@@ -291,8 +291,12 @@ bool frmConKQCaq::sideQueries()
         return false;
     }
     // The descriptions of the run come from one statement each (families, items in the range).
-    for (auto &d : m_descriptions)
+    // Room for as many as the last run read, so the tables are not grown again.
+    for (auto &d : m_descriptions) {
+        const qsizetype last = d.size();
         d.clear();
+        d.reserve(last);
+    }
     platform::Recordset d = session().db().openRecordset(
         QStringLiteral("SELECT ACOMC_COD_COMC, ACOMC_DESCR_COMC FROM GRLACOMC WHERE ACOMC_COD_COMC >= ")
         + lit(text(QStringLiteral("txtFamiliaInicial"))) + QStringLiteral("AND ACOMC_COD_COMC <= ")
