@@ -85,4 +85,21 @@ Currency average(Currency value, Currency divisor)
     return services::divide2(value, divisor);
 }
 
+RowWriter::ModelRow &RowWriter::begin(RowKind kind, int columns)
+{
+    services::RowModel *into = m_target;
+    if (!into) {
+        m_own.clear();
+        into = &m_own;
+    }
+    m_kind = kind;
+    return into->addCells(modelKind(kind), columns);
+}
+
+void RowWriter::finish(const ModelRow &row)
+{
+    if (!m_target)
+        rows.push_back(toRow(m_kind, row));
+}
+
 } // namespace materials

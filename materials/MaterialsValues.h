@@ -73,4 +73,27 @@ void textCell(services::RowModel::Row &row, int col, const QString &t, const QSt
 // A row written into a row model as a written row of `kind`: its cells with their look and fit.
 Row toRow(RowKind kind, const services::RowModel::Row &row);
 
+// Where a window's row writers write: straight into a row model (a query window's), each row
+// as a row of its kind; without one, into `rows` as written rows.
+class RowWriter
+{
+public:
+    void writeInto(services::RowModel *model) { m_target = model; }
+    std::vector<Row> rows;
+
+protected:
+    using ModelRow = services::RowModel::Row;
+
+    // A row of `columns` blank cells of a kind in the model written into; `finish` completes it.
+    ModelRow &begin(RowKind kind, int columns);
+    void finish(const ModelRow &row);
+    // The kind of the row being written.
+    RowKind kind() const { return m_kind; }
+
+private:
+    services::RowModel *m_target = nullptr;
+    services::RowModel m_own;   // the row being written when there is no model to write into
+    RowKind m_kind = RowKind::Blank;
+};
+
 } // namespace materials

@@ -165,7 +165,7 @@ void MovementRows::quantityCells(ModelRow &r, const CostTotals &set, const QStri
     if (!shown)
         return;
     const MovementQuery &q = m_layout.query;
-    if (m_kind == RowKind::Line)
+    if (kind() == RowKind::Line)
         sharedText(r, 9, unit);
     else
         r.putText(9, unit);
@@ -226,23 +226,6 @@ void MovementRows::dateCell(ModelRow &r, int col, const QString &yyyymmdd)
     ModelRow::Look &look = r.looks[size_t(col)];
     look.fit = look.ownFit = true;
     r.fits = m_dateFits;
-}
-
-MovementRows::ModelRow &MovementRows::begin(RowKind kind)
-{
-    services::RowModel *into = m_target;
-    if (!into) {
-        m_own.clear();
-        into = &m_own;
-    }
-    m_kind = kind;
-    return into->addCells(modelKind(kind), m_layout.columns());
-}
-
-void MovementRows::finish(const ModelRow &r)
-{
-    if (!m_target)
-        rows.push_back(toRow(m_kind, r));
 }
 
 // ---------------------------------------------------------------- writers

@@ -67,7 +67,7 @@ private:
     QString m_item, m_descItem, m_unidMed;   // the last item read
 };
 
-class MovementRows
+class MovementRows : public RowWriter
 {
 public:
     explicit MovementRows(const MovementLayout &layout) : m_layout(layout) {}
@@ -93,16 +93,9 @@ public:
     void writeGrandTotal(services::RowModel &model) const;
     Row grandTotalRow() const;
 
-    // The rows are written into `model` (a query window's) when given, else kept in `rows`.
-    void writeInto(services::RowModel *model) { m_target = model; }
-    std::vector<Row> rows;
-
 private:
-    using ModelRow = services::RowModel::Row;
-
-    // A row of blank cells of a kind in the model written into; `finish` completes it.
-    ModelRow &begin(RowKind kind);
-    void finish(const ModelRow &row);
+    // A row of blank cells of a kind in the layout's columns; `finish` completes it.
+    ModelRow &begin(RowKind kind) { return RowWriter::begin(kind, m_layout.columns()); }
     // The unit and the quantities of a set (9..12), or their empty cells.
     void quantityCells(ModelRow &row, const CostTotals &set, const QString &unit, bool shown, bool bold);
     // The unit value (or component) and total cells of a set, wide on subtotals.
@@ -115,9 +108,6 @@ private:
     void dateCell(ModelRow &row, int col, const QString &yyyymmdd);
 
     MovementLayout m_layout;
-    services::RowModel *m_target = nullptr;
-    services::RowModel m_own;   // the row being written when there is no model to write into
-    RowKind m_kind = RowKind::Blank;
     std::array<QString, 10> m_lastTexts;   // columns 0..9 of the detail lines
     QHash<QString, QString> m_dates;       // shown texts by date (yyyymmdd)
     QStringList m_dateFits;                // the fits of a detail line, shared by every line

@@ -125,23 +125,6 @@ void StockCardRows::addLineToSets()
 
 // ---------------------------------------------------------------- cells
 
-StockCardRows::ModelRow &StockCardRows::begin(RowKind kind)
-{
-    services::RowModel *into = m_target;
-    if (!into) {
-        m_own.clear();
-        into = &m_own;
-    }
-    m_kind = kind;
-    return into->addCells(modelKind(kind), m_layout.columns());
-}
-
-void StockCardRows::finish(const ModelRow &row)
-{
-    if (!m_target)
-        rows.push_back(toRow(m_kind, row));
-}
-
 void StockCardRows::sharedText(ModelRow &row, int col, const QString &text)
 {
     // Few texts repeat; beyond a bound every text stands on its own.

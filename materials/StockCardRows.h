@@ -58,7 +58,7 @@ struct StockCardRecord
 // The opening balances of the items, by item code without its trailing blanks.
 using OpeningBalances = QHash<QString, CostTotals>;
 
-class StockCardRows
+class StockCardRows : public RowWriter
 {
 public:
     explicit StockCardRows(const StockCardLayout &layout) : m_layout(layout) {}
@@ -80,11 +80,6 @@ public:
     // A complete line reaches the period, final, group and grand sets.
     void addLineToSets();
 
-    // Where the writers write: straight into a row model (a window's), each row as a row of
-    // its kind; without one, into `rows`.
-    void writeInto(services::RowModel *model) { m_target = model; }
-    std::vector<Row> rows;
-
     // The writers.
     void writeGroupHeading(const QString &code, const QString &description);
     void writeItemRow(const QString &item, const QString &description, const QString &family,
@@ -101,11 +96,8 @@ public:
     Row grandTotalRow() const;
 
 private:
-    using ModelRow = services::RowModel::Row;
-
-    // A row of blank cells of a kind in the model written into; `finish` completes it.
-    ModelRow &begin(RowKind kind);
-    void finish(const ModelRow &row);
+    // A row of blank cells of a kind in the layout's columns; `finish` completes it.
+    ModelRow &begin(RowKind kind) { return RowWriter::begin(kind, m_layout.columns()); }
     // A line's text that repeats from line to line (a document type, an application): kept
     // once, and every line that shows it shares it.
     void sharedText(ModelRow &row, int col, const QString &text);
@@ -119,9 +111,6 @@ private:
                       const StockCardTotals &set, const std::array<Currency, Currencies> &balances);
 
     StockCardLayout m_layout;
-    services::RowModel *m_target = nullptr;
-    services::RowModel m_own;   // the row being written when there is no model to write into
-    RowKind m_kind = RowKind::Blank;
     std::array<QSet<QString>, 6> m_texts;   // by column: the line texts kept
     QHash<int, QString> m_dates;            // shown texts by date (yyyymmdd)
     QStringList m_dateFits;                 // the fits of a line with a date, shared by every line
