@@ -5,8 +5,9 @@
 //     currencies ticked: the window's query (statement, grid and totals) against stepping through
 //     the rows of its statement;
 //  2. the same in the detailed layout (the 24 component values);
-//  3. the variation over the two years of the demo's receipts: the window's query (probe, main
-//     statement, rows, totals) against the same two statements.
+//  3. the variation over the two years of the demo's receipts: the window's query (probe, the
+//     families' and items' descriptions, main statement, rows, totals) against the same
+//     statements.
 // Before timing, the grid's item rows are read back (texts, quantities, dates, values) and must
 // give the row count and checksum of the statement's rows; the bench fails otherwise. The sides
 // run alternately, best of five. The bound is a ratio of 1.3 for each.
@@ -176,12 +177,17 @@ int main(int argc, char **argv)
         w.setText(QStringLiteral("txtAnoDest"), years[1]);
         w.validateParams();   // pads the fields the statements read
         const QString probe = w.probeSql();
+        const QString families = w.familyDescriptionsSql();
+        const QString items = w.itemDescriptionsSql();
         const QString sql = w.mainSql();
         if (printSql)
-            std::printf("%s\n%s\n", qPrintable(probe), qPrintable(sql));
+            std::printf("%s\n%s\n%s\n%s\n", qPrintable(probe), qPrintable(families), qPrintable(items), qPrintable(sql));
         const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return variationGrid(w.grid(), years); }};
         const kqbench::Side sqlSide = kqbench::resultSide([&] {
             bare.read(probe);
+            bare.read(families);
+            if (!items.isEmpty())
+                bare.read(items);
             std::int64_t rows = 0;
             Outcome out = bare.read(sql, [&rows](sqlite3_stmt *st, Checksum &sum) { variationRow(st, sum, &rows); });
             out.rows = rows;

@@ -297,21 +297,32 @@ bool frmConKQCaq::sideQueries()
         d.clear();
         d.reserve(last);
     }
-    platform::Recordset d = session().db().openRecordset(
-        QStringLiteral("SELECT ACOMC_COD_COMC, ACOMC_DESCR_COMC FROM GRLACOMC WHERE ACOMC_COD_COMC >= ")
-        + lit(text(QStringLiteral("txtFamiliaInicial"))) + QStringLiteral("AND ACOMC_COD_COMC <= ")
-        + lit(text(QStringLiteral("txtFamiliaFinal"))));
+    platform::Recordset d = session().db().openRecordset(familyDescriptionsSql());
     for (; !d.eof(); d.moveNext())
         m_descriptions[1].insert(d.text(0), d.text(1));
-    if (grouping() != ByFamily) {
-        platform::Recordset i = session().db().openRecordset(
-            QStringLiteral("SELECT AITCD_COD_ITEM, AITCD_DESCRICAO FROM ENGAITCD WHERE AITCD_COD_ITEM >= ")
-            + lit(text(QStringLiteral("txtProdutoInicial"))) + QStringLiteral("AND AITCD_COD_ITEM <= ")
-            + lit(text(QStringLiteral("txtProdutoFinal"))));
+    const QString items = itemDescriptionsSql();
+    if (!items.isEmpty()) {
+        platform::Recordset i = session().db().openRecordset(items);
         for (; !i.eof(); i.moveNext())
             m_descriptions[0].insert(i.text(0), i.text(1));
     }
     return true;
+}
+
+QString frmConKQCaq::familyDescriptionsSql() const
+{
+    return QStringLiteral("SELECT ACOMC_COD_COMC, ACOMC_DESCR_COMC FROM GRLACOMC WHERE ACOMC_COD_COMC >= ")
+           + lit(text(QStringLiteral("txtFamiliaInicial"))) + QStringLiteral("AND ACOMC_COD_COMC <= ")
+           + lit(text(QStringLiteral("txtFamiliaFinal")));
+}
+
+QString frmConKQCaq::itemDescriptionsSql() const
+{
+    if (grouping() == ByFamily)
+        return QString();
+    return QStringLiteral("SELECT AITCD_COD_ITEM, AITCD_DESCRICAO FROM ENGAITCD WHERE AITCD_COD_ITEM >= ")
+           + lit(text(QStringLiteral("txtProdutoInicial"))) + QStringLiteral("AND AITCD_COD_ITEM <= ")
+           + lit(text(QStringLiteral("txtProdutoFinal")));
 }
 
 bool frmConKQCaq::optionChanged(const QString &groupName, int)

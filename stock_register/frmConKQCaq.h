@@ -33,6 +33,10 @@ public:
 
     QString probeSql() const;
     QString mainSql() const;
+    // The statements that read the run's descriptions: the families' in the range, and the
+    // items' in the range (empty when the result shows families only).
+    QString familyDescriptionsSql() const;
+    QString itemDescriptionsSql() const;
 
     int grouping() const { return mode(QStringLiteral("optResumo")); }
     bool yearOnly() const { return mode(QStringLiteral("optOpçãoEmp")) == 0; }   // "Ano"
