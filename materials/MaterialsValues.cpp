@@ -53,31 +53,9 @@ services::RowModel::Row &appendRow(services::RowModel &model, Row &&row)
     return services::appendCellRow(model, modelKind(row.kind), std::move(row));
 }
 
-void textCell(services::RowModel::Row &row, int col, const QString &t, const QString &after, bool bold)
-{
-    if (after.isEmpty())
-        row.putText(col, t, bold);
-    else
-        row.put(col, t, AlignLeft, trimRight(t) + after, bold, true);
-}
-
 Row toRow(RowKind kind, const services::RowModel::Row &row)
 {
-    Row out(kind, int(row.cells.size()));
-    out.background = row.background;
-    for (int c = 0; c < row.cells.size(); ++c) {
-        Cell &cell = out.cells[size_t(c)];
-        cell.text = row.cells.at(c);
-        if (size_t(c) < row.looks.size()) {
-            const services::RowModel::Row::Look &look = row.looks[size_t(c)];
-            cell.align = look.align;
-            cell.bold = look.bold;
-            cell.shaded = look.shaded;
-            if (look.fit)
-                cell.fit = row.fit(c).toString();
-        }
-    }
-    return out;
+    return Row(kind, row);
 }
 
 Currency average(Currency value, Currency divisor)

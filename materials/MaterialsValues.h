@@ -57,6 +57,7 @@ struct Row : services::CellRow
     RowKind kind = RowKind::Blank;
 
     explicit Row(RowKind k = RowKind::Blank, int columns = 0) : CellRow(columns), kind(k) {}
+    Row(RowKind k, const services::RowModel::Row &row) : CellRow(row), kind(k) {}
 };
 
 // The row model's kind of a written row: headings as headings, group totals as subtotals, the
@@ -66,9 +67,7 @@ services::RowModel::Kind modelKind(RowKind kind);
 // A written row into a query window's row model, as a row of its kind.
 services::RowModel::Row &appendRow(services::RowModel &model, Row &&row);
 
-// A left-aligned, shaded text cell of a model row fitted on its right-trimmed text followed by
-// `after`.
-void textCell(services::RowModel::Row &row, int col, const QString &t, const QString &after = {}, bool bold = false);
+using services::textCell;
 
 // A row written into a row model as a written row of `kind`: its cells with their look and fit.
 Row toRow(RowKind kind, const services::RowModel::Row &row);

@@ -13,6 +13,7 @@ using services::AlignRightTop;
 using services::formatMoney;
 using services::formatQuantity;
 using services::showDate;
+using services::textCell;
 using services::trimRight;
 
 namespace {
@@ -176,30 +177,11 @@ services::RowModel::Kind modelKind(RowKind k)
     }
 }
 
-// A text, left and shaded, fitted on itself without its trailing blanks followed by `after`.
-void textCell(ModelRow &r, int col, const QString &t, const QString &after = QString(), bool bold = false)
-{
-    if (after.isEmpty())
-        r.putText(col, t, bold);
-    else
-        r.put(col, t, AlignLeft, trimRight(t) + after, bold, true);
-}
-
 // A written row of a model as the cells of a row apart.
 Row rowApart(const ModelRow &m, RowKind kind)
 {
-    Row r(kind, int(m.cells.size()));
-    r.background = m.background;
-    for (int c = 0; c < int(m.cells.size()); ++c) {
-        services::Cell &cell = r.cells[size_t(c)];
-        const ModelRow::Look &look = m.looks[size_t(c)];
-        cell.text = m.cells.at(c);
-        cell.align = look.align;
-        cell.bold = look.bold;
-        cell.shaded = look.shaded;
-        if (look.fit)
-            cell.fit = m.fit(c).toString();
-    }
+    Row r(kind);
+    static_cast<services::CellRow &>(r) = services::CellRow(m);
     return r;
 }
 

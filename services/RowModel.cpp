@@ -257,6 +257,30 @@ QColor buttonFace()
     return QApplication::palette().color(QPalette::Button);
 }
 
+CellRow::CellRow(const RowModel::Row &row) : cells(size_t(row.cells.size())), background(row.background)
+{
+    for (int c = 0; c < int(row.cells.size()); ++c) {
+        Cell &cell = cells[size_t(c)];
+        cell.text = row.cells.at(c);
+        if (size_t(c) < row.looks.size()) {
+            const RowModel::Row::Look &look = row.looks[size_t(c)];
+            cell.align = look.align;
+            cell.bold = look.bold;
+            cell.shaded = look.shaded;
+            if (look.fit)
+                cell.fit = row.fit(c).toString();
+        }
+    }
+}
+
+void textCell(RowModel::Row &row, int col, const QString &t, const QString &after, bool bold)
+{
+    if (after.isEmpty())
+        row.putText(col, t, bold);
+    else
+        row.put(col, t, AlignLeft, trimRight(t) + after, bold, true);
+}
+
 RowModel::Row &appendCellRow(RowModel &model, RowModel::Kind kind, CellRow &&row)
 {
     const int n = int(row.cells.size());

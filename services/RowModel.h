@@ -143,6 +143,9 @@ struct CellRow
     QColor background;      // of the shaded cells; invalid: none
 
     explicit CellRow(int columns = 0) : cells(size_t(columns)) {}
+    // The cells of a row written into a row model, with their looks and fits (the row set apart
+    // again, as tests and reports of a written row read it).
+    explicit CellRow(const RowModel::Row &row);
     // A text written as given and fitted on its right-trimmed text (plus `after`), left.
     void text(int col, const QString &t, const QString &after = {});
     // A number written as its formatted text, right; fitted on the text, or on the text
@@ -156,6 +159,10 @@ struct CellRow
 // Appends a written row to a row model as a row of `kind`, cell by cell with its look (its
 // alignment, bold and shading; a cell without a fit widens nothing), not bold as a whole.
 RowModel::Row &appendCellRow(RowModel &model, RowModel::Kind kind, CellRow &&row);
+
+// A left-aligned, shaded text cell of a model row fitted on its right-trimmed text followed by
+// `after` (without `after`, on its text).
+void textCell(RowModel::Row &row, int col, const QString &t, const QString &after = {}, bool bold = false);
 
 // The light grey of subtotal rows and the window system's button face.
 QColor lightGrey();
