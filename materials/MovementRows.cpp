@@ -40,12 +40,7 @@ bool MovementReader::next(MovementRecord &out)
         return false;
     // Into the record's own strings: a value repeated from the record's last use makes no new
     // string.
-    auto text = [&](int index, QString &into) {
-        if (index < 0)
-            into = QString();
-        else
-            m_rs.readText(index, into);
-    };
+    auto text = [&](int index, QString &into) { m_rs.readOptionalText(index, into); };
     text(m_param, out.param);
     text(m_param2, out.param2);
     text(m_param3, out.param3);

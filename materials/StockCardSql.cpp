@@ -197,12 +197,7 @@ bool StockCardReader::next(StockCardRecord &out)
         return false;
     // Read into the record's own strings: a value equal to the one they hold (the item of every
     // line of an item, a sign, a document type) makes no new string.
-    auto read = [&](int index, QString &into) {
-        if (index < 0)
-            into = QString();
-        else
-            m_rs.readText(index, into);
-    };
+    auto read = [&](int index, QString &into) { m_rs.readOptionalText(index, into); };
     read(m_param, out.param);
     // Without grouping the first column is the item, and the second key (the procedência) is
     // the item's: read again only for another item.

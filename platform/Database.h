@@ -98,6 +98,15 @@ public:
     // text(index) into `into`, which keeps its string when it already holds the same text: a
     // column whose value repeats from row to row makes no new string.
     void readText(int index, QString &into) const;
+    // readText for a column that a variant of the statement may leave out (index < 0): then a
+    // null text.
+    void readOptionalText(int index, QString &into) const
+    {
+        if (index < 0)
+            into = QString();
+        else
+            readText(index, into);
+    }
     // A column the store holds as a number into `into` (four decimals, as Currency::fromVariant
     // reads it) without a variant; false, `into` untouched, for a text or NULL (the caller then
     // reads value() under its own rule).

@@ -40,12 +40,7 @@ bool OpCostReader::next(OpCostRecord &out)
     if (m_rs.eof())
         return false;
     // A text read into the string the record holds: a repeated value makes no new one.
-    auto text = [&](int index, QString &into) {
-        if (index < 0)
-            into = QString();
-        else
-            m_rs.readText(index, into);
-    };
+    auto text = [&](int index, QString &into) { m_rs.readOptionalText(index, into); };
     // Numbers read as numbers need no decimal-separator rule; a text goes through it, and NULL
     // reads as zero.
     auto number = [&](int index) {
