@@ -5,6 +5,7 @@
 #include "platform/Workstation.h"
 #include "services/Session.h"
 #include "services/WindowDescription.h"
+#include "services/TextBlocks.h"
 
 #include <QRadioButton>
 
@@ -64,7 +65,7 @@ class Trimmed
 public:
     QString of(const QString &text)
     {
-        if (!text.isSharedWith(m_text) && (text != m_text || text.isNull() != m_text.isNull())) {
+        if (!services::sameText(text, m_text) && (text != m_text || text.isNull() != m_text.isNull())) {
             m_text = text;
             m_trimmed = rightTrimmed(text);
         }

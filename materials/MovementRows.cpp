@@ -1,6 +1,7 @@
 #include "materials/MovementRows.h"
 
 #include "platform/Database.h"
+#include "services/TextBlocks.h"
 
 namespace materials {
 
@@ -202,7 +203,7 @@ void MovementRows::valueCells(ModelRow &r, CostTotals set, bool wide, bool bold,
 void MovementRows::sharedText(ModelRow &r, int col, const QString &t)
 {
     QString &last = m_lastTexts[size_t(col)];
-    if (t.isNull() != last.isNull() || !(t.isSharedWith(last) || t == last))
+    if (t.isNull() != last.isNull() || !(services::sameText(t, last) || t == last))
         last = t;
     r.putText(col, last);
 }

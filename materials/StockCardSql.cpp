@@ -2,6 +2,7 @@
 
 #include "materials/CostValueLists.h"
 #include "platform/Database.h"
+#include "services/TextBlocks.h"
 
 namespace materials {
 
@@ -216,7 +217,7 @@ bool StockCardReader::next(StockCardRecord &out)
     }
     // Shared with the record unless it holds them already.
     auto share = [](QString &to, const QString &from) {
-        if (!to.isSharedWith(from))
+        if (!services::sameText(to, from))
             to = from;
     };
     if (m_itemFirst)

@@ -260,17 +260,17 @@ const QString &OpCostRows::moneyText(int col, Currency v)
     Written &w = m_lastWritten[size_t(col)];
     if (w.text.isNull() || w.value != v) {
         w.value = v;
-        w.text = formatMoney(v);
+        w.text = formatMoney(v, m_texts);
     }
     return w.text;
 }
 
-void OpCostRows::quantities(ModelRow &r, const QString &unit, const OpCostTotals &set, bool bold) const
+void OpCostRows::quantities(ModelRow &r, const QString &unit, const OpCostTotals &set, bool bold)
 {
     r.putText(7, unit, bold);
-    r.putNumber(8, formatQuantity(set.qtyToMake), false, bold);
-    r.putNumber(9, formatQuantity(set.qtyMade), false, bold);
-    r.putNumber(10, formatQuantity(set.qtyToMake - set.qtyMade), false, bold);
+    r.putNumber(8, formatQuantity(set.qtyToMake, m_texts), false, bold);
+    r.putNumber(9, formatQuantity(set.qtyMade, m_texts), false, bold);
+    r.putNumber(10, formatQuantity(set.qtyToMake - set.qtyMade, m_texts), false, bold);
 }
 
 void OpCostRows::keyCell(ModelRow &r, int col, int key, const QString &text, const QString &after) const

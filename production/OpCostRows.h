@@ -2,6 +2,7 @@
 
 #include "production/OpCostSql.h"
 #include "services/RowModel.h"
+#include "services/TextBlocks.h"
 
 #include <QString>
 #include <QStringList>
@@ -119,7 +120,7 @@ private:
     ModelRow &open(RowKind kind, const QColor &background = QColor());
     void close(RowKind kind);
     // The unit and the three quantities.
-    void quantities(ModelRow &r, const QString &unit, const OpCostTotals &set, bool bold) const;
+    void quantities(ModelRow &r, const QString &unit, const OpCostTotals &set, bool bold);
     void keyCell(ModelRow &r, int col, int key, const QString &text, const QString &after) const;
     // The text of a money value written into a column.
     const QString &moneyText(int col, Currency v);
@@ -136,6 +137,7 @@ private:
         QString text;
     };
     std::array<Written, WidestGrid> m_lastWritten;
+    services::TextBlocks m_texts;   // the numbers' texts
     // The dates of the latest order row as read and as shown: orders of a day follow each other.
     struct ShownDate
     {

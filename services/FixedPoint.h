@@ -32,15 +32,10 @@ inline platform::Currency divide2(platform::Currency a, platform::Currency b)
 namespace services {
 
 // "##,###,##0.00" (decimals 2) and "##,###,##0.000" (decimals 3) with the workstation's marks,
-// built straight from the integer: the grids write hundreds of thousands of them.
-inline QString formatGrouped(platform::Currency value, int decimals)
+// built straight from the integer: the grids write hundreds of thousands of them. The Latin-1
+// characters go to the end of `buf`; the first one is returned.
+inline const char *formatGroupedInto(platform::Currency value, int decimals, char (&buf)[48])
 {
-    if (value.raw() == 0) {
-        // The commonest value of the large results: one text shared by every cell.
-        static const QString zero2 = QStringLiteral("0,00");
-        static const QString zero3 = QStringLiteral("0,000");
-        return decimals == 2 ? zero2 : zero3;
-    }
     const std::int64_t div = decimals == 2 ? 100 : 10;   // raw has four decimals
     std::int64_t raw = value.raw();
     const bool negative = raw < 0;
@@ -48,7 +43,6 @@ inline QString formatGrouped(platform::Currency value, int decimals)
     mag = (mag + std::uint64_t(div / 2)) / std::uint64_t(div);   // half away from zero
     std::uint64_t scale = decimals == 2 ? 100 : 1000;
     std::uint64_t whole = mag / scale, frac = mag % scale;
-    char buf[48];
     int p = 47;
     buf[p] = 0;
     for (int i = 0; i < decimals; ++i) {
@@ -66,7 +60,20 @@ inline QString formatGrouped(platform::Currency value, int decimals)
     } while (whole > 0);
     if (negative && mag != 0)
         buf[--p] = '-';
-    return QString::fromLatin1(buf + p, 46 - p + 1);
+    return buf + p;
+}
+
+inline QString formatGrouped(platform::Currency value, int decimals)
+{
+    if (value.raw() == 0) {
+        // The commonest value of the large results: one text shared by every cell.
+        static const QString zero2 = QStringLiteral("0,00");
+        static const QString zero3 = QStringLiteral("0,000");
+        return decimals == 2 ? zero2 : zero3;
+    }
+    char buf[48];
+    const char *first = formatGroupedInto(value, decimals, buf);
+    return QString::fromLatin1(first, buf + 47 - first);
 }
 
 } // namespace services

@@ -1,6 +1,7 @@
 #include "services/GridFill.h"
 
 #include "platform/FlexGrid.h"
+#include "services/TextBlocks.h"
 
 #include <QFontMetricsF>
 
@@ -116,20 +117,59 @@ void CellFitter::place(int row, int col, int alignment, QStringView value)
     m_grid->setCellAlignmentAt(row, col, alignment);
 }
 
-void CellFitter::widen(int col, QStringView value)
+void CellFitter::ColumnFit::see(int twips, const Metrics &m)
 {
+    // The widest whole number of pixels the rule's bound may reach without passing the width.
+    int pixels = twips / FlexGrid::pixelsToTwips(1) + 1;
+    while (pixels > 0 && FlexGrid::pixelsToTwips(pixels) > twips)
+        --pixels;
+    width = twips;
+    room = qint64(std::max(0, pixels - MarginPixels)) * Units;
+    safeLength = room >= m.blanks && m.maxAdvance > 0 ? (room - m.blanks) / m.maxAdvance : -1;
+    last = QString();
+}
+
+CellFitter::ColumnFit &CellFitter::column(int col)
+{
+    if (size_t(col) >= m_columns.size())
+        m_columns.resize(size_t(col) + 1);
+    ColumnFit &f = m_columns[size_t(col)];
     const int current = m_grid->ColWidth(col);
+    if (current != f.width)
+        f.see(current, m_metrics);
+    return f;
+}
+
+void CellFitter::widen(int col, ColumnFit &f, QStringView value)
+{
+    if (value.size() <= f.safeLength)
+        return;
     qint64 sum = m_metrics.blanks;
     for (const QChar ch : value) {
         const char16_t u = ch.unicode();
         sum += u < 256 ? m_metrics.advance[u] : m_metrics.maxAdvance;
     }
-    const int bound = int((sum + Units - 1) / Units) + MarginPixels;
-    if (FlexGrid::pixelsToTwips(bound) > current) {
-        const int width = measure(value);
-        if (width > current)
-            m_grid->setColWidth(col, width);
+    if (sum <= f.room)
+        return;
+    const int width = measure(value);
+    if (width > f.width) {
+        m_grid->setColWidth(col, width);
+        f.see(m_grid->ColWidth(col), m_metrics);
     }
+}
+
+void CellFitter::widen(int col, QStringView value)
+{
+    widen(col, column(col), value);
+}
+
+void CellFitter::widen(int col, const QString &value)
+{
+    ColumnFit &f = column(col);
+    if (!f.last.isNull() && sameText(value, f.last))
+        return;   // fitted already, at this width
+    widen(col, f, QStringView(value));
+    f.last = value;
 }
 
 } // namespace services

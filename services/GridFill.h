@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace platform { class FlexGrid; }
 
@@ -30,6 +31,9 @@ public:
     void place(int row, int col, int alignment, QStringView value);
     // Only the widening of the column, the alignment left to the caller.
     void widen(int col, QStringView value);
+    // The same for a whole text: a text that shares its data with the last one widened for in
+    // the column (a value repeated down a column) is not looked at again.
+    void widen(int col, const QString &value);
     // The width in twips that the rule gives a value (one blank before and after it).
     int widthOf(const QString &value) const;
 
@@ -37,10 +41,22 @@ private:
     struct Metrics;
     static Metrics &metricsOf(const QFont &font);
     int measure(QStringView value);
+    // What the fitter knows of a column at its width as last seen.
+    struct ColumnFit
+    {
+        int width = -1;            // twips
+        qint64 room = 0;           // the largest sum of advances (1/64 pixel) that needs no widening
+        qsizetype safeLength = -1; // texts up to this length fit whatever their characters
+        QString last;              // the last text widened for, held so that its data stays its own
+        void see(int twips, const Metrics &m);
+    };
+    ColumnFit &column(int col);
+    void widen(int col, ColumnFit &f, QStringView value);
 
     platform::FlexGrid *m_grid;
     QFontMetrics m_fm;
     Metrics &m_metrics;   // of the font, shared by every fitter of that font
+    std::vector<ColumnFit> m_columns;
 };
 
 } // namespace services

@@ -795,12 +795,10 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row
                     : col.alignment >= 0                  ? col.alignment
                     : col.number                          ? FlexGrid::AlignRightCenter
                                                           : FlexGrid::AlignLeftCenter;
-                QStringView fitText(text);
                 if (look && look->fitLength >= 0 && !look->ownFit)
-                    fitText = fitText.left(look->fitLength);
-                else if ((!look || look->ownFit) && c < fitCount)
-                    fitText = row.fits.at(c);
-                fitter.widen(c, fitText);
+                    fitter.widen(c, QStringView(text).left(look->fitLength));
+                else
+                    fitter.widen(c, (!look || look->ownFit) && c < fitCount ? row.fits.at(c) : text);
                 aligns[c] = qint8(align);
             }
             if (fit || bold || (look && look->shaded) || !text.isEmpty() || coloured) {

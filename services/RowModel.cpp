@@ -1,5 +1,7 @@
 #include "services/RowModel.h"
 
+#include "services/TextBlocks.h"
+
 #include "services/FixedPoint.h"
 
 #include <QApplication>
@@ -82,7 +84,7 @@ RowModel::Row &RowModel::Row::put(int col, const QString &text, int align, const
     look.fit = !fitText.isEmpty();
     look.ownFit = false;
     look.fitLength = -1;
-    if (!look.fit || fitText.isSharedWith(text) || fitText == text)
+    if (!look.fit || fitText == text)
         return *this;
     if (fitText.size() < text.size() && text.startsWith(fitText)) {
         look.fitLength = qint16(fitText.size());
@@ -182,6 +184,29 @@ QString formatQuantity(Currency value)
 QString formatMoney(Currency value)
 {
     return formatGrouped(value, 2);
+}
+
+namespace {
+
+QString formatGrouped(Currency value, int decimals, TextBlocks &blocks)
+{
+    if (value.isZero())
+        return services::formatGrouped(value, decimals);
+    char buf[48];
+    const char *first = formatGroupedInto(value, decimals, buf);
+    return blocks.add(first, buf + 47 - first);
+}
+
+} // namespace
+
+QString formatQuantity(Currency value, TextBlocks &blocks)
+{
+    return formatGrouped(value, 3, blocks);
+}
+
+QString formatMoney(Currency value, TextBlocks &blocks)
+{
+    return formatGrouped(value, 2, blocks);
 }
 
 QString formatCount(int count, bool zeroAsDigit)
@@ -298,7 +323,7 @@ RowModel::Row &appendCellRow(RowModel &model, RowModel::Kind kind, CellRow &&row
         look.fit = !cell.fit.isEmpty();
         // Most cells are fitted on their own text, or on it without its trailing blanks: only
         // the others keep a fit of their own.
-        if (look.fit && !cell.fit.isSharedWith(cell.text) && cell.fit != cell.text) {
+        if (look.fit && cell.fit != cell.text) {
             if (cell.fit.size() < cell.text.size() && cell.fit.size() < 0x8000 && cell.text.startsWith(cell.fit)) {
                 look.fitLength = qint16(cell.fit.size());
             } else {

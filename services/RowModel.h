@@ -11,6 +11,8 @@
 
 namespace services {
 
+class TextBlocks;
+
 // The rows of a query result as a window produces them, before and apart from any grid: the
 // grid of the query window, its report and its export file all read them from here.
 //
@@ -113,6 +115,9 @@ private:
 // "##,###,##0.000", "##,###,##0.00" with the workstation's marks.
 QString formatQuantity(platform::Currency value);
 QString formatMoney(platform::Currency value);
+// The same, the text written into `blocks` (zero stays the one shared text).
+QString formatQuantity(platform::Currency value, TextBlocks &blocks);
+QString formatMoney(platform::Currency value, TextBlocks &blocks);
 // A count: "##,###,###" (0 shows as empty text) or "##,###,##0".
 QString formatCount(int count, bool zeroAsDigit);
 // 'YYYYMMDD' as "DD/MM/YYYY" (no validity check).

@@ -1,0 +1,109 @@
+#include "platform/FlexGrid.h"
+#include "services/GridFill.h"
+#include "services/RowModel.h"
+#include "services/TextBlocks.h"
+
+#include <QtTest>
+
+
+using platform::Currency;
+using platform::FlexGrid;
+using services::CellFitter;
+using services::TextBlocks;
+
+class TstGridFill : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Texts written into shared blocks behave as texts of their own: their characters, their
+    // terminator, their independence when one is changed, across the turn to a new block.
+    void blockTextsAreTextsOfTheirOwn()
+    {
+        TextBlocks blocks;
+        QStringList texts, expected;
+        for (int i = 0; i < 3000; ++i) {   // several blocks
+            const QByteArray latin1 = QByteArray::number(i * 7919) + "ção";
+            const QByteArray asLatin1 = QString::fromUtf8(latin1).toLatin1();
+            texts << blocks.add(asLatin1.constData(), asLatin1.size());
+            expected << QString::fromUtf8(latin1);
+        }
+        QCOMPARE(texts, expected);
+        for (const QString &t : std::as_const(texts))
+            QCOMPARE(t.utf16()[t.size()], u'\0');
+
+        // A changed copy leaves the text and its neighbours in the block as they were.
+        QString changed = texts.at(10);
+        changed.append(QStringLiteral("XYZ"));
+        changed[0] = u'#';
+        QCOMPARE(texts.at(10), expected.at(10));
+        QCOMPARE(texts.at(11), expected.at(11));
+
+        // The last holder of a block may grow its text without touching what others hold.
+        QString alone = texts.takeLast();
+        const QString before = texts.last();
+        alone.append(QString(50, u'x'));
+        QCOMPARE(texts.last(), before);
+        QCOMPARE(alone, expected.last() + QString(50, u'x'));
+        texts.clear();
+        alone.append(QString(5000, u'y'));   // now the only holder of its block
+        QCOMPARE(alone.size(), expected.last().size() + 5050);
+
+        // Neighbours share a block, not a text.
+        const QString a = blocks.add("12,50", 5), b = blocks.add("12,50", 5);
+        QVERIFY(a == b);
+        QVERIFY(!services::sameText(a, b));
+        QVERIFY(services::sameText(a, QString(a)));
+        QVERIFY(!services::sameText(QString(), QStringLiteral("")));
+    }
+
+    // The money and quantity texts from blocks read as the plain ones, zero and signs included.
+    void blockNumbersReadAsPlainOnes()
+    {
+        TextBlocks blocks;
+        // Four decimals: 0, ±0,004, ±0,005, 1.234.567,891, -98.765.432,125, 1, -1.000.
+        for (qint64 raw : {0LL, 40LL, -40LL, 50LL, -50LL, 12345678910LL, -987654321250LL, 10000LL, -10000000LL}) {
+            const Currency c = Currency::fromRaw(raw);
+            QCOMPARE(services::formatMoney(c, blocks), services::formatMoney(c));
+            QCOMPARE(services::formatQuantity(c, blocks), services::formatQuantity(c));
+        }
+    }
+
+    // The fitter widens a column to the widest text it is given, whether a text comes again
+    // (the same text object) or a new one of the same characters follows, and never narrows it.
+    void fitterWidensToTheWidestText()
+    {
+        FlexGrid grid;
+        grid.setCols(2);
+        grid.setRows(1);
+        grid.setColWidth(0, 0);
+        grid.setColWidth(1, 0);
+        CellFitter fitter(&grid, grid.font());
+        const QString narrow = QStringLiteral("1,00"), wide = QStringLiteral("1.234.567.890,00");
+        fitter.widen(0, narrow);
+        const int narrowWidth = grid.ColWidth(0);
+        QCOMPARE(narrowWidth, fitter.widthOf(narrow));
+        fitter.widen(0, narrow);   // the same text again
+        fitter.widen(0, wide);
+        QCOMPARE(grid.ColWidth(0), fitter.widthOf(wide));
+        fitter.widen(0, narrow);
+        QCOMPARE(grid.ColWidth(0), fitter.widthOf(wide));
+
+        // A text shown before, in a column of its own: the column takes its width too.
+        fitter.widen(1, narrow);
+        QCOMPARE(grid.ColWidth(1), narrowWidth);
+        // A column narrowed by hand takes a new text's width again.
+        grid.setColWidth(0, 0);
+        fitter.widen(0, QString(narrow));
+        QCOMPARE(grid.ColWidth(0), narrowWidth);
+        fitter.widen(0, QStringView(wide).left(9));
+        QCOMPARE(grid.ColWidth(0), fitter.widthOf(QStringLiteral("1.234.567")));
+        // Even an empty text takes the room of its two blanks.
+        grid.setColWidth(1, 0);
+        fitter.widen(1, QString());
+        QCOMPARE(grid.ColWidth(1), fitter.widthOf(QString()));
+    }
+};
+
+QTEST_MAIN(TstGridFill)
+#include "tst_gridfill.moc"
