@@ -162,7 +162,7 @@ int main(int argc, char *argv[])
                                       if (o.value(c).isNull())
                                           sum.null();
                                       else
-                                          sum.fixed(transactions::readNumber(o.value(c), c == 0 ? 3 : 2).raw());
+                                          sum.fixed(transactions::readNumber(o, c, c == 0 ? 3 : 2).raw());
                                   }
                                   o.close();
                                   std::int64_t rows = 1;
@@ -170,9 +170,9 @@ int main(int argc, char *argv[])
                                   for (; !rs.eof(); rs.moveNext(), ++rows) {
                                       for (int c = 0; c < 8; ++c)
                                           sum.text(rs.text(c));
-                                      sum.fixed(transactions::readNumber(rs.value(8), 3).raw());
+                                      sum.fixed(transactions::readNumber(rs, 8, 3).raw());
                                       for (int c = 9; c < 9 + transactions::CostValueCount; ++c)
-                                          sum.fixed(transactions::readNumber(rs.value(c), 2).raw());
+                                          sum.fixed(transactions::readNumber(rs, c, 2).raw());
                                   }
                                   listOurs = {rows, sum.value()};
                               },

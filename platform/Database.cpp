@@ -421,7 +421,7 @@ public:
         kept = into;
         return true;
     }
-    bool currencyInto(int index, Currency &into) const override
+    bool currencyInto(int index, Currency &into, int decimals) const override
     {
         sqlite3_stmt *st = m_st->get();
         switch (sqlite3_column_type(st, index)) {
@@ -429,7 +429,7 @@ public:
             into = Currency::fromInt(sqlite3_column_int64(st, index));
             return true;
         case SQLITE_FLOAT:
-            into = Currency::fromDouble(sqlite3_column_double(st, index), 4);
+            into = Currency::fromDouble(sqlite3_column_double(st, index), decimals);
             return true;
         default:
             return false;
@@ -586,13 +586,13 @@ void Recordset::readText(int index, QString &into) const
         into = m_cursor->text(index);
 }
 
-bool Recordset::readCurrency(int index, Currency &into) const
+bool Recordset::readCurrency(int index, Currency &into, int decimals) const
 {
     requireRow();
     if (index < 0 || index >= m_names.size())
         throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
                       QStringLiteral("DAO.Fields"), m_sql);
-    return m_cursor->currencyInto(index, into);
+    return m_cursor->currencyInto(index, into, decimals);
 }
 
 void Recordset::close()

@@ -33,7 +33,7 @@ public:
     // A value the store holds as a number (integer or real) into `into` as Currency::fromVariant
     // reads it with four decimals; false for any other value or when the cursor has no faster
     // way than value().
-    virtual bool currencyInto(int, Currency &) const { return false; }
+    virtual bool currencyInto(int, Currency &, int) const { return false; }
 };
 struct SqliteConnection;
 } // namespace detail
@@ -107,10 +107,10 @@ public:
         else
             readText(index, into);
     }
-    // A column the store holds as a number into `into` (four decimals, as Currency::fromVariant
-    // reads it) without a variant; false, `into` untouched, for a text or NULL (the caller then
-    // reads value() under its own rule).
-    bool readCurrency(int index, Currency &into) const;
+    // A column the store holds as a number into `into` (rounded to `decimals`, as
+    // Currency::fromVariant reads it) without a variant; false, `into` untouched, for a text or
+    // NULL (the caller then reads value() under its own rule).
+    bool readCurrency(int index, Currency &into, int decimals = 4) const;
 
     void close();
 

@@ -11,6 +11,7 @@
 #include "services/ModConverte.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
+#include "services/TextBlocks.h"
 #include "services/WindowDescription.h"
 #include "services/modCode.h"
 #include "stock_register/CostMath.h"
@@ -18,6 +19,8 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+
+#include <cstring>
 #include <QRadioButton>
 
 namespace stock_register {
@@ -33,9 +36,13 @@ const QString Money = QStringLiteral("##,###,##0.00");
 const QString Quantity = QStringLiteral("##,###,##0.000");
 const QString VarRow = QStringLiteral("Var.(%)");
 
-QString fmt(Currency v, const QString &pattern)
+// A number in its pattern; written into `blocks` when given.
+QString fmt(Currency v, const QString &pattern, services::TextBlocks *blocks = nullptr)
 {
-    return formatGrouped(v, pattern.size() == Quantity.size() ? 3 : 2);
+    const int decimals = pattern.size() == Quantity.size() ? 3 : 2;
+    if (!blocks)
+        return formatGrouped(v, decimals);
+    return decimals == 3 ? services::formatQuantity(v, *blocks) : services::formatMoney(v, *blocks);
 }
 
 Currency unitCost(Currency value, Currency qty)
@@ -43,11 +50,24 @@ Currency unitCost(Currency value, Currency qty)
     return qty.isZero() ? Currency() : divide2(value, qty);
 }
 
-// A percentage held in hundredths.
-QString percent(__int128 hundredths, bool fall)
+// A percentage held in hundredths, a fall in parentheses.
+QString percent(__int128 hundredths, bool fall, services::TextBlocks *blocks)
 {
-    const QString t = fmt(Currency::fromRaw(std::int64_t(hundredths) * (Currency::Scale / 100)), Money);
-    return fall ? QLatin1Char('(') + t + QLatin1Char(')') : t;
+    const Currency v = Currency::fromRaw(std::int64_t(hundredths) * (Currency::Scale / 100));
+    if (!blocks) {
+        const QString t = fmt(v, Money);
+        return fall ? QLatin1Char('(') + t + QLatin1Char(')') : t;
+    }
+    char buf[48];
+    const char *first = services::formatGroupedInto(v, 2, buf);
+    const qsizetype n = buf + 47 - first;
+    if (!fall)
+        return blocks->add(first, n);
+    char wrapped[50];
+    wrapped[0] = '(';
+    std::memcpy(wrapped + 1, first, size_t(n));
+    wrapped[n + 1] = ')';
+    return blocks->add(wrapped, n + 2);
 }
 
 QString lit(const QString &value)
@@ -57,17 +77,17 @@ QString lit(const QString &value)
 
 } // namespace
 
-QString frmConKQCaq::variation(Currency a, Currency b)
+QString frmConKQCaq::variation(Currency a, Currency b, services::TextBlocks *blocks)
 {
     if (a.isZero() || b.isZero() || a == b)
         return fmt(Currency(), Money);
     // 100 − 100 × b / a for a fall, 100 × b / a − 100 for a rise.
     if (a > b)
-        return percent(roundedQuotient(__int128(10000) * (a.raw() - b.raw()), a.raw()), true);
-    return percent(roundedQuotient(__int128(10000) * (b.raw() - a.raw()), a.raw()), false);
+        return percent(roundedQuotient(__int128(10000) * (a.raw() - b.raw()), a.raw()), true, blocks);
+    return percent(roundedQuotient(__int128(10000) * (b.raw() - a.raw()), a.raw()), false, blocks);
 }
 
-QString frmConKQCaq::unitVariation(Currency v1, Currency q1, Currency v2, Currency q2)
+QString frmConKQCaq::unitVariation(Currency v1, Currency q1, Currency v2, Currency q2, services::TextBlocks *blocks)
 {
     if (v1.isZero() || q1.isZero() || v2.isZero() || q2.isZero())
         return fmt(Currency(), Money);
@@ -77,9 +97,9 @@ QString frmConKQCaq::unitVariation(Currency v1, Currency q1, Currency v2, Curren
     const __int128 a = __int128(v1.raw()) * q2.raw();   // u1 and u2 over a common denominator
     const __int128 b = __int128(v2.raw()) * q1.raw();
     if (u1 > u2)
-        return percent(roundedQuotient(10000 * (a - b), a), true);
+        return percent(roundedQuotient(10000 * (a - b), a), true, blocks);
     if (u1 < u2)
-        return percent(roundedQuotient(10000 * (b - a), a), false);
+        return percent(roundedQuotient(10000 * (b - a), a), false, blocks);
     return fmt(Currency(), Money);
 }
 
@@ -489,13 +509,13 @@ void frmConKQCaq::addTriplet(services::RowModel &rows, services::RowModel::Kind 
                 row.cells[col] = t;
         };
         for (int m = 1; m <= 12; ++m) {
-            number(3 * m, fmt(v.value[size_t(m)], Money));
-            number(3 * m + 1, fmt(v.qty[size_t(m)], Quantity));
-            number(3 * m + 2, fmt(unitCost(v.value[size_t(m)], v.qty[size_t(m)]), Money));
+            number(3 * m, fmt(v.value[size_t(m)], Money, &m_texts));
+            number(3 * m + 1, fmt(v.qty[size_t(m)], Quantity, &m_texts));
+            number(3 * m + 2, fmt(unitCost(v.value[size_t(m)], v.qty[size_t(m)]), Money, &m_texts));
         }
-        number(39, fmt(v.yearValue, Money));
-        number(40, fmt(v.yearQty, Quantity));
-        number(41, fmt(unitCost(v.yearValue, v.yearQty), Money));
+        number(39, fmt(v.yearValue, Money, &m_texts));
+        number(40, fmt(v.yearQty, Quantity, &m_texts));
+        number(41, fmt(unitCost(v.yearValue, v.yearQty), Money, &m_texts));
     }
     // Key variation rows widen nothing; the bold family rows are measured like their year rows.
     // The variations of the result grid are shaded like its fixed cells.
@@ -516,13 +536,13 @@ void frmConKQCaq::addTriplet(services::RowModel &rows, services::RowModel::Kind 
     };
     for (int m = 1; m <= 12; ++m) {
         const size_t i = size_t(m);
-        value(3 * m, variation(a.value[i], b.value[i]));
-        value(3 * m + 1, variation(a.qty[i], b.qty[i]));
-        value(3 * m + 2, unitVariation(a.value[i], a.qty[i], b.value[i], b.qty[i]));
+        value(3 * m, variation(a.value[i], b.value[i], &m_texts));
+        value(3 * m + 1, variation(a.qty[i], b.qty[i], &m_texts));
+        value(3 * m + 2, unitVariation(a.value[i], a.qty[i], b.value[i], b.qty[i], &m_texts));
     }
-    value(39, variation(a.yearValue, b.yearValue));
-    value(40, variation(a.yearQty, b.yearQty));
-    value(41, unitVariation(a.yearValue, a.yearQty, b.yearValue, b.yearQty));
+    value(39, variation(a.yearValue, b.yearValue, &m_texts));
+    value(40, variation(a.yearQty, b.yearQty, &m_texts));
+    value(41, unitVariation(a.yearValue, a.yearQty, b.yearValue, b.yearQty, &m_texts));
 }
 
 QString frmConKQCaq::description(const QString &code, bool family)

@@ -2,6 +2,7 @@
 
 #include "platform/Currency.h"
 #include "services/QueryWindow.h"
+#include "services/TextBlocks.h"
 #include "services/WindowDescription.h"
 
 #include <QHash>
@@ -44,9 +45,10 @@ public:
     QString currencyCaption() const;
 
     // The variation texts of two amounts and of two unit costs.
-    static QString variation(platform::Currency a, platform::Currency b);
+    // Written into `blocks` when given.
+    static QString variation(platform::Currency a, platform::Currency b, services::TextBlocks *blocks = nullptr);
     static QString unitVariation(platform::Currency v1, platform::Currency q1, platform::Currency v2,
-                                 platform::Currency q2);
+                                 platform::Currency q2, services::TextBlocks *blocks = nullptr);
 
 protected:
     QString querySql() override { return mainSql(); }
@@ -86,7 +88,8 @@ private:
     void writeTitles(platform::FlexGrid *g);
 
     std::array<QString, 3> m_currency;
-    QHash<QString, QString> m_descriptions[2];   // of the items and of the families, per query
+    QHash<QString, QString> m_descriptions[2];
+    services::TextBlocks m_texts;   // the numbers' texts   // of the items and of the families, per query
     std::unique_ptr<frmConKQCaqReport> m_report;
 };
 

@@ -52,6 +52,14 @@ Currency readNumber(const QVariant &value, int decimals)
     return modCode::DbCurrency(value).rounded(decimals);
 }
 
+Currency readNumber(const platform::Recordset &rs, int index, int decimals)
+{
+    Currency c;
+    if (rs.readCurrency(index, c, decimals))
+        return c;
+    return readNumber(rs.value(index), decimals);
+}
+
 bool fitsValueColumn(Currency value)
 {
     return value.toString(2).size() <= 13;
@@ -120,7 +128,7 @@ bool CheckStockCardNegative(const QString &mode, const TransactionKey &key, cons
             auto rs = db.openRecordset(balanceBeforeSql(key, d, time));
             if (!rs.eof() && !rs.value(0).isNull())
                 for (int k = 0; k < CostValueCount; ++k)
-                    s[k] = readNumber(rs.value(k), 2);
+                    s[k] = readNumber(rs, k, 2);
         }
         bool refused = false;
         if (mode == QLatin1String("DEL")) {
@@ -140,7 +148,7 @@ bool CheckStockCardNegative(const QString &mode, const TransactionKey &key, cons
         auto rs = db.openRecordset(laterRowsSql(item, d, time));
         for (; !rs.eof(); rs.moveNext()) {
             for (int k = 0; k < CostValueCount; ++k) {
-                const Currency r = readNumber(rs.value(k), 2);
+                const Currency r = readNumber(rs, k, 2);
                 if (s[k] + r < Currency())
                     refused = true;
                 else
@@ -182,7 +190,7 @@ std::optional<CostValues> readAccumulator(const ItemRef &item)
         return std::nullopt;
     CostValues v;
     for (int i = 0; i < CostValueCount; ++i)
-        v.values[i] = readNumber(rs.value(i), 2);
+        v.values[i] = readNumber(rs, i, 2);
     return v;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Database.h"
 #include "services/ModKQ.h"
 #include "transactions/StockTransaction.h"
 
@@ -23,6 +24,9 @@ struct ItemRef
 // A number read from the database as money or quantity, rounded to `decimals`: numbers convert
 // directly, texts go through the database-number reading of modCode::DbCurrency.
 platform::Currency readNumber(const QVariant &value, int decimals);
+// The same of a column of the current record, read without a variant where the store holds a
+// number.
+platform::Currency readNumber(const platform::Recordset &rs, int index, int decimals);
 
 // True when a signed money value fits its column (13 characters with 2 decimals, the sign
 // included): 9999999999.99 and -999999999.99 are the extremes.

@@ -304,9 +304,9 @@ bool frmMovKQCtr::sideQueries()
     auto rs = services::session().db().openRecordset(
         openingBalanceSql(services::session().CurrentCompany, defaultUnit, item, start));
     if (!rs.eof() && !rs.value(0).isNull()) {
-        m_opening[0] = readNumber(rs.value(0), 3);
+        m_opening[0] = readNumber(rs, 0, 3);
         for (int i = 1; i < 4; ++i)
-            m_opening[i] = readNumber(rs.value(i), 2);
+            m_opening[i] = readNumber(rs, i, 2);
     }
     return true;
 }
@@ -333,10 +333,10 @@ void frmMovKQCtr::produceRows(platform::Recordset &rs, services::RowModel &rows)
             const QString date = rs.text(0);
             const QString time = rs.text(1);
             const QString sign = rs.text(7);
-            const Currency qty = readNumber(rs.value(8), 3);
+            const Currency qty = readNumber(rs, 8, 3);
             Currency v[3];
             for (int i = 0; i < CostValueCount; ++i)
-                v[i % CostCurrencyCount] += readNumber(rs.value(9 + i), 2);
+                v[i % CostCurrencyCount] += readNumber(rs, 9 + i, 2);
             services::RowModel::Row &row = rows.detail();
             row.set(0, dmy(date)).setFit(0, QStringLiteral("99/99/9999")).setKey(0, date + time);
             row.set(1, time.mid(0, 2) + QLatin1Char(':') + time.mid(2, 2) + QLatin1Char(':') + time.mid(4, 2)
