@@ -217,13 +217,13 @@ private slots:
     }
 
     // readCurrency reads what Currency::fromVariant reads of a number (an integer, a real
-    // rounded to four decimals) and leaves a text or NULL to the caller.
+    // rounded to four decimals or to those asked) and leaves a text or NULL to the caller.
     void readCurrencyReadsNumbersOnly()
     {
         kqtest::TestDb t;
         t.exec(QStringLiteral("CREATE TABLE T (N INTEGER PRIMARY KEY, V NUMERIC(18,4))"));
         // A text in a numeric column only the embedded store keeps.
-        QStringList values = {QStringLiteral("12"), QStringLiteral("-3.25"), QStringLiteral("0.00005"),
+        QStringList values = {QStringLiteral("12"), QStringLiteral("-3.25"), QStringLiteral("0.00005"), QStringLiteral("2.675"),
                               QStringLiteral("1234567.12345"), QStringLiteral("NULL")};
         if (!kqtest::TestDb::viaOdbc())
             values << QStringLiteral("'7,5'");
@@ -240,6 +240,11 @@ private slots:
             if (rs.readCurrency(0, c)) {
                 QVERIFY(number);
                 QCOMPARE(c, Currency::fromVariant(v, 4));
+                // Rounded to fewer decimals as fromVariant rounds them.
+                for (int decimals : {0, 2}) {
+                    QVERIFY(rs.readCurrency(0, c, decimals));
+                    QCOMPARE(c, Currency::fromVariant(v, decimals));
+                }
             } else {
                 QVERIFY(!number || kqtest::TestDb::viaOdbc());
                 QCOMPARE(c, Currency::fromInt(99));
