@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kInvalidPropertyValue = 380;
 constexpr int kInvalidIndex = 381;
-constexpr int kDefaultColumnPixels = 64;
 
 qint64 g_defaultCapacity = FlexGrid::StandardCellCapacity;
 
@@ -705,7 +704,7 @@ int FlexGrid::defaultRowPixels() const
 int FlexGrid::colPixels(int col) const
 {
     const int tw = m_colWidths[size_t(col)];
-    return tw < 0 ? kDefaultColumnPixels : twipsToPixels(tw);
+    return tw < 0 ? DefaultColumnPixels : twipsToPixels(tw);
 }
 
 int FlexGrid::rowPixels(int row) const
@@ -714,12 +713,6 @@ int FlexGrid::rowPixels(int row) const
     return tw < 0 ? defaultRowPixels() : twipsToPixels(tw);
 }
 
-int FlexGrid::ColWidth(int col) const
-{
-    checkCol(col);
-    const int tw = m_colWidths[size_t(col)];
-    return tw < 0 ? pixelsToTwips(kDefaultColumnPixels) : tw;
-}
 
 void FlexGrid::setColWidth(int col, int twips)
 {
@@ -1209,7 +1202,7 @@ void FlexGrid::updateDefaultSizes()
     const int rowPx = fontMetrics().height() + 4;
     for (QTableView *v : views()) {
         v->horizontalHeader()->setMinimumSectionSize(1);
-        v->horizontalHeader()->setDefaultSectionSize(kDefaultColumnPixels);
+        v->horizontalHeader()->setDefaultSectionSize(DefaultColumnPixels);
         v->verticalHeader()->setMinimumSectionSize(1);
         v->verticalHeader()->setDefaultSectionSize(rowPx);
     }

@@ -27,6 +27,7 @@ class FlexGrid : public QTableView
 
 public:
     static constexpr int TwipsPerPixel = 15;
+    static constexpr int DefaultColumnPixels = 64;
     static int twipsToPixels(int twips);
     static int pixelsToTwips(int pixels) { return pixels * TwipsPerPixel; }
 
@@ -76,7 +77,14 @@ public:
     int ColSel() const { return m_colSel; }
     void setColSel(int col);
 
-    int ColWidth(int col) const;               // twips; 0 for a hidden column
+    // Twips; 0 for a hidden column. Inline: the fills ask for it on every cell.
+    int ColWidth(int col) const
+    {
+        if (col < 0 || size_t(col) >= m_colWidths.size())
+            checkCol(col);   // fails
+        const int tw = m_colWidths[size_t(col)];
+        return tw < 0 ? pixelsToTwips(DefaultColumnPixels) : tw;
+    }
     void setColWidth(int col, int twips);      // 0 hides (texts stay), -1 gives the default
     int RowHeight(int row) const;
     // Twips; 0 hides the row, -1 gives the default. (Hides QTableView's pixel setter.)
