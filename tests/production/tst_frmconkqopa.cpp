@@ -259,6 +259,13 @@ private slots:
         QCOMPARE(f.cell(2, 1), QStringLiteral("0000000002"));
         QCOMPARE(f.cell(2, 11), QStringLiteral("TOTAL"));
         QCOMPARE(f.cell(2, 36), QStringLiteral("120,00"));
+        // Quantities with three decimals, costs with two, written as the workstation writes them.
+        QCOMPARE(f.cell(2, 8), QStringLiteral("10,000"));
+        QCOMPARE(f.cell(2, 9), QStringLiteral("4,000"));
+        QCOMPARE(f.cell(2, 10), QStringLiteral("6,000"));
+        QCOMPARE(f.cell(2, 12), QStringLiteral("100,00"));
+        QCOMPARE(f.cell(3, 12), QStringLiteral("40,00"));
+        QCOMPARE(f.cell(4, 12), QStringLiteral("60,00"));
         QCOMPARE(f.cell(3, 1), QString());
         QCOMPARE(f.cell(3, 11), QStringLiteral("PAGO"));
         QCOMPARE(f.cell(4, 11), QStringLiteral("EM PROCESSO"));
