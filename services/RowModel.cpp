@@ -130,6 +130,7 @@ RowModel::Row &RowModel::addCells(Kind kind, int columns)
 {
     Row &r = add(kind);
     r.bold = false;
+    r.cells.reserve(columns + 1);   // room for a hidden key column appended after the row is written
     r.cells.resize(columns);
     Row::Look blank;
     blank.fit = false;
