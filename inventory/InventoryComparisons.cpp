@@ -63,9 +63,7 @@ void mergeRows(platform::Recordset &rs, const QString &first, MergedTexts texts,
             ofFirst = false;
         }
         Quantity q;
-        if (rs.readCurrency(11, q))
-            q = q.rounded(3);
-        else
+        if (!rs.readCurrency(11, q, 3))
             q = quantityFromDb(rs.value(11));
         (ofFirst ? r.first : r.second) = q;
     }

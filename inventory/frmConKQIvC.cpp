@@ -77,15 +77,6 @@ private:
     QString m_trimmed;
 };
 
-// The length of a text without its trailing blanks.
-qint16 trimmedLength(const QString &text)
-{
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == u' ')
-        --n;
-    return qint16(n);
-}
-
 } // namespace
 
 KQ_DESCRIBE_WINDOW(frmConKQIvC, "mnuConKQIvC", "Compara Contagens de Inventário", 331,
@@ -260,7 +251,7 @@ void frmConKQIvC::produceRows(platform::Recordset &rs, services::RowModel &rows)
         // The first four columns are widened to their texts without the trailing blanks.
         row.looks.resize(4);
         for (int col = grouped ? 2 : 0; col < 4; ++col)
-            row.looks[size_t(col)].fitLength = trimmedLength(row.cells.at(col));
+            row.looks[size_t(col)].fitLength = qint16(services::trimmedLength(row.cells.at(col)));
     });
 }
 

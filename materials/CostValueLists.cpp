@@ -105,13 +105,7 @@ CostColumns::CostColumns(const platform::Recordset &rs)
 
 void CostColumns::read(const platform::Recordset &rs, CostFigures *out, bool values) const
 {
-    // A number the store holds as a number reads without a variant.
-    auto number = [&](int index) {
-        platform::Currency c;
-        if (index < 0 || rs.readCurrency(index, c))
-            return c;
-        return modCode::DbCurrency(rs.value(index));
-    };
+    auto number = [&](int index) { return index < 0 ? platform::Currency() : modCode::DbCurrency(rs, index); };
     out->qty = number(m_qty);
     if (values)
         for (int k = 0; k < Values; ++k)

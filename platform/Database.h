@@ -31,8 +31,8 @@ public:
     // the cursor has no faster way than value() (the caller then converts the value).
     virtual bool textInto(int, QString &) const { return false; }
     // A value the store holds as a number (integer or real) into `into` as Currency::fromVariant
-    // reads it with four decimals; false for any other value or when the cursor has no faster
-    // way than value().
+    // reads it with the decimals given; false for any other value or when the cursor has no
+    // faster way than value().
     virtual bool currencyInto(int, Currency &, int) const { return false; }
 };
 struct SqliteConnection;

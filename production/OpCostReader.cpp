@@ -43,20 +43,7 @@ bool OpCostReader::next(OpCostRecord &out)
     auto text = [&](int index, QString &into) { m_rs.readOptionalText(index, into); };
     // Numbers read as numbers need no decimal-separator rule; a text goes through it, and NULL
     // reads as zero.
-    auto number = [&](int index) {
-        Currency n;
-        if (index < 0 || m_rs.readCurrency(index, n))
-            return n;
-        const QVariant v = m_rs.value(index);
-        switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::LongLong:
-        case QMetaType::Int:
-            return Currency::fromVariant(v, 4);
-        default:
-            return modCode::DbCurrency(v);
-        }
-    };
+    auto number = [&](int index) { return index < 0 ? Currency() : modCode::DbCurrency(m_rs, index); };
     text(m_param, out.param);
     text(m_param2, out.param2);
     text(m_param3, out.param3);

@@ -1,8 +1,7 @@
 #include "services/RowModel.h"
 
-#include "services/TextBlocks.h"
-
 #include "services/FixedPoint.h"
+#include "services/TextBlocks.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -53,8 +52,9 @@ RowModel::Row &RowModel::Row::setUnderline(int col, bool on)
 
 namespace {
 const QString NoText;
+constexpr qsizetype MaxFitLength = 0x7fff;   // what a look's fitLength holds
+} // namespace
 
-// The length of a text without its trailing blanks.
 qsizetype trimmedLength(const QString &text)
 {
     qsizetype n = text.size();
@@ -62,7 +62,6 @@ qsizetype trimmedLength(const QString &text)
         --n;
     return n;
 }
-} // namespace
 
 QStringView RowModel::Row::fit(int col) const
 {
@@ -84,9 +83,11 @@ RowModel::Row &RowModel::Row::put(int col, const QString &text, int align, const
     look.fit = !fitText.isEmpty();
     look.ownFit = false;
     look.fitLength = -1;
+    // Most cells are fitted on their own text, or on it without its trailing blanks: only the
+    // others keep a fit of their own.
     if (!look.fit || fitText == text)
         return *this;
-    if (fitText.size() < text.size() && text.startsWith(fitText)) {
+    if (fitText.size() < text.size() && fitText.size() <= MaxFitLength && text.startsWith(fitText)) {
         look.fitLength = qint16(fitText.size());
     } else {
         look.ownFit = true;
@@ -102,6 +103,8 @@ RowModel::Row &RowModel::Row::putText(int col, const QString &text, bool bold)
     cells[col] = text;
     Look &look = looks[size_t(col)];
     const qsizetype n = trimmedLength(text);
+    if (n < text.size() && n > MaxFitLength)
+        return put(col, text, AlignLeft, text.left(n), bold, true);
     look.align = AlignLeft;
     look.bold = bold;
     look.shaded = true;
@@ -239,9 +242,7 @@ QString showDate(const QString &d)
 
 QString trimRight(const QString &text)
 {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
-        --n;
+    const qsizetype n = trimmedLength(text);
     return n == text.size() ? text : text.left(n);
 }
 
@@ -310,31 +311,11 @@ void textCell(RowModel::Row &row, int col, const QString &t, const QString &afte
 RowModel::Row &appendCellRow(RowModel &model, RowModel::Kind kind, CellRow &&row)
 {
     const int n = int(row.cells.size());
-    RowModel::Row &out = model.add(kind);
-    out.bold = false;
+    RowModel::Row &out = model.addCells(kind, n);
     out.background = row.background;
-    out.looks.resize(size_t(n));
-    out.cells.reserve(n);
     for (int c = 0; c < n; ++c) {
-        Cell &cell = row.cells[size_t(c)];
-        RowModel::Row::Look &look = out.looks[size_t(c)];
-        look.align = qint16(cell.align);
-        look.bold = cell.bold;
-        look.shaded = cell.shaded;
-        look.fit = !cell.fit.isEmpty();
-        // Most cells are fitted on their own text, or on it without its trailing blanks: only
-        // the others keep a fit of their own.
-        if (look.fit && cell.fit != cell.text) {
-            if (cell.fit.size() < cell.text.size() && cell.fit.size() < 0x8000 && cell.text.startsWith(cell.fit)) {
-                look.fitLength = qint16(cell.fit.size());
-            } else {
-                look.ownFit = true;
-                if (out.fits.isEmpty())
-                    out.fits.resize(n);
-                out.fits[c] = std::move(cell.fit);
-            }
-        }
-        out.cells.append(std::move(cell.text));
+        const Cell &cell = row.cells[size_t(c)];
+        out.put(c, cell.text, cell.align, cell.fit, cell.bold, cell.shaded);
     }
     return out;
 }

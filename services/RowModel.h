@@ -122,7 +122,9 @@ QString formatMoney(platform::Currency value, TextBlocks &blocks);
 QString formatCount(int count, bool zeroAsDigit);
 // 'YYYYMMDD' as "DD/MM/YYYY" (no validity check).
 QString showDate(const QString &yyyymmdd);
+// The text without its trailing blanks, and the length of that.
 QString trimRight(const QString &text);
+qsizetype trimmedLength(const QString &text);
 
 // The cell of a result row as the writers give it: its text, the sample its column is fitted on
 // (no fit when empty), its alignment code (-1: left as it is), bold and whether the row's
