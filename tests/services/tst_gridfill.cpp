@@ -69,6 +69,22 @@ private slots:
         }
     }
 
+    // A row's cell remembers what its column is widened to, however long the text: a prefix
+    // too long to keep as a length is kept as a fit text of its own.
+    void longFitsAreKept()
+    {
+        services::RowModel model;
+        services::RowModel::Row &row = model.addCells(services::RowModel::Kind::Detail, 2);
+        const QString code = QString(40000, u'x');
+        const QString blanked = code.left(33000) + QString(7000, u' ');
+        row.put(0, code, services::AlignLeft, code.left(33000));
+        row.putText(1, blanked);
+        QCOMPARE(row.fit(0).size(), 33000);
+        QCOMPARE(row.fit(1).size(), 33000);
+        row.put(0, code, services::AlignLeft, code.left(12));
+        QCOMPARE(row.fit(0).toString(), QStringLiteral("xxxxxxxxxxxx"));
+    }
+
     // The fitter widens a column to the widest text it is given, whether a text comes again
     // (the same text object) or a new one of the same characters follows, and never narrows it.
     void fitterWidensToTheWidestText()
