@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh
+# Only what is run: the program, the demo generator and the SQL functions library of the ODBC
+# connections (./test.sh builds the tests and benches).
+scripts/build.sh kq kq_demo kqsqlfunctions
 bin=build/bin
 if [ ! -f "$bin/KQDEMO.db" ]; then
   echo "Creating the demo database $bin/KQDEMO.db"
