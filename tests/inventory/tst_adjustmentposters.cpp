@@ -1,6 +1,8 @@
 // Stock adjustments posted by several programs at once, each a process of this test program with
 // its own connection and user: they post on the same items, so they meet on the item locks and
 // on the document numbers. And a program that ends abruptly in the middle of its postings.
+// Runs on every store; PostgreSQL's row locks let postings of different items truly overlap.
+// kq-test: odbc
 #include "frame/ModConec.h"
 #include "inventory/StockAdjustment.h"
 #include "inventory/frmMovKQIvC.h"
