@@ -116,6 +116,40 @@ bool takeLock(const QString &item, const PostingRun &run)
     }
 }
 
+// The numbering lock of a document type: a GRLALOCK row of file "ADMATRNS" keyed by company,
+// unit and document type, written by the posting's own transaction before it reads the highest
+// number and deleted by it before its commit. A second posting of the same document type waits
+// on that row's key until the first has committed its number (or rolled back, which takes the
+// row away too), then reads the number the first one stored. The row is never committed, so no
+// program ever sees it and a posting that dies leaves nothing behind. Taken after the item lock
+// and the balance change, the last lock of the posting: nothing waits for it while holding it.
+QVariantList numberingLockKey(const QString &company, const QString &unit, const QString &documentType)
+{
+    return {QStringLiteral("ADMATRNS"),
+            modCode::PadKey(modCode::PadKey(company, 2) + modCode::PadKey(unit, 8) + modCode::PadKey(documentType, 5), 80)};
+}
+
+// Fails with platform::DbError: "record locked" when the other posting keeps the numbering longer
+// than the connection waits for a lock.
+void lockNumbering(platform::Database &database, const QVariantList &key, const QString &programId)
+{
+    try {
+        database.execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, ALOCK_PROGRAMA)"
+                                        " VALUES (?, ?, ?, ?)"),
+                         key + QVariantList {services::session().CurrentUser, modCode::PadKey(programId, 40)});
+    } catch (const DbError &e) {
+        if (e.number() != DbError::DuplicateKey)
+            throw;
+        // A committed row of that key: another program holds the numbering.
+        throw DbError(DbError::RecordLocked, e.description(), e.source(), e.statement());
+    }
+}
+
+void unlockNumbering(platform::Database &database, const QVariantList &key)
+{
+    database.execute(QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_ARQUIVO = ? AND ALOCK_CHAVE_ARQ = ?"), key);
+}
+
 } // namespace
 
 int lockWaitMilliseconds()
@@ -244,8 +278,8 @@ Posted PostStockAdjustment(const StockAdjustment &row, const PostingRun &run, co
         const QDateTime now = modCode::ServerNow();
         auto &database = db();
         platform::Transaction tx(database);
-        // The balance first: the write lock of the database is then held while the document
-        // number is read, so postings that run at the same moment number one after the other.
+        // The balance first, under the item's lock; the numbering of the document type last (see
+        // lockNumbering), held from the read of the number to the commit.
         switch (step.change) {
         case BalanceChange::Add: {
             const QString sql = QStringLiteral("UPDATE ADMAESTQ SET AESTQ_QTD_ESTOQUE = AESTQ_QTD_ESTOQUE ")
@@ -281,7 +315,9 @@ Posted PostStockAdjustment(const StockAdjustment &row, const PostingRun &run, co
             break;
         }
         QString number;
+        const QVariantList numberingKey = numberingLockKey(company, unit, document);
         if (!refusal) {
+            lockNumbering(database, numberingKey, run.programId);
             try {
                 const auto next = nextDocumentNumber(database, company, unit, document);
                 if (next)
@@ -306,6 +342,7 @@ Posted PostStockAdjustment(const StockAdjustment &row, const PostingRun &run, co
                 for (int n = 0; n < lines.size(); ++n)
                     database.execute(services::observationInsertSql(key, n + 1, lines.at(n)));
             }
+            unlockNumbering(database, numberingKey);
             tx.commit();
             if (documentNumber)
                 *documentNumber = number;

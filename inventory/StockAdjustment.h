@@ -82,8 +82,9 @@ enum class Posted {
 };
 
 // Posts one row: the item's lock (waiting while another posting holds it, see below), the
-// document number, the time, one database transaction with the balance change and the stock
-// transaction, then the release of the lock on every path. `documentNumber`, when given,
+// time, one database transaction with the balance change, the document number (one posting of
+// the document type at a time, up to its commit) and the stock transaction, then the release of
+// the lock on every path. `documentNumber`, when given,
 // receives the number used.
 //
 // While the item is locked the posting tries again for lockWaitMilliseconds(); then it names

@@ -1,12 +1,15 @@
 // Stock adjustments posted by several programs at once, each a process of this test program with
 // its own connection and user: they post on the same items, so they meet on the item locks and
 // on the document numbers. And a program that ends abruptly in the middle of its postings.
+// Runs on every store; PostgreSQL's row locks let postings of different items truly overlap.
+// kq-test: odbc
 #include "frame/ModConec.h"
 #include "inventory/StockAdjustment.h"
 #include "inventory/frmMovKQIvC.h"
 #include "services/Session.h"
 #include "tests/inventory/InventoryFixture.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
@@ -80,7 +83,8 @@ int runPoster(const QString &connect, const QString &user, int poster, int rows)
     return 0;
 }
 
-// A user who reconciles count 1 of inventory 7 and confirms it. Prints the messages shown.
+// A user who reconciles count 1 of inventory 7 and confirms it: after the query it prints
+// "queried" and waits for the line "confirm" on its input. Then prints the messages shown.
 int runConfirmer(const QString &connect, const QString &user)
 {
     auto db = platform::Database::open(connect, kqtest::TestDb::binDir());
@@ -102,6 +106,12 @@ int runConfirmer(const QString &connect, const QString &user)
     QTest::mouseClick(w->button(QStringLiteral("cmdConsultar")), Qt::LeftButton);
     if (!w->cmdAlterar->isEnabled())
         return 4;
+    // Both users have the differences on screen before either confirms: the test says when.
+    std::fputs("queried\n", stdout);
+    std::fflush(stdout);
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly) || in.readLine().trimmed() != "confirm")
+        return 6;
     QTest::mouseClick(w->cmdAlterar, Qt::LeftButton);
     std::fputs(qPrintable(prompts.messages().join(u'|') + u'\n'), stdout);
     std::fflush(stdout);
@@ -125,6 +135,20 @@ QProcess *startPoster(QObject *parent, const QString &connect, const QString &us
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->start(QCoreApplication::applicationFilePath(), {});
     return p;
+}
+
+// The next line a process prints, without its line end; empty when it ends first or gives none
+// in time.
+QString nextLine(QProcess *p, int ms = 120000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!p->canReadLine()) {
+        if (p->state() == QProcess::NotRunning || t.elapsed() > ms)
+            return {};
+        p->waitForReadyRead(1000);
+    }
+    return QString::fromUtf8(p->readLine()).trimmed();
 }
 
 qint64 scalar(kqtest::TestDb &t, const QString &sql)
@@ -193,6 +217,58 @@ private slots:
         QCOMPARE(reusedNumbers(db), 0);
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 0);
         qDeleteAll(posters);
+    }
+
+    // Two postings of different items under one document type overlap: the second one numbers
+    // only after the first has committed its number. The first is held, numbered and uncommitted,
+    // by another program's uncommitted transaction of the number it is about to store; the
+    // second starts meanwhile. Only a server lets two postings be in their transactions at once.
+    void overlappingPostingsNumberInTurn()
+    {
+        if (!kqtest::TestDb::onServer())
+            QSKIP("the embedded store lets one posting at a time into its transaction");
+        kqtest::TestDb db;
+        kqtest::addInventoryReferences(db);
+        addPostingParameters(db);
+        addOpeningBalances(db);
+        const StockAdjustment first = rowOf(0, 0), second = rowOf(2, 0);
+        QVERIFY(first.item != second.item);
+        QCOMPARE(first.exit, true);
+        QCOMPARE(second.exit, true);
+        auto other = db.openSecond();
+        std::optional<platform::Transaction> holding(std::in_place, *other);
+        other->execute(QStringLiteral("INSERT INTO ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, ATRNS_DOCUMENTO,"
+                                      " ATRNS_NUM_DOCUM, ATRNS_LOCALIZACAO, ATRNS_LOTE, ATRNS_SINAL)"
+                                      " VALUES ('01', 'UNID01  ', ?, 'DVS  ', '0000000002', ?, ?, ' ')"),
+                       {first.item, first.location, first.lot});
+        // Connections that wait for a row lock as long as the test may take.
+        const QString connect = db.connectString(300000);
+        auto waiting = [&] {
+            return scalar(db, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity"
+                                             " WHERE datname = current_database() AND wait_event_type = 'Lock'"));
+        };
+        QElapsedTimer t;
+        t.start();
+        QScopedPointer<QProcess> a(startPoster(nullptr, connect, QStringLiteral("UM"), 0, 1));
+        while (waiting() < 1) {
+            QVERIFY2(t.elapsed() < 120000, "the first posting never reached its number");
+            QVERIFY(!a->waitForFinished(20));
+        }
+        QScopedPointer<QProcess> b(startPoster(nullptr, connect, QStringLiteral("DOIS"), 2, 1));
+        // The second posting either waits for the first one's numbering or has stored a number.
+        while (waiting() < 2 && !b->waitForFinished(20))
+            QVERIFY2(t.elapsed() < 120000, "the second posting neither waited nor ended");
+        holding.reset();   // rolled back: the first posting stores its number
+        for (QProcess *p : {a.data(), b.data()}) {
+            QVERIFY(p->state() == QProcess::NotRunning || p->waitForFinished(120000));
+            QCOMPARE(p->exitCode(), 0);
+            QCOMPARE(QString::fromUtf8(p->readAllStandardOutput()).trimmed(), QStringLiteral("1 0 0|"));
+        }
+        QCOMPARE(db.rows(QStringLiteral("SELECT ATRNS_MATRICULA, ATRNS_NUM_DOCUM FROM ADMATRNS ORDER BY ATRNS_NUM_DOCUM, ATRNS_MATRICULA")),
+                 (QStringList {pad(QStringLiteral("UM"), 15) + QStringLiteral("|0000000002"),
+                               pad(QStringLiteral("DOIS"), 15) + QStringLiteral("|0000000003")}));
+        QCOMPARE(unbalanced(db), QStringList());
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 0);
     }
 
     // A poster killed in the middle of its run: every row is posted whole or not at all, and the
@@ -278,11 +354,28 @@ private slots:
         for (const QString &item : Items)
             for (const QString &loc : Locations)
                 kqtest::addEntry(db, kqtest::Inv, loc, item, {}, QStringLiteral("1"), "990");
-        // Whoever takes the inventory first waits a while for an item that a third user holds.
+        // Whoever takes the inventory first cannot finish it: a third user holds the last item.
         db.exec(QStringLiteral("INSERT INTO GRLALOCK VALUES ('ADMAESTQ', 'TINTA-AZ', 'MARIA          ', 'ZUVKQTRNS')"));
         QList<QProcess *> users {startPoster(this, db.connectString(), QStringLiteral("UM"), 0, 0),
                                  startPoster(this, db.connectString(), QStringLiteral("DOIS"), 1, 0)};
-        QTest::qWait(2500);
+        // Both have queried the open inventory; then both confirm at once.
+        for (QProcess *p : users)
+            QCOMPARE(nextLine(p), QStringLiteral("queried"));
+        for (QProcess *p : users) {
+            p->write("confirm\n");
+            p->closeWriteChannel();
+        }
+        // One of them is refused and ends while the other waits for the held item. (Should both
+        // post, the other user's postings of the first items show it.)
+        const qint64 oneUsersRows = 4;
+        QElapsedTimer waited;
+        waited.start();
+        while (users.at(0)->state() != QProcess::NotRunning && users.at(1)->state() != QProcess::NotRunning
+               && scalar(db, QStringLiteral("SELECT COUNT(*) FROM ADMATRNS")) <= oneUsersRows) {
+            QVERIFY2(waited.elapsed() < 120000, "neither user ended nor did both post");
+            for (QProcess *p : users)
+                p->waitForFinished(20);
+        }
         db.exec(QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_MATRICULA = 'MARIA'"));
         QStringList shown;
         for (QProcess *p : users) {
