@@ -240,6 +240,7 @@ Posted PostStockAdjustment(const StockAdjustment &row, const PostingRun &run, co
     // From here on the lock is released on every path, before any message.
     std::optional<QString> refusal;
     std::optional<DbError> fatal;
+    bool committed = false;
     try {
         const QDateTime now = modCode::ServerNow();
         auto &database = db();
@@ -307,6 +308,7 @@ Posted PostStockAdjustment(const StockAdjustment &row, const PostingRun &run, co
                     database.execute(services::observationInsertSql(key, n + 1, lines.at(n)));
             }
             tx.commit();
+            committed = true;
             if (documentNumber)
                 *documentNumber = number;
         }
@@ -317,7 +319,10 @@ Posted PostStockAdjustment(const StockAdjustment &row, const PostingRun &run, co
         else
             fatal = e;
     }
-    ModKQ::ReleaseItem(item, run.programId, run.hint);
+    if (committed)
+        ModKQ::ReleaseItemAfterCommit(item, run.programId, run.hint);
+    else
+        ModKQ::ReleaseItem(item, run.programId, run.hint);
     if (fatal) {
         modCode::ReportAndClose(*fatal);
         return Posted::Fatal;
