@@ -108,6 +108,21 @@ QString instanceLockPath()
     return userRuntimeFolder() + QStringLiteral("/ZUVKQ-") + QString::number(::geteuid()) + QStringLiteral(".lock");
 }
 
+QString instanceLockProblem(QLockFile::LockError error, const QString &lockPath)
+{
+    const QFileInfo file(lockPath);
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    QString reason;
+    if (!QFileInfo(file.absolutePath()).isDir())
+        reason = QStringLiteral("a pasta ") + folder + QStringLiteral(" não existe");
+    else if (error == QLockFile::PermissionError)
+        reason = QStringLiteral("sem permissão para gravar na pasta ") + folder;
+    else
+        reason = QStringLiteral("erro ao gravar na pasta ") + folder;
+    return QStringLiteral("Não foi possível criar o arquivo de controle de execução do programa (")
+        + QDir::toNativeSeparators(lockPath) + QStringLiteral("): ") + reason + QStringLiteral(".");
+}
+
 Startup::Startup(QString programFolder, QString lockFile)
     : m_folder(programFolder.isEmpty() ? services::programFolder() : std::move(programFolder)),
       m_lockPath(lockFile.isEmpty() ? instanceLockPath() : std::move(lockFile))
@@ -135,8 +150,11 @@ bool Startup::acquireInstanceLock()
         QFile::setPermissions(m_lockPath, QFile::ReadOwner | QFile::WriteOwner);
         return true;
     }
+    const QLockFile::LockError error = m_lock->error();
     m_lock.reset();
-    platform::prompter().message(AppInfo::productName() + QStringLiteral(" já esta sendo executado em outra janela."),
+    platform::prompter().message(error == QLockFile::LockFailedError ? AppInfo::productName()
+                                         + QStringLiteral(" já esta sendo executado em outra janela.")
+                                                                     : instanceLockProblem(error, m_lockPath),
                                  Prompter::Icon::Warning);
     return false;
 }

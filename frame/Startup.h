@@ -1,12 +1,11 @@
 #pragma once
 
+#include <QLockFile>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
-
-class QLockFile;
 
 namespace platform {
 class Database;
@@ -34,6 +33,9 @@ bool isBareIniFileName(const QString &name);
 // The instance lock of this user on this workstation: a file named after the user's id in the
 // user's own runtime folder, which no other user can enter.
 QString instanceLockPath();
+// The message of an instance lock that could not be created for another reason than a running
+// instance holding it (a folder that does not exist or cannot be written).
+QString instanceLockProblem(QLockFile::LockError error, const QString &lockPath);
 
 // The program's start-up: command line, connection file, instance test, database, session,
 // version row, stale locks, main window. The object keeps what the run needs: the instance

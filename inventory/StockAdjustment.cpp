@@ -274,6 +274,7 @@ Posted PostStockAdjustment(const StockAdjustment &row, const PostingRun &run, co
     // From here on the lock is released on every path, before any message.
     std::optional<QString> refusal;
     std::optional<DbError> fatal;
+    bool committed = false;
     try {
         const QDateTime now = modCode::ServerNow();
         auto &database = db();
@@ -344,6 +345,7 @@ Posted PostStockAdjustment(const StockAdjustment &row, const PostingRun &run, co
             }
             unlockNumbering(database, numberingKey);
             tx.commit();
+            committed = true;
             if (documentNumber)
                 *documentNumber = number;
         }
@@ -354,7 +356,10 @@ Posted PostStockAdjustment(const StockAdjustment &row, const PostingRun &run, co
         else
             fatal = e;
     }
-    ModKQ::ReleaseItem(item, run.programId, run.hint);
+    if (committed)
+        ModKQ::ReleaseItemAfterCommit(item, run.programId, run.hint);
+    else
+        ModKQ::ReleaseItem(item, run.programId, run.hint);
     if (fatal) {
         modCode::ReportAndClose(*fatal);
         return Posted::Fatal;

@@ -25,11 +25,24 @@ QString ShowError(const platform::DbError &error, const QString &context)
     return text;
 }
 
-void ReportAndClose(const platform::DbError &error)
+void ReportAndClose(const platform::DbError &error, const QString &context)
 {
-    ShowError(error);
+    ShowError(error, context);
     if (auto *frame = services::mainFrame())
         frame->closeMainWindow();
+}
+
+const QString RecordLockedText =
+    QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
+
+bool WarnLockedOrClose(const platform::DbError &error, const QString &lockedText)
+{
+    if (error.number() == platform::DbError::RecordLocked) {
+        platform::prompter().message(lockedText, platform::Prompter::Icon::Warning);
+        return true;
+    }
+    ReportAndClose(error);
+    return false;
 }
 
 bool RunOrClose(const std::function<void()> &step, const std::function<void()> &before)

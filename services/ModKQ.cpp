@@ -241,9 +241,9 @@ void forgetDue(const QString &sql)
 
 enum class Release { Done, Locked, Failed };
 
-// One attempt; a failure leaves the release due. Other errors than a lock are reported (and the
-// program is closed) here.
-Release tryRelease(const QString &sql)
+// One attempt; a failure leaves the release due. Other errors than a lock are reported (with
+// `failureContext`, and the program is closed) here.
+Release tryRelease(const QString &sql, const QString &failureContext = {})
 {
     try {
         runUnlock(db(), sql);
@@ -253,8 +253,34 @@ Release tryRelease(const QString &sql)
         makeDue(sql);
         if (e.number() == DbError::RecordLocked)
             return Release::Locked;
-        modCode::ReportAndClose(e);
+        modCode::ReportAndClose(e, failureContext);
         return Release::Failed;
+    }
+}
+
+// The release that never gives up: while the database is locked, `firstWait` runs once and
+// `waiting` before every further attempt. True when released.
+bool releaseUntilDone(const QString &sql, const std::function<void()> &firstWait,
+                      const std::function<void()> &waiting, const QString &failureContext = {})
+{
+    for (bool told = false;; told = true) {
+        switch (tryRelease(sql, failureContext)) {
+        case Release::Done:
+            return true;
+        case Release::Failed:
+            return false;
+        case Release::Locked:
+            break;
+        }
+        if (!told && firstWait)
+            firstWait();
+        if (QCoreApplication::closingDown())
+            return false;   // released when the connection closes
+        if (waiting)
+            waiting();
+        // Paint the wait, take no input, and give the other program a moment.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(100);
     }
 }
 
@@ -324,26 +350,9 @@ bool UnlockRecord(const QString &fileName, const QString &recordKey, const QStri
 bool ReleaseLock(const QString &fileName, const QString &recordKey, const QString &programId,
                  const std::function<void()> &waiting)
 {
-    const QString sql = unlockSql(fileName, recordKey, programId);
-    for (bool told = false;; told = true) {
-        switch (tryRelease(sql)) {
-        case Release::Done:
-            return true;
-        case Release::Failed:
-            return false;
-        case Release::Locked:
-            break;
-        }
-        if (!told)
-            platform::prompter().message(kLockedMessage, platform::Prompter::Icon::Warning);
-        if (QCoreApplication::closingDown())
-            return false;   // released when the connection closes
-        if (waiting)
-            waiting();
-        // Paint the wait, take no input, and give the other program a moment.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(100);
-    }
+    return releaseUntilDone(
+        unlockSql(fileName, recordKey, programId),
+        [] { platform::prompter().message(kLockedMessage, platform::Prompter::Icon::Warning); }, waiting);
 }
 
 bool ReleaseDueLocks()
@@ -371,12 +380,18 @@ bool LockItem(const QString &item, const QString &programId)
 
 QString LockHolder(const QString &fileName, const QString &recordKey)
 {
-    return lookupText(QStringLiteral(" SELECT ALOCK_MATRICULA FROM GRLALOCK ")
-                          + QStringLiteral(" WHERE ALOCK_ARQUIVO = '") + q(modCode::PadKey(fileName, 8))
-                          + QStringLiteral("' ")
-                          + QStringLiteral("  AND  ALOCK_CHAVE_ARQ = '") + q(modCode::PadKey(recordKey, 80))
-                          + QStringLiteral("' "),
-                      {}, QStringLiteral("Erro obtendo o usuário que bloqueia o registro: ") + recordKey.trimmed());
+    try {
+        auto rs = db().openRecordset(QStringLiteral("SELECT ALOCK_MATRICULA FROM GRLALOCK "
+                                                    " WHERE ALOCK_ARQUIVO = ? AND ALOCK_CHAVE_ARQ = ?"),
+                                     {modCode::PadKey(fileName, 8), modCode::PadKey(recordKey, 80)});
+        return rs.eof() ? QString() : rs.text(0);
+    } catch (const DbError &e) {
+        // A lock table kept by another program leaves the holder unknown; that is no failure.
+        if (e.number() != DbError::NoCurrentRecord && e.number() != DbError::RecordLocked)
+            modCode::ShowError(e, QStringLiteral("Erro obtendo o usuário que bloqueia o registro: ")
+                                      + recordKey.trimmed());
+        return {};
+    }
 }
 
 QString ItemLockHolder(const QString &item)
@@ -384,21 +399,67 @@ QString ItemLockHolder(const QString &item)
     return LockHolder(QStringLiteral("ADMAESTQ"), item);
 }
 
-void ReleaseItem(const QString &item, const QString &programId, QLabel *hint)
+namespace {
+
+// The item's release with the hourglass and `waitText` in the hint line while it waits; the hint
+// is cleared afterwards when the release or `before` wrote it.
+void releaseItemShowingWait(const QString &item, const QString &programId, QLabel *hint,
+                            const QString &waitText, const std::function<void()> &firstWait,
+                            const QString &failureContext, bool hintWritten)
 {
     bool waited = false;
-    ReleaseLock(QStringLiteral("ADMAESTQ"), item, programId, [&] {
-        if (!waited)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        waited = true;
-        if (hint)
-            hint->setText(ItemLockWaitText);
-    });
-    if (waited) {
+    releaseUntilDone(unlockSql(QStringLiteral("ADMAESTQ"), item, programId), firstWait,
+                     [&] {
+                         if (!waited)
+                             QApplication::setOverrideCursor(Qt::WaitCursor);
+                         waited = true;
+                         if (hint)
+                             hint->setText(waitText);
+                     },
+                     failureContext);
+    if (waited)
         QApplication::restoreOverrideCursor();
-        if (hint)
-            hint->clear();
+    if ((waited || hintWritten) && hint)
+        hint->clear();
+}
+
+} // namespace
+
+void ReleaseItem(const QString &item, const QString &programId, QLabel *hint)
+{
+    releaseItemShowingWait(
+        item, programId, hint, ItemLockWaitText,
+        [] { platform::prompter().message(kLockedMessage, platform::Prompter::Icon::Warning); }, {}, false);
+}
+
+const QString ItemSavedReleasingText = QStringLiteral("Dados gravados. Liberando o código de item...");
+const QString ItemSavedWaitText = QStringLiteral(
+    "Dados gravados. Aguardando a liberação do código de item: o banco de dados está em uso por outro usuário");
+
+QString itemSavedWaitMessage(const QString &item)
+{
+    return QStringLiteral("Os dados foram gravados. O código de item ") + rtrim(item)
+        + QStringLiteral(" será liberado assim que o banco de dados, em uso por outro usuário, permitir.");
+}
+
+QString itemSavedReleaseFailedContext(const QString &item)
+{
+    return QStringLiteral("Os dados foram gravados; erro liberando o código de item ") + rtrim(item);
+}
+
+void ReleaseItemAfterCommit(const QString &item, const QString &programId, QLabel *hint)
+{
+    if (hint) {
+        hint->setText(ItemSavedReleasingText);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    std::function<void()> firstWait;
+    if (!hint)
+        firstWait = [&] {
+            platform::prompter().message(itemSavedWaitMessage(item), platform::Prompter::Icon::Information);
+        };
+    releaseItemShowingWait(item, programId, hint, ItemSavedWaitText, firstWait,
+                           itemSavedReleaseFailedContext(item), hint != nullptr);
 }
 
 // ================================================================ reference lookups

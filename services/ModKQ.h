@@ -52,7 +52,9 @@ int dueLockCount();
 // program identifier. Every stock posting of the program takes it, so one lock row blocks them
 // all. LockItem: true when somebody holds it (do not post).
 bool LockItem(const QString &item, const QString &programId);
-// The user who holds the lock of a record (as stored); empty when nobody does.
+// The user who holds the lock of a record (as stored); empty when nobody does, and empty, with
+// nothing shown, when another program keeps the lock table so that it cannot be read (the
+// caller then speaks of "another user"). Other failures get the common error report.
 QString LockHolder(const QString &fileName, const QString &recordKey);
 // The same for an item's posting lock.
 QString ItemLockHolder(const QString &item);
@@ -60,6 +62,19 @@ QString ItemLockHolder(const QString &item);
 // and `hint`, when given, says what the window waits for.
 void ReleaseItem(const QString &item, const QString &programId, QLabel *hint = nullptr);
 extern const QString ItemLockWaitText;
+
+// The release of the item's lock after the posting's transaction was committed. The posting is
+// saved whatever the release meets, and nothing shown here says otherwise: before the first
+// attempt `hint` says that the data were saved and the item is being released (the window is
+// painted once); while another program keeps the database, the hourglass shows and the hint
+// says that the saved posting waits for the item's release (without a hint line, one
+// information box says it). A failure other than a lock gets the common error report with a
+// context line that says the data were saved, and the main window closes; the release is due.
+void ReleaseItemAfterCommit(const QString &item, const QString &programId, QLabel *hint = nullptr);
+extern const QString ItemSavedReleasingText;   // the hint before the first attempt
+extern const QString ItemSavedWaitText;        // the hint while the release waits
+QString itemSavedWaitMessage(const QString &item);
+QString itemSavedReleaseFailedContext(const QString &item);
 
 // ---------------------------------------------------------------- reference lookups
 //

@@ -178,6 +178,11 @@ void ReleaseItem(const QString &item, QLabel *hint)
     ModKQ::ReleaseItem(item, QStringLiteral("ZUVKQTRNS"), hint);
 }
 
+void ReleaseItemAfterCommit(const QString &item, QLabel *hint)
+{
+    ModKQ::ReleaseItemAfterCommit(item, QStringLiteral("ZUVKQTRNS"), hint);
+}
+
 std::optional<CostValues> readAccumulator(const ItemRef &item)
 {
     QStringList cols;

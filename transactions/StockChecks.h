@@ -58,6 +58,9 @@ bool LockItem(const QString &item);
 // Releases it, never giving up (ModKQ::ReleaseLock): while the database keeps it, the hourglass
 // shows and `hint`, when given, says what the window waits for.
 void ReleaseItem(const QString &item, QLabel *hint = nullptr);
+// The release after the posting was committed (ModKQ::ReleaseItemAfterCommit): what the window
+// shows meanwhile says that the posting was saved.
+void ReleaseItemAfterCommit(const QString &item, QLabel *hint = nullptr);
 using ModKQ::ItemLockWaitText;               // the hint shown while the release waits
 extern const QString ItemInUseMessage;       // "Código de Item em uso, tente mais tarde"
 extern const QString TransactionGoneMessage; // "Registro não encontrado, verifique e corrija."

@@ -319,7 +319,7 @@ void TransactionEditor::initComponentGrid()
         names = readComponentNames(company, m_unit);
     } catch (const DbError &e) {
         if (e.number() != DbError::NoCurrentRecord) {
-            modCode::ReportAndClose(e);
+            readFailed(e);
             return;
         }
     }
@@ -454,7 +454,7 @@ bool TransactionEditor::checkDocument()
         doc = readDocumentType(services::session().CurrentCompany, m_unit, code);
     } catch (const DbError &e) {
         if (e.number() != DbError::NoCurrentRecord) {
-            modCode::ReportAndClose(e);
+            readFailed(e);
             return false;
         }
     }
@@ -509,7 +509,7 @@ bool TransactionEditor::checkLocation()
         lblDescLocal->setText(rs.text(0));
     } catch (const DbError &e) {
         if (e.number() != DbError::NoCurrentRecord) {
-            modCode::ReportAndClose(e);
+            readFailed(e);
             return false;
         }
     }
@@ -559,7 +559,7 @@ bool TransactionEditor::checkLot()
         }
     } catch (const DbError &e) {
         if (e.number() != DbError::NoCurrentRecord) {
-            modCode::ReportAndClose(e);
+            readFailed(e);
             return false;
         }
     }
@@ -576,7 +576,7 @@ bool TransactionEditor::closingDatesRefuse(const QString &d, QWidget *w, int fie
         accounting = readAccountingClosingDate(company, m_unit);
     } catch (const DbError &e) {
         if (e.number() != DbError::NoCurrentRecord) {
-            modCode::ReportAndClose(e);
+            readFailed(e);
             return true;
         }
     }
@@ -813,7 +813,8 @@ void TransactionEditor::post(int kind)
         }
     } catch (const DbError &e) {
         ReleaseItem(k.item, lblComentario);
-        modCode::ReportAndClose(e);
+        readFailed(e);
+        stopEarly();
         return;
     }
     if (refusal) {
@@ -843,6 +844,7 @@ void TransactionEditor::post(int kind)
         for (int i = 0; i < CostValueCount; ++i)
             delta.values[i] = -stored->values.values[i];
     bool fatal = false;
+    bool committed = false;
     DbError fatalError(0, {});
     try {
         platform::Transaction tx(db);
@@ -866,8 +868,10 @@ void TransactionEditor::post(int kind)
             db.execute(QStringLiteral("DELETE FROM ADMATRNS  WHERE ") + identityCondition(k));
             db.execute(deleteObservationSql(k));
         }
-        if (UpdateItemCostAccumulator(item, delta))
+        if (UpdateItemCostAccumulator(item, delta)) {
             tx.commit();
+            committed = true;
+        }
     } catch (const DbError &e) {
         // The transaction scope has rolled back.
         if (e.number() == DbError::RecordLocked) {
@@ -882,13 +886,18 @@ void TransactionEditor::post(int kind)
             fatalError = e;
         }
     }
-    ReleaseItem(k.item, lblComentario);
+    if (committed)
+        ReleaseItemAfterCommit(k.item, lblComentario);
+    else
+        ReleaseItem(k.item, lblComentario);
     setBusy(false);
     if (fatal) {
         modCode::ReportAndClose(fatalError);
         return;
     }
     ModCMDFoc::EnableNavButtons(this, QStringLiteral("N"));
+    const bool showingSaved = m_showingSaved;
+    m_showingSaved = committed;
     if (kind == 0) {
         checkLot();
         QApplication::processEvents();
@@ -899,6 +908,14 @@ void TransactionEditor::post(int kind)
         QApplication::processEvents();
         cmdFim->setFocus();
     }
+    m_showingSaved = showingSaved;
+}
+
+void TransactionEditor::readFailed(const DbError &e)
+{
+    if (e.number() == DbError::RecordLocked && m_showingSaved)
+        return;
+    modCode::WarnLockedOrClose(e, RecordLockedText);
 }
 
 void TransactionEditor::save() { post(0); }
@@ -924,7 +941,7 @@ void TransactionEditor::loadTransactionByKey()
         row = readStored();
     } catch (const DbError &e) {
         if (e.number() != DbError::NoCurrentRecord) {
-            modCode::ReportAndClose(e);
+            readFailed(e);
             return;
         }
     }
@@ -1126,7 +1143,9 @@ void TransactionEditor::showNoTransaction(QWidget *next)
     try {
         lines = ObservationExists(key());
     } catch (const DbError &e) {
-        if (e.number() != DbError::NoCurrentRecord)
+        if (e.number() == DbError::RecordLocked)
+            readFailed(e);
+        else if (e.number() != DbError::NoCurrentRecord)
             modCode::ShowError(e, QStringLiteral("Erro verificando a observação do registro"));
     }
     cmdObservacao->setEnabled(lines);

@@ -101,6 +101,10 @@ private:
     void showNoTransaction(QWidget *next);
     enum Field { FDoc, FNum, FLoc, FLot, FDate, FTime, FApp, FieldCount };
     bool fail(int field, QWidget *w, const QString &message);
+    // A read that failed: a record locked by another program shows the locked warning (nothing
+    // while the window shows a posting it has just saved) and the window stays; other failures
+    // end the program through the error report.
+    void readFailed(const platform::DbError &e);
     void keysChanged(int from);
     void setRed(QLabel *label, bool red);
     bool closingDatesRefuse(const QString &yyyymmdd, QWidget *w, int field);
@@ -118,6 +122,7 @@ private:
     QString m_sign;
     platform::Currency m_quantity;
     bool m_silent = false;
+    bool m_showingSaved = false;   // the window shows again what a committed posting wrote
     bool m_skipReload = false;
     bool m_loading = false;
     bool m_loadedSinceFocus = false;   // the application field has not lost the focus since the last load

@@ -193,6 +193,38 @@ private slots:
         QCOMPARE(scalar(t, "SELECT COUNT(*) FROM DOCNUMERO"), QStringLiteral("0"));
     }
 
+    // An instance lock that cannot be created because of its folder says so, not that another
+    // instance runs; the program ends before anything opens.
+    void instanceLockNotCreated_data()
+    {
+        QTest::addColumn<QString>("folder");   // under the program folder
+        QTest::addColumn<bool>("fileInItsPlace");
+        QTest::newRow("missing folder") << "missing" << false;
+        QTest::newRow("a file where the folder should be") << "plain" << true;
+    }
+    void instanceLockNotCreated()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, fileInItsPlace);
+        kqtest::TestDb t;
+        kqtest::seedSuite(t);
+        kqtest::ProgramFolder program(t);
+        kqtest::ScriptedPrompter prompter;
+        const QString dir = program.path() + "/" + folder;
+        if (fileInItsPlace) {
+            QFile plain(dir);
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+        }
+        const QString lock = dir + "/instance.lock";
+        Startup startup(program.path(), lock);
+        QCOMPARE(startup.run({record("KQTEST.INI", "01", "ZUVAD", "TESTE")}), Startup::Outcome::Ended);
+        QCOMPARE(prompter.messages(),
+                 QStringList {"Não foi possível criar o arquivo de controle de execução do programa (" + lock
+                              + "): a pasta " + dir + " não existe."});
+        QCOMPARE(prompter.shown.last().icon, platform::Prompter::Icon::Warning);
+        QCOMPARE(scalar(t, "SELECT COUNT(*) FROM DOCNUMERO"), QStringLiteral("0"));
+    }
+
     // The instance lock belongs to the user's id, whatever the environment names, and lies in the
     // user's own runtime folder, readable by the user only.
     void instanceLockOfTheUser()

@@ -5,6 +5,8 @@
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
 
+#include <QLabel>
+#include <QTimer>
 #include <QtTest>
 
 using kqtest::pad;
@@ -220,6 +222,76 @@ private slots:
         QCOMPARE(ModKQ::dueLockCount(), 0);
         services::session().CurrentDatabase = &t.db();
         QCOMPARE(locks(t.db()), QStringList{});
+    }
+
+    // The release after a posting was committed never says that something was not saved: the
+    // hint line (or, without one, one information box) says that the data were saved and the
+    // item waits for its release, until the other program lets it go.
+    void releaseAfterCommitSaysSaved_data()
+    {
+        QTest::addColumn<bool>("withHint");
+        QTest::newRow("hint line") << true;
+        QTest::newRow("no hint line") << false;
+    }
+    void releaseAfterCommitSaysSaved()
+    {
+        QFETCH(bool, withHint);
+        kqtest::TestDb t;
+        kqtest::TestMainFrame frame;
+        kqtest::ScriptedPrompter p;
+        addLock(t, kFile, QStringLiteral("ITEM01"), QStringLiteral("TESTE"), kProgram);
+        auto mine = openAsSession(t, 100);
+        auto second = t.openSecond();
+        second->beginTrans();
+        second->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
+
+        QLabel hint;
+        QString shownWhileWaiting;
+        // The other program lets go once the wait has been shown (hint line or box).
+        QTimer watcher;
+        watcher.setInterval(0);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            const bool shown = withHint ? hint.text() == ModKQ::ItemSavedWaitText : !p.shown.isEmpty();
+            if (!shown || !second->inTransaction())
+                return;
+            shownWhileWaiting = withHint ? hint.text() : p.lastMessage();
+            second->rollback();
+        });
+        watcher.start();
+        ModKQ::ReleaseItemAfterCommit(QStringLiteral("ITEM01"), kProgram, withHint ? &hint : nullptr);
+        watcher.stop();
+
+        QCOMPARE(shownWhileWaiting, withHint ? ModKQ::ItemSavedWaitText : ModKQ::itemSavedWaitMessage(QStringLiteral("ITEM01")));
+        if (withHint) {
+            QVERIFY2(p.shown.isEmpty(), qPrintable(p.messages().join('|')));
+        } else {
+            QCOMPARE(p.messages(), QStringList{"Os dados foram gravados. O código de item ITEM01 será liberado assim que "
+                                               "o banco de dados, em uso por outro usuário, permitir."});
+            QCOMPARE(p.shown.first().icon, platform::Prompter::Icon::Information);
+        }
+        QCOMPARE(hint.text(), QString());
+        QCOMPARE(frame.closeCount, 0);
+        QCOMPARE(ModKQ::dueLockCount(), 0);
+        services::session().CurrentDatabase = &t.db();
+        QCOMPARE(locks(t.db()), QStringList{});
+    }
+
+    // The holder of a lock cannot be read while another program keeps the lock table: nobody is
+    // named, and nothing is shown.
+    void holderOfAKeptLockTable()
+    {
+        kqtest::TestDb t;
+        kqtest::TestMainFrame frame;
+        kqtest::ScriptedPrompter p;
+        addLock(t, kFile, QStringLiteral("ITEM01"), QStringLiteral("MARIA"), kProgram);
+        QCOMPARE(ModKQ::ItemLockHolder(QStringLiteral("ITEM01")), pad(QStringLiteral("MARIA"), 15));
+        {
+            auto holder = t.holdTable(QStringLiteral("GRLALOCK"), 100);
+            QCOMPARE(ModKQ::ItemLockHolder(QStringLiteral("ITEM01")), QString());
+        }
+        QVERIFY2(p.shown.isEmpty(), qPrintable(p.messages().join('|')));
+        QCOMPARE(frame.closeCount, 0);
+        QCOMPARE(ModKQ::ItemLockHolder(QStringLiteral("ITEM01")), pad(QStringLiteral("MARIA"), 15));
     }
 
     // A release that failed is due: it goes through before the next lock is taken, or when the

@@ -2,6 +2,7 @@
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
 #include "platform/RecordingPrintSurface.h"
+#include "services/ModKQ.h"
 #include "services/QueryWindow.h"
 #include "services/Session.h"
 #include "tests/fixtures/ScriptedPrompter.h"
@@ -458,6 +459,103 @@ private slots:
         QCOMPARE(f.frame.closeCount, 0);
         QVERIFY(e->lblComentario->text() != ItemLockWaitText);
         QVERIFY(e->cmdLimpar->isEnabled() && e->cmdFim->isEnabled());
+    }
+
+    // Another program takes the lock table between the commit of a posting and the release of
+    // its item: the posting stays done, the hint line says that it was saved while the release
+    // waits, and no message says or suggests that it was not.
+    void committedPostingReleaseWaits_data()
+    {
+        QTest::addColumn<int>("kind");   // 0 "&Incluir", 1 "&Alterar", 2 "&Excluir"
+        QTest::newRow("include") << 0;
+        QTest::newRow("alter") << 1;
+        QTest::newRow("delete") << 2;
+    }
+    void committedPostingReleaseWaits()
+    {
+        QFETCH(int, kind);
+        Fixture f;
+        kqtest::TestDb::setLockWait(f.db.db(), 100);
+        f.db.exec(QStringLiteral("UPDATE ADMATRNS SET ATRNS_QTD_ESTOQUE = 0 WHERE ATRNS_NUM_DOCUM = 'S1'"));
+        f.query();
+        TransactionEditor *e = nullptr;
+        QPushButton *action = nullptr;
+        if (kind == 0) {
+            e = f.openInsert();
+            f.typeKeys(e, QStringLiteral("ENT"), QStringLiteral("E9"));
+            f.typeValue(e, 1, 2, QStringLiteral("10"));
+            action = e->cmdIncluir;
+        } else if (kind == 1) {
+            e = f.openAlter(1);   // the entry of 100 on the 10th
+            f.typeValue(e, 1, 2, QStringLiteral("80"));
+            action = e->cmdAlterar;
+        } else {
+            e = f.openAlter(2);   // the exit, without quantity
+            action = e->cmdExcluir;
+        }
+        QVERIFY(e && action->isEnabled());
+        auto other = f.db.openSecond();
+        bool grabbed = false;
+        QString hintWhileWaiting;
+        QTimer grabber;
+        grabber.setInterval(0);
+        QObject::connect(&grabber, &QTimer::timeout, [&] {
+            if (!grabbed && e->lblComentario->text() == ModKQ::ItemSavedReleasingText) {
+                other->beginTrans();
+                other->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
+                grabbed = true;
+            } else if (grabbed && e->lblComentario->text() == ModKQ::ItemSavedWaitText && other->inTransaction()) {
+                hintWhileWaiting = e->lblComentario->text();
+                other->rollback();
+            }
+        });
+        grabber.start();
+        QTest::mouseClick(action, Qt::LeftButton);
+        grabber.stop();
+        settle();
+
+        QVERIFY(grabbed);
+        QCOMPARE(hintWhileWaiting, ModKQ::ItemSavedWaitText);
+        QVERIFY2(f.prompts.messages().isEmpty(), qPrintable(f.prompts.messages().join('|')));
+        QCOMPARE(f.frame.closeCount, 0);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 0);
+        QVERIFY(e->lblComentario->text() != ModKQ::ItemSavedWaitText);
+        if (kind == 0)
+            QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM ADMATRNS WHERE ATRNS_NUM_DOCUM = 'E9'")), 1);
+        else if (kind == 1)
+            QCOMPARE(transtest::scalar(f.db, QStringLiteral("SELECT ATRNS_VALOR_MAP_01 FROM ADMATRNS WHERE ATRNS_NUM_DOCUM = 'E1'")).toDouble(), 80.0);
+        else
+            QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM ADMATRNS WHERE ATRNS_NUM_DOCUM = 'S1'")), 0);
+    }
+
+    // Another program keeps the transactions while the editor reads the one it is to change:
+    // the record-locked warning, the window stays open and nothing is written.
+    void lockedReadKeepsTheWindow_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("alter") << false;
+        QTest::newRow("delete") << true;
+    }
+    void lockedReadKeepsTheWindow()
+    {
+        QFETCH(bool, remove);
+        Fixture f;
+        f.query();
+        TransactionEditor *e = f.openAlter(1);   // the entry of 100 on the 10th
+        QVERIFY(e);
+        f.typeValue(e, 1, 2, QStringLiteral("80"));
+        {
+            auto holder = f.db.holdTable(QStringLiteral("ADMATRNS"), 100);
+            QTest::mouseClick(remove ? e->cmdExcluir : e->cmdAlterar, Qt::LeftButton);
+            settle();
+        }
+        QCOMPARE(f.prompts.messages(), QStringList {QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário")});
+        QCOMPARE(f.prompts.shown.first().icon, platform::Prompter::Icon::Warning);
+        QCOMPARE(f.frame.closeCount, 0);
+        QVERIFY(f.list->editor() == e && e->isVisible());
+        QVERIFY(e->cmdLimpar->isEnabled() && e->cmdFim->isEnabled());
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 0);
+        QCOMPARE(transtest::scalar(f.db, QStringLiteral("SELECT ATRNS_VALOR_MAP_01 FROM ADMATRNS WHERE ATRNS_NUM_DOCUM = 'E1'")).toDouble(), 100.0);
     }
 
     void accumulatorFailureRollsBack()
