@@ -56,11 +56,13 @@ ObservationResult WriteObservationLines(const TransactionKey &key, const QString
     auto &db = services::session().db();
     if (LockItem(k.item))
         return ObservationResult::ItemInUse;
+    // After the commit the release only tells that the lines were saved while it waits.
     struct Release
     {
         QString item;
         QLabel *hint;
-        ~Release() { ReleaseItem(item, hint); }
+        bool committed = false;
+        ~Release() { committed ? ReleaseItemAfterCommit(item, hint) : ReleaseItem(item, hint); }
     } release {k.item, hint};
     try {
         if (!findTransaction(k))
@@ -74,6 +76,7 @@ ObservationResult WriteObservationLines(const TransactionKey &key, const QString
             db.execute(services::observationInsertSql(k, n, line));
         }
         tx.commit();
+        release.committed = true;
     } catch (const DbError &e) {
         return classify(e);
     }

@@ -1,5 +1,6 @@
 // kq-test: odbc
 #include "platform/Database.h"
+#include "services/ModKQ.h"
 #include "services/Session.h"
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
@@ -256,6 +257,42 @@ private slots:
         QCOMPARE(transtest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM ADMATROB")).toInt(), 0);
         QCOMPARE(transtest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")).toInt(), 1);
         QVERIFY(prompts.messages().isEmpty());
+    }
+
+    // Lines that were committed while another program keeps the lock table at the release: the
+    // hint says they were saved while the release waits, and nothing says otherwise.
+    void observationReleaseWaitSaysSaved()
+    {
+        kqtest::TestDb db;
+        kqtest::ScriptedPrompter prompts;
+        kqtest::TestDb::setLockWait(db.db(), 100);
+        const TransactionKey k = obsKey();
+        transtest::addTransaction(db, k.documentNumber, QStringLiteral("20240110"), QStringLiteral("1000000000"),
+                                  QStringLiteral("+"), "10");
+        QLabel hint;
+        auto other = db.openSecond();
+        bool grabbed = false;
+        QString hintWhileWaiting;
+        QTimer grabber;
+        grabber.setInterval(0);
+        QObject::connect(&grabber, &QTimer::timeout, [&] {
+            if (!grabbed && hint.text() == ModKQ::ItemSavedReleasingText) {
+                other->beginTrans();
+                other->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
+                grabbed = true;
+            } else if (grabbed && hint.text() == ModKQ::ItemSavedWaitText && other->inTransaction()) {
+                hintWhileWaiting = hint.text();
+                other->rollback();
+            }
+        });
+        grabber.start();
+        QCOMPARE(WriteObservationLines(k, QStringLiteral("nota"), false, &hint), ObservationResult::Done);
+        grabber.stop();
+        QVERIFY(grabbed);
+        QCOMPARE(hintWhileWaiting, ModKQ::ItemSavedWaitText);
+        QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('|')));
+        QCOMPARE(transtest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM ADMATROB")).toInt(), 1);
+        QCOMPARE(transtest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")).toInt(), 0);
     }
 };
 
