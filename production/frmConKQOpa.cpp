@@ -469,7 +469,9 @@ void frmConKQOpa::produceRows(platform::Recordset &rs, RowModel &rows)
         out.writeInto(rows);
     OpCostReader reader(rs);
     KeyDescriptions describe;
-    walkOpCosts(out, [&](OpCostRecord &r) { return reader.next(r); }, std::ref(describe));
+    // The rows go to the grid as the walk goes; a grid out of capacity ends the walk, and the
+    // rows kept are closed and totalled.
+    walkOpCosts(out, [&](OpCostRecord &r) { return flushRowsWhileRoom() && reader.next(r); }, std::ref(describe));
     out.writeGrandTotalRows();
 }
 

@@ -348,6 +348,39 @@ private slots:
         QCOMPARE(Movement::cells(f.t()), totalsWithZeros);
     }
 
+    // A grid out of capacity keeps the rows that fit, says so, and its totals grid holds a
+    // "Total Geral" of this query, never an earlier query's, on the first run as on a later one.
+    void capacity_data()
+    {
+        QTest::addColumn<bool>("firstRun");
+        QTest::newRow("first run") << true;
+        QTest::newRow("after another query") << false;
+    }
+    void capacity()
+    {
+        QFETCH(bool, firstRun);
+        Movement f;
+        f.materials2024();
+        if (!firstRun) {
+            f.type(QStringLiteral("txtProdutoInicial"), QStringLiteral("B1"));
+            f.consultar();
+            QCOMPARE(f.t()->TextMatrix(2, 16), QStringLiteral("35,00"));
+            f.type(QStringLiteral("txtProdutoInicial"), QString());
+        }
+        f.g()->setCellCapacity(19 * 3);   // the two title rows and one row of the 19 columns
+        f.consultar();
+        f.g()->setCellCapacity(platform::FlexGrid::defaultCellCapacity());
+        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Informação selecionada excede a capacidade da consulta, delimite a seleção através dos parâmetros"));
+        QCOMPARE(f.g()->Cols(), 19);
+        QCOMPARE(f.rows({0, 16}), QStringList{QStringLiteral("A1|60,00")});
+        QVERIFY(f.t()->isVisible());
+        QCOMPARE(f.t()->Rows(), 3);
+        QCOMPARE(f.t()->TextMatrix(2, 3), QStringLiteral("Total Geral"));
+        QVERIFY(!f.t()->TextMatrix(2, 16).isEmpty());
+        QVERIFY(f.t()->TextMatrix(2, 16) != QStringLiteral("35,00"));   // not the earlier query's
+        QVERIFY(f.enabled(QStringLiteral("cmdImprimir")) && f.enabled(QStringLiteral("cmdConsultar")));
+    }
+
     // The summary with both sub-keys: two fixed columns, headings, lines and subtotals, and
     // one description statement per distinct key value.
     void subKeysAndStatements()
