@@ -256,7 +256,21 @@ void finderRows(platform::Recordset &rs, const RowSink &sink)
 
 // ---- Active connections -------------------------------------------------------------------
 
-QVariantList ConnectionRanges::params() const { return {userFrom, userTo, applicationFrom, applicationTo}; }
+namespace {
+// A final box left at its default "ZZZZZZZZZZZZZZZ" reaches the last stored id: under a
+// case-sensitive collation lower-case ids ("Zuv/KQ") sort after it, so the bound becomes a
+// text above every id.
+QString upperBound(const QString &bound)
+{
+    static const QString Default(15, QLatin1Char('Z'));
+    return bound == Default ? QString(15, QChar(0xFFFD)) : bound;
+}
+} // namespace
+
+QVariantList ConnectionRanges::params() const
+{
+    return {userFrom, upperBound(userTo), applicationFrom, upperBound(applicationTo)};
+}
 
 namespace {
 const QString ConnectionRangeCondition = QStringLiteral(

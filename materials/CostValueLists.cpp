@@ -15,16 +15,22 @@ QString valueColumn(int component, int currency)
     return QStringLiteral("ATRNS_VALOR_%1_0%2").arg(QLatin1String(Codes[component])).arg(currency);
 }
 
+// A component inside a total: a NULL value counts as zero, so that it cannot void the row's sum.
+QString totalTerm(int component, int currency)
+{
+    return QStringLiteral("COALESCE(") + valueColumn(component, currency) + QStringLiteral(",0)");
+}
+
 // The three totals: currency 1's pieces end in "+", those of currencies 2 and 3 in "+ ".
 QString totalList(const QString &opening)
 {
     QString sql;
     for (int m = 1; m <= Currencies; ++m) {
         const QString plus = m == 1 ? QStringLiteral("+") : QStringLiteral("+ ");
-        sql += QLatin1Char(' ') + opening + valueColumn(0, m) + plus;
+        sql += QLatin1Char(' ') + opening + totalTerm(0, m) + plus;
         for (int c = 1; c < Components - 1; ++c)
-            sql += QStringLiteral("     ") + valueColumn(c, m) + plus;
-        sql += QStringLiteral("     ") + valueColumn(Components - 1, m) + QStringLiteral(") AS TOTAL")
+            sql += QStringLiteral("     ") + totalTerm(c, m) + plus;
+        sql += QStringLiteral("     ") + totalTerm(Components - 1, m) + QStringLiteral(") AS TOTAL")
             + QString::number(m) + (m < Currencies ? QStringLiteral(", ") : QStringLiteral(" "));
     }
     return sql;

@@ -27,8 +27,8 @@ QString valueAlias(int k);
 QString summedValueList();
 // The 24 plain values "    (ATRNS_VALOR_MAP_01) AS MAP_01, "... (without the quantity).
 QString plainValueList();
-// TOTAL1 to TOTAL3, the sums of the eight components per currency, summed or plain; the list
-// ends with "AS TOTAL3 " (no comma).
+// TOTAL1 to TOTAL3, the sums of the eight components per currency (a NULL component counts as
+// zero), summed or plain; the list ends with "AS TOTAL3 " (no comma).
 QString summedTotalList();
 QString plainTotalList();
 

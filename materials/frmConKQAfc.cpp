@@ -231,8 +231,8 @@ void frmConKQAfc::produceRows(platform::Recordset &rs, RowModel &rows)
         walkStockCard(
             card,
             [&](StockCardRecord &r) {
-                flushRows();
-                return reader.next(r);
+                // A grid out of capacity ends the walk: the rows kept are closed and totalled.
+                return flushRowsWhileRoom() && reader.next(r);
             },
             m_opening, [this](const QString &key) { return groupDescription(key); });
     }

@@ -490,8 +490,8 @@ void frmConKQAmv::produceRows(platform::Recordset &rs, RowModel &rows)
     walkMovements(
         out,
         [&](MovementRecord &r) {
-            flushRows();
-            return reader.next(r);
+            // A grid out of capacity ends the walk: the rows kept are closed and totalled.
+            return flushRowsWhileRoom() && reader.next(r);
         },
         [this](MovementKey key, const QString &value) { return keyDescription(key, value); });
     out.writeGrandTotal(rows);

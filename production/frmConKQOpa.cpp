@@ -296,18 +296,21 @@ bool frmConKQOpa::checkGroup(const QString &first, const QString &second, const 
     return false;
 }
 
-QString frmConKQOpa::padOrder(const QString &name)
+// An order box padded with zeros on the left; a blank box means "from the first order" in the
+// initial box and "up to the last order" in the final one.
+QString frmConKQOpa::padOrder(const QString &name, bool upTo)
 {
     QString t = text(name);
     ModConverte::AposToSpace(t);
-    t = (QStringLiteral("0000000000") + t.trimmed()).right(10);
+    t = t.trimmed();
+    t = t.isEmpty() && upTo ? QStringLiteral("9999999999") : (QStringLiteral("0000000000") + t).right(10);
     setText(name, t);
     return t;
 }
 
 bool frmConKQOpa::windowChecks()
 {
-    if (padOrder(QStringLiteral("txtOPInicial")) > padOrder(QStringLiteral("txtOPFinal"))) {
+    if (padOrder(QStringLiteral("txtOPInicial"), false) > padOrder(QStringLiteral("txtOPFinal"), true)) {
         refuse(QStringLiteral("txtOPInicial"), QStringLiteral("Número de OP final deve ser maior ou igual ao inicial"));
         return false;
     }
@@ -466,7 +469,9 @@ void frmConKQOpa::produceRows(platform::Recordset &rs, RowModel &rows)
         out.writeInto(rows);
     OpCostReader reader(rs);
     KeyDescriptions describe;
-    walkOpCosts(out, [&](OpCostRecord &r) { return reader.next(r); }, std::ref(describe));
+    // The rows go to the grid as the walk goes; a grid out of capacity ends the walk, and the
+    // rows kept are closed and totalled.
+    walkOpCosts(out, [&](OpCostRecord &r) { return flushRowsWhileRoom() && reader.next(r); }, std::ref(describe));
     out.writeGrandTotalRows();
 }
 

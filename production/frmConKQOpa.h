@@ -57,7 +57,7 @@ private:
     bool checkOrdenacaoD();
     bool checkOrdenacaoDD();
     bool checkGroup(const QString &first, const QString &second, const QString &third);
-    QString padOrder(const QString &name);
+    QString padOrder(const QString &name, bool upTo);
     bool anyTicked(std::initializer_list<const char *> names) const;
     bool ticked(const QString &name) const;
 

@@ -734,7 +734,8 @@ void QueryWindow::produceRows(platform::Recordset &rs, RowModel &rows)
                 if (m_columns[size_t(c)].key)
                     row.setKey(c, m_columns[size_t(c)].key(rs));
         // Shown before it is totalled: a grid out of capacity keeps what it shows and totals it.
-        flushRows();
+        if (!flushRowsWhileRoom())
+            return;
         accumulate(rs);
         rs.moveNext();
     }
@@ -829,23 +830,44 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row
 
 void QueryWindow::flushRows()
 {
+    if (!flushRowsWhileRoom())
+        throw DbError(DbError::OutOfMemory, QStringLiteral("Memória insuficiente"), QStringLiteral("FlexGrid"));
+}
+
+bool QueryWindow::flushRowsWhileRoom()
+{
+    if (m_gridFull)
+        return false;
     for (; m_rendered < m_rows.size(); ++m_rendered) {
         const RowModel::Row &row = m_rows.at(m_rendered);
         if (row.kind == RowModel::Kind::GrandTotal && m_totals)
             continue;   // into the totals grid at the end
         // A row of its own before it is written: a grid out of capacity keeps the rows before.
         const int r = m_grid->Rows();
-        m_grid->setRows(r + 1);
+        try {
+            m_grid->setRows(r + 1);
+        } catch (const DbError &e) {
+            if (e.number() != DbError::OutOfMemory)
+                throw;
+            m_gridFull = true;
+            return false;
+        }
         if (m_fillColor.isValid())
             m_grid->setCellForeColorAt(r, 0, m_fillColor);
         rowCounter = r + 1;
         renderRow(m_grid, *m_fitter, row, r, m_rendered);
     }
+    return true;
 }
 
 void QueryWindow::renderRows()
 {
-    flushRows();
+    flushRowsWhileRoom();
+    renderTotals();
+}
+
+void QueryWindow::renderTotals()
+{
     if (!m_totals || m_rows.count(RowModel::Kind::GrandTotal) == 0)
         return;
     // The grand total goes into the totals grid, column for column under the result grid;
@@ -969,10 +991,18 @@ void QueryWindow::runQuery()
     clearTotals();
     m_rows.clear();
     m_rendered = 0;
+    m_gridFull = false;
     FlexGrid *g = m_grid;
     defineColumns();
     const int cols = std::max<int>(1, int(m_columns.size()));
     bool found = false;
+    // Out of capacity: what was filled stays, is finished and totalled.
+    auto outOfCapacity = [this] {
+        m_cmdImprimir->setEnabled(true);
+        m_cmdGeraArq->setEnabled(true);
+        setBusy(false);
+        platform::prompter().message(m_options.capacityMessage);
+    };
     try {
         for (FlexGrid *grid : {m_grid, m_totals}) {
             if (!grid)
@@ -993,9 +1023,11 @@ void QueryWindow::runQuery()
         m_fillColor = g->CellForeColor();
         for (int c = 0; c < cols; ++c)
             g->setColWidth(c, 0);
-        if (m_totals)
+        if (m_totals) {
+            m_totals->setRows(0);   // no total of an earlier query stays under the new rows
             for (int c = 0; c < m_totals->Cols(); ++c)
                 m_totals->setColWidth(c, 0);
+        }
         m_fitter = std::make_unique<CellFitter>(g, font());
         m_totalsFitter.reset();
 
@@ -1014,13 +1046,12 @@ void QueryWindow::runQuery()
             m_cmdImprimir->setEnabled(true);
             m_cmdGeraArq->setEnabled(true);
         }
+        if (m_gridFull)
+            outOfCapacity();
     } catch (const DbError &e) {
         if (e.number() == DbError::OutOfMemory) {
-            // Out of capacity: what was filled stays, is finished and totalled.
-            m_cmdImprimir->setEnabled(true);
-            m_cmdGeraArq->setEnabled(true);
-            setBusy(false);
-            platform::prompter().message(m_options.capacityMessage);
+            outOfCapacity();
+            renderTotals();   // the grand total of the rows produced before the stop, if any
         } else if (e.number() != DbError::NoCurrentRecord) {
             g->setRedraw(true);
             setBusy(false);

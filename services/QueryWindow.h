@@ -324,10 +324,16 @@ protected:
 
     // The rows produced so far into the grid (a producer may call it as it goes, so that a
     // grid out of capacity shows, and the window totals, the same rows); the kind calls it
-    // after produceRows.
+    // after produceRows. Out of capacity it raises error 7.
     void flushRows();
+    // The same without the error: false once the grid is out of capacity. The rows that did
+    // not fit stay out of the grid; the producer stops reading there and writes its grand
+    // total, which the kind puts into the totals grid under the rows kept, with the message.
+    bool flushRowsWhileRoom();
     // The rows into the grids: what flushRows did not show yet, then the grand total.
     void renderRows();
+    // The grand total rows produced so far into the totals grid.
+    void renderTotals();
 
     bool enterPressed(QWidget *control) override;
     void f2Pressed(QWidget *control) override;
@@ -367,6 +373,7 @@ private:
     RowModel m_rows;
     QPointer<ChildWindow> m_editor;
     int m_rendered = 0;                 // rows of m_rows already in the grid
+    bool m_gridFull = false;            // the grid ran out of capacity in this query
     int m_totalsColumns = -1;
     QColor m_fillColor;
     std::vector<int> m_sourceIndex;   // the recordset column of each grid column

@@ -80,6 +80,24 @@ private slots:
     }
 
     // The report, line by line; a pasted condition lists nothing.
+    // The default ranges list every connection, whatever the case of the stored ids.
+    void defaultRangesListEveryCase()
+    {
+        Fixture f(QStringLiteral(
+            "INSERT INTO INFOCONEX VALUES ('ANA', 'Zuv/KQ', '10.0.0.2', '2024/05/06 09:30:00');"
+            "INSERT INTO INFOCONEX VALUES ('BETO', 'ZUV/AD', '10.0.0.3', '2024/05/05 17:45:00');"
+            "INSERT INTO INFOCONEX VALUES ('BETO', 'zuv/kq', '10.0.0.3', '2024/05/05 17:40:00')"));
+        f.click("cmdConsultar");
+        QCOMPARE(f.prompts.messages(), QStringList());
+        QCOMPARE(f.column(2), (QStringList{"Zuv/KQ", "ZUV/AD", "zuv/kq"}));
+        QCOMPARE(f.w->lblTotalConexao->text(), QStringLiteral("3"));
+        QCOMPARE(f.w->text("txtFuncaoFinal"), QStringLiteral("ZZZZZZZZZZZZZZZ"));
+        // A final bound typed by the user still bounds.
+        f.w->setText("txtFuncaoFinal", "ZUV/KQ");
+        f.click("cmdConsultar");
+        QCOMPARE(f.column(2), QStringList{"ZUV/AD"});
+    }
+
     void report()
     {
         Fixture f(Rows);

@@ -66,6 +66,15 @@ struct Movement : kqtest::WindowDriver<frmConKQAmv>
         QTest::mouseClick(g()->viewport(), Qt::LeftButton, {}, title);
     }
     quint64 statements() const { return services::session().db().statementCount(); }
+    // Every cell of a grid, row by row.
+    static QStringList cells(const FlexGrid *grid)
+    {
+        QStringList out;
+        for (int r = 0; r < grid->Rows(); ++r)
+            for (int c = 0; c < grid->Cols(); ++c)
+                out << grid->TextMatrix(r, c);
+        return out;
+    }
     // Materials families (B1 has no sales family) over 2024.
     void materials2024()
     {
@@ -307,6 +316,69 @@ private slots:
         QCOMPARE(f.rows({0, 10, 11, 12, 13, 16}), expected);
         QCOMPARE(f.t()->TextMatrix(2, 16), total);
         QCOMPARE(f.t()->TextMatrix(2, 3), QStringLiteral("Total Geral"));
+    }
+
+    // A component without a value counts as zero in the currency totals, the subtotals and
+    // the grand total.
+    void nullComponents_data()
+    {
+        QTest::addColumn<bool>("detailed");
+        QTest::addColumn<int>("subKey");
+        QTest::newRow("summary") << false << 0;
+        QTest::newRow("summary under accounts") << false << 3;
+        QTest::newRow("detailed") << true << 0;
+    }
+    void nullComponents()
+    {
+        QFETCH(bool, detailed);
+        QFETCH(int, subKey);
+        Movement f;
+        f.materials2024();
+        if (subKey)
+            f.key(f.w->txtOrdenacaoD, subKey);
+        if (detailed)
+            f.click(QStringLiteral("chkFichaDet"));
+        f.consultar();
+        const QStringList withZeros = Movement::cells(f.g()), totalsWithZeros = Movement::cells(f.t());
+        QCOMPARE(f.t()->TextMatrix(2, 16), QStringLiteral("95,00"));
+        kqtest::clearUnusedComponents(f.db);
+        f.consultar();
+        QCOMPARE(f.prompts.messages(), QStringList());
+        QCOMPARE(Movement::cells(f.g()), withZeros);
+        QCOMPARE(Movement::cells(f.t()), totalsWithZeros);
+    }
+
+    // A grid out of capacity keeps the rows that fit, says so, and its totals grid holds a
+    // "Total Geral" of this query, never an earlier query's, on the first run as on a later one.
+    void capacity_data()
+    {
+        QTest::addColumn<bool>("firstRun");
+        QTest::newRow("first run") << true;
+        QTest::newRow("after another query") << false;
+    }
+    void capacity()
+    {
+        QFETCH(bool, firstRun);
+        Movement f;
+        f.materials2024();
+        if (!firstRun) {
+            f.type(QStringLiteral("txtProdutoInicial"), QStringLiteral("B1"));
+            f.consultar();
+            QCOMPARE(f.t()->TextMatrix(2, 16), QStringLiteral("35,00"));
+            f.type(QStringLiteral("txtProdutoInicial"), QString());
+        }
+        f.g()->setCellCapacity(19 * 3);   // the two title rows and one row of the 19 columns
+        f.consultar();
+        f.g()->setCellCapacity(platform::FlexGrid::defaultCellCapacity());
+        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Informação selecionada excede a capacidade da consulta, delimite a seleção através dos parâmetros"));
+        QCOMPARE(f.g()->Cols(), 19);
+        QCOMPARE(f.rows({0, 16}), QStringList{QStringLiteral("A1|60,00")});
+        QVERIFY(f.t()->isVisible());
+        QCOMPARE(f.t()->Rows(), 3);
+        QCOMPARE(f.t()->TextMatrix(2, 3), QStringLiteral("Total Geral"));
+        QVERIFY(!f.t()->TextMatrix(2, 16).isEmpty());
+        QVERIFY(f.t()->TextMatrix(2, 16) != QStringLiteral("35,00"));   // not the earlier query's
+        QVERIFY(f.enabled(QStringLiteral("cmdImprimir")) && f.enabled(QStringLiteral("cmdConsultar")));
     }
 
     // The summary with both sub-keys: two fixed columns, headings, lines and subtotals, and

@@ -51,6 +51,15 @@ struct Card : kqtest::WindowDriver<frmConKQAfc>
         type(QStringLiteral("txtFinal"), to);
     }
     quint64 statements() const { return services::session().db().statementCount(); }
+    // Every cell of a grid, row by row.
+    static QStringList cells(const FlexGrid *grid)
+    {
+        QStringList out;
+        for (int r = 0; r < grid->Rows(); ++r)
+            for (int c = 0; c < grid->Cols(); ++c)
+                out << grid->TextMatrix(r, c);
+        return out;
+    }
 };
 
 } // namespace
@@ -291,6 +300,40 @@ private slots:
         f.click(QStringLiteral("chkCusto"));   // results on screen: runs again
         QCOMPARE(f.row(1, {9}), QStringLiteral("Unit. em REAL"));
         QCOMPARE(f.rows({9, 12}), (QStringList{"10,00|600,00", "12,00|720,00", "12,00|660,00", "12,00|60,00", "12,00|660,00"}));
+    }
+
+    // A component without a value counts as zero: the currency totals, the running balances,
+    // the opening balance and the grand total stay as they are with zeros.
+    void nullComponents_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::newRow("detailed") << QStringList{"chkFichaDet"};
+        QTest::newRow("detailed with components") << QStringList{"chkFichaDet", "chkComponente", "chkMoeda(1)"};
+        QTest::newRow("by sign") << QStringList{};
+        QTest::newRow("by document") << QStringList{"optResumof(1)"};
+        QTest::newRow("by family, unit costs") << QStringList{"optResumo(0)", "chkCusto"};
+    }
+    void nullComponents()
+    {
+        QFETCH(QStringList, clicks);
+        Card f;
+        f.type(QStringLiteral("txtProdutoFinal"), QStringLiteral("B"));
+        f.period(QStringLiteral("01012024"), QStringLiteral("31122024"));
+        for (const QString &c : clicks)
+            f.click(c);
+        f.consultar();
+        const QStringList withZeros = Card::cells(f.g()), totalsWithZeros = Card::cells(f.t());
+        QVERIFY(withZeros.contains(QStringLiteral("60,00")) || withZeros.contains(QStringLiteral("12,00")));
+        kqtest::clearUnusedComponents(f.db);
+        f.consultar();
+        QCOMPARE(f.prompts.messages(), QStringList());
+        QCOMPARE(Card::cells(f.g()), withZeros);
+        QCOMPARE(Card::cells(f.t()), totalsWithZeros);
+        if (QLatin1String(QTest::currentDataTag()) == QLatin1String("detailed")) {
+            QCOMPARE(f.rows({0, 6, 7, 8, 9, 12}).mid(0, 3),
+                     (QStringList{"A1|100,000|-40,000|60,000|600,00|600,00", "|10,000|0,000|70,000|120,00|720,00",
+                                  "|0,000|-5,000|65,000|-60,00|660,00"}));
+        }
     }
 
     // Grouped by family with the materials family; one description statement per group.

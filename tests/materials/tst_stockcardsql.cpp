@@ -109,9 +109,9 @@ private slots:
         QCOMPARE(sql.contains(QStringLiteral(" UNION ALL SELECT ")), unionPart);
         QCOMPARE(sql.contains(QStringLiteral("ATRNS_DATA  >= '20240101' ")), !initial.isEmpty());
         QCOMPARE(sql.contains(QStringLiteral("ATRNS_DATA  <= '20241231' ")), !final.isEmpty());
-        QVERIFY(sql.contains(QStringLiteral(" SUM(ATRNS_VALOR_MAP_02+      ATRNS_VALOR_MOD_02+ ")) == (kind != 2));
-        QVERIFY(sql.contains(QStringLiteral("    (ATRNS_VALOR_MAP_01+     ATRNS_VALOR_MOD_01+")) == (kind == 2));
-        QVERIFY(sql.contains(QStringLiteral("     ATRNS_VALOR_DBD_03) AS TOTAL3 ")));
+        QVERIFY(sql.contains(QStringLiteral(" SUM(COALESCE(ATRNS_VALOR_MAP_02,0)+      COALESCE(ATRNS_VALOR_MOD_02,0)+ ")) == (kind != 2));
+        QVERIFY(sql.contains(QStringLiteral("    (COALESCE(ATRNS_VALOR_MAP_01,0)+     COALESCE(ATRNS_VALOR_MOD_01,0)+")) == (kind == 2));
+        QVERIFY(sql.contains(QStringLiteral("     COALESCE(ATRNS_VALOR_DBD_03,0)) AS TOTAL3 ")));
     }
 
     // Typed values arrive padded and with their apostrophes blanked; a quote that is still there

@@ -135,6 +135,39 @@ private slots:
         QVERIFY(f.w->button(QStringLiteral("cmdLimpar"))->isEnabled());
     }
 
+    // The order range: a blank initial box runs from the first order, a blank final box up to
+    // the last one; typed numbers are zero-padded.
+    void orderRange_data()
+    {
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("final");
+        QTest::addColumn<QString>("orders");
+        QTest::addColumn<QString>("initialShown");
+        QTest::addColumn<QString>("finalShown");
+        QTest::newRow("both blank") << "" << "" << "234" << "0000000000" << "9999999999";
+        QTest::newRow("final blank") << "3" << "" << "34" << "0000000003" << "9999999999";
+        QTest::newRow("initial blank") << "" << "3" << "23" << "0000000000" << "0000000003";
+        QTest::newRow("final blanks only") << "2" << "   " << "234" << "0000000002" << "9999999999";
+        QTest::newRow("one order") << "4" << "4" << "4" << "0000000004" << "0000000004";
+    }
+    void orderRange()
+    {
+        QFETCH(QString, initial);
+        QFETCH(QString, final);
+        QFETCH(QString, orders);
+        QFETCH(QString, initialShown);
+        QFETCH(QString, finalShown);
+        Opa f;
+        f.tick(QStringLiteral("chkTipoRec(2)"), true);
+        f.type(QStringLiteral("txtOPInicial"), initial);
+        f.type(QStringLiteral("txtOPFinal"), final);
+        f.consultar();
+        QVERIFY(f.prompts.messages().isEmpty());
+        QCOMPARE(f.orders(), orders);
+        QCOMPARE(f.w->text(QStringLiteral("txtOPInicial")), initialShown);
+        QCOMPARE(f.w->text(QStringLiteral("txtOPFinal")), finalShown);
+    }
+
     // Order numbers are zero-padded, ranges blank-padded with apostrophes blanked; an invalid
     // closing date is dropped without "Encerradas".
     void padding()
