@@ -210,9 +210,7 @@ Startup::Outcome Startup::run(const QStringList &arguments)
     s.CurrentUser = line.user;
 
     // The file named on the command line can only be one of the program folder.
-    QString fileName = line.connectionFileName;
-    while (fileName.endsWith(QLatin1Char(' ')))
-        fileName.chop(1);
+    const QString fileName = blanksTrimmedRight(line.connectionFileName);
     if (!isBareIniFileName(fileName)) {
         platform::prompter().message(QStringLiteral("Arquivo de conexão inválido: \"") + fileName
                                          + QStringLiteral("\". Informe o nome de um arquivo .INI da pasta do programa."),
