@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace frame {
@@ -79,8 +80,16 @@ ConnectionFileStatus readConnectionFile(const QString &path, ConnectionSettings 
         return ConnectionFileStatus::NoScramblerKey;
     const auto alphabets = modCode::ScramblerAlphabets::fromKey(key);
 
+    // A connection file is text: a file that is not (a binary file, one cut in the middle of a
+    // character) is damaged, whatever keys its bytes may happen to spell.
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString content = decode(bytes);
+    if (decode.hasError() || content.contains(QChar(0)))
+        return ConnectionFileStatus::Damaged;
+
     ConnectionSettings read = inOut;
-    for (const QString &item : readItems(QString::fromUtf8(bytes))) {
+    bool anyKey = false;
+    for (const QString &item : readItems(content)) {
         const qsizetype eq = item.indexOf(QLatin1Char('='));
         if (eq < 0)
             continue;
@@ -96,9 +105,12 @@ ConnectionFileStatus readConnectionFile(const QString &path, ConnectionSettings 
             target = &read.specificRoutines;
         if (!target)
             continue;
+        anyKey = true;
         const QString value = item.mid(eq + 1);
         *target = modCode::ScrambleText(value, int(value.size()), 2, alphabets);
     }
+    if (!anyKey)
+        return ConnectionFileStatus::Damaged;
     inOut = read;
     return ConnectionFileStatus::Read;
 }
@@ -112,6 +124,10 @@ QString connectionFileProblem(ConnectionFileStatus status, const QString &path)
         return QStringLiteral("O arquivo de configurações do programa (%1) não tem a chave das "
                               "conexões; o arquivo de conexão %2 não pode ser lido.")
             .arg(services::settingsFilePath(), path);
+    case ConnectionFileStatus::Damaged:
+        return QStringLiteral("O arquivo de conexão %1 está danificado: não contém as configurações da "
+                              "conexão (servidor, string de conexão, separador decimal).")
+            .arg(path);
     case ConnectionFileStatus::Empty:
         return QStringLiteral("Arquivo inválido");
     case ConnectionFileStatus::Read:

@@ -18,6 +18,8 @@ enum class ConnectionFileStatus {
     Empty,           // empty from its first byte: "Arquivo inválido" was shown, nothing set
     Unreadable,      // missing or not readable: nothing set, nothing shown
     NoScramblerKey,  // the settings file has no scrambler key: nothing set, nothing shown
+    Damaged,         // not text, or none of its items carries one of the four keys: nothing set,
+                     // nothing shown
 };
 
 // Reads a connection file into `inOut`. Each comma-separated item of the file whose text before

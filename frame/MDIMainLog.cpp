@@ -404,6 +404,15 @@ void MDIMainLog::connectSelected()
             platform::prompter().message(connectionFileProblem(ConnectionFileStatus::NoScramblerKey, path),
                                          Prompter::Icon::Warning);
             break;
+        case ConnectionFileStatus::Damaged:
+            // Said once, naming the file; the user may pick another one.
+            QApplication::restoreOverrideCursor();
+            platform::prompter().message(connectionFileProblem(ConnectionFileStatus::Damaged, path),
+                                         Prompter::Icon::Warning);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            flConexao->setFocus(Qt::OtherFocusReason);
+            m_connecting = false;
+            return;
         }
         s.ConnectionFileName = name;
         hint = QStringLiteral("Conectando ao Servidor de Banco de Dados ") + s.ServerType + QStringLiteral(". Aguarde...");

@@ -79,6 +79,48 @@ QString userRuntimeFolder()
     return own;
 }
 
+QString blanksTrimmedRight(QString text)
+{
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+// The value of an item "KEY=value" of a connection string's ";"-separated items (the key
+// without regard to case); empty when it has none.
+QString connectionItem(const QString &items, const QString &key)
+{
+    for (const QString &part : items.split(QLatin1Char(';'))) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq > 0 && part.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return part.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+// What a connection string opens, for the messages: the file of a file store (the embedded
+// store, or a file named with its full path to the SQLite ODBC driver), else the data source.
+struct StoreFile
+{
+    QString path;     // a file store's file; empty for a server
+    QString source;   // the name of the database in the messages
+};
+
+StoreFile storeFileOf(const platform::ConnectionSpec &spec, const QString &folder)
+{
+    if (spec.kind == platform::DbKind::Sqlite)
+        return {spec.databaseFile, spec.databaseFile};
+    const QString file = connectionItem(spec.odbcString, QStringLiteral("DATABASE"));
+    const bool sqliteDriver = connectionItem(spec.odbcString, QStringLiteral("DRIVER"))
+                                  .startsWith(QLatin1String("SQLite"), Qt::CaseInsensitive);
+    if (sqliteDriver && QFileInfo(file).isAbsolute())
+        return {QDir(folder).absoluteFilePath(file), file};
+    QString source = file;
+    if (source.isEmpty())
+        source = connectionItem(spec.odbcString, QStringLiteral("DSN"));
+    return {{}, source.isEmpty() ? QStringLiteral("ODBC") : source};
+}
+
 } // namespace
 
 namespace frame {
@@ -186,9 +228,7 @@ Startup::Outcome Startup::run(const QStringList &arguments)
     s.CurrentUser = line.user;
 
     // The file named on the command line can only be one of the program folder.
-    QString fileName = line.connectionFileName;
-    while (fileName.endsWith(QLatin1Char(' ')))
-        fileName.chop(1);
+    const QString fileName = blanksTrimmedRight(line.connectionFileName);
     if (!isBareIniFileName(fileName)) {
         platform::prompter().message(QStringLiteral("Arquivo de conexão inválido: \"") + fileName
                                          + QStringLiteral("\". Informe o nome de um arquivo .INI da pasta do programa."),
@@ -230,14 +270,37 @@ Startup::Outcome Startup::run(const QStringList &arguments)
 bool Startup::openDatabase()
 {
     auto &s = services::session();
-    try {
-        m_db = platform::Database::open(s.ConnectionString, m_folder);
-        s.CurrentDatabase = m_db.get();
-        return true;
-    } catch (const DbError &e) {
-        modCode::ShowError(e, QStringLiteral("Erro abrindo o banco de dados."));
+    const QString connectionFile = QDir(m_folder).filePath(blanksTrimmedRight(s.ConnectionFileName));
+    auto refuse = [&](const QString &text) {
+        platform::prompter().message(text, Prompter::Icon::Warning);
         return false;
+    };
+    const platform::ConnectionSpec spec = platform::ConnectionSpec::parse(s.ConnectionString, m_folder);
+    if (!spec.valid)
+        return refuse(QStringLiteral("O arquivo de conexão %1 não tem uma string de conexão válida "
+                                     "(\"SQLITE;DATABASE=...\" ou \"ODBC;...\").").arg(connectionFile));
+    const StoreFile store = storeFileOf(spec, m_folder);
+    if (!store.path.isEmpty() && !QFileInfo(store.path).isFile())
+        return refuse(QStringLiteral("O banco de dados %1 não foi encontrado (arquivo de conexão %2).")
+                          .arg(store.path, connectionFile));
+
+    std::unique_ptr<platform::Database> db;
+    try {
+        db = platform::Database::open(s.ConnectionString, m_folder);
+        // A file store reads its file only at the first statement: one read of a table of the
+        // suite tells a damaged file, or one of another program, before anything relies on it.
+        db->openRecordset(QStringLiteral("SELECT COUNT(*) FROM PERMISSAOKQ WHERE 1 = 0"));
+    } catch (const DbError &e) {
+        if (!store.path.isEmpty())
+            return refuse(QStringLiteral("O arquivo %1 está danificado ou não é um banco de dados do %2 "
+                                         "(arquivo de conexão %3).")
+                              .arg(store.path, AppInfo::moduleCode(), connectionFile));
+        return refuse(QStringLiteral("Não foi possível abrir o banco de dados %1 (arquivo de conexão %2).\n%3")
+                          .arg(store.source, connectionFile, e.description()));
     }
+    m_db = std::move(db);
+    s.CurrentDatabase = m_db.get();
+    return true;
 }
 
 bool Startup::showMainWindow()

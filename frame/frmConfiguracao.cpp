@@ -219,7 +219,8 @@ void frmConfiguracao::readFile(QListWidgetItem *item)
     m_file = path;
 
     ConnectionSettings settings{txtServidor->text(), txtConexao->text(), txtIndicativo->text(), txtRotEsp->text()};
-    switch (readConnectionFile(path, settings)) {
+    const ConnectionFileStatus status = readConnectionFile(path, settings);
+    switch (status) {
     case ConnectionFileStatus::Read:
         txtServidor->setText(settings.serverType);
         txtConexao->setText(settings.connectionString);
@@ -233,8 +234,8 @@ void frmConfiguracao::readFile(QListWidgetItem *item)
         platform::prompter().message(QStringLiteral("Arquivo inválido"), Prompter::Icon::None);
         break;
     case ConnectionFileStatus::NoScramblerKey:
-        platform::prompter().message(connectionFileProblem(ConnectionFileStatus::NoScramblerKey, path),
-                                     Prompter::Icon::Warning);
+    case ConnectionFileStatus::Damaged:   // the boxes stay as they were; "&Altera" writes a sound file
+        platform::prompter().message(connectionFileProblem(status, path), Prompter::Icon::Warning);
         break;
     }
     cmdAltera->setEnabled(true);

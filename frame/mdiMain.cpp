@@ -25,7 +25,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QWindow>
+
+#include <algorithm>
 
 using platform::DbError;
 
@@ -68,6 +72,41 @@ QMdiSubWindow *addChild(QMdiArea *area, QWidget *window)
         sub->setFixedSize(sub->size());
     }
     return sub;
+}
+
+// The width a sub-window frame needs to show its whole title: the title bar's other parts (the
+// border of 4 pixels, the icon, the buttons) and the title, which the styles paint in bold
+// inside a margin of 7 pixels a side.
+int titleBarWidth(const QMdiSubWindow *sub)
+{
+    QStyleOptionTitleBar opt;
+    opt.initFrom(sub);
+    opt.subControls = QStyle::SC_All;
+    opt.titleBarFlags = sub->windowFlags();
+    opt.titleBarState = sub->windowState();
+    opt.text = sub->windowTitle();
+    const int border = 4;
+    opt.rect = QRect(border, border, sub->width() - 2 * border,
+                     sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub) - border);
+    const int label = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, sub).width();
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    return sub->width() - label + QFontMetrics(bold).horizontalAdvance(sub->windowTitle()) + 2 * 7;
+}
+
+// A shown child window's frame: wide enough for its title, and no larger than the area that
+// holds it (the main window on the user's screen) unless its controls need more.
+void fitFrame(QMdiSubWindow *sub, const QMdiArea *area)
+{
+    const QSize room = area->viewport()->size();
+    QSize want(std::max(sub->width(), titleBarWidth(sub)), sub->height());
+    want = want.boundedTo(room).expandedTo(sub->minimumSize());
+    if (want == sub->size())
+        return;
+    if (sub->minimumSize() == sub->maximumSize())   // a frame of a fixed size keeps one
+        sub->setFixedSize(want);
+    else
+        sub->resize(want);
 }
 
 } // namespace
@@ -277,6 +316,7 @@ void mdiMain::openChild(const QString &menuItemName)
         });
     }
     sub->show();
+    fitFrame(sub, m_area);
     m_area->setActiveSubWindow(sub);
     sub->raise();
     if (services::session().ArrangeWindows == QLatin1String("S"))
@@ -463,6 +503,7 @@ void mdiMain::showChildWindow(QWidget *window)
         sub = addChild(m_area, window);
     }
     sub->show();
+    fitFrame(sub, m_area);
     m_area->setActiveSubWindow(sub);
 }
 

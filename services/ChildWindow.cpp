@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace services {
 
 // ---------------------------------------------------------------- ChildWindow
@@ -215,12 +217,26 @@ void ChildWindow::fitToContents()
     if (!min.isValid())
         return;
     setMinimumSize(min);
-    const QSize want = size().expandedTo(min);
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    const QSize frame = sub ? sub->size() - size() : QSize(0, 0);
+    QSize want = size().expandedTo(min);
+    // Wide enough for every hint of the hint line.
+    if (m_hintLine) {
+        int widest = 0;
+        for (auto it = m_hints.cbegin(); it != m_hints.cend(); ++it)
+            widest = std::max(widest, m_hintLine->fontMetrics().horizontalAdvance(it.value() ? it.value()() : QString()));
+        const int room = m_hintLine->contentsRect().width() - 2 * m_hintLine->margin() - std::max(0, m_hintLine->indent());
+        want.rwidth() = std::max(want.width(), width() + widest - room);
+    }
     if (want == size())
         return;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        sub->setMinimumSize(sub->size() - size() + min);
-        sub->resize(sub->size() + (want - size()));
+    if (sub) {
+        if (sub->minimumSize() == sub->maximumSize()) {   // a frame of a fixed size keeps one
+            sub->setFixedSize(want + frame);
+        } else {
+            sub->setMinimumSize(min + frame);
+            sub->resize(want + frame);
+        }
     } else {
         resize(want);
     }
@@ -292,7 +308,9 @@ QPushButton *AddActionButton(QWidget *window, QBoxLayout *row, const char *name,
     auto *b = new QPushButton(caption, window);
     b->setObjectName(QString::fromUtf8(name));
     b->setProperty("kqHint", hint);
-    b->setFixedSize(950 / platform::FlexGrid::TwipsPerPixel + 20, 450 / platform::FlexGrid::TwipsPerPixel);
+    // The standard size, or wider where the caption needs it.
+    b->setFixedSize(std::max(950 / platform::FlexGrid::TwipsPerPixel + 20, b->sizeHint().width()),
+                    450 / platform::FlexGrid::TwipsPerPixel);
     row->addWidget(b);
     return b;
 }

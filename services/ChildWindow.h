@@ -101,7 +101,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // The first show fixes the window's minimum size to what its layout needs (so that
     // nothing, a cascade of the main window included, can crush its controls together) and
-    // widens it, or its sub-window frame, to at least that.
+    // widens it, or its sub-window frame, to at least that and to the longest of its hints.
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -137,7 +137,7 @@ void SetActiveForm(const QWidget *window);
 QLabel *AddHintLine(QWidget *window, QBoxLayout *layout);
 // A row of action buttons, right-aligned, added to a layout; fill it with AddActionButton.
 QBoxLayout *AddButtonRow(QBoxLayout *layout);
-// An action button of the standard size (950 x 450 twips) that carries its hint (the text the
+// An action button of the standard size (950 x 450 twips, wider when its caption needs it) that carries its hint (the text the
 // hint line shows while it has the focus), added to a button row.
 QPushButton *AddActionButton(QWidget *window, QBoxLayout *row, const char *name, const QString &caption,
                              const QString &hint);

@@ -124,6 +124,12 @@ void FieldGotFocus(QWidget *control, const QString &hint)
     }
 }
 
+void ShowValue(QLineEdit *box, const QString &value)
+{
+    box->setText(value);
+    box->setCursorPosition(0);
+}
+
 void FieldLostFocus(QWidget *control)
 {
     if (control)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QLineEdit;
 class QWidget;
 
 // The field behaviour that every window shares: the focused field drawn in dark blue with its
@@ -24,6 +25,10 @@ void FieldLostFocus(QWidget *control);
 // selected without trimming (text boxes only / text and masked boxes).
 void TextGotFocusHint(QWidget *control, const QString &hint);
 void MaskGotFocusHint(QWidget *control, const QString &hint);
+
+// Puts a value the program read or padded into a text box, shown from its beginning (a box
+// scrolled to the end of a value wider than itself, blank padding and all, hides its start).
+void ShowValue(QLineEdit *box, const QString &value);
 
 // The button groups, addressed by name in the window: query (cmdConsultar, cmdImprimir,
 // cmdGeraArq), navigation (cmdLimpar, cmdFim, and with flag "S" cmdAnterior, cmdPróximo) and

@@ -75,7 +75,7 @@ void MaintenanceWindow::DataField::setValue(const QString &stored)
         t.chop(1);
     switch (type) {
     case Type::Text:
-        edit->setText(t);
+        ModCMDFoc::ShowValue(edit, t);
         break;
     case Type::Date:
         date->setDate(QDate::fromString(t, QStringLiteral("yyyyMMdd")));
@@ -499,7 +499,7 @@ bool MaintenanceWindow::validateWrite()
             continue;
         QString t = f->edit->text();
         ModConverte::AposToSpace(t);
-        f->edit->setText(modCode::PadKey(t, f->width));
+        ModCMDFoc::ShowValue(f->edit, modCode::PadKey(t, f->width));
     }
     bool ok = false;
     inCheckMode([&] { ok = scopeRules(); });

@@ -17,11 +17,13 @@
 #include "stock_register/CostMath.h"
 #include "stock_register/frmConKQCaqReport.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
 
 #include <cstring>
 #include <QRadioButton>
+#include <QScrollBar>
 
 namespace stock_register {
 
@@ -209,6 +211,10 @@ frmConKQCaq::frmConKQCaq(QWidget *parent) : QueryWindow([] {
     setColumns(cols);
 
     finishSetup();
+    // The totals grid shows its two title rows and the grand total's three rows whole.
+    FlexGrid *totals = totalsGrid();
+    totals->setFixedHeight(5 * totals->verticalHeader()->defaultSectionSize() + 2 * totals->frameWidth()
+                           + totals->horizontalScrollBar()->sizeHint().height());
     for (FlexGrid *g : {grid(), totalsGrid()}) {
         g->setEnabled(false);
         g->setVisible(false);

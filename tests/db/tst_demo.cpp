@@ -1,3 +1,4 @@
+// kq-test: odbc
 #include "db/DemoMaterials.h"
 #include "db/DemoMovement.h"
 #include "frame/ConnectionFile.h"
@@ -15,6 +16,12 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+
+// The generator writes an embedded SQLite file, whichever store the run is for: its content is
+// checked once, on the embedded run. The schema's own rules run on every store.
+#define DEMO_FILE_CASE()                                                                                   \
+    if (kqtest::TestDb::backend() != kqtest::Backend::Embedded)                                           \
+    QSKIP("the demo generator writes an embedded SQLite file; its content is checked on the embedded run")
 
 namespace {
 
@@ -103,6 +110,8 @@ private:
 private slots:
     void initTestCase()
     {
+        if (kqtest::TestDb::backend() != kqtest::Backend::Embedded)
+            return;
         QVERIFY2(QFile::exists(program()), "kq_demo is not built");
         m_file = m_dir.filePath(QStringLiteral("KQDEMO.db"));
         QString out;
@@ -112,6 +121,7 @@ private slots:
 
     void schemaTablesAndKeys()
     {
+        DEMO_FILE_CASE();
         File f(m_file);
         QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'")), 57);
         // Positional inserts rely on these physical orders.
@@ -119,16 +129,26 @@ private slots:
                  QStringLiteral("CODIGOEMP,MATRICULA,FUNCAO,DESCRICAO,DATAATUAL,MATRATUAL"));
         QCOMPARE(f.text(QStringLiteral("SELECT GROUP_CONCAT(name) FROM pragma_table_info('DOCNUMERO')")),
                  QStringLiteral("CODIGOEMP,CODIGO,NUMERO"));
-        // The lock table refuses a second lock of the same record, whatever the trailing blanks.
+        QCOMPARE(f.text(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+    }
+
+    // The lock table refuses a second lock of the same record, whatever the trailing blanks.
+    void lockTableRefusesASecondLock()
+    {
         kqtest::TestDb t;
         t.db().execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ) VALUES ('ADMAESTQ', 'X')"));
-        QVERIFY_THROWS_EXCEPTION(platform::DbError,
-            t.db().execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ) VALUES ('ADMAESTQ', 'X   ')")));
-        QCOMPARE(f.text(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+        try {
+            t.db().execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ) VALUES ('ADMAESTQ', 'X   ')"));
+            QFAIL("a second lock of the same record was taken");
+        } catch (const platform::DbError &e) {
+            QCOMPARE(e.number(), int(platform::DbError::DuplicateKey));
+        }
+        QCOMPARE(t.rows(QStringLiteral("SELECT ALOCK_ARQUIVO FROM GRLALOCK")).size(), 1);
     }
 
     void installation()
     {
+        DEMO_FILE_CASE();
         File f(m_file);
         // The clock row gives the default unit, which every company-and-unit row carries.
         const QString unit = f.text(QStringLiteral("SELECT SUBSTR(ATABS_DESC_ABREV, 9, 8) FROM GRLATABS "
@@ -167,6 +187,7 @@ private slots:
     // users in both companies, connections (one of a user the suite no longer holds), both folder rows.
     void accessAdministration()
     {
+        DEMO_FILE_CASE();
         File f(m_file);
         QCOMPARE(f.text(QStringLiteral("SELECT GROUP_CONCAT(AMATR_STS_ATIVA) FROM (SELECT DISTINCT AMATR_STS_ATIVA FROM GRLAMATR ORDER BY 1)")),
                  QStringLiteral("N,S"));
@@ -186,6 +207,7 @@ private slots:
 
     void transactionsFollowTheSignRule()
     {
+        DEMO_FILE_CASE();
         File f(m_file);
         QCOMPARE(f.number(QStringLiteral("SELECT COUNT(*) FROM ADMATRNS")), 3000 + demo::MaterialsTransactions + demo::MovementTransactions);
         // The stock movement query finds movements at blocked and available locations, and under
@@ -239,6 +261,7 @@ private slots:
     // one that never moved and one without a sales family.
     void materialsItems()
     {
+        DEMO_FILE_CASE();
         File f(m_file);
         const QString year = QString::number(QDate::currentDate().year());
         auto moves = [&](const char *item, const QString &from) {
@@ -259,6 +282,7 @@ private slots:
     // component-currency columns of its total and paid part (some orders have no cost row).
     void productionOrders()
     {
+        DEMO_FILE_CASE();
         File f(m_file);
         for (const char *co : {"01", "02"}) {
             const QString where = QStringLiteral(" FROM CPRAOPSF WHERE AOPSF_EMPRESA = '%1' AND ").arg(QLatin1String(co));
@@ -283,6 +307,7 @@ private slots:
 
     void storedInPostingOrder()
     {
+        DEMO_FILE_CASE();
         File f(m_file);
         for (const char *t : {"ATRNS", "ANRTR"}) {
             const QString table = QStringLiteral("ADMA%1").arg(QLatin1String(t).mid(1));
@@ -301,6 +326,7 @@ private slots:
 
     void runningBalancesNeverNegative()
     {
+        DEMO_FILE_CASE();
         // In the stock-card order (date, time, "+" before "-"), blank-sign rows left out, no running
         // quantity and no running value of any column goes below zero.
         QStringList sums{QStringLiteral("SUM(ATRNS_QTD_ESTOQUE) OVER w AS Q")};
@@ -322,6 +348,7 @@ private slots:
 
     void accumulatorAndBalancesMatchTransactions()
     {
+        DEMO_FILE_CASE();
         File f(m_file);
         // CSTACITM: the signed values per item, and their totals per currency.
         QStringList sums, diffs;
@@ -364,6 +391,7 @@ private slots:
 
     void sameSeedSameContent()
     {
+        DEMO_FILE_CASE();
         const QString a = m_dir.filePath(QStringLiteral("a.db"));
         const QString b = m_dir.filePath(QStringLiteral("b.db"));
         QCOMPARE(runDemo(smallArgs(a, 5)), 0);
@@ -375,6 +403,7 @@ private slots:
 
     void refusesToOverwrite()
     {
+        DEMO_FILE_CASE();
         const QString a = m_dir.filePath(QStringLiteral("c.db"));
         QCOMPARE(runDemo(smallArgs(a, 1)), 0);
         const QString before = fingerprint(a);
@@ -391,6 +420,7 @@ private slots:
     // may read them, whatever the creation mask lets through.
     void filesReadableByTheOwnerOnly()
     {
+        DEMO_FILE_CASE();
         const mode_t mask = ::umask(022);
         const QString a = m_dir.filePath(QStringLiteral("private.db"));
         const int rc = runDemo(smallArgs(a, 1));
@@ -410,6 +440,7 @@ private slots:
 
     void connectionFile()
     {
+        DEMO_FILE_CASE();
         // The connection file names the database relative to its folder, scrambled with the key of
         // the settings file that the generator created there.
         const QString key = services::readScramblerKey(m_dir.path());

@@ -168,21 +168,29 @@ private slots:
     void invalidFiles_data()
     {
         QTest::addColumn<QString>("content");   // "-" for a file that is gone when it is read
-        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("messages");   // %1: the file
+        QTest::addColumn<Prompter::Icon>("icon");
         const QString invalid = QStringLiteral("Arquivo inválido");
-        QTest::newRow("empty file") << "" << QStringList{invalid, invalid};
-        QTest::newRow("no connection key") << "Outra Chave=x\r\n" << QStringList{invalid};
-        QTest::newRow("unreadable") << "-" << QStringList{invalid, invalid};
+        const QString damaged = QStringLiteral("O arquivo de conexão %1 está danificado: não contém as configurações "
+                                               "da conexão (servidor, string de conexão, separador decimal).");
+        QTest::newRow("empty file") << "" << QStringList{invalid, invalid} << Prompter::Icon::None;
+        QTest::newRow("no connection key") << "Servidor de Dados SQL=x\r\n" << QStringList{invalid}
+                                           << Prompter::Icon::None;
+        QTest::newRow("unreadable") << "-" << QStringList{invalid, invalid} << Prompter::Icon::None;
+        QTest::newRow("none of the keys") << "Outra Chave=x\r\n" << QStringList{damaged} << Prompter::Icon::Warning;
+        QTest::newRow("not text") << QString::fromLatin1("\x01\x02Servidor de Dados SQL=\xff\xfe\x00")
+                                  << QStringList{damaged} << Prompter::Icon::Warning;
     }
 
     void invalidFiles()
     {
         QFETCH(QString, content);
         QFETCH(QStringList, messages);
+        QFETCH(Prompter::Icon, icon);
         kqtest::LoginRig r;
         QFile f(r.file("RUIM.INI"));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content.toUtf8());
+        f.write(content.toLatin1());
         f.close();
         r.open();
         auto *list = r.find<QListWidget>("flConexao");
@@ -191,8 +199,10 @@ private slots:
         if (content == "-")
             QVERIFY(f.remove());
         r.enter(list);
+        for (QString &m : messages)
+            m = m.arg(r.file("RUIM.INI"));
         QCOMPARE(r.prompter.messages(), messages);
-        QCOMPARE(r.prompter.shown.last().icon, Prompter::Icon::None);
+        QCOMPARE(r.prompter.shown.last().icon, icon);
         QVERIFY(list->isEnabled());
         QCOMPARE(r.focused(), list);
         QVERIFY(!r.box("txtNome")->isEnabled());
@@ -213,8 +223,8 @@ private slots:
         auto *list = r.find<QListWidget>("flConexao");
         QTest::keyClick(list, 'n');
         r.enter(list);
-        QCOMPARE(r.prompter.messages().size(), 1);
-        QVERIFY(r.prompter.lastMessage().contains("Erro abrindo o banco de dados."));
+        QCOMPARE(r.prompter.messages(), QStringList{"O banco de dados /nonexistent/folder/kq.db não foi encontrado "
+                                                    "(arquivo de conexão " + r.file("NODB.INI") + ")."});
         QVERIFY(list->isEnabled());
         QVERIFY(!isRed(r.find<QLabel>("lblConexao")));
         QVERIFY(!r.box("txtNome")->isEnabled());

@@ -72,6 +72,7 @@ private slots:
         QTest::addColumn<QString>("content");
         QTest::addColumn<ConnectionSettings>("before");
         QTest::addColumn<ConnectionSettings>("expected");
+        QTest::addColumn<ConnectionFileStatus>("status");   // Damaged: none of the four keys
         const auto none = ConnectionSettings {};
         const auto kept = settings("ORACLE", "antes", ",", "r");
 
@@ -79,23 +80,27 @@ private slots:
             << QString("[Conexao]\r\n" + kRoutines + S("rotina 1") + "\r\nOutra Chave=" + S("x") + "\r\n"
                        + kSeparator + S(".") + "\r\n" + kConnection + S("SQLITE;DATABASE=kq.db") + "\r\n"
                        + kServer + S("SQLSERVER") + "\r\n")
-            << none << settings("SQLSERVER", "SQLITE;DATABASE=kq.db", ".", "rotina 1");
+            << none << settings("SQLSERVER", "SQLITE;DATABASE=kq.db", ".", "rotina 1") << ConnectionFileStatus::Read;
         QTest::newRow("repeated key: last wins")
             << QString(kServer + S("ORACLE") + "\r\n" + kServer + S("SYBASESRV") + "\r\n")
-            << none << settings("SYBASESRV", "", "", "");
+            << none << settings("SYBASESRV", "", "", "") << ConnectionFileStatus::Read;
+        // A file that carries none of the four keys is a damaged file: nothing is set.
         QTest::newRow("other case or no accent is not the key")
             << QString("string de Conexão=" + S("a") + "\r\nString de Conexao=" + S("b") + "\r\n"
                        + kSeparator.toUpper() + S(",") + "\r\n")
-            << kept << kept;
+            << kept << kept << ConnectionFileStatus::Damaged;
         QTest::newRow("missing keys keep their values")
-            << QString(kRoutines + S("novo") + "\r\n") << kept << settings("ORACLE", "antes", ",", "novo");
+            << QString(kRoutines + S("novo") + "\r\n") << kept << settings("ORACLE", "antes", ",", "novo")
+            << ConnectionFileStatus::Read;
         QTest::newRow("comma-separated and quoted items, LF endings")
             << QString("\"" + kServer + S("ACCESS") + "\"," + kSeparator + S(",") + "\n\"" + kConnection
                        + S("DSN=x;UID=y") + "\" resto ignorado\n")
-            << none << settings("ACCESS", "DSN=x;UID=y", ",", "");
-        QTest::newRow("empty value") << QString(kRoutines + "\r\n") << kept << settings("ORACLE", "antes", ",", "");
+            << none << settings("ACCESS", "DSN=x;UID=y", ",", "") << ConnectionFileStatus::Read;
+        QTest::newRow("empty value") << QString(kRoutines + "\r\n") << kept << settings("ORACLE", "antes", ",", "")
+                                     << ConnectionFileStatus::Read;
         QTest::newRow("value keeps its blanks")
-            << QString(kConnection + S("  ZUVKQ  ") + "\r\n") << none << settings("", "  ZUVKQ  ", "", "");
+            << QString(kConnection + S("  ZUVKQ  ") + "\r\n") << none << settings("", "  ZUVKQ  ", "", "")
+            << ConnectionFileStatus::Read;
     }
     void readingRules()
     {
@@ -105,7 +110,7 @@ private slots:
         kqtest::ScriptedPrompter prompter;
         writeRaw(file(), content.toUtf8());
         ConnectionSettings s = before;
-        QCOMPARE(frame::readConnectionFile(file(), s), ConnectionFileStatus::Read);
+        QTEST(frame::readConnectionFile(file(), s), "status");
         QVERIFY2(s == expected, describe(s).constData());
         QVERIFY(prompter.shown.isEmpty());
     }

@@ -1,3 +1,4 @@
+// kq-test: odbc
 #include "LoginFixture.h"
 
 #include "frame/AppInfo.h"
@@ -140,7 +141,7 @@ private slots:
         QPointer<QWidget> child = main->openWindow(QStringLiteral("mnuTabAmb"));
         QVERIFY(child);
         QVERIFY(child->windowTitle().contains(QStringLiteral("TESTE")));
-        QCOMPARE(scalar(r.t, "SELECT GROUP_CONCAT(TRIM(CODIGOMATRICULA)) FROM INFOCONEX"), QStringLiteral("TESTE"));
+        QCOMPARE(r.t.rows("SELECT CODIGOMATRICULA FROM INFOCONEX"), QStringList{pad("TESTE", 15)});
 
         main->showLoginWindow();
         QVERIFY(QTest::qWaitForWindowActive(r.w.get()));
@@ -149,7 +150,7 @@ private slots:
         r.confirmCompany();
         QCOMPARE(r.prompter.lastMessage(), QStringLiteral("Senha inválida do usuário "));
         QVERIFY(child);
-        QCOMPARE(scalar(r.t, "SELECT GROUP_CONCAT(TRIM(CODIGOMATRICULA)) FROM INFOCONEX"), QStringLiteral("TESTE"));
+        QCOMPARE(r.t.rows("SELECT CODIGOMATRICULA FROM INFOCONEX"), QStringList{pad("TESTE", 15)});
 
         r.prompter.clear();
         r.signOn("OUTRO", "SENHA2");
@@ -160,7 +161,7 @@ private slots:
         QVERIFY(main->area()->subWindowList().isEmpty());
         QVERIFY(main->isVisible());
         QVERIFY(!r.w->isVisible());
-        QCOMPARE(scalar(r.t, "SELECT GROUP_CONCAT(TRIM(CODIGOMATRICULA)) FROM INFOCONEX"), QStringLiteral("OUTRO"));
+        QCOMPARE(r.t.rows("SELECT CODIGOMATRICULA FROM INFOCONEX"), QStringList{pad("OUTRO", 15)});
     }
 
     // The login window's variant of the return parameter string: the database closed, the user

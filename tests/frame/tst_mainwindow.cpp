@@ -1,3 +1,4 @@
+// kq-test: odbc
 #include "FrameFixture.h"
 
 #include "frame/ChildWindows.h"
@@ -43,6 +44,17 @@ class TstMainWindow : public QObject
                 codes << QString::number(item.code);
         }
         return codes;
+    }
+
+    // A row of TestDb::rows() with the trailing blanks of each value dropped (a server gives
+    // CHAR values padded).
+    static QString rightTrimmed(const QString &row)
+    {
+        QStringList values = row.split(QLatin1Char('|'));
+        for (QString &v : values)
+            while (v.endsWith(QLatin1Char(' ')))
+                v.chop(1);
+        return values.join(QLatin1Char('|'));
     }
 
     static QMdiSubWindow *subOf(QWidget *w) { return qobject_cast<QMdiSubWindow *>(w->parentWidget()); }
@@ -167,10 +179,10 @@ private slots:
         main->activate();
         main->activate();
         QCOMPARE(scalar(t.db(), "SELECT COUNT(*) FROM INFOCONEX"), QStringLiteral("1"));
-        QCOMPARE(scalar(t.db(), "SELECT CODIGOMATRICULA || '|' || APLICACAO FROM INFOCONEX"),
-                 pad("TESTE", 15) + '|' + pad("Zuv/KQ", 15));
+        QCOMPARE(t.rows("SELECT CODIGOMATRICULA, APLICACAO FROM INFOCONEX"),
+                 QStringList{pad("TESTE", 15) + '|' + pad("Zuv/KQ", 15)});
         QVERIFY(scalar(t.db(), "SELECT DATAATUAL FROM INFOCONEX").endsWith(":00"));
-        QCOMPARE(scalar(t.db(), "SELECT LENGTH(CONEXAO) FROM INFOCONEX"), QStringLiteral("15"));
+        QCOMPARE(scalar(t.db(), "SELECT CONEXAO FROM INFOCONEX").size(), 15);
         QVERIFY(main->windowTitle().endsWith(" - EMPRESA DE TESTE LTDA"));
         QCOMPARE(main->printDialogFlags(), 1311236);
         main->openChild("mnuTabKQFun");
@@ -457,8 +469,10 @@ private slots:
     void catalogueLoader()
     {
         kqtest::TestDb t;
-        t.exec("INSERT INTO ZUVKQMENUSEL VALUES ('999     ', 'ANTIGA', 'mnuAntigo', 'X')");
-        t.exec("INSERT INTO ZUVKQMENUSEL VALUES ('111     ', 'VELHA', 'mnuVelho', 'X')");
+        t.exec("INSERT INTO ZUVKQMENUSEL VALUES ('999     ', '" + pad("ANTIGA", 80) + "', '" + pad("mnuAntigo", 80) + "', '"
+               + pad("X", 80) + "')");
+        t.exec("INSERT INTO ZUVKQMENUSEL VALUES ('111     ', '" + pad("VELHA", 80) + "', '" + pad("mnuVelho", 80) + "', '"
+               + pad("X", 80) + "')");
         kqtest::ScriptedPrompter prompter;
         services::session().ActiveFormName.clear();   // no child window activated in this run
         services::session().ActiveFormCaption.clear();
@@ -471,12 +485,14 @@ private slots:
             QTest::mouseClick(box.cmdCarga, Qt::LeftButton);
             QCOMPARE(scalar(t.db(), "SELECT COUNT(*) FROM ZUVKQMENUSEL"), QStringLiteral("35"));
         }
-        QCOMPARE(scalar(t.db(), "SELECT RTRIM(NOME) || '|' || RTRIM(DESCRICAO) || '|' || RTRIM(MODULO) FROM ZUVKQMENUSEL WHERE FUNCAO = '111'"),
+        QCOMPARE(rightTrimmed(t.rows("SELECT NOME, DESCRICAO, MODULO FROM ZUVKQMENUSEL WHERE FUNCAO = '111'").value(0)),
                  QStringLiteral("mnuTabKQFun|1.1.1-. Funções|ZUVKQ"));
-        QCOMPARE(scalar(t.db(), "SELECT FUNCAO || '|' || DESCRICAO FROM ZUVKQMENUSEL WHERE NOME = 'mnuConKQIvC'"),
-                 pad("331", 8) + "|" + pad("3.3.1-. Compara Contagens no Inventário", 80));
-        QCOMPARE(scalar(t.db(), "SELECT RTRIM(DESCRICAO) FROM ZUVKQMENUSEL WHERE FUNCAO = '1'"), QStringLiteral("1-. &Tabelas"));
-        QCOMPARE(scalar(t.db(), "SELECT NOME FROM ZUVKQMENUSEL WHERE FUNCAO = '999'"), QStringLiteral("mnuAntigo"));
+        QCOMPARE(t.rows("SELECT FUNCAO, DESCRICAO FROM ZUVKQMENUSEL WHERE NOME = 'mnuConKQIvC'"),
+                 QStringList{pad("331", 8) + "|" + pad("3.3.1-. Compara Contagens no Inventário", 80)});
+        QCOMPARE(rightTrimmed(scalar(t.db(), "SELECT DESCRICAO FROM ZUVKQMENUSEL WHERE FUNCAO = '1'")),
+                 QStringLiteral("1-. &Tabelas"));
+        QCOMPARE(rightTrimmed(scalar(t.db(), "SELECT NOME FROM ZUVKQMENUSEL WHERE FUNCAO = '999'")),
+                 QStringLiteral("mnuAntigo"));
         QVERIFY(prompter.messages().isEmpty());
     }
 

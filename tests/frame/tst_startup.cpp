@@ -131,7 +131,18 @@ private slots:
         QTest::newRow("unknown user") << QStringList{record("KQTEST.INI", "01", "ZUVAD", "NINGUEM")}
                                       << "Verifique parâmetros de conexão e permissão de acesso.";
         QTest::newRow("database missing") << QStringList{record("NODB.INI", "01", "ZUVAD", "TESTE")}
-                                          << "Erro abrindo o banco de dados.";
+                                          << "O banco de dados /nonexistent/folder/kq.db não foi encontrado "
+                                             "(arquivo de conexão %1/NODB.INI).";
+        QTest::newRow("database damaged") << QStringList{record("BADDB.INI", "01", "ZUVAD", "TESTE")}
+                                          << "O arquivo %1/ESTRAGADO.db está danificado ou não é um banco de "
+                                             "dados do Zuv/KQ (arquivo de conexão %1/BADDB.INI).";
+        QTest::newRow("connection file damaged") << QStringList{record("LIXO.INI", "01", "ZUVAD", "TESTE")}
+                                                 << "O arquivo de conexão %1/LIXO.INI está danificado";
+        QTest::newRow("connection file of other keys") << QStringList{record("OUTRO.INI", "01", "ZUVAD", "TESTE")}
+                                                       << "O arquivo de conexão %1/OUTRO.INI está danificado";
+        QTest::newRow("connection string not valid") << QStringList{record("BADCS.INI", "01", "ZUVAD", "TESTE")}
+                                                     << "O arquivo de conexão %1/BADCS.INI não tem uma string "
+                                                        "de conexão válida";
     }
 
     // Each refusal shows its message and ends the start without a main window.
@@ -144,12 +155,26 @@ private slots:
         kqtest::ProgramFolder folder(t);
         frame::writeConnectionFile(folder.path() + "/NODB.INI",
                                    {"SQLSERVER", "SQLITE;DATABASE=/nonexistent/folder/kq.db", ".", ""});
+        frame::writeConnectionFile(folder.path() + "/BADDB.INI", {"SQLSERVER", "SQLITE;DATABASE=ESTRAGADO.db", ".", ""});
+        frame::writeConnectionFile(folder.path() + "/BADCS.INI", {"SQLSERVER", "BANCO.db", ".", ""});
+        auto write = [&](const QString &name, const QByteArray &bytes) {
+            QFile f(folder.path() + '/' + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        QByteArray noise(4096, '\0');
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + 13) % 256);
+        write("ESTRAGADO.db", noise);
+        write("LIXO.INI", noise);
+        write("OUTRO.INI", "[Conexao]\r\nServidor=SQLSERVER\r\n");
         kqtest::ScriptedPrompter prompter;
         Startup startup(folder.path(), folder.lockFile());
         QCOMPARE(startup.run(arguments), Startup::Outcome::Ended);
         QVERIFY(!startup.mainWindow());
         QCOMPARE(prompter.messages().size(), 1);
-        QVERIFY2(prompter.lastMessage().contains(message), qPrintable(prompter.lastMessage()));
+        const QString expected = message.contains("%1") ? message.arg(folder.path()) : message;
+        QVERIFY2(prompter.lastMessage().contains(expected), qPrintable(prompter.lastMessage()));
         QCOMPARE(scalar(t, "SELECT COUNT(*) FROM DOCNUMERO"), QStringLiteral("0"));
     }
 

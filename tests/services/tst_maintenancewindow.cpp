@@ -240,6 +240,30 @@ private slots:
         QVERIFY(f.button("cmdFim")->isEnabled());
     }
 
+    // A value read into a field, or padded before a write, shows its beginning, also when it is
+    // wider than its box.
+    void valuesShowTheirBeginning()
+    {
+        Fixture f;
+        const QString wide = QStringLiteral("INVENTARIO GERAL DOS ALMOXARIFADOS E DO DEPOSITO DE ACABADOS");
+        f.db.exec(QStringLiteral("UPDATE ZUVKQMENUSEL SET MODULO = '%1' WHERE FUNCAO = '111'").arg(wide));
+        QLineEdit *modulo = f.edit(QStringLiteral("txtModulo"));
+        modulo->setFixedWidth(modulo->fontMetrics().horizontalAdvance(wide) / 2);
+        f.type(QStringLiteral("txtCódigo"), QStringLiteral("111"));
+        f.enter(QStringLiteral("txtCódigo"));
+        QVERIFY(f.focus() != QStringLiteral("txtModulo"));
+        QCOMPARE(modulo->text(), wide);
+        QCOMPARE(modulo->cursorPosition(), 0);
+
+        // A refused write leaves the fields padded to their widths, each shown from its start.
+        f.type(QStringLiteral("txtDescrição"), QString());
+        f.type(QStringLiteral("txtModulo"), QStringLiteral("KQ"));
+        QTest::mouseClick(f.button("cmdAlterar"), Qt::LeftButton);
+        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Descrição inválida, não pode estar em branco"));
+        QCOMPARE(modulo->text(), kqtest::pad(QStringLiteral("KQ"), 80));
+        QCOMPARE(modulo->cursorPosition(), 0);
+    }
+
     void deletions()
     {
         Fixture f;

@@ -220,6 +220,12 @@ private slots:
         QCOMPARE(t->TextMatrix(4, 2), QStringLiteral("Var.(%)"));
         QCOMPARE(t->TextMatrix(4, 39), QStringLiteral("(7,09)"));
         QCOMPARE(t->ColWidth(39), f.g()->ColWidth(39));
+        // Every row of the totals grid is in its view, whole.
+        QCOMPARE(t->Rows(), 5);
+        for (int r = 0; r < t->Rows(); ++r)
+            QVERIFY2(t->rowViewportPosition(r) >= 0
+                         && t->rowViewportPosition(r) + t->rowHeight(r) <= t->viewport()->height(),
+                     qPrintable(QStringLiteral("row %1").arg(r)));
         QVERIFY(f.w->button(QStringLiteral("cmdImprimir"))->isEnabled());
         // "Mensal" runs the query again with the months shown.
         f.click(QStringLiteral("optOpçãoEmp(1)"));
