@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace services {
 
 // ---------------------------------------------------------------- ChildWindow
@@ -211,14 +213,22 @@ void ChildWindow::showEvent(QShowEvent *event)
 
 void ChildWindow::fitToContents()
 {
+    // A frame that does not resize holds the whole layout, its grids included even while they
+    // are hidden, at the size the layout asks for: nothing gets crushed when a grid shows.
+    const bool fixedFrame = property("FixedFrame").toBool();
+    if (fixedFrame)
+        keepGridRooms();
     const QSize min = minimumSizeHint();
     if (!min.isValid())
         return;
     setMinimumSize(min);
-    const QSize want = size().expandedTo(min);
+    const QSize want = size().expandedTo(fixedFrame ? sizeHint().expandedTo(min) : min);
     if (want == size())
         return;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (sub && fixedFrame && sub->minimumSize() == sub->maximumSize()) {
+        sub->setFixedSize(sub->size() + (want - size()));
+    } else if (sub) {
         sub->setMinimumSize(sub->size() - size() + min);
         sub->resize(sub->size() + (want - size()));
     } else {
@@ -231,6 +241,23 @@ bool ChildWindow::event(QEvent *e)
     if (e->type() == QEvent::WindowActivate)
         SetActiveForm(this);
     return QWidget::event(e);
+}
+
+void ChildWindow::keepGridRooms()
+{
+    bool changed = false;
+    for (platform::FlexGrid *grid : findChildren<platform::FlexGrid *>()) {
+        QSizePolicy policy = grid->sizePolicy();
+        if (policy.retainSizeWhenHidden())
+            continue;
+        policy.setRetainSizeWhenHidden(true);
+        grid->setSizePolicy(policy);
+        changed = true;
+    }
+    // A hidden widget's new policy does not reach the layouts' remembered sizes by itself.
+    if (changed)
+        for (QLayout *l : findChildren<QLayout *>())
+            l->invalidate();
 }
 
 // ---------------------------------------------------------------- helpers
@@ -292,7 +319,9 @@ QPushButton *AddActionButton(QWidget *window, QBoxLayout *row, const char *name,
     auto *b = new QPushButton(caption, window);
     b->setObjectName(QString::fromUtf8(name));
     b->setProperty("kqHint", hint);
-    b->setFixedSize(950 / platform::FlexGrid::TwipsPerPixel + 20, 450 / platform::FlexGrid::TwipsPerPixel);
+    // Wider where its caption needs it, so that the caption shows whole.
+    b->setFixedSize(std::max(950 / platform::FlexGrid::TwipsPerPixel + 20, b->sizeHint().width()),
+                    450 / platform::FlexGrid::TwipsPerPixel);
     row->addWidget(b);
     return b;
 }

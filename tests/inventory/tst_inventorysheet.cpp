@@ -1,6 +1,7 @@
 // kq-test: odbc
 #include "inventory/frmMovKQInv.h"
 #include "inventory/frmMovKQInvI.h"
+#include "frame/mdiMain.h"
 #include "platform/FlexGrid.h"
 #include "services/Session.h"
 #include "tests/fixtures/ScriptedPrompter.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QtTest>
 
@@ -460,6 +463,69 @@ private slots:
         Sheet::settle();
         QVERIFY(s.w->isEnabled());
         QVERIFY(!s.frame.disabledMenuItems.contains(QStringLiteral("mnuMovKQInvI")));
+    }
+
+    // The sheet opens in a frame that does not resize, before its grid shows: the frame is as
+    // large as the whole window with its grid, so that once the grid shows every field and
+    // button keeps the room it needs, inside the frame, and nothing overlaps.
+    void fixedFrameHoldsTheGrid()
+    {
+        kqtest::TestDb db;
+        kqtest::addInventoryReferences(db);
+        kqtest::addInformation(db, Inv);
+        kqtest::addHeader(db, Inv, QStringLiteral("ALMOX01"));
+        kqtest::addEntry(db, Inv, QStringLiteral("ALMOX01"), QStringLiteral("PARAFUSO-10"), {}, QStringLiteral("1"), "10");
+        kqtest::ScriptedPrompter prompts;
+        frame::mdiMain main;
+        services::session().ArrangeWindows = QStringLiteral("N");
+        main.resize(1400, 900);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.menuItem(QStringLiteral("mnuMovKQInv"))->trigger();
+        auto *w = qobject_cast<frmMovKQInv *>(main.openWindow(QStringLiteral("mnuMovKQInv")));
+        QVERIFY(w);
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        QVERIFY(sub);
+        QCOMPARE(sub->minimumSize(), sub->maximumSize());   // a frame that does not resize
+        QApplication::processEvents();
+        QVERIFY(!w->grid()->isVisible());
+        const QSize opened = sub->size();
+
+        kqtest::typeEnter(w->field(QStringLiteral("txtNumInventario")), QStringLiteral("7"));
+        kqtest::typeEnter(w->field(QStringLiteral("txtContagem")), QStringLiteral("1"));
+        QApplication::processEvents();
+        QVERIFY(w->grid()->isVisible());
+        QCOMPARE(sub->size(), opened);
+        QVERIFY(w->grid()->height() >= w->grid()->minimumSizeHint().height());
+        const QRect inside = w->rect();
+        QList<QWidget *> controls;
+        for (QLineEdit *e : w->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                controls << e;
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            controls << b;
+        for (QLabel *l : w->findChildren<QLabel *>())
+            if (l->isVisible() && !l->text().isEmpty())
+                controls << l;
+        for (QWidget *c : controls) {
+            const QRect at(c->mapTo(w, QPoint()), c->size());
+            QVERIFY2(inside.contains(at), qPrintable(c->objectName()));
+            QVERIFY2(c->height() >= c->minimumSizeHint().height() && c->width() >= c->minimumSizeHint().width(),
+                     qPrintable(c->objectName() + QStringLiteral(" %1x%2").arg(c->width()).arg(c->height())));
+            if (qobject_cast<QPushButton *>(c) || qobject_cast<QLineEdit *>(c))
+                QVERIFY2(!at.intersects(QRect(w->grid()->mapTo(w, QPoint()), w->grid()->size())),
+                         qPrintable(c->objectName()));
+        }
+        const QStringList buttons {"cmdIncluir", "cmdExcluir", "cmdAlterar", "cmdDadosInventario", "cmdExcluirInventario",
+                                   "cmdLimpar", "cmdFim"};
+        for (int i = 0; i + 1 < buttons.size(); ++i) {
+            QPushButton *left = w->button(buttons.at(i));
+            QPushButton *right = w->button(buttons.at(i + 1));
+            QVERIFY2(left->geometry().right() < right->geometry().left(), qPrintable(buttons.at(i)));
+        }
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (qobject_cast<frmMovKQInvI *>(top))
+                delete top;
     }
 
     void clearWindow()
