@@ -349,6 +349,10 @@ private slots:
         s.typeEnter("txtQuantidade", QStringLiteral("8"));
         s.click("cmdAlterar");
         QVERIFY(kqtest::entries(s.db, Inv).contains(QStringLiteral("ALMOX02/TINTA-AZ/L5/1=8.000")));
+        // The header's counted totals are those of the location's entries after the change.
+        QCOMPARE(kqtest::countRows(s.db, QStringLiteral("SELECT COUNT(*) FROM ADMAINVH WHERE AINVH_LOCALIZACAO = 'ALMOX02'"
+                                                        " AND AINVH_QTD_ITENS_LT = '1' AND AINVH_SOMA_QTD_LT = 8")),
+                 1);
 
         // Delete it: the location's header goes with its last entry.
         s.typeEnter("txtCódigoItem", QStringLiteral("TINTA-AZ"));
@@ -383,6 +387,56 @@ private slots:
         QVERIFY(s.b("cmdAlterar")->isEnabled());
         QVERIFY(!s.b("cmdIncluir")->isEnabled());
         QCOMPARE(s.f("txtQuantidade")->text(), QStringLiteral("4,000"));
+        QVERIFY(s.w->isVisible());
+    }
+
+    // Between the lot's check and the click, the reconciliation took the inventory or closed
+    // it: "&Incluir", "&Alterar" and "&Excluir" write nothing and say why. The entry deleted is
+    // the last of its location, whose header would go with it.
+    void writesRefused_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        const QString held = QStringLiteral(
+            "INSERT INTO GRLALOCK VALUES ('ADMAINVH', '01UNID01  0000000007', 'MARIA          ', 'ZUVKQINVC')");
+        const QString closed = QStringLiteral("UPDATE ADMAINVH SET AINVH_DATA_ENC = '20250320', AINVH_MATR_ENC = 'ADMIN'");
+        const QString heldMessage = QStringLiteral("Inventário em conciliação por MARIA. Tente mais tarde.");
+        const QString closedMessage = QStringLiteral("Inventário encerrado. Verique e corrija");
+        for (const char *action : {"cmdIncluir", "cmdAlterar", "cmdExcluir"}) {
+            QTest::addRow("%s, reconciling", action) << action << held << heldMessage;
+            QTest::addRow("%s, closed", action) << action << closed << closedMessage;
+        }
+    }
+
+    void writesRefused()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        const bool held = change.startsWith(QLatin1String("INSERT"));
+        Sheet s;
+        kqtest::addHeader(s.db, Inv, QStringLiteral("ALMOX02"));
+        kqtest::addEntry(s.db, Inv, QStringLiteral("ALMOX02"), QStringLiteral("TINTA-AZ"), {}, QStringLiteral("1"), "4");
+        const bool insert = action == QLatin1String("cmdIncluir");
+        s.key(QStringLiteral("1"), QStringLiteral("ALMOX02"), insert ? QStringLiteral("CHAPA-AC") : QStringLiteral("TINTA-AZ"), {});
+        s.typeEnter("txtQuantidade", QStringLiteral("9"));
+        QVERIFY(s.b(qPrintable(action))->isEnabled());
+        const QStringList entries = kqtest::entries(s.db, Inv);
+        s.prompts.clear();
+        s.db.exec(change);
+        s.click(qPrintable(action));
+        // A closed inventory is already refused by the checks that run again before a write
+        // ("Inventário encerrado." first); the deletion runs no such checks.
+        QCOMPARE(s.prompts.lastMessage(), message);
+        if (held || action == QLatin1String("cmdExcluir"))
+            QCOMPARE(s.prompts.shown.size(), 1);
+        QCOMPARE(s.prompts.shown.last().icon, Prompter::Icon::Warning);
+        QCOMPARE(kqtest::entries(s.db, Inv), entries);
+        QCOMPARE(kqtest::headers(s.db, Inv), (QStringList {"ALMOX01", "ALMOX02"}));
+        QCOMPARE(kqtest::countRows(s.db, QStringLiteral("SELECT COUNT(*) FROM INFOKQINVE")), 1);
+        QVERIFY(s.b("cmdLimpar")->isEnabled());
+        QVERIFY(s.b("cmdFim")->isEnabled());
         QVERIFY(s.w->isVisible());
     }
 
