@@ -2,6 +2,7 @@
 
 #include "platform/DbError.h"
 #include "services/ModConverte.h"
+#include "services/ModKQ.h"
 #include "services/modCode.h"
 
 using platform::DbError;
@@ -10,6 +11,9 @@ using platform::Recordset;
 namespace inventory {
 
 namespace {
+
+// The program under which a sheet's write keeps the inventory's lock from being taken.
+const QString SheetProgram = QStringLiteral("ZUVKQINV");
 
 qint64 countFrom(const QVariant &value)
 {
@@ -55,6 +59,13 @@ QString rightTrimmed(const QString &s)
 QString openDate()
 {
     return QStringLiteral("00000000");
+}
+
+QString reconcilingMessage(const QString &holder)
+{
+    const QString who = holder.trimmed();
+    return QStringLiteral("Inventário em conciliação por ") + (who.isEmpty() ? QStringLiteral("outro usuário") : who)
+        + QStringLiteral(". Tente mais tarde.");
 }
 
 QString inventoryNumber(const QString &typed)
@@ -434,9 +445,45 @@ void InventoryRecords::countedTotals(const EntryKey &key, qint64 *items, Quantit
     }
 }
 
-void InventoryRecords::storeHeaderTotals(const EntryKey &key, const TypedTotals &typed, qint64 countedItems,
-                                         Quantity countedSum)
+QString InventoryRecords::inventoryLockKey(const QString &number) const
 {
+    return m_company + m_unit + number;
+}
+
+bool InventoryRecords::hasClosedHeader(const QString &number)
+{
+    Recordset closed = m_db.openRecordset(
+        QStringLiteral("SELECT COUNT(*) AS ENCERRADOS FROM ADMAINVH WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ?"
+                       " AND AINVH_INVENTARIO = ? AND AINVH_DATA_ENC <> '00000000'"),
+        keyOf(number));
+    return !closed.eof() && countFrom(closed.value(0)) > 0;
+}
+
+Outcome InventoryRecords::writable(const QString &number, const EntryKey *entry)
+{
+    // First, so that a confirmation that starts now waits for this transaction and then sees
+    // what it wrote.
+    if (ModKQ::HeldWhileWriting(m_db, InventoryLockFile, inventoryLockKey(number), {}, SheetProgram))
+        return Outcome::Reconciling;
+    if (hasClosedHeader(number))
+        return Outcome::Closed;
+    if (entry) {
+        Recordset closed = m_db.openRecordset(
+            QStringLiteral("SELECT COUNT(*) AS ENCERRADOS FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
+                           " AND AINVE_INVENTARIO = ? AND AINVE_LOCALIZACAO = ? AND AINVE_COD_ITEM = ?"
+                           " AND AINVE_LOTE = ? AND AINVE_CONTAGEM = ? AND AINVE_DATA_ENC <> '00000000'"),
+            keyOf(*entry));
+        if (!closed.eof() && countFrom(closed.value(0)) > 0)
+            return Outcome::Closed;
+    }
+    return Outcome::Done;
+}
+
+void InventoryRecords::storeHeaderTotals(const EntryKey &key, const TypedTotals &typed)
+{
+    qint64 countedItems = 0;
+    Quantity countedSum;
+    countedTotals(key, &countedItems, &countedSum);
     m_db.execute(QStringLiteral("UPDATE ADMAINVH SET AINVH_QTD_ITEN_INF = ?, AINVH_SOMA_QTD_INF = ")
                      + modCode::SqlNum18d3(typed.sum)
                      + QStringLiteral(", AINVH_QTD_ITENS_LT = ?, AINVH_SOMA_QTD_LT = ")
@@ -455,6 +502,8 @@ Outcome InventoryRecords::insertEntry(const EntryKey &key, Quantity quantity, co
     for (int attempt = 0;; ++attempt) {
         bool headerRefused = false;
         const Outcome outcome = write([&] {
+            if (const Outcome refused = writable(key.number, nullptr); refused != Outcome::Done)
+                return refused;
             qint64 items = 0;
             Quantity sum;
             countedTotals(key, &items, &sum);
@@ -490,7 +539,7 @@ Outcome InventoryRecords::insertEntry(const EntryKey &key, Quantity quantity, co
                              + QStringLiteral(", ?, ?, '00000000', ?)"),
                          {m_company, m_unit, key.number, key.location, key.item, key.lot, key.count, stamp.date,
                           user, QString(UserWidth, u' ')});
-            storeHeaderTotals(key, typed, items, sum);
+            storeHeaderTotals(key, typed);
             return Outcome::Done;
         });
         if (!(outcome == Outcome::KeyTaken && headerRefused && attempt == 0))
@@ -502,9 +551,8 @@ Outcome InventoryRecords::changeEntry(const EntryKey &key, Quantity quantity, co
                                       const Stamp &stamp)
 {
     return write([&] {
-        qint64 items = 0;
-        Quantity sum;
-        countedTotals(key, &items, &sum);
+        if (const Outcome refused = writable(key.number, &key); refused != Outcome::Done)
+            return refused;
         const int changed = m_db.execute(
             QStringLiteral("UPDATE ADMAINVE SET AINVE_QTD_ESTOQUE = ") + modCode::SqlNum18d3(quantity)
                 + QStringLiteral(", AINVE_DATA_CAD = ?, AINVE_MATR_CAD = ?"
@@ -512,7 +560,7 @@ Outcome InventoryRecords::changeEntry(const EntryKey &key, Quantity quantity, co
                                  " AND AINVE_LOCALIZACAO = ? AND AINVE_COD_ITEM = ? AND AINVE_LOTE = ?"
                                  " AND AINVE_CONTAGEM = ?"),
             QVariantList{stamp.date, modCode::PadKey(stamp.user, UserWidth)} + keyOf(key));
-        storeHeaderTotals(key, typed, items, sum);
+        storeHeaderTotals(key, typed);
         return changed > 0 ? Outcome::Done : Outcome::NotFound;
     });
 }
@@ -522,9 +570,8 @@ DeleteResult InventoryRecords::deleteEntry(const EntryKey &key, const TypedTotal
     DeleteResult result;
     try {
         result.outcome = write([&] {
-            qint64 items = 0;
-            Quantity sum;
-            countedTotals(key, &items, &sum);
+            if (const Outcome refused = writable(key.number, &key); refused != Outcome::Done)
+                return refused;
             m_db.execute(QStringLiteral("DELETE FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
                                         " AND AINVE_INVENTARIO = ? AND AINVE_LOCALIZACAO = ? AND AINVE_COD_ITEM = ?"
                                         " AND AINVE_LOTE = ? AND AINVE_CONTAGEM = ?"),
@@ -536,7 +583,7 @@ DeleteResult InventoryRecords::deleteEntry(const EntryKey &key, const TypedTotal
             const bool entriesLeft = !left.eof() && countFrom(left.value(0)) > 0;
             left.close();
             if (entriesLeft) {
-                storeHeaderTotals(key, typed, items, sum);
+                storeHeaderTotals(key, typed);
                 return Outcome::Done;
             }
             m_db.execute(QStringLiteral("DELETE FROM ADMAINVH WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ?"
@@ -573,14 +620,8 @@ DeleteResult InventoryRecords::deleteEntry(const EntryKey &key, const TypedTotal
 Outcome InventoryRecords::deleteInventory(const QString &number)
 {
     return write([&] {
-        Recordset closed = m_db.openRecordset(
-            QStringLiteral("SELECT COUNT(*) AS ENCERRADOS FROM ADMAINVH WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ?"
-                           " AND AINVH_INVENTARIO = ? AND AINVH_DATA_ENC <> '00000000'"),
-            keyOf(number));
-        const bool isClosed = !closed.eof() && countFrom(closed.value(0)) > 0;
-        closed.close();
-        if (isClosed)
-            return Outcome::Closed;
+        if (const Outcome refused = writable(number, nullptr); refused != Outcome::Done)
+            return refused;
         m_db.execute(QStringLiteral("DELETE FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
                                     " AND AINVE_INVENTARIO = ?"),
                      keyOf(number));

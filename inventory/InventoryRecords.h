@@ -17,7 +17,8 @@
 //      with its last entry (of any count);
 //   2. the last header of an inventory goes together with its information row;
 //   5. an inventory is closed as soon as one of its headers carries a closing date.
-// Each action of the counting sheet is one database transaction.
+// Each action of the counting sheet is one database transaction, which writes nothing once the
+// inventory is closed, nor while the reconciliation confirms it (holds its lock, below).
 namespace inventory {
 
 inline constexpr int NumberWidth = 10;
@@ -31,6 +32,13 @@ inline constexpr int HistoryWidth = 5000;
 
 // The closing date of an open header or entry.
 QString openDate();
+
+// The lock (GRLALOCK) that the reconciliation holds on an inventory while it confirms it: this
+// file, and the key InventoryRecords::inventoryLockKey gives.
+inline const QString InventoryLockFile = QStringLiteral("ADMAINVH");
+// What the sheet says when the reconciliation holds the inventory; `holder` as stored (empty:
+// somebody who has just let it go).
+QString reconcilingMessage(const QString &holder);
 
 // Quantities of the inventory tables: three decimals, held exactly in fixed point.
 using Quantity = platform::Currency;
@@ -181,6 +189,7 @@ enum class Outcome {
     NotFound,     // the row to change is gone
     Closed,       // the inventory was closed meanwhile: nothing was deleted
     Referenced,   // the database refused a deletion because other rows refer to the record
+    Reconciling,  // the reconciliation holds the inventory: nothing was written
 };
 
 struct DeleteResult
@@ -199,6 +208,8 @@ public:
 
     const QString &company() const { return m_company; }
     const QString &unit() const { return m_unit; }
+    // The key of the inventory's lock: company, unit and number.
+    QString inventoryLockKey(const QString &number) const;
 
     // ---- numbering
 
@@ -240,9 +251,15 @@ public:
 
     // ---- the counting sheet's writes, each one transaction
 
+    // Each write below first makes sure, inside its transaction, that the reconciliation does
+    // not hold the inventory (Reconciling) and that no header of the inventory is closed
+    // (Closed); the change and the deletion also that the entry itself is open (Closed).
+    // The header's counted totals are stored as the entries of the location and count stand
+    // after the write, in the same transaction.
+
     // Inserts the entry, and the location's header first when the location has none at the
-    // moment of the write; then stores the typed totals and the counted totals as they stood
-    // before the insert into the header. KeyTaken: the entry existed already, nothing written.
+    // moment of the write; then stores the typed and the counted totals into the header.
+    // KeyTaken: the entry existed already, nothing written.
     Outcome insertEntry(const EntryKey &key, Quantity quantity, const TypedTotals &typed, const Stamp &stamp);
     // Changes the entry's quantity and stores the header's totals. NotFound: no such entry (the
     // header's totals are stored all the same, as the sheet always did).
@@ -251,7 +268,7 @@ public:
     // deletes the header when it does not, and the information row when no header is left.
     DeleteResult deleteEntry(const EntryKey &key, const TypedTotals &typed);
     // Deletes every entry, the information row and every header of an open inventory.
-    // Closed: a header is closed (nothing deleted).
+    // Closed: a header is closed; Reconciling: the reconciliation holds it (nothing deleted).
     Outcome deleteInventory(const QString &number);
 
     // Closes every entry and every header of the inventory (all counts and locations) with the
@@ -280,7 +297,12 @@ private:
     ControlTotals controlTotals(const QString &number, const QString &count, const QString *location);
     // The counted totals of the location and count inside the open transaction.
     void countedTotals(const EntryKey &key, qint64 *items, Quantity *sum);
-    void storeHeaderTotals(const EntryKey &key, const TypedTotals &typed, qint64 countedItems, Quantity countedSum);
+    // The typed totals and the location's counted totals as they stand now, into its header.
+    void storeHeaderTotals(const EntryKey &key, const TypedTotals &typed);
+    // Whether a header of the inventory is closed, inside the open transaction.
+    bool hasClosedHeader(const QString &number);
+    // The checks that open every write of the sheet (see above); Done when it may write.
+    Outcome writable(const QString &number, const EntryKey *entry);
     template <typename F> Outcome write(F &&body);
 
     platform::Database &m_db;

@@ -95,6 +95,22 @@ void classify(ReconcileRow &row)
         row.kind = ReconcileClass::Accepted;
 }
 
+const QString CountChangedMessage = QStringLiteral("A contagem foi alterada após a consulta. Consulte novamente.");
+
+bool sameCount(const std::vector<ReconcileRow> &shown, platform::Recordset &rs)
+{
+    size_t i = 0;
+    for (; !rs.eof(); rs.moveNext(), ++i) {
+        if (i >= shown.size())
+            return false;
+        const ReconcileRow &was = shown[i];
+        const ReconcileRow now = readReconcileRow(rs);
+        if (now.item != was.item || now.location != was.location || now.lot != was.lot || now.counted != was.counted)
+            return false;
+    }
+    return i == shown.size();
+}
+
 ReconcileRow readReconcileRow(const platform::Recordset &rs)
 {
     ReconcileRow r;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace platform { class Recordset; }
 
 // The reconciliation of one count of an open inventory with the stock balances: each counted item,
@@ -53,6 +55,9 @@ struct ReconcileCounters
     qint64 notConforming = 0;  // not registered or beyond the margin
 
     void add(const ReconcileRow &row);
+    // Whether "Co&nfirma" has work: a row to alter, or rows that all agree with the stock (an
+    // inventory whose differences were posted before, still to be closed).
+    bool confirmable() const { return toAlter > 0 || (total > 0 && equal == total); }
 };
 
 // The open entries of the count with their item data and the stock of their item, location and
@@ -64,5 +69,10 @@ Statement reconciliationStatement(const QString &company, const QString &unit, c
 ReconcileRow readReconcileRow(const platform::Recordset &rs);
 // The margin and class of a row from its counted quantity, stock and percentage.
 void classify(ReconcileRow &row);
+// Whether a fresh read of reconciliationStatement gives the entries of `shown`: the same items,
+// locations and lots, in the same order, with the same counted quantities.
+bool sameCount(const std::vector<ReconcileRow> &shown, platform::Recordset &rs);
+// What "Co&nfirma" says when the count changed after the query.
+extern const QString CountChangedMessage;
 
 } // namespace inventory

@@ -36,6 +36,7 @@ const QString LockMessage = QStringLiteral("Impossível gravar dados, Registro e
 const QString BadNumber = QStringLiteral("Número inválido. Verique e corrija");
 const QString BadQuantity = QStringLiteral("Quantidade inválida, verifique e corrija");
 const QString Closed = QStringLiteral("Inventário encerrado.");
+const QString ClosedEntry = QStringLiteral("Inventário encerrado. Verique e corrija");
 
 // Grid columns: 0 location, 1 item, 2 origin, 3 lot, 4 quantity, 5 unit of measure, 6 date,
 // 7 user, 8 closing date, 9 closing user, 10 description, 11-13 the sort keys of 4, 6 and 8.
@@ -898,14 +899,34 @@ bool frmMovKQInv::writeEntry(bool insert, Outcome *outcome)
     });
 }
 
+bool frmMovKQInv::refusedWrite(Outcome outcome)
+{
+    QString message;
+    switch (outcome) {
+    case Outcome::Locked:
+        message = LockMessage;
+        break;
+    case Outcome::Closed:
+        message = ClosedEntry;
+        break;
+    case Outcome::Reconciling:
+        message = reconcilingMessage(
+            ModKQ::LockHolder(InventoryLockFile, m_records->inventoryLockKey(inventoryNumber(m_ui->txtNumInventario->text()))));
+        break;
+    default:
+        return false;
+    }
+    setBusy(false);
+    platform::prompter().message(message, Prompter::Icon::Warning);
+    return true;
+}
+
 void frmMovKQInv::include()
 {
     Outcome outcome;
     if (!writeEntry(true, &outcome))
         return;
-    if (outcome == Outcome::Locked) {
-        setBusy(false);
-        platform::prompter().message(LockMessage, Prompter::Icon::Warning);
+    if (refusedWrite(outcome)) {
         m_ui->cmdLimpar->setEnabled(true);
         m_ui->cmdFim->setEnabled(true);
         m_ui->txtCodigoItem->setFocus();
@@ -932,8 +953,7 @@ void frmMovKQInv::alter()
     Outcome outcome;
     if (!writeEntry(false, &outcome))
         return;
-    if (outcome == Outcome::Locked)
-        platform::prompter().message(LockMessage, Prompter::Icon::Warning);
+    refusedWrite(outcome);
     finishWrite();
 }
 
@@ -948,9 +968,7 @@ void frmMovKQInv::remove()
     DeleteResult result;
     if (!guarded([&] { result = m_records->deleteEntry(key, typedTotals()); }))
         return;
-    if (result.outcome == Outcome::Locked)
-        platform::prompter().message(LockMessage, Prompter::Icon::Warning);
-    else if (result.outcome == Outcome::Referenced)
+    if (!refusedWrite(result.outcome) && result.outcome == Outcome::Referenced)
         platform::prompter().message(QStringLiteral("Registro não pode ser excluído, há registros associados a ele"),
                                      Prompter::Icon::Warning);
     finishWrite();
@@ -971,8 +989,8 @@ void frmMovKQInv::removeInventory()
     setBusy(false);
     if (outcome == Outcome::Closed)
         platform::prompter().message(Closed, Prompter::Icon::Warning);
-    else if (outcome == Outcome::Locked)
-        platform::prompter().message(LockMessage, Prompter::Icon::Warning);
+    else
+        refusedWrite(outcome);
     loadGrid();
     recalcTotals(u'I');
     m_ui->cmdLimpar->setEnabled(true);

@@ -93,6 +93,9 @@ private:
     // False when a check refused it or the database failed.
     bool writeEntry(bool insert, Outcome *outcome);
     void finishWrite();
+    // A write that wrote nothing: its message (the holder of the inventory's lock read for
+    // it); false when the outcome is none of those.
+    bool refusedWrite(Outcome outcome);
 
     std::unique_ptr<Ui> m_ui;
     platform::FlexGrid *m_grid = nullptr;

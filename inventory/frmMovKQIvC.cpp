@@ -28,9 +28,6 @@ namespace {
 const QString Percent = QStringLiteral("##0.00");
 const QString CounterForm = QStringLiteral("##,###,##0");
 
-// The lock that holds an inventory while it is confirmed.
-const QString InventoryFile = QStringLiteral("ADMAINVH");
-
 QString counterText(qint64 n)
 {
     return ws::format(Quantity::fromInt(n), CounterForm);
@@ -169,7 +166,7 @@ void frmMovKQIvC::clearTotals()
 void frmMovKQIvC::writeTotals()
 {
     showCounters(true);
-    cmdAlterar->setEnabled(m_counters.toAlter > 0);
+    cmdAlterar->setEnabled(m_counters.confirmable());
 }
 
 void frmMovKQIvC::clearExtra()
@@ -210,23 +207,35 @@ void frmMovKQIvC::confirm()
         return;
     }
     // The inventory is held for the whole run: a second confirmation of it waits for this one to
-    // end, and then finds it closed.
-    const QString key = modCode::PadKey(session().CurrentCompany, 2) + modCode::PadKey(defaultUnit, 8)
-        + text(QStringLiteral("txtNumInventario"));
-    if (ModKQ::LockRecord(InventoryFile, key, ReconciliationProgram)) {
-        const QString holder = ModKQ::LockHolder(InventoryFile, key).trimmed();
-        platform::prompter().message(QStringLiteral("Inventário em conciliação por ")
-                                         + (holder.isEmpty() ? QStringLiteral("outro usuário") : holder)
-                                         + QStringLiteral(". Tente mais tarde."),
+    // end, and then finds it closed; the counting sheet writes nothing to it meanwhile.
+    const QString number = text(QStringLiteral("txtNumInventario"));
+    InventoryRecords records(session().db(), modCode::PadKey(session().CurrentCompany, 2),
+                             modCode::PadKey(defaultUnit, 8));
+    const QString key = records.inventoryLockKey(number);
+    if (ModKQ::LockRecord(InventoryLockFile, key, ReconciliationProgram)) {
+        platform::prompter().message(reconcilingMessage(ModKQ::LockHolder(InventoryLockFile, key)),
                                      platform::Prompter::Icon::Warning);
         end();
         return;
     }
-    // Under the lock, the inventory and the count must still be open.
-    if (validateParams())
-        postAndClose(*parameters);
-    ModKQ::ReleaseLock(InventoryFile, key, ReconciliationProgram);
+    // Under the lock, the inventory and the count must still be open, and the count's open
+    // entries those of the query: the run posts what the grid shows and closes every entry.
+    bool changed = false;
+    if (validateParams()) {
+        const Statement s = reconciliationStatement(session().CurrentCompany, defaultUnit, number,
+                                                    text(QStringLiteral("txtContagem1")));
+        platform::Recordset rs = session().db().openRecordset(s.sql, s.params);
+        changed = !sameCount(m_data, rs);
+        rs.close();
+        if (!changed)
+            postAndClose(*parameters);
+    }
+    ModKQ::ReleaseLock(InventoryLockFile, key, ReconciliationProgram);
     end();
+    if (changed) {
+        platform::prompter().message(CountChangedMessage, platform::Prompter::Icon::Warning);
+        runQuery();
+    }
 }
 
 void frmMovKQIvC::postAndClose(const PostingParameters &parameters)

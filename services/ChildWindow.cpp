@@ -213,13 +213,18 @@ void ChildWindow::showEvent(QShowEvent *event)
 
 void ChildWindow::fitToContents()
 {
+    // A frame that does not resize holds the whole layout, its grids included even while they
+    // are hidden, at the size the layout asks for: nothing gets crushed when a grid shows.
+    const bool fixedFrame = property("FixedFrame").toBool();
+    if (fixedFrame)
+        keepGridRooms();
     const QSize min = minimumSizeHint();
     if (!min.isValid())
         return;
     setMinimumSize(min);
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
     const QSize frame = sub ? sub->size() - size() : QSize(0, 0);
-    QSize want = size().expandedTo(min);
+    QSize want = size().expandedTo(fixedFrame ? sizeHint().expandedTo(min) : min);
     // Wide enough for every hint of the hint line.
     if (m_hintLine) {
         int widest = 0;
@@ -247,6 +252,23 @@ bool ChildWindow::event(QEvent *e)
     if (e->type() == QEvent::WindowActivate)
         SetActiveForm(this);
     return QWidget::event(e);
+}
+
+void ChildWindow::keepGridRooms()
+{
+    bool changed = false;
+    for (platform::FlexGrid *grid : findChildren<platform::FlexGrid *>()) {
+        QSizePolicy policy = grid->sizePolicy();
+        if (policy.retainSizeWhenHidden())
+            continue;
+        policy.setRetainSizeWhenHidden(true);
+        grid->setSizePolicy(policy);
+        changed = true;
+    }
+    // A hidden widget's new policy does not reach the layouts' remembered sizes by itself.
+    if (changed)
+        for (QLayout *l : findChildren<QLayout *>())
+            l->invalidate();
 }
 
 // ---------------------------------------------------------------- helpers

@@ -107,6 +107,8 @@ protected:
 private:
     void announceClosing();
     void fitToContents();
+    // Every grid of the window keeps its room in the layout while it is hidden.
+    void keepGridRooms();
 
     WindowIdentity m_identity;
     QLabel *m_hintLine = nullptr;

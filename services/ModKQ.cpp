@@ -333,6 +333,31 @@ bool InsertLock(const QString &fileName, const QString &recordKey, const QString
     }
 }
 
+bool HeldWhileWriting(platform::Database &db, const QString &fileName, const QString &recordKey,
+                      const QString &user, const QString &programId)
+{
+    const QVariantList key {modCode::PadKey(fileName, 8), modCode::PadKey(recordKey, 80)};
+    auto rs = db.openRecordset(QStringLiteral("SELECT ALOCK_MATRICULA FROM GRLALOCK WHERE ALOCK_ARQUIVO = ?"
+                                              " AND ALOCK_CHAVE_ARQ = ?"),
+                               key);
+    const bool held = !rs.eof();
+    rs.close();
+    if (held)
+        return true;
+    try {
+        db.execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, ALOCK_PROGRAMA)"
+                                  " VALUES (?, ?, ?, ?)"),
+                   key + QVariantList {modCode::PadKey(user, 15), modCode::PadKey(programId, 40)});
+    } catch (const DbError &e) {
+        // Taken since the test above (or being taken by a transaction not yet committed).
+        if (e.number() == DbError::DuplicateKey)
+            return true;
+        throw;
+    }
+    db.execute(QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_ARQUIVO = ? AND ALOCK_CHAVE_ARQ = ?"), key);
+    return false;
+}
+
 bool UnlockRecord(const QString &fileName, const QString &recordKey, const QString &programId)
 {
     switch (tryRelease(unlockSql(fileName, recordKey, programId))) {

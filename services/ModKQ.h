@@ -9,6 +9,8 @@
 
 class QLabel;
 
+namespace platform { class Database; }
+
 // The shared module of KQ: application record locks, the lookups of the suite's reference tables
 // and the permission checks that the stock postings ask before they write.
 namespace ModKQ {
@@ -28,6 +30,15 @@ bool LockRecord(const QString &fileName, const QString &recordKey, const QString
 // for an existing one first. Same result as LockRecord; a row that another connection wrote
 // after the existence test is refused by the table's key and reads as "locked".
 bool InsertLock(const QString &fileName, const QString &recordKey, const QString &programId);
+
+// For a writer that must not run while somebody holds a record's lock, inside the writer's own
+// open transaction on `db`: true when the lock row exists (the writer must roll back and write
+// nothing). Otherwise the lock row is written and deleted again within that transaction, so that
+// nobody can take the lock before the transaction ends: a LockRecord of another connection waits
+// for it, and then sees what the writer committed. Fails with platform::DbError on anything but
+// the lock being held.
+bool HeldWhileWriting(platform::Database &db, const QString &fileName, const QString &recordKey,
+                      const QString &user, const QString &programId);
 
 // Releases CurrentUser's lock of the record under the program; a blank key releases every lock of
 // CurrentUser for that file and program. True when the delete was committed (also when there was

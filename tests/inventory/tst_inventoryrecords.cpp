@@ -268,7 +268,8 @@ private slots:
     }
 
     // The first entry of a location brings its header, with the typed totals and the counted
-    // totals as they stood before the insert; the next entries keep the one header up to date.
+    // totals of the location and count with the new entry; the next entries keep the one header
+    // up to date.
     void insertEntries()
     {
         kqtest::TestDb t;
@@ -276,7 +277,7 @@ private slots:
         InventoryRecords r(t.db(), kqtest::Company, kqtest::Unit);
         const auto first = key(QStringLiteral("ALMOX01"), QStringLiteral("PARAFUSO-10"), {}, QStringLiteral("1"));
         QCOMPARE(r.insertEntry(first, qty("10.5"), typed(QStringLiteral("00002"), "30"), stamp()), Outcome::Done);
-        QCOMPARE(headerTotals(t, QStringLiteral("ALMOX01")), QStringLiteral("00002/30.000/0/0.000"));
+        QCOMPARE(headerTotals(t, QStringLiteral("ALMOX01")), QStringLiteral("00002/30.000/1/10.500"));
         auto rs = t.db().openRecordset(QStringLiteral("SELECT AINVH_DATA_BASE, AINVH_DATA_CAD, AINVH_MATR_CAD, AINVH_DATA_ENC,"
                                                       " AINVH_MATR_ENC FROM ADMAINVH"));
         QCOMPARE(rs.text(0), QStringLiteral("00000000"));
@@ -297,14 +298,14 @@ private slots:
         const auto second = key(QStringLiteral("ALMOX01"), QStringLiteral("CHAPA-AC"), QStringLiteral("L-01"),
                                 QStringLiteral("1"));
         QCOMPARE(r.insertEntry(second, qty("19.5"), typed(QStringLiteral("00002"), "30"), stamp()), Outcome::Done);
-        QCOMPARE(headerTotals(t, QStringLiteral("ALMOX01")), QStringLiteral("00002/30.000/1/10.500"));
+        QCOMPARE(headerTotals(t, QStringLiteral("ALMOX01")), QStringLiteral("00002/30.000/2/30.000"));
         QCOMPARE(kqtest::headers(t, Inv), QStringList{QStringLiteral("ALMOX01")});
 
         // The same key again: refused, nothing changed.
         QCOMPARE(r.insertEntry(first, qty("99"), typed(QStringLiteral("00009"), "99"), stamp()), Outcome::KeyTaken);
         QCOMPARE(kqtest::entries(t, Inv), (QStringList{QStringLiteral("ALMOX01/CHAPA-AC/L-01/1=19.500"),
                                                        QStringLiteral("ALMOX01/PARAFUSO-10//1=10.500")}));
-        QCOMPARE(headerTotals(t, QStringLiteral("ALMOX01")), QStringLiteral("00002/30.000/1/10.500"));
+        QCOMPARE(headerTotals(t, QStringLiteral("ALMOX01")), QStringLiteral("00002/30.000/2/30.000"));
 
         // The widest quantity the tables take goes in; exact thousandths come back exact.
         const auto wide = key(QStringLiteral("ALMOX02"), QStringLiteral("TINTA-AZ"), {}, QStringLiteral("1"));
@@ -313,20 +314,63 @@ private slots:
         QVERIFY(kqtest::invariantBreaches(t, t.db()).isEmpty());
     }
 
-    // A closed inventory still takes entries for new keys; they and their new header are open.
-    void insertIntoClosedInventory()
+    // Once the inventory is closed (one header is) and while the reconciliation holds it, no
+    // write of the sheet goes in: each one checks inside its transaction and leaves every row as
+    // it was.
+    void writesRefused_data()
     {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("closed") << "UPDATE ADMAINVH SET AINVH_DATA_ENC = '20250310', AINVH_MATR_ENC = 'ADMIN'"
+                                   " WHERE AINVH_LOCALIZACAO = 'ALMOX02'"
+                                << int(Outcome::Closed);
+        QTest::newRow("entry closed") << "UPDATE ADMAINVE SET AINVE_DATA_ENC = '20250310' WHERE AINVE_LOCALIZACAO = 'ALMOX01'"
+                                      << int(Outcome::Closed);
+        QTest::newRow("being reconciled")
+            << "INSERT INTO GRLALOCK VALUES ('ADMAINVH', '01UNID01  0000000007', 'MARIA          ', 'ZUVKQINVC')"
+            << int(Outcome::Reconciling);
+    }
+    void writesRefused()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, outcome);
         kqtest::TestDb t;
         kqtest::addInventoryReferences(t);
         InventoryRecords r(t.db(), kqtest::Company, kqtest::Unit);
-        kqtest::addHeader(t, Inv, QStringLiteral("ALMOX01"), QStringLiteral("20250310"));
-        kqtest::addEntry(t, Inv, QStringLiteral("ALMOX01"), QStringLiteral("PARAFUSO-10"), {}, QStringLiteral("1"), "5",
-                         QStringLiteral("20250310"));
-        const auto fresh = key(QStringLiteral("ALMOX02"), QStringLiteral("CHAPA-AC"), {}, QStringLiteral("1"));
-        QCOMPARE(r.insertEntry(fresh, qty("2"), {}, stamp()), Outcome::Done);
-        const auto s = r.entry(fresh);
-        QVERIFY(s.found && !s.headerClosed && !s.entryClosed);
-        QVERIFY(r.state(Inv).closed);
+        kqtest::addInformation(t, Inv);
+        kqtest::addHeader(t, Inv, QStringLiteral("ALMOX01"));
+        kqtest::addHeader(t, Inv, QStringLiteral("ALMOX02"));
+        kqtest::addEntry(t, Inv, QStringLiteral("ALMOX01"), QStringLiteral("PARAFUSO-10"), {}, QStringLiteral("1"), "5");
+        kqtest::addEntry(t, Inv, QStringLiteral("ALMOX02"), QStringLiteral("CHAPA-AC"), {}, QStringLiteral("1"), "2");
+        t.exec(change);
+        // A closed entry alone refuses its change and deletion; new keys still go in then.
+        const bool wholeInventory = QByteArray(QTest::currentDataTag()) != "entry closed";
+        const auto stored = key(QStringLiteral("ALMOX01"), QStringLiteral("PARAFUSO-10"), {}, QStringLiteral("1"));
+        const auto fresh = key(QStringLiteral("ALMOX01"), QStringLiteral("TINTA-AZ"), {}, QStringLiteral("1"));
+        const QStringList before = kqtest::entries(t, Inv);
+        const QString totals = headerTotals(t, QStringLiteral("ALMOX01"));
+        if (wholeInventory) {
+            QCOMPARE(int(r.insertEntry(fresh, qty("2"), typed(QStringLiteral("00009"), "9"), stamp())), outcome);
+            QCOMPARE(int(r.deleteInventory(Inv)), outcome);
+        }
+        QCOMPARE(int(r.changeEntry(stored, qty("99"), typed(QStringLiteral("00009"), "9"), stamp())), outcome);
+        const auto d = r.deleteEntry(stored, typed(QStringLiteral("00009"), "9"));
+        QCOMPARE(int(d.outcome), outcome);
+        QVERIFY(!d.headerDeleted && !d.informationDeleted);
+        QCOMPARE(kqtest::entries(t, Inv), before);
+        QCOMPARE(kqtest::headers(t, Inv), (QStringList{QStringLiteral("ALMOX01"), QStringLiteral("ALMOX02")}));
+        QCOMPARE(headerTotals(t, QStringLiteral("ALMOX01")), totals);
+        QVERIFY(r.hasInformation(Inv));
+        // No lock row is left behind, and the reconciliation's stays.
+        QCOMPARE(kqtest::countRows(t, QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")),
+                 qint64(outcome == int(Outcome::Reconciling) ? 1 : 0));
+        // Once it is let go, the sheet writes again.
+        if (outcome == int(Outcome::Reconciling)) {
+            t.exec(QStringLiteral("DELETE FROM GRLALOCK"));
+            QCOMPARE(r.changeEntry(stored, qty("6"), typed(QStringLiteral("00001"), "6"), stamp()), Outcome::Done);
+            QCOMPARE(headerTotals(t, QStringLiteral("ALMOX01")), QStringLiteral("00001/6.000/1/6.000"));
+            QCOMPARE(kqtest::countRows(t, QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), qint64(0));
+        }
     }
 
     void changeEntries()
@@ -340,7 +384,7 @@ private slots:
                  Outcome::Done);
         QCOMPARE(kqtest::entries(t, Inv), QStringList{QStringLiteral("ALMOX01/PARAFUSO-10//1=12.345")});
         QCOMPARE(kqtest::countRows(t, QStringLiteral("SELECT COUNT(*) FROM ADMAINVE WHERE AINVE_MATR_CAD = 'MARIA'")), 1);
-        QCOMPARE(headerTotals(t, QStringLiteral("ALMOX01")), QStringLiteral("00004/11.000/1/10.000"));
+        QCOMPARE(headerTotals(t, QStringLiteral("ALMOX01")), QStringLiteral("00004/11.000/1/12.345"));
         // A key that is gone changes nothing but still stores the header's totals.
         const auto gone = key(QStringLiteral("ALMOX01"), QStringLiteral("CHAPA-AC"), {}, QStringLiteral("1"));
         QCOMPARE(r.changeEntry(gone, qty("1"), typed(QStringLiteral("00005"), "11"), stamp()), Outcome::NotFound);
@@ -366,7 +410,7 @@ private slots:
         auto d = r.deleteEntry(b1, typed(QStringLiteral("00007"), "6"));
         QCOMPARE(d.outcome, Outcome::Done);
         QVERIFY(!d.headerDeleted);
-        QCOMPARE(headerTotals(t, QStringLiteral("ALMOX02")), QStringLiteral("00007/6.000/2/6.000"));
+        QCOMPARE(headerTotals(t, QStringLiteral("ALMOX02")), QStringLiteral("00007/6.000/1/3.000"));
 
         // The last entry of count 2 leaves the header of a location that has count 1.
         d = r.deleteEntry(a2, typed(QStringLiteral("00002"), "6"));

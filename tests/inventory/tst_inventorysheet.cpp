@@ -1,6 +1,7 @@
 // kq-test: odbc
 #include "inventory/frmMovKQInv.h"
 #include "inventory/frmMovKQInvI.h"
+#include "frame/mdiMain.h"
 #include "platform/FlexGrid.h"
 #include "services/Session.h"
 #include "tests/fixtures/ScriptedPrompter.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QtTest>
 
@@ -346,6 +349,10 @@ private slots:
         s.typeEnter("txtQuantidade", QStringLiteral("8"));
         s.click("cmdAlterar");
         QVERIFY(kqtest::entries(s.db, Inv).contains(QStringLiteral("ALMOX02/TINTA-AZ/L5/1=8.000")));
+        // The header's counted totals are those of the location's entries after the change.
+        QCOMPARE(kqtest::countRows(s.db, QStringLiteral("SELECT COUNT(*) FROM ADMAINVH WHERE AINVH_LOCALIZACAO = 'ALMOX02'"
+                                                        " AND AINVH_QTD_ITENS_LT = '1' AND AINVH_SOMA_QTD_LT = 8")),
+                 1);
 
         // Delete it: the location's header goes with its last entry.
         s.typeEnter("txtCódigoItem", QStringLiteral("TINTA-AZ"));
@@ -380,6 +387,56 @@ private slots:
         QVERIFY(s.b("cmdAlterar")->isEnabled());
         QVERIFY(!s.b("cmdIncluir")->isEnabled());
         QCOMPARE(s.f("txtQuantidade")->text(), QStringLiteral("4,000"));
+        QVERIFY(s.w->isVisible());
+    }
+
+    // Between the lot's check and the click, the reconciliation took the inventory or closed
+    // it: "&Incluir", "&Alterar" and "&Excluir" write nothing and say why. The entry deleted is
+    // the last of its location, whose header would go with it.
+    void writesRefused_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        const QString held = QStringLiteral(
+            "INSERT INTO GRLALOCK VALUES ('ADMAINVH', '01UNID01  0000000007', 'MARIA          ', 'ZUVKQINVC')");
+        const QString closed = QStringLiteral("UPDATE ADMAINVH SET AINVH_DATA_ENC = '20250320', AINVH_MATR_ENC = 'ADMIN'");
+        const QString heldMessage = QStringLiteral("Inventário em conciliação por MARIA. Tente mais tarde.");
+        const QString closedMessage = QStringLiteral("Inventário encerrado. Verique e corrija");
+        for (const char *action : {"cmdIncluir", "cmdAlterar", "cmdExcluir"}) {
+            QTest::addRow("%s, reconciling", action) << action << held << heldMessage;
+            QTest::addRow("%s, closed", action) << action << closed << closedMessage;
+        }
+    }
+
+    void writesRefused()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        const bool held = change.startsWith(QLatin1String("INSERT"));
+        Sheet s;
+        kqtest::addHeader(s.db, Inv, QStringLiteral("ALMOX02"));
+        kqtest::addEntry(s.db, Inv, QStringLiteral("ALMOX02"), QStringLiteral("TINTA-AZ"), {}, QStringLiteral("1"), "4");
+        const bool insert = action == QLatin1String("cmdIncluir");
+        s.key(QStringLiteral("1"), QStringLiteral("ALMOX02"), insert ? QStringLiteral("CHAPA-AC") : QStringLiteral("TINTA-AZ"), {});
+        s.typeEnter("txtQuantidade", QStringLiteral("9"));
+        QVERIFY(s.b(qPrintable(action))->isEnabled());
+        const QStringList entries = kqtest::entries(s.db, Inv);
+        s.prompts.clear();
+        s.db.exec(change);
+        s.click(qPrintable(action));
+        // A closed inventory is already refused by the checks that run again before a write
+        // ("Inventário encerrado." first); the deletion runs no such checks.
+        QCOMPARE(s.prompts.lastMessage(), message);
+        if (held || action == QLatin1String("cmdExcluir"))
+            QCOMPARE(s.prompts.shown.size(), 1);
+        QCOMPARE(s.prompts.shown.last().icon, Prompter::Icon::Warning);
+        QCOMPARE(kqtest::entries(s.db, Inv), entries);
+        QCOMPARE(kqtest::headers(s.db, Inv), (QStringList {"ALMOX01", "ALMOX02"}));
+        QCOMPARE(kqtest::countRows(s.db, QStringLiteral("SELECT COUNT(*) FROM INFOKQINVE")), 1);
+        QVERIFY(s.b("cmdLimpar")->isEnabled());
+        QVERIFY(s.b("cmdFim")->isEnabled());
         QVERIFY(s.w->isVisible());
     }
 
@@ -460,6 +517,69 @@ private slots:
         Sheet::settle();
         QVERIFY(s.w->isEnabled());
         QVERIFY(!s.frame.disabledMenuItems.contains(QStringLiteral("mnuMovKQInvI")));
+    }
+
+    // The sheet opens in a frame that does not resize, before its grid shows: the frame is as
+    // large as the whole window with its grid, so that once the grid shows every field and
+    // button keeps the room it needs, inside the frame, and nothing overlaps.
+    void fixedFrameHoldsTheGrid()
+    {
+        kqtest::TestDb db;
+        kqtest::addInventoryReferences(db);
+        kqtest::addInformation(db, Inv);
+        kqtest::addHeader(db, Inv, QStringLiteral("ALMOX01"));
+        kqtest::addEntry(db, Inv, QStringLiteral("ALMOX01"), QStringLiteral("PARAFUSO-10"), {}, QStringLiteral("1"), "10");
+        kqtest::ScriptedPrompter prompts;
+        frame::mdiMain main;
+        services::session().ArrangeWindows = QStringLiteral("N");
+        main.resize(1400, 900);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.menuItem(QStringLiteral("mnuMovKQInv"))->trigger();
+        auto *w = qobject_cast<frmMovKQInv *>(main.openWindow(QStringLiteral("mnuMovKQInv")));
+        QVERIFY(w);
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        QVERIFY(sub);
+        QCOMPARE(sub->minimumSize(), sub->maximumSize());   // a frame that does not resize
+        QApplication::processEvents();
+        QVERIFY(!w->grid()->isVisible());
+        const QSize opened = sub->size();
+
+        kqtest::typeEnter(w->field(QStringLiteral("txtNumInventario")), QStringLiteral("7"));
+        kqtest::typeEnter(w->field(QStringLiteral("txtContagem")), QStringLiteral("1"));
+        QApplication::processEvents();
+        QVERIFY(w->grid()->isVisible());
+        QCOMPARE(sub->size(), opened);
+        QVERIFY(w->grid()->height() >= w->grid()->minimumSizeHint().height());
+        const QRect inside = w->rect();
+        QList<QWidget *> controls;
+        for (QLineEdit *e : w->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                controls << e;
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            controls << b;
+        for (QLabel *l : w->findChildren<QLabel *>())
+            if (l->isVisible() && !l->text().isEmpty())
+                controls << l;
+        for (QWidget *c : controls) {
+            const QRect at(c->mapTo(w, QPoint()), c->size());
+            QVERIFY2(inside.contains(at), qPrintable(c->objectName()));
+            QVERIFY2(c->height() >= c->minimumSizeHint().height() && c->width() >= c->minimumSizeHint().width(),
+                     qPrintable(c->objectName() + QStringLiteral(" %1x%2").arg(c->width()).arg(c->height())));
+            if (qobject_cast<QPushButton *>(c) || qobject_cast<QLineEdit *>(c))
+                QVERIFY2(!at.intersects(QRect(w->grid()->mapTo(w, QPoint()), w->grid()->size())),
+                         qPrintable(c->objectName()));
+        }
+        const QStringList buttons {"cmdIncluir", "cmdExcluir", "cmdAlterar", "cmdDadosInventario", "cmdExcluirInventario",
+                                   "cmdLimpar", "cmdFim"};
+        for (int i = 0; i + 1 < buttons.size(); ++i) {
+            QPushButton *left = w->button(buttons.at(i));
+            QPushButton *right = w->button(buttons.at(i + 1));
+            QVERIFY2(left->geometry().right() < right->geometry().left(), qPrintable(buttons.at(i)));
+        }
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (qobject_cast<frmMovKQInvI *>(top))
+                delete top;
     }
 
     void clearWindow()

@@ -273,6 +273,84 @@ private slots:
             QCOMPARE(t.openRows(), 9);
     }
 
+    // The count changed between the query and "Co&nfirma": nothing is posted or closed, the
+    // window says so and queries again; the next "Co&nfirma" works from the new result.
+    void countChangedAfterQuery_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("posted");   // by the second "Co&nfirma"
+        QTest::newRow("quantity changed") << "UPDATE ADMAINVE SET AINVE_QTD_ESTOQUE = 99 WHERE AINVE_COD_ITEM = 'PARAFUSO-10'"
+                                             " AND AINVE_LOCALIZACAO = 'ALMOX01' AND AINVE_CONTAGEM = '1'"
+                                          << QStringList {"CHAPA-AC/ALMOX01/L1/DVE/0000000002/2.000/+",
+                                                          "PARAFUSO-10/ALMOX01//DVS/0000000002/-1.000/-"};
+        QTest::newRow("entry added") << "INSERT INTO ADMAINVE (AINVE_EMPRESA, AINVE_UNIDADE, AINVE_INVENTARIO,"
+                                        " AINVE_LOCALIZACAO, AINVE_COD_ITEM, AINVE_LOTE, AINVE_CONTAGEM, AINVE_QTD_ESTOQUE,"
+                                        " AINVE_DATA_CAD, AINVE_MATR_CAD, AINVE_DATA_ENC, AINVE_MATR_ENC) VALUES ('01',"
+                                        " 'UNID01  ', '0000000007', 'ALMOX02   ', 'TINTA-AZ        ', 'L5             ', '1',"
+                                        " 9, '20250301', 'MARIA          ', '00000000', '               ')"
+                                     << QStringList {"CHAPA-AC/ALMOX01/L1/DVE/0000000002/2.000/+",
+                                                     "PARAFUSO-10/ALMOX01//DVS/0000000002/-2.000/-"};
+        QTest::newRow("entry deleted") << "DELETE FROM ADMAINVE WHERE AINVE_COD_ITEM = 'CHAPA-AC' AND AINVE_LOTE = 'L1'"
+                                       << QStringList {"PARAFUSO-10/ALMOX01//DVS/0000000002/-2.000/-"};
+    }
+
+    void countChangedAfterQuery()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, posted);
+        Window t;
+        t.query();
+        const qint64 open = t.openRows();
+        t.db.exec(change);
+        const qint64 openAfterChange = t.openRows();
+        QVERIFY(open != openAfterChange || change.startsWith(QLatin1String("UPDATE")));
+        t.click(t.w->cmdAlterar);
+        QCOMPARE(t.prompts.messages(), QStringList {CountChangedMessage});
+        QVERIFY(t.transactions().isEmpty());
+        QCOMPARE(t.balance(QStringLiteral("PARAFUSO-10"), QStringLiteral("ALMOX01")), QStringLiteral("100.000"));
+        QCOMPARE(t.openRows(), openAfterChange);
+        QCOMPARE(t.count(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 0);
+        // Queried again: the grid shows the count as it is now.
+        QCOMPARE(t.counters().at(0), QString::number(7 + (openAfterChange - open)));
+        QVERIFY(t.w->cmdAlterar->isEnabled());
+        t.prompts.clear();
+        t.click(t.w->cmdAlterar);
+        QVERIFY2(t.prompts.shown.isEmpty(), qPrintable(t.prompts.messages().join(u'|')));
+        QCOMPARE(t.transactions(), posted);
+        QCOMPARE(t.openRows(), 0);
+    }
+
+    // A count whose open entries all agree with the stock (its differences were posted by a
+    // run that did not get to close it) is closed by "Co&nfirma", which posts nothing; a count
+    // with a refused row and nothing to alter still cannot be confirmed.
+    void confirmClosesAgreeingCount()
+    {
+        Window t;
+        const QString number = QStringLiteral("0000000012");
+        kqtest::addHeader(t.db, number, QStringLiteral("ALMOX01"));
+        kqtest::addEntry(t.db, number, QStringLiteral("ALMOX01"), QStringLiteral("PARAFUSO-10"), {}, QStringLiteral("1"), "100");
+        kqtest::addEntry(t.db, number, QStringLiteral("ALMOX01"), QStringLiteral("TINTA-AZ"), {}, QStringLiteral("1"), "7.25");
+        kqtest::addEntry(t.db, number, QStringLiteral("ALMOX01"), QStringLiteral("CHAPA-AC"), QStringLiteral("L2"),
+                         QStringLiteral("2"), "5");
+        t.query(QStringLiteral("12"), QStringLiteral("2"));
+        QCOMPARE(t.counters(), (QStringList {"1", "0", "0", "0", "1"}));
+        QVERIFY(!t.w->cmdAlterar->isEnabled());
+        t.query(QStringLiteral("12"), QStringLiteral("1"));
+        QCOMPARE(t.counters(), (QStringList {"2", "0", "2", "0", "0"}));
+        QVERIFY(t.w->cmdAlterar->isEnabled());
+        t.click(t.w->cmdAlterar);
+        QVERIFY2(t.prompts.shown.isEmpty(), qPrintable(t.prompts.messages().join(u'|')));
+        QVERIFY(t.transactions().isEmpty());
+        QCOMPARE(t.count(QStringLiteral("SELECT COUNT(*) FROM ADMAINVE WHERE AINVE_INVENTARIO = '0000000012'"
+                                        " AND AINVE_DATA_ENC = '00000000'")),
+                 0);
+        QCOMPARE(t.count(QStringLiteral("SELECT COUNT(*) FROM ADMAINVH WHERE AINVH_INVENTARIO = '0000000012'"
+                                        " AND AINVH_DATA_ENC = '00000000'")),
+                 0);
+        QCOMPARE(t.openRows(), 9);   // inventory 7 untouched
+        QVERIFY(t.actionsEnabled(false, false, false));
+    }
+
     // A run that stops on an item somebody holds keeps the rows before it and leaves the
     // inventory open; a new query shows the posted row without divergence.
     void confirmStopsPartWay()
