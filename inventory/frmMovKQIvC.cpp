@@ -221,6 +221,7 @@ void frmMovKQIvC::confirm()
     // Under the lock, the inventory and the count must still be open, and the count's open
     // entries those of the query: the run posts what the grid shows and closes every entry.
     bool changed = false;
+    bool committed = false;
     if (validateParams()) {
         const Statement s = reconciliationStatement(session().CurrentCompany, defaultUnit, number,
                                                     text(QStringLiteral("txtContagem1")));
@@ -228,9 +229,12 @@ void frmMovKQIvC::confirm()
         changed = !sameCount(m_data, rs);
         rs.close();
         if (!changed)
-            postAndClose(*parameters);
+            committed = postAndClose(*parameters);
     }
-    ModKQ::ReleaseLock(InventoryLockFile, key, ReconciliationProgram);
+    if (committed)
+        ModKQ::ReleaseLockAfterCommit(InventoryLockFile, key, ReconciliationProgram, hintLine());
+    else
+        ModKQ::ReleaseLock(InventoryLockFile, key, ReconciliationProgram);
     end();
     if (changed) {
         platform::prompter().message(CountChangedMessage, platform::Prompter::Icon::Warning);
@@ -238,12 +242,13 @@ void frmMovKQIvC::confirm()
     }
 }
 
-void frmMovKQIvC::postAndClose(const PostingParameters &parameters)
+bool frmMovKQIvC::postAndClose(const PostingParameters &parameters)
 {
     disableActions();
     setBusy(true);
     QApplication::processEvents();
     PostingRun run = startPostingRun(parameters, defaultUnit, ReconciliationProgram, hintLine());
+    bool posted = false;
     for (const services::RowModel::Row *row : rowsInGridOrder()) {
         const ReconcileRow *r = reconcileRow(row);
         if (!r || !r->posted())
@@ -255,7 +260,8 @@ void frmMovKQIvC::postAndClose(const PostingParameters &parameters)
         a.exit = r->isExit();
         a.quantity = r->adjustment();
         if (PostStockAdjustment(a, run) != Posted::Done)
-            return;   // the rows before stay posted; the inventory stays open
+            return posted;   // the rows before stay posted; the inventory stays open
+        posted = true;
     }
     // Every entry and header of the inventory, whatever its count or location.
     InventoryRecords records(session().db(), session().CurrentCompany, defaultUnit);
@@ -263,6 +269,7 @@ void frmMovKQIvC::postAndClose(const PostingParameters &parameters)
                                                   {run.date, session().CurrentUser});
     if (closed == Outcome::Locked)
         platform::prompter().message(LockedRecordMessage, platform::Prompter::Icon::Warning);
+    return posted || closed == Outcome::Done;
 }
 
 // ---- the report --------------------------------------------------------------------------------

@@ -65,7 +65,8 @@ private:
     void showCounters(bool shown);
     void disableActions();
     // The posting run of "Co&nfirma" once its checks passed and the inventory is held.
-    void postAndClose(const PostingParameters &parameters);
+    // True when anything was committed.
+    bool postAndClose(const PostingParameters &parameters);
 
     ReconcileCounters m_counters;
     std::vector<ReconcileRow> m_data;   // parallel to the rows of the result

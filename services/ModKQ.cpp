@@ -426,14 +426,14 @@ QString ItemLockHolder(const QString &item)
 
 namespace {
 
-// The item's release with the hourglass and `waitText` in the hint line while it waits; the hint
-// is cleared afterwards when the release or `before` wrote it.
-void releaseItemShowingWait(const QString &item, const QString &programId, QLabel *hint,
-                            const QString &waitText, const std::function<void()> &firstWait,
-                            const QString &failureContext, bool hintWritten)
+// A lock's release with the hourglass and `waitText` in the hint line while it waits; the hint
+// is cleared afterwards when the release or its caller wrote it.
+void releaseShowingWait(const QString &fileName, const QString &recordKey, const QString &programId, QLabel *hint,
+                        const QString &waitText, const std::function<void()> &firstWait,
+                        const QString &failureContext, bool hintWritten)
 {
     bool waited = false;
-    releaseUntilDone(unlockSql(QStringLiteral("ADMAESTQ"), item, programId), firstWait,
+    releaseUntilDone(unlockSql(fileName, recordKey, programId), firstWait,
                      [&] {
                          if (!waited)
                              QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -448,12 +448,28 @@ void releaseItemShowingWait(const QString &item, const QString &programId, QLabe
         hint->clear();
 }
 
+// The release after a commit: `releasing` in the hint before the first attempt, `waitText` while
+// it waits; without a hint line, `waitMessage` once in an information box.
+void releaseAfterCommit(const QString &fileName, const QString &recordKey, const QString &programId, QLabel *hint,
+                        const QString &releasing, const QString &waitText, const QString &waitMessage,
+                        const QString &failureContext)
+{
+    if (hint) {
+        hint->setText(releasing);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    std::function<void()> firstWait;
+    if (!hint)
+        firstWait = [&] { platform::prompter().message(waitMessage, platform::Prompter::Icon::Information); };
+    releaseShowingWait(fileName, recordKey, programId, hint, waitText, firstWait, failureContext, hint != nullptr);
+}
+
 } // namespace
 
 void ReleaseItem(const QString &item, const QString &programId, QLabel *hint)
 {
-    releaseItemShowingWait(
-        item, programId, hint, ItemLockWaitText,
+    releaseShowingWait(
+        QStringLiteral("ADMAESTQ"), item, programId, hint, ItemLockWaitText,
         [] { platform::prompter().message(kLockedMessage, platform::Prompter::Icon::Warning); }, {}, false);
 }
 
@@ -474,17 +490,20 @@ QString itemSavedReleaseFailedContext(const QString &item)
 
 void ReleaseItemAfterCommit(const QString &item, const QString &programId, QLabel *hint)
 {
-    if (hint) {
-        hint->setText(ItemSavedReleasingText);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    std::function<void()> firstWait;
-    if (!hint)
-        firstWait = [&] {
-            platform::prompter().message(itemSavedWaitMessage(item), platform::Prompter::Icon::Information);
-        };
-    releaseItemShowingWait(item, programId, hint, ItemSavedWaitText, firstWait,
-                           itemSavedReleaseFailedContext(item), hint != nullptr);
+    releaseAfterCommit(QStringLiteral("ADMAESTQ"), item, programId, hint, ItemSavedReleasingText, ItemSavedWaitText,
+                       itemSavedWaitMessage(item), itemSavedReleaseFailedContext(item));
+}
+
+const QString SavedWaitText = QStringLiteral(
+    "Dados gravados. Aguardando a liberação do registro: o banco de dados está em uso por outro usuário");
+
+void ReleaseLockAfterCommit(const QString &fileName, const QString &recordKey, const QString &programId, QLabel *hint)
+{
+    releaseAfterCommit(fileName, recordKey, programId, hint, QStringLiteral("Dados gravados. Liberando o registro..."),
+                       SavedWaitText,
+                       QStringLiteral("Os dados foram gravados. O registro será liberado assim que o banco de dados, "
+                                      "em uso por outro usuário, permitir."),
+                       QStringLiteral("Os dados foram gravados; erro liberando o registro ") + rtrim(recordKey));
 }
 
 // ================================================================ reference lookups

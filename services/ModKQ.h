@@ -82,6 +82,11 @@ extern const QString ItemLockWaitText;
 // information box says it). A failure other than a lock gets the common error report with a
 // context line that says the data were saved, and the main window closes; the release is due.
 void ReleaseItemAfterCommit(const QString &item, const QString &programId, QLabel *hint = nullptr);
+// The same for any lock whose work was committed (a run that posted under it): the hint (or the
+// one information box) says that the data were saved while the record's release waits.
+void ReleaseLockAfterCommit(const QString &fileName, const QString &recordKey, const QString &programId,
+                            QLabel *hint = nullptr);
+extern const QString SavedWaitText;   // the hint while such a release waits
 extern const QString ItemSavedReleasingText;   // the hint before the first attempt
 extern const QString ItemSavedWaitText;        // the hint while the release waits
 QString itemSavedWaitMessage(const QString &item);

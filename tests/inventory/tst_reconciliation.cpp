@@ -6,12 +6,14 @@
 #include "inventory/frmMovKQIvC.h"
 #include "platform/FlexGrid.h"
 #include "platform/RecordingPrintSurface.h"
+#include "services/ModKQ.h"
 #include "services/Session.h"
 #include "services/modCode.h"
 #include "tests/inventory/InventoryFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace inventory;
 using kqtest::Inv;
@@ -238,6 +240,40 @@ private slots:
         QVERIFY(t.w->button(QStringLiteral("cmdFim"))->isEnabled());
         t.typeEnter("txtNumInventario", QStringLiteral("7"));
         QCOMPARE(t.prompts.lastMessage(), QStringLiteral("Inventário encerrado."));
+    }
+
+    // Another program keeps the lock table when the confirmed run releases the inventory: the
+    // hint says the data were saved while the release waits, and no message says otherwise.
+    void confirmReleaseWaitSaysSaved()
+    {
+        Window t;
+        kqtest::TestDb::setLockWait(t.db.db(), 100);
+        t.query();
+        auto other = t.db.openSecond();
+        QLabel *hint = t.w->findChild<QLabel *>(QStringLiteral("lblComentário"));
+        QVERIFY(hint);
+        bool grabbed = false;
+        QString hintWhileWaiting;
+        QTimer grabber;
+        grabber.setInterval(0);
+        QObject::connect(&grabber, &QTimer::timeout, [&] {
+            if (!grabbed && hint->text() == QStringLiteral("Dados gravados. Liberando o registro...")) {
+                other->beginTrans();
+                other->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
+                grabbed = true;
+            } else if (grabbed && hint->text() == ModKQ::SavedWaitText && other->inTransaction()) {
+                hintWhileWaiting = hint->text();
+                other->rollback();
+            }
+        });
+        grabber.start();
+        t.click(t.w->cmdAlterar);
+        grabber.stop();
+        QVERIFY(grabbed);
+        QCOMPARE(hintWhileWaiting, ModKQ::SavedWaitText);
+        QVERIFY2(t.prompts.shown.isEmpty(), qPrintable(t.prompts.messages().join(u'|')));
+        QCOMPARE(t.openRows(), 0);
+        QCOMPARE(t.count(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 0);
     }
 
     // What stops "Co&nfirma" before anything is posted.
