@@ -4,6 +4,7 @@
 #include "mail/frmMovEMLCx.h"
 #include "platform/DbError.h"
 #include "platform/Prompter.h"
+#include "platform/TextWidth.h"
 #include "services/ErrorReport.h"
 #include "services/ModConverte.h"
 #include "services/Session.h"
@@ -151,7 +152,7 @@ frmMovEMLEn::frmMovEMLEn(QWidget *parent) : ChildWindow(description(), parent)
     connect(txtMensagem, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = txtMensagem->toPlainText();
         if (t.size() > Width::Mensagem) {
-            txtMensagem->setPlainText(t.left(Width::Mensagem));
+            txtMensagem->setPlainText(platform::textwidth::cut(t, Width::Mensagem));
             txtMensagem->moveCursor(QTextCursor::End);
         }
     });

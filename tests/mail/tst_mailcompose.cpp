@@ -3,6 +3,7 @@
 
 #include "mail/MailQueue.h"
 #include "mail/frmMovEMLEn.h"
+#include "platform/TextWidth.h"
 #include "services/Session.h"
 
 #include <QCheckBox>
@@ -362,6 +363,34 @@ private slots:
             const QString stored = withCopy ? list + ';' + kqtest::TesteAddress : list;
             QCOMPARE(f.db.rows("SELECT COPIA FROM GRLAEVML"), QStringList{pad(stored, 250)});
         }
+    }
+
+    // A character outside the basic plane typed at the last place of the subject is refused
+    // whole; one that fits is queued whole, on every store.
+    void emojiAtTheLastPlace()
+    {
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        Fixture f;
+        f.open();
+        typeMail(f);
+        const QString start = QString(79, QLatin1Char('s'));
+        f.type("txtAssunto", start);
+        f.prompts.clear();
+        f.typeChars("txtAssunto", smile);
+        QCOMPARE(f.prompts.messages(), QStringList{platform::textwidth::noRoomMessage()});
+        QCOMPARE(f.w->txtAssunto->text(), start);
+        f.type("txtAssunto", start.left(78));
+        f.typeChars("txtAssunto", smile);
+        QCOMPARE(f.w->txtAssunto->text(), start.left(78) + smile);
+        f.prompts.clear();
+        f.click("cmdAlterar");
+        QVERIFY2(f.prompts.messages().isEmpty(), qPrintable(f.prompts.messages().join('|')));
+        // Without its trailing blanks: a server counts the character as one place of CHAR(80).
+        QStringList stored = f.db.rows("SELECT ASSUNTO FROM GRLAEVML");
+        QCOMPARE(stored.size(), 1);
+        while (stored.first().endsWith(' '))
+            stored.first().chop(1);
+        QCOMPARE(stored.first(), start.left(78) + smile);
     }
 
     // A list pasted beyond 250 characters stays whole in its box and is refused, not queued cut.
