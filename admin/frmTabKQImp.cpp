@@ -2,7 +2,6 @@
 
 #include "platform/DbError.h"
 #include "platform/Prompter.h"
-#include "services/ModConverte.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -208,15 +207,6 @@ bool frmTabKQImp::enterPressed(QWidget *control)
             return true;
         }
     return services::ChildWindow::enterPressed(control);
-}
-
-void frmTabKQImp::focusLeft(QWidget *control)
-{
-    for (QLineEdit *b : m_boxes)
-        if (control == b && b->text().contains(QLatin1Char('\''))) {
-            QString text = b->text();
-            b->setText(ModConverte::AposToSpace(text));
-        }
 }
 
 void frmTabKQImp::run(Action action)

@@ -37,7 +37,6 @@ public:
 
 protected:
     bool enterPressed(QWidget *control) override;
-    void focusLeft(QWidget *control) override;
     void showEvent(QShowEvent *event) override;
 
 private:

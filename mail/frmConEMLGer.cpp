@@ -7,7 +7,6 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "services/ErrorReport.h"
-#include "services/ModCMDFoc.h"
 #include "services/ModConverte.h"
 #include "services/Session.h"
 #include "services/modCode.h"
@@ -37,11 +36,11 @@ QString rtrimmed(QString text)
     return text;
 }
 
-// The stored attachment path as shown: doubled backslashes single, trailing blanks gone.
+// The stored attachment path as shown and opened: the path itself (values are bound, so it is
+// stored as typed: a network path keeps its two leading backslashes), trailing blanks gone.
 QString shownPath(const QString &stored)
 {
-    QString path = stored;
-    return rtrimmed(ModCMDFoc::UndoubleBackslashes(path));
+    return rtrimmed(stored);
 }
 
 QString unquoted(const QString &path)
@@ -280,11 +279,17 @@ void frmConEMLGer::defineColumns()
     setColumns(cols);
 }
 
-// One SELECT of the union: the sent or received mails, already sent or still queued.
-QString frmConEMLGer::block(bool sent, bool alreadySent, bool first) const
+// One SELECT of the union: the sent or received mails, already sent or still queued. Every
+// typed or read value is bound (appended to `values` in the order of its mark). A text is compared
+// upper-cased and without its trailing blanks, so a fixed-width column matches the same way on
+// every store (a server drops the blanks of an upper-cased CHAR value, the embedded store keeps
+// them).
+QString frmConEMLGer::block(bool sent, bool alreadySent, bool first, QVariantList &values) const
 {
     const QString upper = modCode::UpperFunction();
-    auto up = [&](const char *column) { return upper + QLatin1Char('(') + QLatin1String(column) + QLatin1Char(')'); };
+    auto text = [&](const QString &column) {
+        return QStringLiteral("RTRIM(") + upper + QLatin1Char('(') + column + QStringLiteral("))");
+    };
     auto as = [&](const QString &expr, const char *name) {
         return first ? expr + QStringLiteral(" AS ") + QLatin1String(name) : expr;
     };
@@ -307,38 +312,38 @@ QString frmConEMLGer::block(bool sent, bool alreadySent, bool first) const
                        as(alreadySent ? QStringLiteral("DATAENVIO") : QStringLiteral("DATAEFE"), "chave5")};
     QStringList where;
     const QString address = m_address.trimmed().toUpper();
-    if (sent) {
-        where << up("DE") + QStringLiteral(" = ") + platform::sqlLiteral(modCode::PadKey(address, Width::De));
-    } else {
-        // A first, wide cut; the window keeps the rows whose lists hold the address whole.
-        const QString like = platform::sqlLiteral(QLatin1Char('%') + address + QLatin1Char('%'));
-        where << QLatin1Char('(') + up("PARA") + QStringLiteral(" LIKE ") + like + QStringLiteral(" OR ") + up("COPIA")
-                + QStringLiteral(" LIKE ") + like + QStringLiteral(" OR ") + up("COPIAESC") + QStringLiteral(" LIKE ") + like
-                + QLatin1Char(')');
-    }
-    where << (alreadySent ? QStringLiteral("DATAEFE IS NOT NULL") : QStringLiteral("DATAEFE IS NULL"));
-    auto filter = [&](const Field *f, const QString &column) {
-        const QString t = f->edit()->text();
-        if (blank(t))
-            return QString();
-        return upper + QLatin1Char('(') + column + QStringLiteral(") LIKE ") + platform::sqlLiteral(t.toUpper());
+    auto like = [&](const QString &column, const QString &pattern) {
+        values << pattern;
+        return text(column) + QStringLiteral(" LIKE ?");
+    };
+    auto anyOf = [&](const QStringList &columns, const QString &pattern) {
+        QStringList alternatives;
+        for (const QString &c : columns)
+            alternatives << like(c, pattern);
+        return QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     };
     if (sent) {
-        if (!blank(m_to->edit()->text())) {
-            if (alreadySent)
-                where << filter(m_to, QStringLiteral("PARA"));
-            else
-                where << QLatin1Char('(') + filter(m_to, QStringLiteral("PARA")) + QStringLiteral(" OR ")
-                        + filter(m_to, QStringLiteral("COPIA")) + QStringLiteral(" OR ")
-                        + filter(m_to, QStringLiteral("COPIAESC")) + QLatin1Char(')');
-        }
-    } else if (!blank(m_from->edit()->text())) {
-        where << filter(m_from, QStringLiteral("DE"));
+        where << text(QStringLiteral("DE")) + QStringLiteral(" = ?");
+        values << address;
+    } else {
+        // A first, wide cut; the window keeps the rows whose lists hold the address whole.
+        where << anyOf({QStringLiteral("PARA"), QStringLiteral("COPIA"), QStringLiteral("COPIAESC")},
+                       QLatin1Char('%') + address + QLatin1Char('%'));
     }
-    if (!blank(m_subject->edit()->text()))
-        where << filter(m_subject, QStringLiteral("ASSUNTO"));
-    if (!blank(m_body->edit()->text()))
-        where << filter(m_body, QStringLiteral("MENSAGEM"));
+    where << (alreadySent ? QStringLiteral("DATAEFE IS NOT NULL") : QStringLiteral("DATAEFE IS NULL"));
+    auto filter = [&](const Field *f, const QStringList &columns) {
+        const QString t = f->edit()->text();
+        if (blank(t))
+            return;
+        where << (columns.size() == 1 ? like(columns.first(), t.toUpper()) : anyOf(columns, t.toUpper()));
+    };
+    if (sent)
+        filter(m_to, alreadySent ? QStringList{QStringLiteral("PARA")}
+                                 : QStringList{QStringLiteral("PARA"), QStringLiteral("COPIA"), QStringLiteral("COPIAESC")});
+    else
+        filter(m_from, {QStringLiteral("DE")});
+    filter(m_subject, {QStringLiteral("ASSUNTO")});
+    filter(m_body, {QStringLiteral("MENSAGEM")});
     const QString from = m_dates.initial->date()->digits(), to = m_dates.final->date()->digits();
     if (!blank(from)) {
         const QString h = hourDigits(*m_hourFrom);
@@ -352,18 +357,33 @@ QString frmConEMLGer::block(bool sent, bool alreadySent, bool first) const
         + where.join(QStringLiteral(" AND "));
 }
 
-QString frmConEMLGer::querySql()
+void frmConEMLGer::buildStatement()
 {
     QStringList blocks;
+    m_values.clear();
     if (sentTicked()) {
-        blocks << block(true, true, blocks.isEmpty());
-        blocks << block(true, false, false);
+        blocks << block(true, true, blocks.isEmpty(), m_values);
+        blocks << block(true, false, false, m_values);
     }
     if (receivedTicked()) {
-        blocks << block(false, true, blocks.isEmpty());
-        blocks << block(false, false, false);
+        blocks << block(false, true, blocks.isEmpty(), m_values);
+        blocks << block(false, false, false, m_values);
     }
-    return blocks.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 4 DESC ");
+    m_statement = blocks.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 4 DESC ");
+}
+
+// The kind opens the text of querySql() without values; this window's statement carries bound
+// values, so the kind's statement is an empty probe and the rows come from the window's own.
+QString frmConEMLGer::querySql()
+{
+    buildStatement();
+    return QStringLiteral("SELECT AMATR_EMAIL FROM GRLAMATR WHERE 1 = 0");
+}
+
+bool frmConEMLGer::fillRows(platform::Recordset &)
+{
+    platform::Recordset rs = services::session().db().openRecordset(m_statement, m_values);
+    return QueryWindow::fillRows(rs);
 }
 
 void frmConEMLGer::produceRows(platform::Recordset &rs, services::RowModel &rows)

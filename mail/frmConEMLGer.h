@@ -3,6 +3,8 @@
 #include "services/QueryWindow.h"
 #include "services/ReportPage.h"
 
+#include <QVariantList>
+
 #include <vector>
 
 namespace mail {
@@ -37,6 +39,7 @@ public:
 
 protected:
     QString querySql() override;
+    bool fillRows(platform::Recordset &rs) override;
     bool windowChecks() override;
     void defineColumns() override;
     bool sideQueries() override;
@@ -50,7 +53,8 @@ private:
     QString hourDigits(const Field &hour) const;
     bool sentTicked() const;
     bool receivedTicked() const;
-    QString block(bool sent, bool alreadySent, bool first) const;
+    QString block(bool sent, bool alreadySent, bool first, QVariantList &values) const;
+    void buildStatement();
     void endInterruptedReport();
 
     Range m_dates;
@@ -58,6 +62,8 @@ private:
     Field *m_subject = nullptr, *m_body = nullptr, *m_from = nullptr, *m_to = nullptr;
     QCheckBox *m_sent = nullptr, *m_received = nullptr;
     QString m_address;      // the user's address, read by the query
+    QString m_statement;    // the query with its bound values
+    QVariantList m_values;
     mutable std::vector<const services::RowModel::Row *> m_printed;
     mutable bool m_printing = false;
 };

@@ -4,6 +4,7 @@
 #include "mail/frmMovEMLCx.h"
 #include "platform/DbError.h"
 #include "platform/Prompter.h"
+#include "platform/TextWidth.h"
 #include "services/ErrorReport.h"
 #include "services/ModConverte.h"
 #include "services/Session.h"
@@ -74,7 +75,8 @@ frmMovEMLEn::frmMovEMLEn(QWidget *parent) : ChildWindow(description(), parent)
     auto lineEdit = [this](const char *name, int maxLength) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromUtf8(name));
-        e->setMaxLength(maxLength);
+        if (maxLength > 0)
+            e->setMaxLength(maxLength);
         return e;
     };
     auto listRow = [&](const char *buttonName, const QString &caption, QLineEdit *box) {
@@ -92,9 +94,11 @@ frmMovEMLEn::frmMovEMLEn(QWidget *parent) : ChildWindow(description(), parent)
         grid->addWidget(new QLabel(caption, this), row, 0, Qt::AlignTop);
         grid->addWidget(box, row, 1);
     };
-    txtPara = lineEdit("txtPara", Width::List);
-    txtCC = lineEdit("txtCC", Width::List);
-    txtCCo = lineEdit("txtCCo", Width::List);
+    // A list typed or pasted stays whole, however long: the check before sending refuses a list
+    // that does not fit its column rather than letting the box cut it without a word.
+    txtPara = lineEdit("txtPara", 0);
+    txtCC = lineEdit("txtCC", 0);
+    txtCCo = lineEdit("txtCCo", 0);
     txtAssunto = lineEdit("txtAssunto", Width::Assunto);
     txtMensagem = new QPlainTextEdit(this);
     txtMensagem->setObjectName(QStringLiteral("txtMensagem"));
@@ -148,7 +152,7 @@ frmMovEMLEn::frmMovEMLEn(QWidget *parent) : ChildWindow(description(), parent)
     connect(txtMensagem, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = txtMensagem->toPlainText();
         if (t.size() > Width::Mensagem) {
-            txtMensagem->setPlainText(t.left(Width::Mensagem));
+            txtMensagem->setPlainText(platform::textwidth::cut(t, Width::Mensagem));
             txtMensagem->moveCursor(QTextCursor::End);
         }
     });
@@ -262,11 +266,9 @@ void frmMovEMLEn::openAddressBook()
 void frmMovEMLEn::takeLists(const QString &to, const QString &cc, const QString &bcc)
 {
     setEnabled(true);
-    for (auto [box, text] : {std::pair{txtPara, to}, std::pair{txtCC, cc}, std::pair{txtCCo, bcc}}) {
-        // A list longer than its column stays whole: the check before sending refuses it.
-        box->setMaxLength(std::max(Width::List, int(text.size())));
+    // A list longer than its column stays whole: the check before sending refuses it.
+    for (auto [box, text] : {std::pair{txtPara, to}, std::pair{txtCC, cc}, std::pair{txtCCo, bcc}})
         box->setText(text);
-    }
     activateWindow();
     if (QWidget *frame = parentWidget())
         frame->activateWindow();
@@ -310,10 +312,16 @@ void frmMovEMLEn::focusLeft(QWidget *control)
     }
 }
 
+// The copy list as it will be stored: with "Com Copia" the sender's address appended.
+QString frmMovEMLEn::storedCopyList() const
+{
+    return chkComCopia->isChecked() ? AppendAddress(txtCC->text(), xUsuario->text().trimmed()) : txtCC->text();
+}
+
 bool frmMovEMLEn::checkWidths()
 {
     for (QLineEdit *box : {txtPara, txtCC, txtCCo})
-        if (box->text().trimmed().size() > Width::List) {
+        if ((box == txtCC ? storedCopyList() : box->text()).trimmed().size() > Width::List) {
             refuse(box, QStringLiteral("Lista de e-mails com mais de 250 caracteres. Corrija e tente novamente."));
             return false;
         }
@@ -389,8 +397,7 @@ void frmMovEMLEn::send()
     setSendButtons(false);
     setBusy(true);
     const QString typedCopy = txtCC->text();
-    if (chkComCopia->isChecked())
-        txtCC->setText(AppendAddress(txtCC->text(), xUsuario->text().trimmed()));
+    txtCC->setText(storedCopyList());
     OutgoingMail m;
     m.from = xUsuario->text();
     m.fromName = m_senderName;
@@ -431,7 +438,8 @@ void frmMovEMLEn::clearWindow()
     setSendButtons(false);
     for (QLineEdit *box : {txtPara, txtCC, txtCCo, txtAssunto, txtAnexo, txtAnexo1}) {
         box->clear();
-        box->setMaxLength(box == txtAssunto ? Width::Assunto : (box == txtAnexo || box == txtAnexo1) ? Width::Anexo : Width::List);
+        if (box == txtAssunto || box == txtAnexo || box == txtAnexo1)
+            box->setMaxLength(box == txtAssunto ? Width::Assunto : Width::Anexo);
     }
     txtMensagem->clear();
     setBusy(false);

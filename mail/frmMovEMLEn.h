@@ -52,6 +52,7 @@ private:
     void focusPara();
     // The lists and attachments as they will be stored; false after the refusal.
     bool checkWidths();
+    QString storedCopyList() const;
     bool checkAttachments();
     void takeLists(const QString &to, const QString &cc, const QString &bcc);
 

@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 
+#include "platform/TextWidth.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -66,8 +68,10 @@ int fontPointSize()
 
 void setUp()
 {
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
         g_fontsLoaded = loadFonts();
+        textwidth::installGuard();
+    }
     g_translationsLoaded = loadTranslations();
 }
 

@@ -14,7 +14,8 @@ int fontPointSize();
 // configuration would choose), so that texts measure alike everywhere, and the families the
 // windows and reports name ("MS Sans Serif", "Arial", "Courier New") resolve to them; Qt's own
 // texts (standard buttons, file and print dialogs) speak Brazilian Portuguese. Window titles and
-// message boxes carry exactly the program's titles: no application display name is set.
+// message boxes carry exactly the program's titles: no application display name is set. Every
+// text box refuses a character that its maximum length would cut in half (platform/TextWidth.h).
 void setUp();
 
 // False when the font files or Qt's Brazilian Portuguese translations could not be loaded (the

@@ -1,7 +1,6 @@
 #include "services/FolderParameters.h"
 
 #include "platform/Database.h"
-#include "services/ModConverte.h"
 #include "services/Session.h"
 #include "services/modCode.h"
 
@@ -50,8 +49,7 @@ std::optional<QStringList> FolderParameterTable::read() const
 
 QString FolderParameterTable::storedValue(const QString &typed)
 {
-    QString text = typed;
-    return modCode::PadKey(ModConverte::AposToSpace(text), FolderWidth);
+    return modCode::PadKey(typed, FolderWidth);
 }
 
 namespace {

@@ -30,7 +30,7 @@ public:
     // The folders of the stored row, in column order, as ReadStoredFolder gives them; nothing
     // when the table is empty.
     std::optional<QStringList> read() const;
-    // A typed folder as it is stored: apostrophes become blanks, padded with blanks or cut to 80.
+    // A typed folder as it is stored: padded with blanks or cut to 80. A path keeps its apostrophes.
     static QString storedValue(const QString &typed);
     // Inserts the row when the table is empty; false, writing nothing, when it holds a row.
     bool insert(const QStringList &folders) const;

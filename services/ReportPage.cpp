@@ -2,6 +2,7 @@
 
 #include "platform/DbError.h"
 #include "platform/Prompter.h"
+#include "platform/TextWidth.h"
 #include "platform/Workstation.h"
 #include "services/ErrorReport.h"
 #include "services/FieldBehaviour.h"
@@ -71,7 +72,7 @@ void ReportPage::rule()
 
 QString ReportPage::padCut(const QString &text, int n)
 {
-    return text.leftJustified(n, QLatin1Char(' '), true);
+    return platform::textwidth::padCut(text, n);
 }
 
 QString ReportPage::rightIn(const QString &text, int n)

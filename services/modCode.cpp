@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/DbError.h"
+#include "platform/TextWidth.h"
 #include "platform/Workstation.h"
 #include "services/ModCMDFoc.h"
 #include "services/Session.h"
@@ -506,12 +507,12 @@ QString FolderPathForSql(const QString &path)
 
 QString PadKey(const QString &value, int width)
 {
-    return value.left(width).leftJustified(width, u' ');
+    return platform::textwidth::padCut(value, width);
 }
 
 QString PadNumericKey(const QString &value, int width)
 {
-    return value.left(width).rightJustified(width, u'0');
+    return platform::textwidth::cut(value, width).rightJustified(width, u'0');
 }
 
 // ---- Text, path and check helpers -----------------------------------------------------------

@@ -107,7 +107,8 @@ QString FolderPathForSql(const QString &path);
 
 // ---- Key texts ----------------------------------------------------------------------------
 
-// Pads on the right with blanks to width, or cuts to it.
+// Pads on the right with blanks to width, or cuts to it (never through a character: one that
+// would be cut in half is left out whole, platform/TextWidth.h).
 QString PadKey(const QString &value, int width);
 // Pads on the left with zeros to width (a numeric code typed shorter, the company), or cuts.
 QString PadNumericKey(const QString &value, int width);

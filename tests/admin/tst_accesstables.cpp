@@ -318,7 +318,7 @@ private slots:
         QVERIFY(!again);
         QCOMPARE(scalar(t, "SELECT COUNT(*) FROM PARAMKQIMPEMAIL"), QStringLiteral("1"));
         const auto row = table.read();
-        QCOMPARE(row->value(0), pad("anexos/it s", 80));
+        QCOMPARE(row->value(0), pad("anexos/it's", 80));   // a path keeps its apostrophes
         QCOMPARE(row->value(1), longPath.left(80));
         QCOMPARE(table.update({QStringLiteral("a"), QStringLiteral("b")}), 1);
         QCOMPARE(table.read()->value(1), pad("b", 80));

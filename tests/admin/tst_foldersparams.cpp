@@ -149,7 +149,7 @@ private slots:
     }
 
     // Stored paths read back: doubled backslashes become single, a network path keeps its two;
-    // a typed path longer than 80 is stored cut; an apostrophe becomes a blank on leaving.
+    // a typed path longer than 80 is stored cut.
     void storedPathsReadBack()
     {
         // Stored as the program stores them: padded to the column's 80.
@@ -170,9 +170,25 @@ private slots:
         QTest::mouseClick(f.w->cmdAlterar, Qt::LeftButton);
         QCOMPARE(f.stored("SELECT LOCALEMAIL FROM PARAMKQIMPEMAIL"), deep.left(80));
 
-        f.type("txtLocalAnexos", f.dir("d'agua"));
-        f.box("txtLocalEmails")->setFocus();
-        QCOMPARE(f.box("txtLocalAnexos")->text(), f.dir("d agua"));
+    }
+
+    // A folder whose name holds an apostrophe is a folder like any other: leaving its box keeps
+    // the apostrophe, its check passes, and it is stored and read back as typed.
+    void folderWithApostrophe()
+    {
+        Fixture f(frmTabKQImp::Kind::Mail);
+        QVERIFY(QDir().mkpath(f.dir("d'agua")));
+        f.type("txtLocalEmails", f.dir("d'agua"));
+        f.box("txtLocalAnexos")->setFocus();
+        QCOMPARE(f.box("txtLocalEmails")->text(), f.dir("d'agua"));
+        f.type("txtLocalAnexos", f.dir("segundo"));
+        f.enter("txtLocalEmails");
+        QCOMPARE(f.focus(), QStringLiteral("txtLocalAnexos"));
+        QTest::mouseClick(f.w->cmdIncluir, Qt::LeftButton);
+        QVERIFY2(f.prompts.messages().isEmpty(), qPrintable(f.prompts.messages().join('|')));
+        QCOMPARE(f.stored("SELECT LOCALEMAIL FROM PARAMKQIMPEMAIL"), pad(f.dir("d'agua"), 80));
+        QCOMPARE(f.box("txtLocalEmails")->text().trimmed(), f.dir("d'agua"));
+        QVERIFY(f.edits(false, true, true));
     }
 
     // The print folder: its box's check moves the focus to the first enabled button.

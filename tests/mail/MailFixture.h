@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -98,6 +99,21 @@ struct MailFixture
             plain->selectAll();
         QTest::keyClick(e, Qt::Key_Delete);
         QTest::keyClicks(e, text);
+    }
+    // Types `text` at the caret one whole character per key event, as an input method delivers
+    // a character outside the basic plane (QTest::keyClicks sends Latin-1 only).
+    void typeChars(const QString &name, const QString &text)
+    {
+        QWidget *e = find<QWidget>(name);
+        e->setFocus();
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
+            QApplication::sendEvent(e, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
+            QApplication::sendEvent(e, &release);
+            i += n;
+        }
     }
     void enter(const QString &name) { QTest::keyClick(find<QWidget>(name), Qt::Key_Return); }
     void click(const QString &name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }

@@ -1,3 +1,4 @@
+// kq-test: odbc
 #include "MailFixture.h"
 
 #include "mail/frmMovEMLCx.h"

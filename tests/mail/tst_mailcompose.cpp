@@ -1,10 +1,14 @@
+// kq-test: odbc
 #include "MailFixture.h"
 
 #include "mail/MailQueue.h"
 #include "mail/frmMovEMLEn.h"
+#include "platform/TextWidth.h"
 #include "services/Session.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 
 using kqtest::pad;
@@ -201,8 +205,8 @@ private slots:
         f.enter("txtMensagem");
         f.click("cmdAlterar");
         QVERIFY(f.prompts.messages().isEmpty());
-        QCOMPARE(f.scalar("SELECT PARA || '|' || COPIA || '|' || TRIM(COPIAESC) FROM GRLAEVML WHERE ASSUNTO = 'So copia oculta'"),
-                 QString(250, ' ') + '|' + pad(kqtest::TesteAddress, 250) + "|joana@kq.com.br");
+        QCOMPARE(f.db.rows("SELECT PARA, COPIA, COPIAESC FROM GRLAEVML WHERE ASSUNTO = 'So copia oculta'"),
+                 QStringList{QString(250, ' ') + '|' + pad(kqtest::TesteAddress, 250) + '|' + pad("joana@kq.com.br", 250)});
         QCOMPARE(f.scalar("SELECT MENSAGEM FROM GRLAEVML WHERE ASSUNTO = 'So copia oculta'"), pad("\n", 2000));
     }
 
@@ -300,9 +304,15 @@ private slots:
         f.open();
         typeMail(f);
         f.w->chkComCopia->setChecked(true);
+        // Another program holds a write on the mail table: the whole store on SQLite, the table
+        // on a server (where inserts of rows without a key do not wait for each other).
+        kqtest::TestDb::setLockWait(f.db.db(), 500);
         auto other = f.db.openSecond();
         other->beginTrans();
-        other->execute("INSERT INTO GRLAEVML (DE) VALUES ('outro')");
+        if (kqtest::TestDb::onServer())
+            other->execute("LOCK TABLE GRLAEVML IN EXCLUSIVE MODE");
+        else
+            other->execute("INSERT INTO GRLAEVML (DE) VALUES ('outro')");
         f.click("cmdAlterar");
         other->rollback();
         QCOMPARE(f.prompts.messages(), QStringList{"Impossível gravar dados, Registro está bloqueado por outro usuário"});
@@ -312,7 +322,94 @@ private slots:
         QVERIFY(sendButtons(f, true) && f.enabled("cmdLimpar") && f.enabled("cmdFim"));
         QCOMPARE(f.scalar("SELECT COUNT(*) FROM GRLAEVML"), QStringLiteral("0"));
         f.click("cmdAlterar");
-        QCOMPARE(f.scalar("SELECT COUNT(*) || TRIM(COPIA) FROM GRLAEVML"), "1" + kqtest::TesteAddress);
+        QCOMPARE(f.db.rows("SELECT COPIA FROM GRLAEVML"), QStringList{pad(kqtest::TesteAddress, 250)});
+    }
+
+    // The Cc list is checked as it will be stored, the sender that "Com Copia" appends included:
+    // a list that does not fit is refused with the list message and nothing is queued.
+    void copyWithSenderTooLong_data()
+    {
+        QTest::addColumn<bool>("withCopy");
+        QTest::addColumn<int>("typed");     // the length of the typed Cc list
+        QTest::addColumn<bool>("refused");
+        const int room = 250 - int(kqtest::TesteAddress.size()) - 1;   // the list, ";" and the sender
+        QTest::newRow("fits with the sender") << true << room << false;
+        QTest::newRow("one too many with the sender") << true << room + 1 << true;
+        QTest::newRow("full list without the sender") << false << 250 << false;
+    }
+    void copyWithSenderTooLong()
+    {
+        QFETCH(bool, withCopy);
+        QFETCH(int, typed);
+        QFETCH(bool, refused);
+        Fixture f;
+        f.open();
+        typeMail(f);
+        QString list;
+        while (list.size() < typed)
+            list += QStringLiteral("bob;");
+        list = list.left(typed - 1) + QLatin1Char('x');
+        f.type("txtCC", list);
+        f.w->chkComCopia->setChecked(withCopy);
+        f.prompts.clear();
+        f.click("cmdAlterar");
+        if (refused) {
+            QCOMPARE(f.prompts.messages(), QStringList{"Lista de e-mails com mais de 250 caracteres. Corrija e tente novamente."});
+            QCOMPARE(f.focus(), QStringLiteral("txtCC"));
+            QCOMPARE(f.w->txtCC->text(), list);
+            QCOMPARE(f.scalar("SELECT COUNT(*) FROM GRLAEVML"), QStringLiteral("0"));
+        } else {
+            QVERIFY2(f.prompts.messages().isEmpty(), qPrintable(f.prompts.messages().join('|')));
+            const QString stored = withCopy ? list + ';' + kqtest::TesteAddress : list;
+            QCOMPARE(f.db.rows("SELECT COPIA FROM GRLAEVML"), QStringList{pad(stored, 250)});
+        }
+    }
+
+    // A character outside the basic plane typed at the last place of the subject is refused
+    // whole; one that fits is queued whole, on every store.
+    void emojiAtTheLastPlace()
+    {
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        Fixture f;
+        f.open();
+        typeMail(f);
+        const QString start = QString(79, QLatin1Char('s'));
+        f.type("txtAssunto", start);
+        f.prompts.clear();
+        f.typeChars("txtAssunto", smile);
+        QCOMPARE(f.prompts.messages(), QStringList{platform::textwidth::noRoomMessage()});
+        QCOMPARE(f.w->txtAssunto->text(), start);
+        f.type("txtAssunto", start.left(78));
+        f.typeChars("txtAssunto", smile);
+        QCOMPARE(f.w->txtAssunto->text(), start.left(78) + smile);
+        f.prompts.clear();
+        f.click("cmdAlterar");
+        QVERIFY2(f.prompts.messages().isEmpty(), qPrintable(f.prompts.messages().join('|')));
+        // Without its trailing blanks: a server counts the character as one place of CHAR(80).
+        QStringList stored = f.db.rows("SELECT ASSUNTO FROM GRLAEVML");
+        QCOMPARE(stored.size(), 1);
+        while (stored.first().endsWith(' '))
+            stored.first().chop(1);
+        QCOMPARE(stored.first(), start.left(78) + smile);
+    }
+
+    // A list pasted beyond 250 characters stays whole in its box and is refused, not queued cut.
+    void pastedListTooLong()
+    {
+        Fixture f;
+        f.open();
+        typeMail(f);
+        QString list;
+        while (list.size() <= 250)
+            list += QStringLiteral("endereco@kq.com.br;");
+        QGuiApplication::clipboard()->setText(list);
+        f.w->txtCCo->setFocus();
+        QTest::keyClick(f.w->txtCCo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.w->txtCCo->text(), list);
+        f.click("cmdAlterar");
+        QCOMPARE(f.prompts.messages(), QStringList{"Lista de e-mails com mais de 250 caracteres. Corrija e tente novamente."});
+        QCOMPARE(f.focus(), QStringLiteral("txtCCo"));
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM GRLAEVML"), QStringLiteral("0"));
     }
 
     // "&Limpar" empties the boxes, keeps "Com Copia" and runs the sender check.

@@ -1,6 +1,8 @@
+// kq-test: odbc
 #include "MailFixture.h"
 
 #include "mail/frmConEMLGer.h"
+#include "mail/MailQueue.h"
 #include "mail/frmConsTextoVarEm.h"
 #include "platform/FlexGrid.h"
 #include "services/Session.h"
@@ -177,6 +179,13 @@ private slots:
                                        << QStringList{"Na fila", "Enviado e despachado"};
         QTest::newRow("minute after") << QStringList{"txtInicial=06052024", "txtHoraInicio=0906"} << QStringList{"Recebido na fila", "Na fila"};
         QTest::newRow("nothing") << QStringList{"txtAssunto=NADA"} << QStringList{""};
+        // A pattern matches the stored text without its trailing blanks, on every store.
+        QTest::newRow("Assunto, no wildcard") << QStringList{"txtAssunto=Na fila"} << QStringList{"Na fila"};
+        QTest::newRow("Assunto, one-letter wildcard") << QStringList{"txtAssunto=_a fila"} << QStringList{"Na fila"};
+        QTest::newRow("De, no wildcard") << QStringList{"txtDe=joana@kq.com.br"}
+                                         << QStringList{"Recebido na fila", "Na fila", "Enviado e despachado", "Para mim"};
+        QTest::newRow("Para/Cc/Cco, no wildcard") << QStringList{"txtPara=chefe@kq.com.br"}
+                                                  << QStringList{"Recebido na fila", "Na fila", "Recebido despachado", "Para mim"};
     }
     void filters()
     {
@@ -195,6 +204,73 @@ private slots:
         QVERIFY2(f.prompts.messages().isEmpty(), qPrintable(f.prompts.messages().join('|')));
         QCOMPARE(column(f.w->grid(), 2), subjects.isEmpty() ? QStringList{""} : subjects);
         QCOMPARE(f.enabled("cmdImprimir"), !subjects.isEmpty() && subjects != QStringList{""});
+    }
+
+    // The sender condition holds on every store: the user's sent mails are listed also when
+    // the address is typed in another case, and another sender with the same beginning is not.
+    void sentByTheUser()
+    {
+        Fixture f([](Fixture &x) {
+            x.db.exec("UPDATE GRLAMATR SET AMATR_EMAIL = 'Teste@KQ.com.br' WHERE AMATR_MATRICULA = 'TESTE'");
+            x.db.db().execute(mailRow("TESTE@kq.com.br", "ana@kq.com.br", "", "", "Meu", "c", "", "", "2024/05/06 09:00:00",
+                                      "2024/05/06 09:01:00"));
+            x.db.db().execute(mailRow("teste@kq.com.br", "ana@kq.com.br", "", "", "Meu na fila", "c", "", "", "2024/05/06 08:00:00", ""));
+            x.db.db().execute(mailRow("teste@kq.com.br.x", "ana@kq.com.br", "", "", "Outro", "c", "", "", "2024/05/06 10:00:00", ""));
+        });
+        f.open();
+        f.w->checkBox("chkConcluido(1)")->click();
+        f.click("cmdConsultar");
+        QCOMPARE(column(f.w->grid(), 0), (QStringList{"EN", "EN"}));
+        QCOMPARE(column(f.w->grid(), 2), (QStringList{"Meu", "Meu na fila"}));
+    }
+
+    // A filter with a character outside the basic plane is a bound value: the query runs on
+    // every store and finds the mail whose subject holds it.
+    void filterWithEmoji()
+    {
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        Fixture f([&](Fixture &x) {
+            kqtest::seedMails(x);
+            mail::OutgoingMail m;
+            m.from = Me;
+            m.to = QStringLiteral("ana@kq.com.br");
+            m.subject = QStringLiteral("Oi ") + smile;
+            m.body = QStringLiteral("corpo ") + smile;
+            mail::QueueMail(m);
+        });
+        f.open();
+        f.typeChars("txtAssunto", QStringLiteral("%") + smile);
+        QCOMPARE(f.edit("txtAssunto")->text(), QStringLiteral("%") + smile);
+        f.typeChars("txtMensagem", QStringLiteral("%") + smile + QStringLiteral("%"));
+        f.click("cmdConsultar");
+        QVERIFY2(f.prompts.messages().isEmpty(), qPrintable(f.prompts.messages().join('|')));
+        QCOMPARE(f.frame.closeCount, 0);
+        QCOMPARE(column(f.w->grid(), 2), QStringList{QStringLiteral("Oi ") + smile});
+        f.type("txtAssunto", "Na fila");
+        f.typeChars("txtMensagem", smile);
+        f.click("cmdConsultar");
+        QVERIFY2(f.prompts.messages().isEmpty(), qPrintable(f.prompts.messages().join('|')));
+        QCOMPARE(column(f.w->grid(), 2), QStringList{""});
+    }
+
+    // A network attachment path is shown and opened as stored, with its two leading backslashes.
+    void networkAttachment()
+    {
+        const QString stored = QStringLiteral("\\\\srv\\share\\f.txt");
+        QString file;
+        Fixture f([&](Fixture &x) {
+            file = x.writeFile(stored);
+            x.db.db().execute(mailRow(Me, "ana@kq.com.br", "", "", "Anexo de rede", "c", file, stored, "2024/05/06 09:00:00", ""));
+        });
+        f.open();
+        f.click("cmdConsultar");
+        platform::FlexGrid *g = f.w->grid();
+        const int row = rowOf(g, "EN", "Anexo de rede");
+        QCOMPARE(g->TextMatrix(row, 8), file);
+        QCOMPARE(g->TextMatrix(row, 9), stored);
+        doubleClickCell(g, row, 8);
+        QVERIFY2(f.prompts.messages().isEmpty(), qPrintable(f.prompts.messages().join('|')));
+        QCOMPARE(f.prompts.openedDocuments, QStringList{file});
     }
 
     // The field checks, each with its message and field.

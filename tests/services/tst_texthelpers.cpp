@@ -1,9 +1,16 @@
 #include "platform/Workstation.h"
 #include "services/ModCMDFoc.h"
 #include "services/ModConverte.h"
+#include "platform/TextWidth.h"
+#include "services/ReportPage.h"
 #include "services/modCode.h"
+#include "tests/fixtures/ScriptedPrompter.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -60,6 +67,72 @@ private slots:
         QString &r = op(t);
         QCOMPARE(&r, &t);
         QCOMPARE(t, expected);
+    }
+
+    // A width never cuts a character in half: one outside the basic plane (two places of the
+    // text) that would be cut is left out whole.
+    void widthsKeepWholeCharacters_data()
+    {
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("numeric");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("fits") << "a" + smile << 3 << "a" + smile << "a" + smile << "a" + smile;
+        QTest::newRow("room for half") << "ab" + smile << 3 << "ab " << "0ab" << "ab ";
+        QTest::newRow("padded") << smile << 4 << smile + "  " << "00" + smile << smile + "  ";
+        QTest::newRow("cut after it") << smile + "xyz" << 3 << smile + "x" << smile + "x" << smile + "x";
+    }
+    void widthsKeepWholeCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(QString, key);
+        QFETCH(QString, numeric);
+        QFETCH(QString, report);
+        QCOMPARE(modCode::PadKey(text, width), key);
+        QCOMPARE(modCode::PadNumericKey(text, width), numeric);
+        QCOMPARE(services::ReportPage::padCut(text, width), report);
+    }
+
+    // Every text box of the application refuses a character that its maximum length would cut
+    // in half, typed or pasted, with a message; one that fits goes in whole.
+    void boxesRefuseHalfCharacters()
+    {
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        kqtest::ScriptedPrompter prompts;
+        QLineEdit box;
+        box.setMaxLength(4);
+        box.show();
+        auto typeChar = [&](const QString &c) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c);
+            QApplication::sendEvent(&box, &press);
+        };
+        box.setText("ab");
+        box.end(false);
+        typeChar(smile);
+        QCOMPARE(box.text(), "ab" + smile);
+        QVERIFY(prompts.messages().isEmpty());
+        box.setText("abc");
+        box.end(false);
+        typeChar(smile);
+        QCOMPARE(box.text(), QStringLiteral("abc"));
+        QCOMPARE(prompts.messages(), QStringList{platform::textwidth::noRoomMessage()});
+        // Its first half alone, as a keyboard driver may send it.
+        typeChar(smile.left(1));
+        typeChar(smile.mid(1));
+        QCOMPARE(box.text(), QStringLiteral("abc"));
+        QGuiApplication::clipboard()->setText("x" + smile);
+        box.setText("ab");
+        box.end(false);
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box.text(), QStringLiteral("ab"));
+        QCOMPARE(prompts.messages().size(), 3);
+        box.setText("a");
+        box.end(false);
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box.text(), "ax" + smile);
     }
 
     void backslashRoundTrip()
