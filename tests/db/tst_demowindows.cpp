@@ -211,6 +211,15 @@ private slots:
     {
         const QString lastYear = QString::number(QDate::currentDate().year() - 1);
         const QString thisYear = QString::number(QDate::currentDate().year());
+        // Rows in menu order. The windows without a result grid are not here: the print and mail
+        // attachment parameters (1.2, 1.3), the mail composition and the window arrangement.
+        // Where the README's first values do not fill a window on the demo, the row types the
+        // ones that do: item EM000001 (MT000001 has no stock parameters, so 2.1.1 and 2.2.4
+        // refuse it), a start date in the current year (last year's costs are closed), count 2
+        // of the counting sheet (Enter on a blank count opens a new, empty one), the closed
+        // production orders too (with the default, orders in process only, the grid stays
+        // empty on this demo), and an application range that reaches the suite's mixed-case
+        // names ("Zuv/KQ" sorts after the default upper bound).
         QTest::addColumn<QString>("menuItem");
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("resultGrid");
