@@ -4,13 +4,13 @@
 #include "frame/ConnectionFile.h"
 #include "frame/ModConecPassword.h"
 #include "services/ProgramSettings.h"
+#include "tests/fixtures/DemoGenerator.h"
 #include "tests/fixtures/TestDb.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -65,20 +65,6 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
-QString program() { return kqtest::TestDb::binDir() + QStringLiteral("/kq_demo"); }
-
-// Runs the generator; returns its exit code (-1 when it did not run).
-int runDemo(const QStringList &args, QString *output = nullptr)
-{
-    QProcess p;
-    p.start(program(), args);
-    if (!p.waitForFinished(120000))
-        return -1;
-    if (output)
-        *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
 QStringList smallArgs(const QString &out, int seed)
 {
     return {QStringLiteral("--out"), out, QStringLiteral("--items"), QStringLiteral("30"),
@@ -112,10 +98,10 @@ private slots:
     {
         if (kqtest::TestDb::backend() != kqtest::Backend::Embedded)
             return;
-        QVERIFY2(QFile::exists(program()), "kq_demo is not built");
+        QVERIFY2(QFile::exists(kqtest::demoGenerator()), "kq_demo is not built");
         m_file = m_dir.filePath(QStringLiteral("KQDEMO.db"));
         QString out;
-        QCOMPARE(runDemo(smallArgs(m_file, 5) << QStringLiteral("--ini") << m_dir.filePath(QStringLiteral("KQDEMO.INI")), &out), 0);
+        QCOMPARE(kqtest::runDemoGenerator(smallArgs(m_file, 5) << QStringLiteral("--ini") << m_dir.filePath(QStringLiteral("KQDEMO.INI")), &out), 0);
         QVERIFY2(QFile::exists(m_file), qPrintable(out));
     }
 
@@ -394,8 +380,8 @@ private slots:
         DEMO_FILE_CASE();
         const QString a = m_dir.filePath(QStringLiteral("a.db"));
         const QString b = m_dir.filePath(QStringLiteral("b.db"));
-        QCOMPARE(runDemo(smallArgs(a, 5)), 0);
-        QCOMPARE(runDemo(smallArgs(b, 6)), 0);
+        QCOMPARE(kqtest::runDemoGenerator(smallArgs(a, 5)), 0);
+        QCOMPARE(kqtest::runDemoGenerator(smallArgs(b, 6)), 0);
         const QString fp = fingerprint(m_file);
         QCOMPARE(fingerprint(a), fp);
         QVERIFY(fingerprint(b) != fp);
@@ -405,15 +391,15 @@ private slots:
     {
         DEMO_FILE_CASE();
         const QString a = m_dir.filePath(QStringLiteral("c.db"));
-        QCOMPARE(runDemo(smallArgs(a, 1)), 0);
+        QCOMPARE(kqtest::runDemoGenerator(smallArgs(a, 1)), 0);
         const QString before = fingerprint(a);
         QString out;
-        QVERIFY(runDemo(smallArgs(a, 2), &out) != 0);
+        QVERIFY(kqtest::runDemoGenerator(smallArgs(a, 2), &out) != 0);
         QVERIFY2(out.contains(QStringLiteral("--force")), qPrintable(out));
         QCOMPARE(fingerprint(a), before);
-        QCOMPARE(runDemo(smallArgs(a, 2) << QStringLiteral("--force")), 0);
+        QCOMPARE(kqtest::runDemoGenerator(smallArgs(a, 2) << QStringLiteral("--force")), 0);
         QVERIFY(fingerprint(a) != before);
-        QVERIFY(runDemo({QStringLiteral("--items"), QStringLiteral("5")}) != 0);
+        QVERIFY(kqtest::runDemoGenerator({QStringLiteral("--items"), QStringLiteral("5")}) != 0);
     }
 
     // The database and its journal files hold the users' scrambled passwords: only their owner
@@ -423,7 +409,7 @@ private slots:
         DEMO_FILE_CASE();
         const mode_t mask = ::umask(022);
         const QString a = m_dir.filePath(QStringLiteral("private.db"));
-        const int rc = runDemo(smallArgs(a, 1));
+        const int rc = kqtest::runDemoGenerator(smallArgs(a, 1));
         ::umask(mask);
         QCOMPARE(rc, 0);
         sqlite3 *db = nullptr;
