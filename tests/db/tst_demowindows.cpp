@@ -277,13 +277,6 @@ private slots:
         // server's text comparison does not ignore; it is being fixed in the mail folder.
         if (menuItem == QLatin1String("mnuConEMLGer") && kqtest::TestDb::onServer())
             QEXPECT_FAIL("", "the mail query's sender condition is being fixed", Abort);
-        // Through the SQLite ODBC driver these windows show sums of quantities (and the values
-        // computed from them) without their decimals: 3.330,600 arrives as 3.330,000.
-        static const QStringList sqliteOdbcSums{QStringLiteral("mnuMovKQIvC"), QStringLiteral("mnuConKQCtr"),
-                                                QStringLiteral("mnuConKQCaq"), QStringLiteral("mnuConKQAfc"),
-                                                QStringLiteral("mnuConKQAmv")};
-        if (sqliteOdbcSums.contains(menuItem) && kqtest::TestDb::backend() == kqtest::Backend::SqliteOdbc)
-            QEXPECT_FAIL("", "the SQLite ODBC driver gives these sums without their decimals", Abort);
         const QString diff = difference(expected, actual);
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
