@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -125,13 +126,19 @@ DbError notAQuery(const QString &sql)
                    QStringLiteral("ODBC.Database"), sql);
 }
 
+// The handle of Qt's ODBC driver or result (Qt gives it as a void pointer); null for another.
+SQLHANDLE odbcHandle(const QVariant &handle)
+{
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "void*") != 0 && qstrcmp(handle.typeName(), "SQLHANDLE") != 0))
+        return nullptr;
+    return *static_cast<const SQLHANDLE *>(handle.constData());
+}
+
 // The SQLSTATE of the first error record of an ODBC handle ("" when there is none). Qt's error
 // keeps the driver's text and native number only.
 QString odbcState(SQLSMALLINT handleType, const QVariant &handle)
 {
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "SQLHANDLE") != 0)
-        return {};
-    const SQLHANDLE h = *static_cast<const SQLHANDLE *>(handle.constData());
+    const SQLHANDLE h = odbcHandle(handle);
     if (!h)
         return {};
     for (SQLSMALLINT i = 1; i < 10; ++i) {
@@ -457,12 +464,67 @@ private:
     mutable std::vector<std::unique_ptr<KeptTexts>> m_kept;   // per column read as text
 };
 
+
+// True when the ODBC data source is a SQLite database: its driver gives a computed column
+// (a sum, an expression) the type of the value it finds in the first row.
+bool typesColumnsByFirstValue(const QSqlDatabase &db)
+{
+    const SQLHANDLE h = odbcHandle(db.driver() ? db.driver()->handle() : QVariant());
+    SQLCHAR name[64] = {};
+    SQLSMALLINT length = 0;
+    if (!h || !SQL_SUCCEEDED(SQLGetInfo(h, SQL_DBMS_NAME, name, sizeof name, &length)))
+        return false;
+    return qstrnicmp(reinterpret_cast<const char *>(name), "SQLite", 6) == 0;
+}
+
+// A number given as text by an ODBC driver: a whole number as an integer, any other as a real
+// (the types the embedded store gives); a text that is no number stays text.
+QVariant numberFromText(const QByteArray &text)
+{
+    bool ok = false;
+    const qlonglong whole = text.toLongLong(&ok);
+    if (ok)
+        return whole;
+    const double real = text.toDouble(&ok);
+    if (ok)
+        return real;
+    return QString::fromUtf8(text);
+}
+
 class QtCursor : public detail::Cursor
 {
 public:
-    QtCursor(std::unique_ptr<QSqlQuery> q, QString sql) : m_q(std::move(q)), m_sql(std::move(sql)) {}
+    // typedByFirstValue: the driver types a computed column by its first row's value (see
+    // typesColumnsByFirstValue). Its integer columns are then read as text, so that a later
+    // row's decimals (a sum of 3,330 then of 3,330.6) and a whole number beyond 32 bits are kept.
+    QtCursor(std::unique_ptr<QSqlQuery> q, QString sql, bool typedByFirstValue)
+        : m_q(std::move(q)), m_sql(std::move(sql))
+    {
+        if (!typedByFirstValue)
+            return;
+        m_stmt = odbcHandle(m_q->result() ? m_q->result()->handle() : QVariant());
+        if (!m_stmt)
+            return;
+        const QSqlRecord r = m_q->record();
+        for (int i = 0; i < r.count(); ++i) {
+            switch (r.field(i).metaType().id()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                if (m_asText.empty())
+                    m_asText.assign(size_t(r.count()), Column{});
+                m_asText[size_t(i)].read = true;
+                break;
+            default:
+                break;
+            }
+        }
+    }
     bool next() override
     {
+        for (Column &c : m_asText)
+            c.done = false;
         if (m_q->next())
             return true;
         if (m_q->lastError().isValid())
@@ -477,11 +539,75 @@ public:
             out.append(r.fieldName(i));
         return out;
     }
-    QVariant value(int index) const override { return m_q->value(index); }
+    QVariant value(int index) const override
+    {
+        if (size_t(index) < m_asText.size() && m_asText[size_t(index)].read)
+            return textColumn(index);
+        return m_q->value(index);
+    }
+    bool currencyInto(int index, Currency &into, int decimals) const override
+    {
+        if (size_t(index) >= m_asText.size() || !m_asText[size_t(index)].read)
+            return false;
+        const QVariant &v = textColumn(index);
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+            into = Currency::fromInt(v.toLongLong());
+            return true;
+        case QMetaType::Double:
+            into = Currency::fromDouble(v.toDouble(), decimals);
+            return true;
+        default:
+            return false;
+        }
+    }
 
 private:
+    struct Column
+    {
+        bool read = false;   // read as text
+        bool done = false;   // value holds the current row's
+        QVariant value;
+    };
+
+    // The current row's value of a column read as text, read once per row (the driver gives a
+    // text once; its columns may be read in any order, before or after Qt's own reads).
+    const QVariant &textColumn(int index) const
+    {
+        Column &c = m_asText[size_t(index)];
+        if (c.done)
+            return c.value;
+        QByteArray text;
+        char buffer[128];
+        for (;;) {
+            SQLLEN length = 0;
+            const SQLRETURN r = SQLGetData(m_stmt, SQLUSMALLINT(index + 1), SQL_C_CHAR, buffer, sizeof buffer, &length);
+            if (r == SQL_NO_DATA)
+                break;
+            if (!SQL_SUCCEEDED(r))
+                throw DbError(DbError::DriverFailure, QStringLiteral("Unable to read the column's value"),
+                              QStringLiteral("ODBC.Database"), m_sql);
+            if (length == SQL_NULL_DATA) {
+                c.value = QVariant();
+                c.done = true;
+                return c.value;
+            }
+            // A longer value comes in pieces: each full buffer ends with its terminating zero.
+            const bool more = r == SQL_SUCCESS_WITH_INFO
+                && (length == SQL_NO_TOTAL || length >= SQLLEN(sizeof buffer));
+            text.append(buffer, more ? qsizetype(sizeof buffer - 1) : qsizetype(qstrnlen(buffer, sizeof buffer)));
+            if (!more)
+                break;
+        }
+        c.value = numberFromText(text);
+        c.done = true;
+        return c.value;
+    }
+
     std::unique_ptr<QSqlQuery> m_q;
     QString m_sql;
+    SQLHANDLE m_stmt = nullptr;
+    mutable std::vector<Column> m_asText;   // empty when no column is read as text
 };
 
 } // namespace
@@ -671,6 +797,7 @@ std::unique_ptr<Database> Database::open(const QString &connectString, const QSt
         q.setDatabaseName(spec.odbcString);
         if (!q.open())
             throw toDbError(q.lastError(), {});
+        db->m_typesByFirstValue = typesColumnsByFirstValue(q);
     }
     return db;
 }
@@ -761,7 +888,7 @@ Recordset Database::openRecordset(const QString &sql, const QVariantList &params
     }
     if (!ok)
         throw toDbError(query->lastError(), sql, statementState(*query));
-    return Recordset(std::make_unique<QtCursor>(std::move(query), sql), sql);
+    return Recordset(std::make_unique<QtCursor>(std::move(query), sql, m_typesByFirstValue), sql);
 }
 
 int Database::execute(const QString &sql, const QVariantList &params)

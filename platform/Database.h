@@ -176,6 +176,8 @@ private:
     QString m_connectString;
     DbKind m_kind = DbKind::Sqlite;
     bool m_inTransaction = false;
+    // ODBC: the data source types a computed column by the value of its first row (SQLite).
+    bool m_typesByFirstValue = false;
     quint64 m_statements = 0;
     std::vector<std::function<void(Database &)>> m_beforeClose;
 };

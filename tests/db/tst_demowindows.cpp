@@ -273,13 +273,6 @@ private slots:
 
         QVERIFY(signOn(m_store->db()));
         const WindowRun actual = runWindow(menuItem, steps);
-        // Through the SQLite ODBC driver these windows show sums of quantities (and the values
-        // computed from them) without their decimals: 3.330,600 arrives as 3.330,000.
-        static const QStringList sqliteOdbcSums{QStringLiteral("mnuMovKQIvC"), QStringLiteral("mnuConKQCtr"),
-                                                QStringLiteral("mnuConKQCaq"), QStringLiteral("mnuConKQAfc"),
-                                                QStringLiteral("mnuConKQAmv")};
-        if (sqliteOdbcSums.contains(menuItem) && kqtest::TestDb::backend() == kqtest::Backend::SqliteOdbc)
-            QEXPECT_FAIL("", "the SQLite ODBC driver gives these sums without their decimals", Abort);
         const QString diff = difference(expected, actual);
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }

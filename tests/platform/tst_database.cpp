@@ -266,6 +266,58 @@ private slots:
         }
     }
 
+    // A number computed by the statement (a sum, an expression) has no declared type; the
+    // values the store holds whole and those with decimals both read with their decimals, on
+    // every row, whatever the first row holds, and sums beyond 32 bits read whole.
+    void computedNumbersKeepTheirDecimals_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("expected");   // three decimals; "" for NULL
+        QTest::newRow("sum, whole first") << "SELECT SUM(Q) AS S FROM T GROUP BY G ORDER BY G"
+                                          << QStringList{"5.000", "3330.600", "3000000000.250", "-0.125", ""};
+        QTest::newRow("expression, whole first") << "SELECT Q * 2 AS E FROM T WHERE Q IS NOT NULL ORDER BY N"
+                                                 << QStringList{"4.000", "6.000", "6660.000", "1.200", "6000000000.000",
+                                                                "0.500", "-0.250"};
+        QTest::newRow("sum beyond 32 bits, whole") << "SELECT SUM(Q) AS S FROM T WHERE N IN (1, 5)"
+                                                   << QStringList{"3000000002.000"};
+        QTest::newRow("second column") << "SELECT G, SUM(Q) AS S FROM T GROUP BY G ORDER BY G"
+                                       << QStringList{"5.000", "3330.600", "3000000000.250", "-0.125", ""};
+    }
+    void computedNumbersKeepTheirDecimals()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, expected);
+        kqtest::TestDb t;
+        t.exec(QStringLiteral("CREATE TABLE T (N INTEGER PRIMARY KEY, G INTEGER, Q NUMERIC(13,3))"));
+        t.exec(QStringLiteral("INSERT INTO T VALUES (1, 1, 2); INSERT INTO T VALUES (2, 1, 3); "
+                              "INSERT INTO T VALUES (3, 2, 3330); INSERT INTO T VALUES (4, 2, 0.6); "
+                              "INSERT INTO T VALUES (5, 3, 3000000000); INSERT INTO T VALUES (6, 3, 0.25); "
+                              "INSERT INTO T VALUES (7, 4, -0.125); INSERT INTO T VALUES (8, 5, NULL)"));
+        const int column = sql.startsWith(QLatin1String("SELECT G")) ? 1 : 0;
+        auto rs = t.db().openRecordset(sql);
+        QStringList read;
+        for (; !rs.eof(); rs.moveNext()) {
+            const QVariant v = rs.value(column);
+            if (v.isNull()) {
+                read << QString();
+                QCOMPARE(rs.text(column), QString());
+                continue;
+            }
+            QVERIFY2(v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::Double,
+                     v.typeName());
+            const Currency c = Currency::fromVariant(v, 3);
+            read << c.toString(3);
+            bool number = false;
+            const double fromText = rs.text(column).toDouble(&number);
+            QVERIFY2(number, qPrintable(rs.text(column)));
+            QCOMPARE(Currency::fromDouble(fromText, 3), c);
+            Currency direct;
+            if (rs.readCurrency(column, direct, 3))
+                QCOMPARE(direct, c);
+        }
+        QCOMPARE(read, expected);
+    }
+
     void statementCounter()
     {
         kqtest::TestDb t;
