@@ -145,7 +145,7 @@ frmMovKQInTI::~frmMovKQInTI() = default;
 void frmMovKQInTI::setItem(const QString &item, const QString &description, const QString &origin,
                            const QString &unitOfMeasure)
 {
-    txtCodigoItem->setText(modCode::PadKey(item, ItemWidth));
+    ModCMDFoc::ShowValue(txtCodigoItem, modCode::PadKey(item, ItemWidth));
     lblDescricao->setText(description);
     lblDescProcedencia->setText(origin);
     lblDescUnidMedida->setText(unitOfMeasure);

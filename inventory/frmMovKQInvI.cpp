@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
+#include "services/FieldBehaviour.h"
 #include "services/DateBox.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
@@ -265,7 +266,7 @@ bool frmMovKQInvI::checkResponsible()
         refuse(e, QStringLiteral("Matrícula inválida. Verifique e corrija"));
         return false;
     }
-    e->setText(modCode::PadKey(e->text(), UserWidth));
+    ModCMDFoc::ShowValue(e, modCode::PadKey(e->text(), UserWidth));
     if (!ModKQ::IsActiveUser(e->text())) {
         refuse(e, QStringLiteral("Matrícula não cadastrada ou inativada. Verifique e corrija"));
         return false;

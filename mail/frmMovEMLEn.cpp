@@ -5,6 +5,7 @@
 #include "platform/DbError.h"
 #include "platform/Prompter.h"
 #include "platform/TextWidth.h"
+#include "services/FieldBehaviour.h"
 #include "services/ErrorReport.h"
 #include "services/ModConverte.h"
 #include "services/Session.h"
@@ -354,11 +355,11 @@ bool frmMovEMLEn::validateMail()
     if (!checkWidths())
         return false;
     for (QLineEdit *box : {txtPara, txtCC, txtCCo})
-        box->setText(modCode::PadKey(withoutApostrophes(box->text()), Width::List));
-    txtAssunto->setText(modCode::PadKey(withoutApostrophes(txtAssunto->text()), Width::Assunto));
+        ModCMDFoc::ShowValue(box, modCode::PadKey(withoutApostrophes(box->text()), Width::List));
+    ModCMDFoc::ShowValue(txtAssunto, modCode::PadKey(withoutApostrophes(txtAssunto->text()), Width::Assunto));
     txtMensagem->setPlainText(modCode::PadKey(withoutApostrophes(txtMensagem->toPlainText()), Width::Mensagem));
     for (QLineEdit *box : {txtAnexo, txtAnexo1})
-        box->setText(modCode::PadKey(box->text(), Width::Anexo));
+        ModCMDFoc::ShowValue(box, modCode::PadKey(box->text(), Width::Anexo));
 
     if (txtPara->text().trimmed().isEmpty() && txtCC->text().trimmed().isEmpty() && txtCCo->text().trimmed().isEmpty()) {
         platform::prompter().message(

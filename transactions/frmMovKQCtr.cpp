@@ -4,6 +4,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "platform/Workstation.h"
+#include "services/FieldBehaviour.h"
 #include "services/ChildWindow.h"
 #include "services/ErrorReport.h"
 #include "services/ModKQ.h"
@@ -401,7 +402,7 @@ services::Report *frmMovKQCtr::report()
 
 void frmMovKQCtr::openTransactionEditor(TransactionEditor *e)
 {
-    e->txtCodigoItem->setText(modCode::PadKey(text(QStringLiteral("txtCódigoItem")), 16));
+    ModCMDFoc::ShowValue(e->txtCodigoItem, modCode::PadKey(text(QStringLiteral("txtCódigoItem")), 16));
     e->lblDescricao->setText(lblDescricao->text());
     e->lblDescProcedencia->setText(lblDescProcedencia->text());
     e->lblDescUnidMedida->setText(lblDescUnidMedida->text());

@@ -1,3 +1,4 @@
+// kq-test: odbc
 #include "FrameFixture.h"
 
 #include "frame/ChildWindows.h"
