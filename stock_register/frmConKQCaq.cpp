@@ -11,6 +11,7 @@
 #include "services/ModConverte.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
+#include "services/StockTransaction.h"
 #include "services/TextBlocks.h"
 #include "services/WindowDescription.h"
 #include "services/modCode.h"
@@ -377,16 +378,14 @@ QString frmConKQCaq::mainSql() const
 {
     const QString sub = modCode::SubstringFunction();
     const int g = grouping();
-    const QString n = QStringLiteral("0%1").arg(std::clamp(currency(), 1, 3));
     const QString key = g == ByFamily ? QStringLiteral("GRLACOMC.ACOMC_COD_COMC") : QStringLiteral("ENGAITCD.AITCD_COD_ITEM");
     const QString period = QStringLiteral("%1(ADMANRTR.ANRTR_DATA,1,6)").arg(sub);
     QString sql = QStringLiteral("SELECT ") + key + QStringLiteral(" AS xParam, ");
     if (g == ByFamilyItem)
         sql += QStringLiteral("GRLACOMC.ACOMC_COD_COMC AS xParam1, ");
-    QStringList parts;
-    for (const char *comp : {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"})
-        parts << QStringLiteral("ADMATRNS.ATRNS_VALOR_%1_%2").arg(QLatin1String(comp), n);
-    sql += period + QStringLiteral(" AS xPeriodo, SUM(") + parts.join(QStringLiteral(" + "))
+    // A component without a value counts as zero in the cost.
+    sql += period + QStringLiteral(" AS xPeriodo, SUM(")
+        + services::componentSum(std::clamp(currency(), 1, 3), QStringLiteral(" + "), QStringLiteral("ADMATRNS."))
         + QStringLiteral(") AS VALORCUSTO, SUM(ADMANRTR.ANRTR_QTD_ESTOQUE) AS QUANTIDADE"
                          " FROM ADMATRNS, ADMANRTR, ENGAITCD, GRLACOMC WHERE ADMANRTR.ANRTR_EMPRESA = ")
         + lit(session().CurrentCompany) + QStringLiteral("AND ADMANRTR.ANRTR_UNIDADE = ") + lit(defaultUnit);

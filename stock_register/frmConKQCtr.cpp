@@ -9,6 +9,7 @@
 #include "services/LookupDialog.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
+#include "services/StockTransaction.h"
 #include "services/WindowDescription.h"
 #include "services/modCode.h"
 #include "stock_register/CostMath.h"
@@ -284,12 +285,10 @@ QString frmConKQCtr::registerSql() const
     for (const char *comp : ComponentNames)
         for (int c = 1; c <= 3; ++c)
             sql += QStringLiteral(", SUM(ADMATRNS.ATRNS_VALOR_%1_0%2) AS %1_0%2").arg(QLatin1String(comp)).arg(c);
-    for (int c = 1; c <= 3; ++c) {
-        QStringList parts;
-        for (const char *comp : ComponentNames)
-            parts << QStringLiteral("ADMATRNS.ATRNS_VALOR_%1_0%2").arg(QLatin1String(comp)).arg(c);
-        sql += QStringLiteral(", SUM(") + parts.join(QStringLiteral(" + ")) + QStringLiteral(") AS TOTAL%1").arg(c);
-    }
+    // A component without a value counts as zero in the currency totals.
+    for (int c = 1; c <= 3; ++c)
+        sql += QStringLiteral(", SUM(") + services::componentSum(c, QStringLiteral(" + "), QStringLiteral("ADMATRNS."))
+            + QStringLiteral(") AS TOTAL%1").arg(c);
     sql += QStringLiteral(" FROM ADMATRNS, ENGAITDT, ENGAITCD, ");
     if (sales)
         sql += QStringLiteral("VNDADFIT, ");
