@@ -569,14 +569,23 @@ void frmConKQCaq::produceRows(platform::Recordset &rs, services::RowModel &rows)
     const QString years[2] = {text(QStringLiteral("txtAnoOrigem")), text(QStringLiteral("txtAnoDest"))};
 
     Pair keySums, familySums, grand;
-    // A key's rows, then its year totals into the grand total (its months went there as read).
+    // A key's rows, then its sums into the grand total once the grid kept them. The rows go to
+    // the grid as they are written: false when the grid is out of capacity, which ends the
+    // reading with the grand total of the keys kept.
     auto keyDone = [&](const QString &key) {
         addTriplet(rows, Kind::Detail, key, description(key, grouping() == ByFamily), keySums, false);
+        if (!flushRowsWhileRoom())
+            return false;
         for (int y = 0; y < 2; ++y) {
+            for (int m = 1; m <= 12; ++m) {
+                grand.y[y].value[size_t(m)] += keySums.y[y].value[size_t(m)];
+                grand.y[y].qty[size_t(m)] += keySums.y[y].qty[size_t(m)];
+            }
             grand.y[y].yearValue += keySums.y[y].yearValue;
             grand.y[y].yearQty += keySums.y[y].yearQty;
         }
         keySums.clear();
+        return true;
     };
     auto familyDone = [&](const QString &family) {
         addTriplet(rows, Kind::Subtotal, family, description(family, true), familySums, true);
@@ -589,13 +598,16 @@ void frmConKQCaq::produceRows(platform::Recordset &rs, services::RowModel &rows)
         rs.readText(iFamily, family);
     QString curKey = key;
     QString curFamily = family;
+    bool full = false;
     while (!rs.eof()) {
         rs.readText(iKey, key);
         if (iFamily >= 0)
             rs.readText(iFamily, family);
         const bool familyChanged = byFamilyItem && family != curFamily;
         if (key != curKey || familyChanged) {
-            keyDone(curKey);
+            full = !keyDone(curKey);
+            if (full)
+                break;
             curKey = key;
             if (familyChanged) {
                 familyDone(curFamily);
@@ -614,8 +626,6 @@ void frmConKQCaq::produceRows(platform::Recordset &rs, services::RowModel &rows)
             keySums.y[y].qty[m] = qty;
             keySums.y[y].yearValue += value;
             keySums.y[y].yearQty += qty;
-            grand.y[y].value[m] += value;
-            grand.y[y].qty[m] += qty;
             if (byFamilyItem) {
                 familySums.y[y].value[m] += value;
                 familySums.y[y].qty[m] += qty;
@@ -626,8 +636,7 @@ void frmConKQCaq::produceRows(platform::Recordset &rs, services::RowModel &rows)
         }
         rs.moveNext();
     }
-    keyDone(curKey);
-    if (byFamilyItem)
+    if (!full && keyDone(curKey) && byFamilyItem)
         familyDone(curFamily);
     addTriplet(rows, Kind::GrandTotal, QString(), QStringLiteral("Total Geral"), grand, false);
 }

@@ -520,6 +520,7 @@ void frmConKQCtr::produceRows(platform::Recordset &rs, services::RowModel &rows)
         const int iFirstValue = rs.indexOf(QStringLiteral("MAP_01"));
         const int iTotal = rs.indexOf(QStringLiteral("TOTAL1"));
         const int textCols[6] = {where[Item], iDesc, where[Family], where[Origin], where[Status], where[Account]};
+        bool full = false;
         while (!rs.eof()) {
             const QString key = rs.text(cls[0]);
             QString description;
@@ -537,7 +538,6 @@ void frmConKQCtr::produceRows(platform::Recordset &rs, services::RowModel &rows)
                 for (int i = 0; i < 3; ++i)
                     item.totals[size_t(i)] = modCode::DbCurrency(rs, iTotal + i).rounded(2);
                 group.add(item);
-                grand.add(item);
                 Row &row = rows.addCells(Kind::Detail, width);
                 for (int c = 0; c < 6; ++c)
                     row.putText(c, rs.text(textCols[c]));
@@ -548,8 +548,16 @@ void frmConKQCtr::produceRows(platform::Recordset &rs, services::RowModel &rows)
                 putValues(row, item, false);
                 if (!m_ticks.detailed)
                     putKeys(row, item, raw);
+                // The rows go to the grid as they are written; a grid out of capacity ends the
+                // reading, and the grand total is that of the items kept.
+                full = !flushRowsWhileRoom();
+                if (full)
+                    break;
+                grand.add(item);
                 rs.moveNext();
             }
+            if (full)
+                break;
             if (mode != NoGrouping) {
                 Row &sub = rows.addCells(Kind::Subtotal, width);
                 boldText(sub, 0, key);
