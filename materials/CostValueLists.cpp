@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "services/RowModel.h"
+#include "services/StockTransaction.h"
 #include "services/modCode.h"
 
 namespace materials {
@@ -18,7 +19,7 @@ QString valueColumn(int component, int currency)
 // A component inside a total: a NULL value counts as zero, so that it cannot void the row's sum.
 QString totalTerm(int component, int currency)
 {
-    return QStringLiteral("COALESCE(") + valueColumn(component, currency) + QStringLiteral(",0)");
+    return services::valueTerm(component + 1, currency);
 }
 
 // The three totals: currency 1's pieces end in "+", those of currencies 2 and 3 in "+ ".

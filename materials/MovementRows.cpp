@@ -146,7 +146,6 @@ void MovementRows::addRecord(const MovementRecord &r)
     level3.addMovement(row);
     level2.addMovement(row);
     level1.addMovement(row);
-    grand.addMovement(row);
 }
 
 // ---------------------------------------------------------------- cells
@@ -337,7 +336,8 @@ Row MovementRows::grandTotalRow() const
 
 // ---------------------------------------------------------------- the walk
 
-void walkMovements(MovementRows &out, const std::function<bool(MovementRecord &)> &next, const DescribeKey &describe)
+void walkMovements(MovementRows &out, const std::function<bool(MovementRecord &)> &next, const DescribeKey &describe,
+                   const services::RowsKept &kept)
 {
     const MovementLayout &l = out.layout();
     const MovementQuery &q = l.query;
@@ -354,6 +354,14 @@ void walkMovements(MovementRows &out, const std::function<bool(MovementRecord &)
             return r.descItem;
         }
         return kind == MovementKey::Date ? QString() : describe(kind, value);
+    };
+
+    // The set of the rows just written into the grand set, when the grid kept them.
+    auto keep = [&](const CostTotals &set) {
+        if (!services::kept(kept))
+            return false;
+        out.grand.addMovement(set);
+        return true;
     };
 
     MovementRecord cur, ahead;
@@ -400,6 +408,8 @@ void walkMovements(MovementRows &out, const std::function<bool(MovementRecord &)
             if (detailed) {
                 unit = cur.unidMed;
                 out.writeDetailRow(cur, q.mainKey() == MovementKey::Item ? cur.param : cur.codItem);
+                if (!keep(out.row))
+                    return;
                 if (!sameGroup)
                     break;
             } else {
@@ -408,10 +418,14 @@ void walkMovements(MovementRows &out, const std::function<bool(MovementRecord &)
                 if (!same3) {
                     if (second) {
                         out.writeLevel3TotalRow(key3, desc3, unit);
+                        if (!keep(out.level3))
+                            return;
                         out.level3 = CostTotals();
                     }
                     if (first && !same2) {
                         out.writeLevel2TotalRow(key2, desc2, unit);
+                        if (!second && !keep(out.level2))
+                            return;
                         out.level2 = CostTotals();
                     }
                     if (!sameGroup)
@@ -421,6 +435,8 @@ void walkMovements(MovementRows &out, const std::function<bool(MovementRecord &)
             std::swap(cur, ahead);
         }
         out.writeLevel1TotalRow(groupKey, groupDesc, unit);
+        if (!detailed && !first && !second && !keep(out.level1))
+            return;
         out.level1 = out.level2 = out.level3 = CostTotals();
         if (more)
             std::swap(cur, ahead);

@@ -78,7 +78,8 @@ public:
 
     // The sets: the current record, the open main-key, first and second sub-key groups, all.
     CostTotals row, level1, level2, level3, grand;
-    // The record into `row`, and `row` into the three levels and the grand set.
+    // The record into `row`, and `row` into the three levels (the walk adds the grand set once the
+    // row that shows it is kept).
     void addRecord(const MovementRecord &r);
 
     // The writers (into the model given to writeInto, else to `rows`).
@@ -119,6 +120,9 @@ using DescribeKey = std::function<QString(MovementKey, const QString &)>;
 // The walk of the result, ordered by the keys: heading rows, detail rows and the subtotals of the
 // three levels. `next` gives the records in order (false at the end); `describe` gives a key's
 // description (the item's is the record's). Clears the sets first. With no record it writes no row.
-void walkMovements(MovementRows &out, const std::function<bool(MovementRecord &)> &next, const DescribeKey &describe);
+// The grand set takes a detail line, or a summary's innermost subtotal, once `kept` says its row
+// is in the grid; a row that is not ends the walk.
+void walkMovements(MovementRows &out, const std::function<bool(MovementRecord &)> &next, const DescribeKey &describe,
+                   const services::RowsKept &kept = {});
 
 } // namespace materials

@@ -120,7 +120,12 @@ void StockCardRows::addLineToSets()
     period.addMovement(line);
     finalSums.addMovement(line);
     group.addMovement(line);
-    grand.addMovement(line);
+}
+
+void StockCardRows::keepFinalBalance()
+{
+    for (int m = 0; m < Currencies; ++m)
+        grand.finalBalances[size_t(m)] += balance.totals[size_t(m)];
 }
 
 // ---------------------------------------------------------------- cells
@@ -277,10 +282,8 @@ void StockCardRows::writePeriodTotalRow(const QString &item, const QString &unit
 void StockCardRows::writeFinalBalanceRow(const QString &item, const QString &unit)
 {
     itemTotalRow(RowKind::FinalBalance, QStringLiteral("Saldo Final"), item, unit, finalSums, balance.totals);
-    for (int m = 0; m < Currencies; ++m) {
+    for (int m = 0; m < Currencies; ++m)
         group.finalBalances[size_t(m)] += balance.totals[size_t(m)];
-        grand.finalBalances[size_t(m)] += balance.totals[size_t(m)];
-    }
 }
 
 void StockCardRows::writeGroupTotalRow(const QString &key, const QString &description)
@@ -320,7 +323,8 @@ Row StockCardRows::grandTotalRow() const
 // ---------------------------------------------------------------- the walk
 
 void walkStockCard(StockCardRows &card, const std::function<bool(StockCardRecord &)> &next,
-                   const OpeningBalances &opening, const std::function<QString(const QString &)> &describe)
+                   const OpeningBalances &opening, const std::function<QString(const QString &)> &describe,
+                   const services::RowsKept &kept)
 {
     const int mode = card.layout().grouping;
     const int kind = card.layout().kind;
@@ -348,6 +352,9 @@ void walkStockCard(StockCardRows &card, const std::function<bool(StockCardRecord
             card.finalSums.clear();
             card.loadOpeningBalance(opening, item);
             card.writeItemRow(item, cur->descItem, cur->family(mode), cur->procedencia(mode), cur->status, unit);
+            if (!services::kept(kept))
+                return;
+            card.keepItem();
             card.line.clear();
             card.period.clear();
             card.countItem();
@@ -368,6 +375,9 @@ void walkStockCard(StockCardRows &card, const std::function<bool(StockCardRecord
                             card.writeLineRow(QString(), cur->documento, QString(), QString());
                         else
                             card.writeLineRow(QString(), QString(), QString(), QString());
+                        if (!services::kept(kept))
+                            return;
+                        card.keepLine();
                         card.line.clear();
                     }
                 }
@@ -377,6 +387,9 @@ void walkStockCard(StockCardRows &card, const std::function<bool(StockCardRecord
             if (lastSign != QLatin1Char(' '))
                 card.writePeriodTotalRow(item, unit);
             card.writeFinalBalanceRow(item, unit);
+            if (!services::kept(kept))
+                return;
+            card.keepFinalBalance();
             sameGroup = more && cur->param == groupKey;
             if (sameGroup || (more && mode == 2))
                 card.addBlankRow();

@@ -74,11 +74,16 @@ public:
     // Start of an item: the item's opening balance into `balance` (zero when it has none);
     // under "Custo Médio" its 24 values become averages over the opening quantity.
     void loadOpeningBalance(const OpeningBalances &opening, const QString &item);
-    void countItem() { ++group.itemCount; ++grand.itemCount; }
+    void countItem() { ++group.itemCount; }
     // A record's quantity and values into `line` and its quantity and totals into `balance`.
     void addRecord(const StockCardRecord &r);
-    // A complete line reaches the period, final, group and grand sets.
+    // A complete line reaches the period, final and group sets.
     void addLineToSets();
+    // What the grand set takes once the row that shows it is kept: an item (its item row), a
+    // line, an item's final balance.
+    void keepItem() { ++grand.itemCount; }
+    void keepLine() { grand.addMovement(line); }
+    void keepFinalBalance();
 
     // The writers.
     void writeGroupHeading(const QString &code, const QString &description);
@@ -119,8 +124,10 @@ private:
 // The walk of the result, ordered by group, item and line: group headings, item rows, lines,
 // item totals, blank rows and group subtotals. `next` gives the records in order (false at the
 // end); `describe` gives a group key's description (modes 0 and 1). Clears the group and grand
-// sets first.
+// sets first. The grand set takes an item, a line or a final balance once `kept` says its row is
+// in the grid; a row that is not ends the walk.
 void walkStockCard(StockCardRows &card, const std::function<bool(StockCardRecord &)> &next,
-                   const OpeningBalances &opening, const std::function<QString(const QString &)> &describe);
+                   const OpeningBalances &opening, const std::function<QString(const QString &)> &describe,
+                   const services::RowsKept &kept = {});
 
 } // namespace materials

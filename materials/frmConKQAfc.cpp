@@ -230,11 +230,10 @@ void frmConKQAfc::produceRows(platform::Recordset &rs, RowModel &rows)
         StockCardReader reader(rs, card.layout().components, card.layout().grouping == StockCardQuery::NoGrouping);
         walkStockCard(
             card,
-            [&](StockCardRecord &r) {
-                // A grid out of capacity ends the walk: the rows kept are closed and totalled.
-                return flushRowsWhileRoom() && reader.next(r);
-            },
-            m_opening, [this](const QString &key) { return groupDescription(key); });
+            [&](StockCardRecord &r) { return reader.next(r); }, m_opening,
+            [this](const QString &key) { return groupDescription(key); },
+            // A grid out of capacity ends the walk; the grand total is that of the rows kept.
+            rowsKept());
     }
     // The grand total last (of zeros when nothing was found: the kind then adds its blank row).
     card.writeGrandTotal(rows);

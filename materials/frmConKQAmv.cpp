@@ -489,11 +489,10 @@ void frmConKQAmv::produceRows(platform::Recordset &rs, RowModel &rows)
     out.writeInto(&rows);
     walkMovements(
         out,
-        [&](MovementRecord &r) {
-            // A grid out of capacity ends the walk: the rows kept are closed and totalled.
-            return flushRowsWhileRoom() && reader.next(r);
-        },
-        [this](MovementKey key, const QString &value) { return keyDescription(key, value); });
+        [&](MovementRecord &r) { return reader.next(r); },
+        [this](MovementKey key, const QString &value) { return keyDescription(key, value); },
+        // A grid out of capacity ends the walk; the grand total is that of the rows kept.
+        rowsKept());
     out.writeGrandTotal(rows);
     m_sortable = layout.sortable();
 }

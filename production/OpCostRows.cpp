@@ -419,7 +419,8 @@ struct OrderValues
 
 } // namespace
 
-void walkOpCosts(OpCostRows &out, const std::function<bool(OpCostRecord &)> &next, const Describe &describe)
+void walkOpCosts(OpCostRows &out, const std::function<bool(OpCostRecord &)> &next, const Describe &describe,
+                 const services::RowsKept &kept)
 {
     const OpCostQuery &q = out.layout().query;
     out.row.clear();
@@ -434,6 +435,16 @@ void walkOpCosts(OpCostRows &out, const std::function<bool(OpCostRecord &)> &nex
 
     const int box = q.orderBox();
     const bool summary = box == 0;
+    // The rows that carry the grand total's shares: the order rows, or the summary's innermost
+    // subtotals. A set goes into the grand set once the grid kept its rows.
+    const int innermost = !summary ? 0 : q.ordDD > 0 ? 3 : q.ordD > 0 ? 2 : 1;
+    auto keep = [&](const OpCostTotals &set) {
+        if (!services::kept(kept))
+            return false;
+        out.grand.add(set);
+        return true;
+    };
+    auto levelKept = [&](int level, const OpCostTotals &set) { return level != innermost || keep(set); };
     Level l1, l2, l3;
     QString levelUnit;
     OrderValues order;
@@ -540,10 +551,14 @@ void walkOpCosts(OpCostRows &out, const std::function<bool(OpCostRecord &)> &nex
                     break;
                 if (q.ordDD >= 1) {
                     out.writeLevel3TotalRow(l3.open, l3.description, levelUnit);
+                    if (!levelKept(3, out.level3))
+                        return;
                     out.level3.clear();
                 }
                 if ((l2.open != l2.latest || rec.param != l1.open) && q.ordD >= 1) {
                     out.writeLevel2TotalRow(l2.open, l2.description, levelUnit);
+                    if (!levelKept(2, out.level2))
+                        return;
                     out.level2.clear();
                 }
                 sameGroup = rec.param == l1.open;
@@ -551,12 +566,16 @@ void walkOpCosts(OpCostRows &out, const std::function<bool(OpCostRecord &)> &nex
             case 1:
                 out.writeOrderRow(l1.open, order.companion, order.description, order.unit, order.start,
                                   order.effective, order.closing);
+                if (!keep(out.row))
+                    return;
                 out.row.clear();
                 sameGroup = more && rec.param == l1.open;
                 break;
             case 2:
                 out.writeOrderRow(l2.open, order.companion, order.description, order.unit, order.start,
                                   order.effective, order.closing);
+                if (!keep(out.row))
+                    return;
                 out.row.clear();
                 if (!more) {
                     sameGroup = false;
@@ -569,6 +588,8 @@ void walkOpCosts(OpCostRows &out, const std::function<bool(OpCostRecord &)> &nex
             default:
                 out.writeOrderRow(l3.open, order.companion, order.description, order.unit, order.start,
                                   order.effective, order.closing);
+                if (!keep(out.row))
+                    return;
                 out.row.clear();
                 if (!more) {
                     out.writeLevel2TotalRow(l2.open, l2.description, levelUnit);
@@ -591,18 +612,29 @@ void walkOpCosts(OpCostRows &out, const std::function<bool(OpCostRecord &)> &nex
         if (!more)
             break;
         // Level-1 break.
-        if (q.resumo != Order)
+        if (q.resumo != Order) {
             out.writeLevel1TotalRow(l1.open, l1.description, levelUnit);
+            if (!levelKept(1, out.level1))
+                return;
+        }
         out.level1.clear();
     }
 
     // End of the records.
     if (summary) {
-        if (q.ordDD > 0)
+        if (q.ordDD > 0) {
             out.writeLevel3TotalRow(l3.open, l3.description, levelUnit);
-        if (q.ordD > 0)
+            if (!levelKept(3, out.level3))
+                return;
+        }
+        if (q.ordD > 0) {
             out.writeLevel2TotalRow(l2.open, l2.description, levelUnit);
+            if (!levelKept(2, out.level2))
+                return;
+        }
         out.writeLevel1TotalRow(l1.open, l1.description, levelUnit);
+        if (!levelKept(1, out.level1))
+            return;
         out.level3.clear();
         out.level2.clear();
         out.level1.clear();

@@ -93,7 +93,8 @@ public:
 
     // The sets.
     OpCostTotals row, level1, level2, level3, grand;
-    void addRowToSets() { level3.add(row); level2.add(row); level1.add(row); grand.add(row); }
+    // The row into the three levels (the walk adds the grand set once the row that shows it is kept).
+    void addRowToSets() { level3.add(row); level2.add(row); level1.add(row); }
 
     // The writers append to `rows` (or to the model written into).
     void writeOrderRow(const QString &order, const QString &companion, const QString &description,
@@ -154,6 +155,9 @@ using Describe = std::function<QString(int key, const QString &code)>;
 // The control break: order rows, level headings and subtotals, under the keys of the layout.
 // `next` gives the records in the statement's order (false at the end). Clears every set first;
 // the grand set holds the result's sums afterwards. Nothing is written for an empty result.
-void walkOpCosts(OpCostRows &rows, const std::function<bool(OpCostRecord &)> &next, const Describe &describe);
+// The grand set takes an order row, or a summary's innermost subtotal, once `kept` says its rows
+// are in the grid; rows that are not end the walk.
+void walkOpCosts(OpCostRows &rows, const std::function<bool(OpCostRecord &)> &next, const Describe &describe,
+                 const services::RowsKept &kept = {});
 
 } // namespace production

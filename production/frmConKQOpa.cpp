@@ -470,8 +470,8 @@ void frmConKQOpa::produceRows(platform::Recordset &rs, RowModel &rows)
     OpCostReader reader(rs);
     KeyDescriptions describe;
     // The rows go to the grid as the walk goes; a grid out of capacity ends the walk, and the
-    // rows kept are closed and totalled.
-    walkOpCosts(out, [&](OpCostRecord &r) { return flushRowsWhileRoom() && reader.next(r); }, std::ref(describe));
+    // grand total is that of the rows kept.
+    walkOpCosts(out, [&](OpCostRecord &r) { return reader.next(r); }, std::ref(describe), rowsKept());
     out.writeGrandTotalRows();
 }
 

@@ -330,6 +330,12 @@ protected:
     // not fit stay out of the grid; the producer stops reading there and writes its grand
     // total, which the kind puts into the totals grid under the rows kept, with the message.
     bool flushRowsWhileRoom();
+    // flushRowsWhileRoom as the check a producer's walk asks after the rows that carry a share
+    // of the grand total (RowModel.h): only what the grid kept is totalled.
+    RowsKept rowsKept()
+    {
+        return [this] { return flushRowsWhileRoom(); };
+    }
     // The rows into the grids: what flushRows did not show yet, then the grand total.
     void renderRows();
     // The grand total rows produced so far into the totals grid.

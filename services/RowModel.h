@@ -7,9 +7,19 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 namespace services {
+
+// Asked by a row producer right after it wrote the rows that carry a share of its grand total:
+// true when every row written so far is in the grid. The producer adds that share to the grand
+// total only then, and ends its walk on false, so that a grid out of capacity shows a grand
+// total of exactly the rows it kept. Empty: every row is kept (rows produced for a report).
+using RowsKept = std::function<bool()>;
+
+// The answer of a RowsKept check; an empty check keeps every row.
+inline bool kept(const RowsKept &check) { return !check || check(); }
 
 class TextBlocks;
 

@@ -55,6 +55,22 @@ QString valueColumnName(int index)
     return valueColumnName(index / CostCurrencyCount + 1, index % CostCurrencyCount + 1);
 }
 
+QString valueTerm(int component, int currency, const QString &table)
+{
+    return QStringLiteral("COALESCE(") + table + valueColumnName(component, currency) + QStringLiteral(",0)");
+}
+
+QString componentSum(int currency, const QString &plus, const QString &table)
+{
+    QString sum;
+    for (int c = 1; c <= ComponentCount; ++c) {
+        if (c > 1)
+            sum += plus;
+        sum += valueTerm(c, currency, table);
+    }
+    return sum;
+}
+
 const QStringList &transactionColumns()
 {
     static const QStringList columns = [] {

@@ -40,6 +40,11 @@ struct CostValues
 // "ATRNS_VALOR_MAP_01" ... by component (1-8) and currency (1-3), or by array index (0-23).
 QString valueColumnName(int component, int currency);
 QString valueColumnName(int index);
+// A cost value inside a sum: "COALESCE(ATRNS_VALOR_MAP_01,0)" (with `table`, "ADMATRNS.", in front of
+// the column when given), so that a value never written counts as zero instead of voiding the sum.
+QString valueTerm(int component, int currency, const QString &table = {});
+// The eight components of a currency (1-3) added up, each as valueTerm, joined by `plus`.
+QString componentSum(int currency, const QString &plus = QStringLiteral("+"), const QString &table = {});
 // The 39 columns of ADMATRNS in the order of every INSERT, and the same joined by ", ".
 const QStringList &transactionColumns();
 QString transactionColumnList();

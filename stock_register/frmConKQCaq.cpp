@@ -11,6 +11,7 @@
 #include "services/ModConverte.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
+#include "services/StockTransaction.h"
 #include "services/TextBlocks.h"
 #include "services/WindowDescription.h"
 #include "services/modCode.h"
@@ -383,16 +384,14 @@ QString frmConKQCaq::mainSql() const
 {
     const QString sub = modCode::SubstringFunction();
     const int g = grouping();
-    const QString n = QStringLiteral("0%1").arg(std::clamp(currency(), 1, 3));
     const QString key = g == ByFamily ? QStringLiteral("GRLACOMC.ACOMC_COD_COMC") : QStringLiteral("ENGAITCD.AITCD_COD_ITEM");
     const QString period = QStringLiteral("%1(ADMANRTR.ANRTR_DATA,1,6)").arg(sub);
     QString sql = QStringLiteral("SELECT ") + key + QStringLiteral(" AS xParam, ");
     if (g == ByFamilyItem)
         sql += QStringLiteral("GRLACOMC.ACOMC_COD_COMC AS xParam1, ");
-    QStringList parts;
-    for (const char *comp : {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"})
-        parts << QStringLiteral("ADMATRNS.ATRNS_VALOR_%1_%2").arg(QLatin1String(comp), n);
-    sql += period + QStringLiteral(" AS xPeriodo, SUM(") + parts.join(QStringLiteral(" + "))
+    // A component without a value counts as zero in the cost.
+    sql += period + QStringLiteral(" AS xPeriodo, SUM(")
+        + services::componentSum(std::clamp(currency(), 1, 3), QStringLiteral(" + "), QStringLiteral("ADMATRNS."))
         + QStringLiteral(") AS VALORCUSTO, SUM(ADMANRTR.ANRTR_QTD_ESTOQUE) AS QUANTIDADE"
                          " FROM ADMATRNS, ADMANRTR, ENGAITCD, GRLACOMC WHERE ADMANRTR.ANRTR_EMPRESA = ")
         + lit(session().CurrentCompany) + QStringLiteral("AND ADMANRTR.ANRTR_UNIDADE = ") + lit(defaultUnit);
@@ -576,14 +575,23 @@ void frmConKQCaq::produceRows(platform::Recordset &rs, services::RowModel &rows)
     const QString years[2] = {text(QStringLiteral("txtAnoOrigem")), text(QStringLiteral("txtAnoDest"))};
 
     Pair keySums, familySums, grand;
-    // A key's rows, then its year totals into the grand total (its months went there as read).
+    // A key's rows, then its sums into the grand total once the grid kept them. The rows go to
+    // the grid as they are written: false when the grid is out of capacity, which ends the
+    // reading with the grand total of the keys kept.
     auto keyDone = [&](const QString &key) {
         addTriplet(rows, Kind::Detail, key, description(key, grouping() == ByFamily), keySums, false);
+        if (!flushRowsWhileRoom())
+            return false;
         for (int y = 0; y < 2; ++y) {
+            for (int m = 1; m <= 12; ++m) {
+                grand.y[y].value[size_t(m)] += keySums.y[y].value[size_t(m)];
+                grand.y[y].qty[size_t(m)] += keySums.y[y].qty[size_t(m)];
+            }
             grand.y[y].yearValue += keySums.y[y].yearValue;
             grand.y[y].yearQty += keySums.y[y].yearQty;
         }
         keySums.clear();
+        return true;
     };
     auto familyDone = [&](const QString &family) {
         addTriplet(rows, Kind::Subtotal, family, description(family, true), familySums, true);
@@ -596,13 +604,16 @@ void frmConKQCaq::produceRows(platform::Recordset &rs, services::RowModel &rows)
         rs.readText(iFamily, family);
     QString curKey = key;
     QString curFamily = family;
+    bool full = false;
     while (!rs.eof()) {
         rs.readText(iKey, key);
         if (iFamily >= 0)
             rs.readText(iFamily, family);
         const bool familyChanged = byFamilyItem && family != curFamily;
         if (key != curKey || familyChanged) {
-            keyDone(curKey);
+            full = !keyDone(curKey);
+            if (full)
+                break;
             curKey = key;
             if (familyChanged) {
                 familyDone(curFamily);
@@ -621,8 +632,6 @@ void frmConKQCaq::produceRows(platform::Recordset &rs, services::RowModel &rows)
             keySums.y[y].qty[m] = qty;
             keySums.y[y].yearValue += value;
             keySums.y[y].yearQty += qty;
-            grand.y[y].value[m] += value;
-            grand.y[y].qty[m] += qty;
             if (byFamilyItem) {
                 familySums.y[y].value[m] += value;
                 familySums.y[y].qty[m] += qty;
@@ -633,8 +642,7 @@ void frmConKQCaq::produceRows(platform::Recordset &rs, services::RowModel &rows)
         }
         rs.moveNext();
     }
-    keyDone(curKey);
-    if (byFamilyItem)
+    if (!full && keyDone(curKey) && byFamilyItem)
         familyDone(curFamily);
     addTriplet(rows, Kind::GrandTotal, QString(), QStringLiteral("Total Geral"), grand, false);
 }

@@ -9,6 +9,7 @@
 #include "services/LookupDialog.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
+#include "services/StockTransaction.h"
 #include "services/WindowDescription.h"
 #include "services/modCode.h"
 #include "stock_register/CostMath.h"
@@ -284,12 +285,10 @@ QString frmConKQCtr::registerSql() const
     for (const char *comp : ComponentNames)
         for (int c = 1; c <= 3; ++c)
             sql += QStringLiteral(", SUM(ADMATRNS.ATRNS_VALOR_%1_0%2) AS %1_0%2").arg(QLatin1String(comp)).arg(c);
-    for (int c = 1; c <= 3; ++c) {
-        QStringList parts;
-        for (const char *comp : ComponentNames)
-            parts << QStringLiteral("ADMATRNS.ATRNS_VALOR_%1_0%2").arg(QLatin1String(comp)).arg(c);
-        sql += QStringLiteral(", SUM(") + parts.join(QStringLiteral(" + ")) + QStringLiteral(") AS TOTAL%1").arg(c);
-    }
+    // A component without a value counts as zero in the currency totals.
+    for (int c = 1; c <= 3; ++c)
+        sql += QStringLiteral(", SUM(") + services::componentSum(c, QStringLiteral(" + "), QStringLiteral("ADMATRNS."))
+            + QStringLiteral(") AS TOTAL%1").arg(c);
     sql += QStringLiteral(" FROM ADMATRNS, ENGAITDT, ENGAITCD, ");
     if (sales)
         sql += QStringLiteral("VNDADFIT, ");
@@ -521,6 +520,7 @@ void frmConKQCtr::produceRows(platform::Recordset &rs, services::RowModel &rows)
         const int iFirstValue = rs.indexOf(QStringLiteral("MAP_01"));
         const int iTotal = rs.indexOf(QStringLiteral("TOTAL1"));
         const int textCols[6] = {where[Item], iDesc, where[Family], where[Origin], where[Status], where[Account]};
+        bool full = false;
         while (!rs.eof()) {
             const QString key = rs.text(cls[0]);
             QString description;
@@ -538,7 +538,6 @@ void frmConKQCtr::produceRows(platform::Recordset &rs, services::RowModel &rows)
                 for (int i = 0; i < 3; ++i)
                     item.totals[size_t(i)] = modCode::DbCurrency(rs, iTotal + i).rounded(2);
                 group.add(item);
-                grand.add(item);
                 Row &row = rows.addCells(Kind::Detail, width);
                 for (int c = 0; c < 6; ++c)
                     row.putText(c, rs.text(textCols[c]));
@@ -549,8 +548,16 @@ void frmConKQCtr::produceRows(platform::Recordset &rs, services::RowModel &rows)
                 putValues(row, item, false);
                 if (!m_ticks.detailed)
                     putKeys(row, item, raw);
+                // The rows go to the grid as they are written; a grid out of capacity ends the
+                // reading, and the grand total is that of the items kept.
+                full = !flushRowsWhileRoom();
+                if (full)
+                    break;
+                grand.add(item);
                 rs.moveNext();
             }
+            if (full)
+                break;
             if (mode != NoGrouping) {
                 Row &sub = rows.addCells(Kind::Subtotal, width);
                 boldText(sub, 0, key);

@@ -51,10 +51,8 @@ QueryWindow::Options listOptions()
 
 QString sumOf(int currency, bool aggregate)
 {
-    QStringList parts;
-    for (int c = 1; c <= ComponentCount; ++c)
-        parts << valueColumnName(c, currency);
-    const QString sum = parts.join(QLatin1Char('+'));
+    // A component without a value counts as zero.
+    const QString sum = services::componentSum(currency);
     return aggregate ? QStringLiteral("SUM(") + sum + QLatin1Char(')') : sum;
 }
 

@@ -65,13 +65,6 @@ inline void addMovement(TestDb &db, const QString &item, const QString &doc, con
                      qty, sign, pad(application, 15), vals.join(QLatin1Char(',')), pad(location, 10)));
 }
 
-// Leaves three components that no fixture row uses without a value (NULL) on every stock
-// transaction, as rows written elsewhere in the suite may hold them: they count as zero.
-inline void clearUnusedComponents(TestDb &db)
-{
-    db.exec(QStringLiteral("UPDATE ADMATRNS SET ATRNS_VALOR_CIF_01 = NULL, ATRNS_VALOR_DBD_02 = NULL, ATRNS_VALOR_BEN_03 = NULL"));
-}
-
 inline void addMaterialsMovements(TestDb &db)
 {
     addMovement(db, QStringLiteral("A1"), QStringLiteral("NF"), QStringLiteral("1"), QStringLiteral("20230105"), QStringLiteral("100"),

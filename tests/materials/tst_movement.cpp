@@ -348,8 +348,8 @@ private slots:
         QCOMPARE(Movement::cells(f.t()), totalsWithZeros);
     }
 
-    // A grid out of capacity keeps the rows that fit, says so, and its totals grid holds a
-    // "Total Geral" of this query, never an earlier query's, on the first run as on a later one.
+    // A grid out of capacity keeps the rows that fit, says so, and its totals grid holds the
+    // "Total Geral" of the rows kept, never an earlier query's, on the first run as on a later one.
     void capacity_data()
     {
         QTest::addColumn<bool>("firstRun");
@@ -376,8 +376,7 @@ private slots:
         QVERIFY(f.t()->isVisible());
         QCOMPARE(f.t()->Rows(), 3);
         QCOMPARE(f.t()->TextMatrix(2, 3), QStringLiteral("Total Geral"));
-        QVERIFY(!f.t()->TextMatrix(2, 16).isEmpty());
-        QVERIFY(f.t()->TextMatrix(2, 16) != QStringLiteral("35,00"));   // not the earlier query's
+        QCOMPARE(f.t()->TextMatrix(2, 16), QStringLiteral("60,00"));   // A1's, the one row kept
         QVERIFY(f.enabled(QStringLiteral("cmdImprimir")) && f.enabled(QStringLiteral("cmdConsultar")));
     }
 

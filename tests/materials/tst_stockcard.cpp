@@ -336,6 +336,39 @@ private slots:
         }
     }
 
+    // A grid out of capacity keeps the rows that fit, says so, and totals exactly them: the items
+    // whose item row is kept, the values of the lines kept, the final balances kept.
+    void capacity_data()
+    {
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QString>("total");   // items, values, final balances
+        QTest::newRow("the item row") << 1 << "1|0,00|0,00";
+        QTest::newRow("and a line") << 2 << "1|120,00|0,00";
+        QTest::newRow("up to the period total") << 4 << "1|60,00|0,00";
+    }
+    void capacity()
+    {
+        QFETCH(int, kept);
+        QFETCH(QString, total);
+        Card f;
+        f.type(QStringLiteral("txtProdutoFinal"), QStringLiteral("A1"));
+        f.period(QStringLiteral("01012024"), QStringLiteral("31122024"));
+        f.consultar();
+        const QStringList all = f.rows({0, 2, 9, 12});
+        QCOMPARE(all.size(), 5);
+        QCOMPARE(QStringList({f.t()->TextMatrix(2, 6), f.t()->TextMatrix(2, 9), f.t()->TextMatrix(2, 12)}).join(QLatin1Char('|')),
+                 QStringLiteral("1|60,00|660,00"));
+        f.g()->setCellCapacity(f.g()->Cols() * (2 + kept));   // the two title rows and `kept` rows
+        f.consultar();
+        f.g()->setCellCapacity(FlexGrid::defaultCellCapacity());
+        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Informação selecionada excede a capacidade da consulta, delimite a seleção através dos parâmetros"));
+        QCOMPARE(f.rows({0, 2, 9, 12}), all.mid(0, kept));
+        QVERIFY(f.t()->isVisible());
+        QCOMPARE(f.t()->TextMatrix(2, 1), QStringLiteral("Total Geral"));
+        QCOMPARE(QStringList({f.t()->TextMatrix(2, 6), f.t()->TextMatrix(2, 9), f.t()->TextMatrix(2, 12)}).join(QLatin1Char('|')),
+                 total);
+    }
+
     // Grouped by family with the materials family; one description statement per group.
     void groupedRunAndStatements()
     {

@@ -386,6 +386,44 @@ private slots:
         QCOMPARE(f.cell(2, 0), first);
     }
 
+    // A grid out of capacity keeps the rows that fit, says so, and totals exactly them: the orders
+    // kept, or the summary's groups kept.
+    void capacity_data()
+    {
+        QTest::addColumn<bool>("summary");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QString>("orders");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("one order") << false << 1 << "2" << "120,00";
+        QTest::newRow("two orders") << false << 2 << "23" << "220,00";
+        QTest::newRow("one family") << true << 1 << "" << "120,00";
+    }
+    void capacity()
+    {
+        QFETCH(bool, summary);
+        QFETCH(int, kept);
+        QFETCH(QString, orders);
+        QFETCH(QString, total);
+        Opa f;
+        f.tick(QStringLiteral("chkTipoRec(2)"), true);
+        if (summary)
+            f.key(f.w->txtResumo, 0);
+        f.consultar();
+        QCOMPARE(f.t()->TextMatrix(2, 11), QStringLiteral("270,00"));
+        f.g()->setCellCapacity(f.g()->Cols() * (2 + kept));   // the two title rows and `kept` rows
+        f.consultar();
+        f.g()->setCellCapacity(FlexGrid::defaultCellCapacity());
+        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Informação selecionada excede a capacidade da consulta, delimite a seleção através dos parâmetros"));
+        QCOMPARE(f.g()->Rows(), 2 + kept);
+        if (summary)
+            QCOMPARE(f.cell(2, 11), total);
+        else
+            QCOMPARE(f.orders(), orders);
+        QVERIFY(f.t()->isVisible());
+        QCOMPARE(f.t()->TextMatrix(2, summary ? 3 : 1), QStringLiteral("Total Geral"));
+        QCOMPARE(f.t()->TextMatrix(2, 11), total);
+    }
+
     // "&Gera Arq." needs two rows; "&Imprimir" is not available.
     void exportAndPrint()
     {

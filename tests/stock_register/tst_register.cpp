@@ -13,6 +13,16 @@ using stock_register::frmConKQCtr;
 
 namespace {
 
+// Every cell of a grid, row by row.
+QStringList cells(const FlexGrid *grid)
+{
+    QStringList out;
+    for (int r = 0; r < grid->Rows(); ++r)
+        for (int c = 0; c < grid->Cols(); ++c)
+            out << grid->TextMatrix(r, c);
+    return out;
+}
+
 // A1: 6 in stock, 60 + 30 in currency 1 (unit 15); A2: nothing left, 20 of value (unit = total);
 // B1: 2 in stock, 10 in currency 1 and 3 in currency 2. A blank sign and a date after the
 // limit never count.
@@ -375,6 +385,60 @@ private slots:
             QCOMPARE(f.cell(0, 1), QStringLiteral("Código de Item"));
         }
         QCOMPARE(f.t()->TextMatrix(2, 6), QString::number(kinds.count(QLatin1Char('I'))));
+    }
+
+    // A grid out of capacity keeps the rows that fit, says so, and totals exactly the items kept.
+    void capacity_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QString>("kinds");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("one item") << 4 << 1 << "I" << "1" << "90,00";
+        QTest::newRow("two items") << 4 << 2 << "II" << "2" << "110,00";
+        QTest::newRow("heading and item") << 0 << 2 << "HI" << "1" << "90,00";
+        QTest::newRow("a family") << 0 << 4 << "HIIS" << "2" << "110,00";
+    }
+    void capacity()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, kept);
+        QFETCH(QString, kinds);
+        QFETCH(QString, count);
+        QFETCH(QString, total);
+        Register f;
+        f.click(QStringLiteral("chkCusto(1)"));
+        f.click(QStringLiteral("optResumo(%1)").arg(mode));
+        f.consultar();
+        QCOMPARE(f.t()->TextMatrix(2, 12), QStringLiteral("120,00"));
+        f.g()->setCellCapacity(f.g()->Cols() * (2 + kept));   // the two title rows and `kept` rows
+        f.consultar();
+        f.g()->setCellCapacity(FlexGrid::defaultCellCapacity());
+        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Informação selecionada excede a capacidade da consulta, delimite a seleção através dos parâmetros"));
+        QCOMPARE(f.kinds(), kinds);
+        QVERIFY(f.t()->isVisible());
+        QCOMPARE(f.t()->TextMatrix(2, 1), QStringLiteral("Total Geral"));
+        QCOMPARE(f.t()->TextMatrix(2, 6), count);
+        QCOMPARE(f.t()->TextMatrix(2, 12), total);
+        QVERIFY(f.w->button(QStringLiteral("cmdImprimir"))->isEnabled());
+    }
+
+    // A component without a value counts as zero in the currency totals.
+    void nullComponents()
+    {
+        Register f;
+        f.click(QStringLiteral("chkCusto(1)"));
+        f.click(QStringLiteral("chkMoeda(1)"));
+        f.click(QStringLiteral("chkMoeda(2)"));
+        f.consultar();
+        const QStringList withZeros = cells(f.g()), totalsWithZeros = cells(f.t());
+        QCOMPARE(f.cell(2, 12), QStringLiteral("90,00"));
+        kqtest::clearUnusedComponents(f.db);
+        f.consultar();
+        QCOMPARE(f.prompts.messages(), QStringList());
+        QCOMPARE(cells(f.g()), withZeros);
+        QCOMPARE(cells(f.t()), totalsWithZeros);
     }
 
     void sortOnlyWithoutGrouping()

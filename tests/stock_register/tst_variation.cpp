@@ -50,6 +50,16 @@ struct Variation : kqtest::WindowDriver<frmConKQCaq>
     QString cell(int r, int c) const { return g()->TextMatrix(r, c); }
 };
 
+// Every cell of a grid, row by row.
+QStringList cells(const FlexGrid *grid)
+{
+    QStringList out;
+    for (int r = 0; r < grid->Rows(); ++r)
+        for (int c = 0; c < grid->Cols(); ++c)
+            out << grid->TextMatrix(r, c);
+    return out;
+}
+
 Currency money(const char *text)
 {
     Currency c;
@@ -168,6 +178,59 @@ private slots:
         f.enter(QStringLiteral("txtAnoDest"));
         QCOMPARE(f.focus(), QStringLiteral("txtFamiliaInicial"));
         QVERIFY(f.prompts.messages().isEmpty());
+    }
+
+    // A grid out of capacity keeps the rows that fit, says so, and totals exactly the keys whose
+    // three rows are kept.
+    void capacity_data()
+    {
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<QStringList>("keys");    // column 0 of the rows kept, trimmed
+        QTest::addColumn<QString>("first");       // the year totals
+        QTest::addColumn<QString>("second");
+        QTest::newRow("one item") << 3 << QStringList{"A1", "", ""} << "219,00" << "180,00";
+        QTest::newRow("an item cut") << 5 << QStringList{"A1", "", "", "A2", ""} << "219,00" << "180,00";
+        QTest::newRow("two items") << 6 << QStringList{"A1", "", "", "A2", "", ""} << "369,00" << "380,00";
+    }
+    void capacity()
+    {
+        QFETCH(int, kept);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        Variation f;
+        f.years(QStringLiteral("2023"), QStringLiteral("2024"));
+        f.consultar();
+        FlexGrid *t = f.w->totalsGrid();
+        QCOMPARE(t->TextMatrix(2, 39), QStringLiteral("409,00"));
+        f.g()->setCellCapacity(f.g()->Cols() * (2 + kept));   // the two title rows and `kept` rows
+        f.consultar();
+        f.g()->setCellCapacity(FlexGrid::defaultCellCapacity());
+        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Informação selecionada excede a capacidade da consulta, delimite a seleção através dos parâmetros"));
+        QStringList got;
+        for (int r = 2; r < f.g()->Rows(); ++r)
+            got << f.cell(r, 0).trimmed();
+        QCOMPARE(got, keys);
+        QVERIFY(t->isVisible());
+        QCOMPARE(t->TextMatrix(2, 1), QStringLiteral("Total Geral"));
+        QCOMPARE(t->TextMatrix(2, 39), first);
+        QCOMPARE(t->TextMatrix(3, 39), second);
+    }
+
+    // A component without a value counts as zero in the cost of a month.
+    void nullComponents()
+    {
+        Variation f;
+        f.years(QStringLiteral("2023"), QStringLiteral("2024"));
+        f.consultar();
+        FlexGrid *t = f.w->totalsGrid();
+        const QStringList withZeros = cells(f.g()), totalsWithZeros = cells(t);
+        QCOMPARE(t->TextMatrix(2, 39), QStringLiteral("409,00"));
+        kqtest::clearUnusedComponents(f.db);
+        f.consultar();
+        QCOMPARE(f.prompts.messages(), QStringList());
+        QCOMPARE(cells(f.g()), withZeros);
+        QCOMPARE(cells(t), totalsWithZeros);
     }
 
     void itemsWithinFamilies()

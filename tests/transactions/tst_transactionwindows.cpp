@@ -5,6 +5,7 @@
 #include "services/ModKQ.h"
 #include "services/QueryWindow.h"
 #include "services/Session.h"
+#include "tests/fixtures/CostColumns.h"
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
@@ -161,6 +162,18 @@ private slots:
         f.list->grid()->setSort(FlexGrid::SortNumericAscending);
         QCOMPARE(g->TextMatrix(1, 2).trimmed(), QStringLiteral("SAI"));
         QVERIFY(f.prompts.messages().isEmpty());
+    }
+
+    // A component without a value counts as zero in the opening and closing balances.
+    void nullComponents()
+    {
+        Fixture f;
+        kqtest::clearUnusedComponents(f.db);
+        f.query();
+        QCOMPARE(f.prompts.messages(), QStringList());
+        QCOMPARE(f.balances(true), (QStringList {"2,000", "20,00", "0,00", "0,00"}));
+        QCOMPARE(f.list->grid()->TextMatrix(2, 8), QStringLiteral("-60,00"));
+        QCOMPARE(f.balances(false), (QStringList {"1,000", "60,00", "0,00", "0,00"}));
     }
 
     void emptyAndLaterStart()
