@@ -422,7 +422,7 @@ QString QueryWindow::padField(const QString &name)
     QString t = edit->text();
     ModConverte::AposToSpace(t);
     t = modCode::PadKey(t, f->width);
-    edit->setText(t);
+    ModCMDFoc::ShowValue(edit, t);
     return t;
 }
 

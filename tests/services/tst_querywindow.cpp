@@ -328,6 +328,8 @@ private slots:
         f.type(QStringLiteral("txtProcedencia"), QStringLiteral("F"));
         f.enter(QStringLiteral("txtProcedencia"));
         QCOMPARE(f.focus()->objectName(), QStringLiteral("txtInicial"));
+        // A padded value is shown from its beginning.
+        QCOMPARE(f.w.field(QStringLiteral("txtProcedencia"))->edit()->cursorPosition(), 0);
         f.enter(QStringLiteral("txtInicial"));
         f.enter(QStringLiteral("txtFinal"));
         QCOMPARE(f.focus()->objectName(), QStringLiteral("cmdConsultar"));
