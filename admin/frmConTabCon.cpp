@@ -39,7 +39,7 @@ QString counter(int n)
 
 } // namespace
 
-KQ_DESCRIBE_WINDOW(frmConTabCon, "mnuConTabCon", "Consulta Conexões Ativas", 115,
+KQ_DESCRIBE_WINDOW(frmConTabCon, "mnuConTabCon", "mnuTabKQUtl", 5, "Consulta Conexões Ativas", 115,
                    "1.1.5-. Consulta conexões ativas", false)
 
 frmConTabCon::frmConTabCon(QWidget *parent) : GridReportWindow(connectionOptions(), parent)

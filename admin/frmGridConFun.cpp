@@ -30,7 +30,7 @@ services::QueryWindow::Options finderOptions()
 
 } // namespace
 
-KQ_DESCRIBE_WINDOW(frmGridConFun, "mnuGridConFun", "Consulta Funções", 0,
+KQ_DESCRIBE_WINDOW(frmGridConFun, "mnuGridConFun", "mnuAjuda", 3, "Consulta Funções", 0,
                    "Consulta Funções", true)
 
 frmGridConFun::frmGridConFun(QWidget *parent) : GridReportWindow(finderOptions(), parent)

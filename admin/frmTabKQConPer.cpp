@@ -36,7 +36,7 @@ void lookupOf(services::QueryWindow::Range range, const QString &caption, const 
 
 } // namespace
 
-KQ_DESCRIBE_WINDOW(frmTabKQConPer, "mnuTabKQConPer", "Consulta Autorizações a Funções", 114,
+KQ_DESCRIBE_WINDOW(frmTabKQConPer, "mnuTabKQConPer", "mnuTabKQUtl", 4, "Consulta Autorizações a Funções", 114,
                    "1.1.4-. Consulta Permissões a Funções", true)
 
 frmTabKQConPer::frmTabKQConPer(QWidget *parent) : GridReportWindow(authorisationQueryOptions(), parent)

@@ -55,7 +55,7 @@ services::MaintenanceWindow::DataField textField(const char *name, const QString
 
 } // namespace
 
-KQ_DESCRIBE_WINDOW(frmTabKQFun, "mnuTabKQFun", "Códigos de Funções do Sistema", 111,
+KQ_DESCRIBE_WINDOW(frmTabKQFun, "mnuTabKQFun", "mnuTabKQUtl", 1, "Códigos de Funções do Sistema", 111,
                    "1.1.1-. Funções", true)
 
 frmTabKQFun::frmTabKQFun(QWidget *parent) : MaintenanceWindow(functionTableOptions(), parent)

@@ -278,5 +278,5 @@ void frmTabKQImp::clearWindow()
 
 } // namespace admin
 
-KQ_REGISTER_WINDOW(admin::frmTabKQImp::printDescription())
-KQ_REGISTER_WINDOW(admin::frmTabKQImp::mailDescription())
+KQ_REGISTER_WINDOW(admin::frmTabKQImp::printDescription(), "mnuTabKQ", 2)
+KQ_REGISTER_WINDOW(admin::frmTabKQImp::mailDescription(), "mnuTabKQ", 3)

@@ -52,7 +52,7 @@ QString author() { return access::userKey(services::session().CurrentUser); }
 
 } // namespace
 
-KQ_DESCRIBE_WINDOW(frmTabKQPer, "mnuTabKQPer", "Cadastro de Autorizações", 112,
+KQ_DESCRIBE_WINDOW(frmTabKQPer, "mnuTabKQPer", "mnuTabKQUtl", 2, "Cadastro de Autorizações", 112,
                    "1.1.2-. Permissões a Funções", true)
 
 frmTabKQPer::frmTabKQPer(QWidget *parent)

@@ -41,7 +41,7 @@ services::MaintenanceWindow::Options permissionOptions()
 
 } // namespace
 
-KQ_DESCRIBE_WINDOW(frmTabKQPerEmp, "mnuTabKQPerEmp", "Permissão de Acesso a Empresas", 113,
+KQ_DESCRIBE_WINDOW(frmTabKQPerEmp, "mnuTabKQPerEmp", "mnuTabKQUtl", 3, "Permissão de Acesso a Empresas", 113,
                    "1.1.3-. Permissões a Empresas", true)
 
 frmTabKQPerEmp::frmTabKQPerEmp(QWidget *parent)

@@ -6,7 +6,7 @@ namespace admin {
 
 using platform::FlexGrid;
 
-KQ_DESCRIBE_WINDOW(frmTabKQStInv, "mnuTabKQStInv", "Status de Inventário", 14,
+KQ_DESCRIBE_WINDOW(frmTabKQStInv, "mnuTabKQStInv", "mnuTabKQ", 4, "Status de Inventário", 14,
                    "1.4-. Status de Inventário", false)
 
 namespace {

@@ -10,8 +10,8 @@ namespace frame {
 
 // A child window that a menu item of the main window opens, as its registered description
 // (services/WindowDescription.h) gives it. `create` builds the window (its objectName is
-// `windowName`); while a window is not built yet it is null and the main window opens a
-// PlaceholderWindow for it.
+// `windowName`); for a description without a factory (a window not built yet) it is null and
+// the main window opens a PlaceholderWindow for it.
 struct ChildWindowInfo
 {
     QString menuItem;          // mnuTabKQFun
@@ -21,10 +21,6 @@ struct ChildWindowInfo
     bool longCompanyName = false;   // title with the first 15 characters of CurrentCompanyName
     std::function<QWidget *()> create;
 };
-
-// Registers the descriptions of the windows still to be built (placeholders; a window's own
-// registration replaces its placeholder). The menu tree calls it before it reads descriptions.
-void registerPlaceholderWindows();
 
 // Every child window that the menu opens, in menu order (built from the registered descriptions).
 const std::vector<ChildWindowInfo> &childWindows();

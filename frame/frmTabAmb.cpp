@@ -40,7 +40,7 @@ services::WindowDescription description()
 
 } // namespace
 
-KQ_REGISTER_WINDOW(description())
+KQ_REGISTER_WINDOW(description(), "mnuJan", 2)
 
 frmTabAmb::frmTabAmb(QWidget *parent) : QWidget(parent)
 {

@@ -79,7 +79,7 @@ private:
 
 } // namespace
 
-KQ_DESCRIBE_WINDOW(frmConKQIvC, "mnuConKQIvC", "Compara Contagens de Inventário", 331,
+KQ_DESCRIBE_WINDOW(frmConKQIvC, "mnuConKQIvC", "mnuConInv", 1, "Compara Contagens de Inventário", 331,
                    "3.3.1-. Compara Contagens no Inventário ", false)
 
 frmConKQIvC::frmConKQIvC(QWidget *parent) : ComparisonWindow(comparisonOptions(description()), parent)

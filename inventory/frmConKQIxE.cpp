@@ -11,7 +11,7 @@ using services::session;
 
 namespace inventory {
 
-KQ_DESCRIBE_WINDOW(frmConKQIxE, "mnuConKQIxE", "Compara Contagem de Inventário x Estoque", 332,
+KQ_DESCRIBE_WINDOW(frmConKQIxE, "mnuConKQIxE", "mnuConInv", 2, "Compara Contagem de Inventário x Estoque", 332,
                    "3.3.2-. Compara Contagem de Inventário x Estoque", false)
 
 frmConKQIxE::frmConKQIxE(QWidget *parent) : ComparisonWindow([] {

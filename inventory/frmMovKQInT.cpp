@@ -62,7 +62,7 @@ QLabel *boxLabel(QWidget *parent, const char *name)
 
 const QString frmMovKQInT::ChangedColour = QStringLiteral("#ff0000");
 
-KQ_DESCRIBE_WINDOW(frmMovKQInT, "mnuMovKQInT", "Atualiza Saldos por Anomalia", 224,
+KQ_DESCRIBE_WINDOW(frmMovKQInT, "mnuMovKQInT", "mnuMovKQI", 4, "Atualiza Saldos por Anomalia", 224,
                    "2.2.4-. Atualiza Saldos por Anomalia", false)
 
 frmMovKQInT::frmMovKQInT(QWidget *parent) : QueryWindow([] {

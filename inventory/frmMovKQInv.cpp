@@ -75,7 +75,7 @@ struct frmMovKQInv::Ui
     QPushButton *cmdIncluir, *cmdExcluir, *cmdAlterar, *cmdDados, *cmdExcluirInventario, *cmdLimpar, *cmdFim;
 };
 
-KQ_DESCRIBE_WINDOW(frmMovKQInv, "mnuMovKQInv", "Ficha de Inventário", 221,
+KQ_DESCRIBE_WINDOW(frmMovKQInv, "mnuMovKQInv", "mnuMovKQI", 1, "Ficha de Inventário", 221,
                    "2.2.1-. Ficha de Inventário", false)
 
 frmMovKQInv::frmMovKQInv(QWidget *parent) : services::ChildWindow(description(), parent), m_ui(std::make_unique<Ui>())

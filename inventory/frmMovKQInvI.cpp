@@ -63,7 +63,7 @@ services::MaintenanceWindow::Options makeOptions(const QString &unit)
 
 } // namespace
 
-KQ_DESCRIBE_WINDOW(frmMovKQInvI, "mnuMovKQInvI", "Informações do Inventário", 222,
+KQ_DESCRIBE_WINDOW(frmMovKQInvI, "mnuMovKQInvI", "mnuMovKQI", 2, "Informações do Inventário", 222,
                    "2.2.2-. Informações do Inventário", false)
 
 frmMovKQInvI::frmMovKQInvI(QWidget *parent) : frmMovKQInvI(ModKQ::GetDefaultUnit(), parent) {}

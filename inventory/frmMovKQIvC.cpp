@@ -40,7 +40,7 @@ const QStringList frmMovKQIvC::CounterCaptions = {
     QStringLiteral("N° de Reg. sem Divergência"), QStringLiteral("N° de Reg. a Alterar"),
     QStringLiteral("N° de Reg. Inconformes")};
 
-KQ_DESCRIBE_WINDOW(frmMovKQIvC, "mnuMovKQIvC", "Conciliação de Contagem de Inventário", 223,
+KQ_DESCRIBE_WINDOW(frmMovKQIvC, "mnuMovKQIvC", "mnuMovKQI", 3, "Conciliação de Contagem de Inventário", 223,
                    "2.2.3-. Conciliação de Contagem de Inventário", false)
 
 frmMovKQIvC::frmMovKQIvC(QWidget *parent) : ComparisonWindow([] {

@@ -60,7 +60,7 @@ bool blank(const QString &text)
 
 const QString frmConEMLGer::InterruptedLine = QStringLiteral("RELATÓRIO FOI INTERROMPIDO PELO USUÁRIO ANTES DO TÉRMINO NORMAL");
 
-KQ_DESCRIBE_WINDOW(frmConEMLGer, "mnuConEMLGer", "Consulta e-mails Enviados/Recebidos", 0,
+KQ_DESCRIBE_WINDOW(frmConEMLGer, "mnuConEMLGer", "mnuEml", 2, "Consulta e-mails Enviados/Recebidos", 0,
                    "Consulta", false)
 
 namespace {

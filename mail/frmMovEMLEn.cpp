@@ -64,7 +64,7 @@ QString unquoted(const QString &path)
 
 } // namespace
 
-KQ_DESCRIBE_WINDOW(frmMovEMLEn, "mnuMovEmlEn", "Envio de E-mails", 0,
+KQ_DESCRIBE_WINDOW(frmMovEMLEn, "mnuMovEmlEn", "mnuEml", 1, "Envio de E-mails", 0,
                    "Novo", false)
 
 frmMovEMLEn::frmMovEMLEn(QWidget *parent) : ChildWindow(description(), parent)

@@ -16,7 +16,7 @@ using services::RowModel;
 using services::session;
 
 
-KQ_DESCRIBE_WINDOW(frmConKQAfc, "mnuConKQAfc", "Ficha de Estoque Valorizado", 321,
+KQ_DESCRIBE_WINDOW(frmConKQAfc, "mnuConKQAfc", "mnuConAnM", 1, "Ficha de Estoque Valorizado", 321,
                    "3.2.1-. Ficha de Estoque Valorizado", false)
 
 frmConKQAfc::frmConKQAfc(QWidget *parent) : QueryWindow([] {

@@ -47,7 +47,7 @@ private:
 
 } // namespace
 
-KQ_DESCRIBE_WINDOW(frmConKQAmv, "mnuConKQAmv", "Movimentação de Estoque", 322,
+KQ_DESCRIBE_WINDOW(frmConKQAmv, "mnuConKQAmv", "mnuConAnM", 2, "Movimentação de Estoque", 322,
                    "3.2.2-. Movimentação de Estoque", false)
 
 frmConKQAmv::frmConKQAmv(QWidget *parent) : QueryWindow([] {

@@ -52,7 +52,7 @@ QString dateKey(const QString &d)
 
 } // namespace
 
-KQ_DESCRIBE_WINDOW(frmConKQOpa, "mnuConKQOpa", "Custos da Ordem de Produção", 341,
+KQ_DESCRIBE_WINDOW(frmConKQOpa, "mnuConKQOpa", "mnuConPro", 1, "Custos da Ordem de Produção", 341,
                    "3.4.1-. Custos da Ordem de Produção", false)
 
 frmConKQOpa::frmConKQOpa(QWidget *parent) : QueryWindow([] {

@@ -1,20 +1,33 @@
 # The layering of the sources: platform <- services <- business folders <- frame. A platform file
 # includes no other layer, a services file no business folder or frame, a business folder no
-# other business folder or frame. Run: cmake -DROOT=<source dir> -P check_layering.cmake
+# other business folder or frame. Every form of include counts: quotes or angle brackets, blanks
+# or tabs before and after the "#", a path that starts with "./" or "../".
+# Run: cmake -DROOT=<source dir> -P check_layering.cmake
+if(NOT ROOT OR NOT IS_DIRECTORY "${ROOT}")
+  message(FATAL_ERROR "check_layering.cmake: ROOT must name the source folder")
+endif()
 set(business stock_register transactions inventory materials production admin mail)
+set(include_line "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">]")
 set(failures "")
 function(check folder forbidden)
-  file(GLOB files ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
+  set(found "${failures}")
+  file(GLOB_RECURSE files ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.hpp ${ROOT}/${folder}/*.c
+       ${ROOT}/${folder}/*.cpp)
   foreach(f ${files})
-    file(STRINGS ${f} lines REGEX "^#include \"")
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include")
     foreach(line ${lines})
+      if(NOT line MATCHES "${include_line}")
+        continue()
+      endif()
+      string(REGEX REPLACE "^(\\.\\.?/)+" "" path "${CMAKE_MATCH_1}")
       foreach(bad ${forbidden})
-        if(line MATCHES "^#include \"${bad}/")
-          set(failures "${failures}\n${f}: ${line}" PARENT_SCOPE)
+        if(path MATCHES "^${bad}/")
+          string(APPEND found "\n${f}: ${line}")
         endif()
       endforeach()
     endforeach()
   endforeach()
+  set(failures "${found}" PARENT_SCOPE)
 endfunction()
 check(platform "services;frame;${business}")
 check(services "frame;${business}")

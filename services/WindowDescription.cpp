@@ -1,6 +1,15 @@
 #include "services/WindowDescription.h"
 
-namespace services::windows {
+namespace services {
+
+WindowDescription placedInMenu(WindowDescription description, const char *parentMenu, int position)
+{
+    description.menuParent = QString::fromLatin1(parentMenu);
+    description.menuPosition = position;
+    return description;
+}
+
+namespace windows {
 
 namespace {
 
@@ -47,4 +56,6 @@ const WindowDescription *byName(const QString &windowName)
     return nullptr;
 }
 
-} // namespace services::windows
+} // namespace windows
+
+} // namespace services

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -21,27 +22,33 @@ struct WindowIdentity
     QString menuCaption;            // "3.1.1-. Registro de Estoque Financeiro"
 };
 
-// One window as the main window knows it: its identity, the menu item that opens it and the
-// factory that builds it. Every window has one description, kept next to the window in its
-// own folder and registered with KQ_REGISTER_WINDOW; the frame builds its menu items and its
-// window table from the registered descriptions. A description without a factory is a
-// placeholder (a window still to be built); a description with a factory for the same menu
-// item replaces it.
+// One window as the main window knows it: its identity, the menu item that opens it, where that
+// item stands in the menu, and the factory that builds it. Every window has one description, kept
+// next to the window in its own folder and registered with KQ_DESCRIBE_WINDOW or
+// KQ_REGISTER_WINDOW; the frame places the window's menu item and builds its window table from
+// the registered descriptions (the frame's menu tree holds only the menus themselves, their
+// separators and the frame's own items). A description without a factory is a placeholder (a
+// window still to be built); a description with a factory for the same menu item replaces it.
 struct WindowDescription : WindowIdentity
 {
     QString menuItem;                       // "mnuConKQCtr"
+    QString menuParent;                     // the menu that holds the item: "mnuConKqT"
+    int menuPosition = 0;                   // the item's place among that menu's entries (ascending)
     std::function<QWidget *()> create;      // null: a placeholder
 };
 
-// A description with its factory: describe<frmConKQCtr>("mnuConKQCtr", identity).
+// The description placed in the menu: its item under parentMenu, at position.
+WindowDescription placedInMenu(WindowDescription description, const char *parentMenu, int position);
+
+// A description with its factory: describe<frmConKQCtr>("mnuConKQCtr", "mnuConKqT", 1, identity).
 template <class Window>
-WindowDescription describe(const char *menuItem, const WindowIdentity &identity)
+WindowDescription describe(const char *menuItem, const char *parentMenu, int position, const WindowIdentity &identity)
 {
     WindowDescription d;
     static_cast<WindowIdentity &>(d) = identity;
     d.menuItem = QString::fromLatin1(menuItem);
     d.create = [] { return static_cast<QWidget *>(new Window); };
-    return d;
+    return placedInMenu(std::move(d), parentMenu, position);
 }
 
 namespace windows {
@@ -59,26 +66,34 @@ const WindowDescription *byName(const QString &windowName);
 
 #define KQ_WINDOW_CONCAT2(a, b) a##b
 #define KQ_WINDOW_CONCAT(a, b) KQ_WINDOW_CONCAT2(a, b)
-// Registers a window description from the window's own source file:
-//   KQ_REGISTER_WINDOW(frmConKQCtr::description())
-// (the business folder's library is linked whole into the program, so the registration runs).
-#define KQ_REGISTER_WINDOW(description)                                                               \
+// Adds a description, as it is, to the registered ones (the business folder's library is linked
+// whole into the program, so the registration runs).
+#define KQ_WINDOW_REGISTRATION(description)                                                           \
     namespace {                                                                                       \
     [[maybe_unused]] const bool KQ_WINDOW_CONCAT(kqWindowRegistered_, __LINE__) =                   \
         ::services::windows::add(description);                                                        \
     }
 
+// Registers a window description from the window's own source file, with the place of its menu
+// item: the menu that holds it and its position among that menu's entries:
+//   KQ_REGISTER_WINDOW(frmTabKQImp::printDescription(), "mnuTabKQ", 2)
+#define KQ_REGISTER_WINDOW(description, parentMenu, position)                                         \
+    KQ_WINDOW_REGISTRATION(::services::placedInMenu(description, parentMenu, position))
+
 // Defines a window's description (its name is the class's) and registers it, from the window's
 // own source file, inside the window's namespace:
-//   KQ_DESCRIBE_WINDOW(frmConKQCtr, "mnuConKQCtr", "Registro de Estoque Financeiro", 311,
-//                      "3.1.1-. Registro de Estoque Financeiro", false)
-// (the last argument: whether the title carries the company's long name).
-#define KQ_DESCRIBE_WINDOW(Window, menuItem, title, functionCode, menuCaption, longCompanyName)        \
+//   KQ_DESCRIBE_WINDOW(frmConKQCtr, "mnuConKQCtr", "mnuConKqT", 1, "Registro de Estoque Financeiro",
+//                      311, "3.1.1-. Registro de Estoque Financeiro", false)
+// (the menu item, the menu that holds it and its position there, the title, the function code,
+// the menu caption, and whether the title carries the company's long name).
+#define KQ_DESCRIBE_WINDOW(Window, menuItem, parentMenu, position, title, functionCode, menuCaption,     \
+                           longCompanyName)                                                            \
     const ::services::WindowDescription &Window::description()                                         \
     {                                                                                                  \
         static const ::services::WindowDescription d = ::services::describe<Window>(                   \
-            menuItem, {QStringLiteral(#Window), QStringLiteral(title), longCompanyName, functionCode,    \
-                       QStringLiteral(menuCaption)});                                                  \
+            menuItem, parentMenu, position,                                                            \
+            {QStringLiteral(#Window), QStringLiteral(title), longCompanyName, functionCode,             \
+             QStringLiteral(menuCaption)});                                                            \
         return d;                                                                                      \
     }                                                                                                  \
-    KQ_REGISTER_WINDOW(Window::description())
+    KQ_WINDOW_REGISTRATION(Window::description())

@@ -106,7 +106,7 @@ QString frmConKQCaq::unitVariation(Currency v1, Currency q1, Currency v2, Curren
     return fmt(Currency(), Money);
 }
 
-KQ_DESCRIBE_WINDOW(frmConKQCaq, "mnuConKQCaq", "Variação no Custo de Aquisição", 312,
+KQ_DESCRIBE_WINDOW(frmConKQCaq, "mnuConKQCaq", "mnuConKqT", 2, "Variação no Custo de Aquisição", 312,
                    "3.1.2-. Variação no Custo de Aquisição", true)
 
 frmConKQCaq::frmConKQCaq(QWidget *parent) : QueryWindow([] {

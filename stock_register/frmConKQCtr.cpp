@@ -70,7 +70,7 @@ void frmConKQCtr::Sums::add(const Sums &item)
         totals[size_t(i)] += item.totals[size_t(i)];
 }
 
-KQ_DESCRIBE_WINDOW(frmConKQCtr, "mnuConKQCtr", "Registro de Estoque Financeiro", 311,
+KQ_DESCRIBE_WINDOW(frmConKQCtr, "mnuConKQCtr", "mnuConKqT", 1, "Registro de Estoque Financeiro", 311,
                    "3.1.1-. Registro de Estoque Financeiro", false)
 
 frmConKQCtr::frmConKQCtr(QWidget *parent) : QueryWindow([] {

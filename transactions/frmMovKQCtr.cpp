@@ -81,7 +81,7 @@ QLabel *boxLabel(QWidget *parent, const QString &name, bool right = false)
 
 } // namespace
 
-KQ_DESCRIBE_WINDOW(frmMovKQCtr, "mnuMovKQCtr", "Atualiza Valor de Transação", 211,
+KQ_DESCRIBE_WINDOW(frmMovKQCtr, "mnuMovKQCtr", "mnuMovKqT", 1, "Atualiza Valor de Transação", 211,
                    "2.1.1-. Atualiza Valor de Transação", false)
 
 frmMovKQCtr::frmMovKQCtr(QWidget *parent) : QueryWindow(listOptions(), parent)
