@@ -29,7 +29,7 @@ const QString CatalogueColumns = QStringLiteral("SELECT FUNCAO, DESCRICAO, NOME,
 
 std::optional<CatalogueEntry> firstEntry(const QString &sql, const QVariantList &params)
 {
-    auto rs = db().openRecordset(sql, params);
+    auto rs = db().openRecordset({sql, params});
     if (rs.eof())
         return std::nullopt;
     return readEntry(rs);
@@ -59,8 +59,8 @@ std::optional<CatalogueEntry> neighbourEntry(const QString &code, bool previous)
 
 int authorisationsOfFunction(const QString &code)
 {
-    auto rs = db().openRecordset(QStringLiteral("SELECT COUNT(*) AS TITULOS FROM AUTORIZAMATKQ WHERE FUNCAO = ?"),
-                                 {functionKey(code)});
+    auto rs = db().openRecordset({QStringLiteral("SELECT COUNT(*) AS TITULOS FROM AUTORIZAMATKQ WHERE FUNCAO = ?"),
+                                 {functionKey(code)}});
     return rs.eof() ? 0 : rs.value(0).toInt();
 }
 
@@ -76,39 +76,39 @@ void storeMenuFunction(const MenuFunction &item, const QString &module)
     const bool exists = catalogueEntry(key).has_value();
     platform::Transaction tx(db());
     if (exists)
-        db().execute(QStringLiteral("UPDATE ZUVKQMENUSEL SET NOME = ?, DESCRICAO = ?, MODULO = ? WHERE FUNCAO = ?"),
-                     texts + QVariantList{key});
+        db().execute({QStringLiteral("UPDATE ZUVKQMENUSEL SET NOME = ?, DESCRICAO = ?, MODULO = ? WHERE FUNCAO = ?"),
+                     texts + QVariantList{key}});
     else
-        db().execute(QStringLiteral("INSERT INTO ZUVKQMENUSEL (FUNCAO, NOME, DESCRICAO, MODULO) VALUES (?, ?, ?, ?)"),
-                     QVariantList{key} + texts);
+        db().execute({QStringLiteral("INSERT INTO ZUVKQMENUSEL (FUNCAO, NOME, DESCRICAO, MODULO) VALUES (?, ?, ?, ?)"),
+                     QVariantList{key} + texts});
     tx.commit();
 }
 
 bool hasAuthorisations(const QString &company, const QString &user)
 {
-    auto rs = db().openRecordset(QStringLiteral("SELECT MATRICULA FROM AUTORIZAMATKQ WHERE CODIGOEMP = ? AND MATRICULA = ?"),
-                                 {companyKey(company), userKey(user)});
+    auto rs = db().openRecordset({QStringLiteral("SELECT MATRICULA FROM AUTORIZAMATKQ WHERE CODIGOEMP = ? AND MATRICULA = ?"),
+                                 {companyKey(company), userKey(user)}});
     return !rs.eof();
 }
 
 bool isAuthorised(const QString &company, const QString &user, const QString &code)
 {
-    auto rs = db().openRecordset(
+    auto rs = db().openRecordset({
         QStringLiteral("SELECT FUNCAO FROM AUTORIZAMATKQ WHERE CODIGOEMP = ? AND MATRICULA = ? AND FUNCAO = ?"),
-        {companyKey(company), userKey(user), functionKey(code)});
+        {companyKey(company), userKey(user), functionKey(code)}});
     return !rs.eof();
 }
 
 std::optional<CompanyEntry> companyEntry(const QString &company, const QString &user)
 {
-    auto rs = db().openRecordset(
+    auto rs = db().openRecordset({
         QStringLiteral("SELECT PERMISSAOKQ.CODIGOEMP AS CODIGO, VIEWEMPUNIDS.NOME AS NOME, "
                        "VIEWEMPUNIDS.NOMEABREV AS NOMEABREV, VIEWEMPUNIDS.MOEDA AS MOEDAPADRAO, "
                        "VIEWEMPUNIDS.ENDCOBRANCA, VIEWEMPUNIDS.ENDPEDIDO, VIEWEMPUNIDS.TIPOEMPRESA, "
                        "VIEWEMPUNIDS.CODIGOEMPRESA FROM PERMISSAOKQ, VIEWEMPUNIDS "
                        "WHERE PERMISSAOKQ.CODIGOEMP = ? AND PERMISSAOKQ.MATRICULA = ? "
                        "AND PERMISSAOKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA"),
-        {companyKey(company), userKey(user)});
+        {companyKey(company), userKey(user)}});
     if (rs.eof())
         return std::nullopt;
     return CompanyEntry{rs.text(0), rs.text(1), rs.text(2), rs.text(3), rs.text(4), rs.text(5), rs.text(6),
@@ -118,8 +118,8 @@ std::optional<CompanyEntry> companyEntry(const QString &company, const QString &
 QStringList companiesOfUser(const QString &user)
 {
     QStringList codes;
-    auto rs = db().openRecordset(QStringLiteral("SELECT CODIGOEMP FROM PERMISSAOKQ WHERE MATRICULA = ? ORDER BY CODIGOEMP"),
-                                 {userKey(user)});
+    auto rs = db().openRecordset({QStringLiteral("SELECT CODIGOEMP FROM PERMISSAOKQ WHERE MATRICULA = ? ORDER BY CODIGOEMP"),
+                                 {userKey(user)}});
     for (; !rs.eof(); rs.moveNext())
         codes << rs.text(0);
     return codes;
@@ -128,8 +128,8 @@ QStringList companiesOfUser(const QString &user)
 int deleteAllAuthorisations(const QString &company, const QString &userText)
 {
     platform::Transaction tx(db());
-    const int n = db().execute(QStringLiteral("DELETE FROM AUTORIZAMATKQ WHERE CODIGOEMP = ? AND MATRICULA = ?"),
-                               {companyKey(company), userText});
+    const int n = db().execute({QStringLiteral("DELETE FROM AUTORIZAMATKQ WHERE CODIGOEMP = ? AND MATRICULA = ?"),
+                               {companyKey(company), userText}});
     tx.commit();
     return n;
 }
@@ -137,10 +137,10 @@ int deleteAllAuthorisations(const QString &company, const QString &userText)
 QStringList copyTargets(const QString &first, const QString &last, const QString &source)
 {
     QStringList users;
-    auto rs = db().openRecordset(
+    auto rs = db().openRecordset({
         QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO FROM GRLAMATR WHERE AMATR_STS_ATIVA = 'S' "
                        "AND AMATR_MATRICULA >= ? AND AMATR_MATRICULA <= ? AND AMATR_MATRICULA <> ? ORDER BY 1"),
-        {userKey(first), userKey(last), userKey(source)});
+        {userKey(first), userKey(last), userKey(source)}});
     for (; !rs.eof(); rs.moveNext())
         users << rs.text(0);
     return users;

@@ -73,8 +73,8 @@ bool UserScope::check()
     const QString user = access::userKey(text).toUpper();
     m_edit->setText(user);
     m_name->setText(modCode::GetUserName(user).trimmed());
-    auto rs = services::session().db().openRecordset(
-        QStringLiteral("SELECT AMATR_MATRICULA FROM GRLAMATR WHERE AMATR_MATRICULA = ? AND AMATR_STS_ATIVA = 'S'"), {user});
+    auto rs = services::session().db().openRecordset({
+        QStringLiteral("SELECT AMATR_MATRICULA FROM GRLAMATR WHERE AMATR_MATRICULA = ? AND AMATR_STS_ATIVA = 'S'"), {user}});
     if (rs.eof()) {
         m_error = true;
         platform::prompter().message(

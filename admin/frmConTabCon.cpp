@@ -115,7 +115,7 @@ bool frmConTabCon::sideQueries()
     return false;
 }
 
-QString frmConTabCon::querySql()
+platform::Statement frmConTabCon::queryStatement()
 {
     return inlined(connectionListSql(), ranges().params());
 }

@@ -91,7 +91,7 @@ bool frmGridConFun::sideQueries()
     return false;
 }
 
-QString frmGridConFun::querySql()
+platform::Statement frmGridConFun::queryStatement()
 {
     const auto &s = services::session();
     const FinderTables t{m_catalogueTable->text(), m_authorisationTable->text()};

@@ -97,7 +97,7 @@ bool frmTabKQConPer::sideQueries()
     return false;
 }
 
-QString frmTabKQConPer::querySql()
+platform::Statement frmTabKQConPer::queryStatement()
 {
     const QVariantList p = ranges().params();
     return inlined(authorisationListSql(), p + p);

@@ -19,7 +19,7 @@ public:
     void printRow(services::ReportPage &page, int index) override;
 
 protected:
-    QString querySql() override;
+    platform::Statement queryStatement() override;
     bool sideQueries() override;
     void produceRows(platform::Recordset &rs, services::RowModel &rows) override;
 

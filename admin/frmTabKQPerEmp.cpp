@@ -84,8 +84,8 @@ QString frmTabKQPerEmp::userF3Sql() const
 bool frmTabKQPerEmp::keyRule(const QString &key)
 {
     m_companyName->clear();
-    auto rs = services::session().db().openRecordset(QStringLiteral("SELECT NOMEABREV FROM VIEWEMPUNIDS WHERE EMPRESA = ?"),
-                                                     {key});
+    auto rs = services::session().db().openRecordset({QStringLiteral("SELECT NOMEABREV FROM VIEWEMPUNIDS WHERE EMPRESA = ?"),
+                                                     {key}});
     if (rs.eof()) {
         refuse(keyField(), QStringLiteral("Empresa não cadastrada, verifique e corrija"));
         return false;

@@ -48,7 +48,7 @@ public:
         setColumns(cols);
         finishSetup();
     }
-    QString querySql() override
+    platform::Statement queryStatement() override
     {
         QStringList names;
         for (int c = 0; c < Cols; ++c)
@@ -97,7 +97,7 @@ int main(int argc, char **argv)
                 else
                     values << numberText(qint64(next()) * 37 % 1000000000);
             }
-            db.db().execute(insert, values);
+            db.db().execute({insert, values});
         }
         t.commit();
     }
@@ -107,7 +107,7 @@ int main(int argc, char **argv)
 
     // 1. The fill, against the C API read into a QStandardItemModel.
     const kqbench::Bare bare(db.file(), QStringLiteral(KQ_BIN_DIR));
-    const QString sql = window.querySql();
+    const QString sql = window.queryStatement().sql;
     QStandardItemModel model;
     auto gridOutcome = [&] {
         kqbench::Outcome out;

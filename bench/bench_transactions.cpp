@@ -96,9 +96,9 @@ int main(int argc, char *argv[])
         std::printf("item %s (%s transactions)\n", qPrintable(item.trimmed()), qPrintable(rs.text(2)));
     }
     {
-        auto rs = db->openRecordset(QStringLiteral("SELECT ATRNS_DATA, ATRNS_HORA FROM ADMATRNS WHERE ATRNS_EMPRESA = '01' "
+        auto rs = db->openRecordset({QStringLiteral("SELECT ATRNS_DATA, ATRNS_HORA FROM ADMATRNS WHERE ATRNS_EMPRESA = '01' "
                                                    "AND ATRNS_UNIDADE = ? AND ATRNS_COD_ITEM = ? ORDER BY 1, 2"),
-                                    {unit, item});
+                                    {unit, item}});
         int n = 0;
         QStringList dates, times;
         for (; !rs.eof(); rs.moveNext(), ++n) {

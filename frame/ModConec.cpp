@@ -137,15 +137,15 @@ void RegisterConnection(const QString &ip)
     const bool exists = !db.openRecordset(QStringLiteral("SELECT CodigoMatricula FROM InfoConex") + where).eof();
     platform::Transaction tx(db);
     if (exists)
-        db.execute(QStringLiteral("UPDATE InfoConex SET Conexao = ") + address + QStringLiteral(", DataAtual = ")
+        db.execute({QStringLiteral("UPDATE InfoConex SET Conexao = ") + address + QStringLiteral(", DataAtual = ")
                        + stamp + where,
-                   params);
+                   params});
     else
-        db.execute(QStringLiteral("INSERT INTO InfoConex (CodigoMatricula, Aplicacao, Conexao, DataAtual) VALUES (")
+        db.execute({QStringLiteral("INSERT INTO InfoConex (CodigoMatricula, Aplicacao, Conexao, DataAtual) VALUES (")
                        + quoted(modCode::PadKey(s.CurrentUser, 15)) + QStringLiteral(", ")
                        + quoted(modCode::PadKey(frame::AppInfo::moduleCode(), 15)) + QStringLiteral(", ") + address
                        + QStringLiteral(", ") + stamp + QStringLiteral(")"),
-                   params);
+                   params});
     tx.commit();
 }
 

@@ -135,7 +135,7 @@ Statement stockComparisonStatement(const StockComparison &c)
 std::vector<StockComparisonRow> compareWithStock(platform::Database &db, const StockComparison &c)
 {
     const Statement s = stockComparisonStatement(c);
-    platform::Recordset rs = db.openRecordset(s.sql, s.params);
+    platform::Recordset rs = db.openRecordset({s.sql, s.params});
     return readStockRows(rs, c.level);
 }
 
@@ -218,7 +218,7 @@ Statement countComparisonStatement(const CountComparison &c)
 std::vector<CountComparisonRow> compareCounts(platform::Database &db, const CountComparison &c)
 {
     const Statement s = countComparisonStatement(c);
-    platform::Recordset rs = db.openRecordset(s.sql, s.params);
+    platform::Recordset rs = db.openRecordset({s.sql, s.params});
     return mergeCountRows(rs, c.first);
 }
 

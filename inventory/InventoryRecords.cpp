@@ -178,10 +178,10 @@ QVariantList InventoryRecords::keyOf(const EntryKey &key) const
 
 QString InventoryRecords::proposeNumber()
 {
-    Recordset rs = m_db.openRecordset(
+    Recordset rs = m_db.openRecordset({
         QStringLiteral("SELECT MAX(AINVH_INVENTARIO) AS NUMERO FROM ADMAINVH"
                        " WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ?"),
-        {m_company, m_unit});
+        {m_company, m_unit}});
     const QString greatest = rs.eof() ? QString() : rs.text(0).trimmed();
     if (!allDigits(greatest))
         return QStringLiteral("0000000001");
@@ -191,10 +191,10 @@ QString InventoryRecords::proposeNumber()
 
 QString InventoryRecords::proposeCount(const QString &number)
 {
-    Recordset rs = m_db.openRecordset(
+    Recordset rs = m_db.openRecordset({
         QStringLiteral("SELECT MAX(AINVE_CONTAGEM) AS CONTAGEM FROM ADMAINVE"
                        " WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ? AND AINVE_INVENTARIO = ?"),
-        keyOf(number));
+        keyOf(number)});
     const QString greatest = rs.eof() ? QString() : rs.text(0).trimmed();
     if (!allDigits(greatest))
         return QStringLiteral("1");
@@ -205,7 +205,7 @@ QString InventoryRecords::proposeCount(const QString &number)
 
 std::optional<ItemInfo> InventoryRecords::countableItem(const QString &item)
 {
-    Recordset rs = m_db.openRecordset(
+    Recordset rs = m_db.openRecordset({
         QStringLiteral("SELECT AITCD_COD_ITEM AS COD_ITEM, AITCD_DESCRICAO AS NOME, AITCD_UNID_MEDIDA AS UNIDMEDIDA,"
                        " AITDT_PROCEDENCIA AS PROCEDENCIA FROM ENGAITDT, ENGAITCD"
                        " WHERE AITDT_EMPRESA = ? AND AITDT_UNIDADE = ? AND AITDT_COD_ITEM = ?"
@@ -213,7 +213,7 @@ std::optional<ItemInfo> InventoryRecords::countableItem(const QString &item)
                        " AND EXISTS (SELECT APEST_COD_ITEM FROM ADMAPEST WHERE APEST_EMPRESA = AITDT_EMPRESA"
                        " AND APEST_UNIDADE = AITDT_UNIDADE AND APEST_COD_ITEM = AITDT_COD_ITEM)"
                        " ORDER BY 1"),
-        {m_company, m_unit, modCode::PadKey(item, ItemWidth)});
+        {m_company, m_unit, modCode::PadKey(item, ItemWidth)}});
     if (rs.eof())
         return std::nullopt;
     return ItemInfo{rs.text(0), rs.text(1), rs.text(2), rs.text(3)};
@@ -221,10 +221,10 @@ std::optional<ItemInfo> InventoryRecords::countableItem(const QString &item)
 
 bool InventoryRecords::isCountableLocation(const QString &location)
 {
-    Recordset rs = m_db.openRecordset(
+    Recordset rs = m_db.openRecordset({
         QStringLiteral("SELECT ALOCA_LOCALIZACAO FROM GRLALOCA WHERE ALOCA_EMPRESA = ? AND ALOCA_UNIDADE = ?"
                        " AND ALOCA_LOCALIZACAO = ? AND ALOCA_GENERICO <> 'E'"),
-        {m_company, m_unit, modCode::PadKey(location, LocationWidth)});
+        {m_company, m_unit, modCode::PadKey(location, LocationWidth)}});
     return !rs.eof();
 }
 
@@ -232,11 +232,11 @@ bool InventoryRecords::isCountableLocation(const QString &location)
 
 InventoryState InventoryRecords::state(const QString &number)
 {
-    Recordset rs = m_db.openRecordset(
+    Recordset rs = m_db.openRecordset({
         QStringLiteral("SELECT COUNT(*) AS CABECALHOS,"
                        " SUM(CASE WHEN AINVH_DATA_ENC <> '00000000' THEN 1 ELSE 0 END) AS ENCERRADOS"
                        " FROM ADMAINVH WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?"),
-        keyOf(number));
+        keyOf(number)});
     InventoryState s;
     if (!rs.eof()) {
         s.hasHeaders = countFrom(rs.value(0)) > 0;
@@ -247,10 +247,10 @@ InventoryState InventoryRecords::state(const QString &number)
 
 bool InventoryRecords::hasCount(const QString &number, const QString &count)
 {
-    Recordset rs = m_db.openRecordset(
+    Recordset rs = m_db.openRecordset({
         QStringLiteral("SELECT AINVE_CONTAGEM FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
                        " AND AINVE_INVENTARIO = ? AND AINVE_CONTAGEM = ?"),
-        {m_company, m_unit, number, count});
+        {m_company, m_unit, number, count}});
     return !rs.eof();
 }
 
@@ -260,19 +260,19 @@ CountState InventoryRecords::countState(const QString &number, const QString &co
     CountState s;
     if (!closedToo) {
         // The lowest location of the count: one step into the count's index.
-        Recordset rs = m_db.openRecordset(QStringLiteral("SELECT MIN(AINVE_LOCALIZACAO) AS LOCAL FROM ADMAINVE"
+        Recordset rs = m_db.openRecordset({QStringLiteral("SELECT MIN(AINVE_LOCALIZACAO) AS LOCAL FROM ADMAINVE"
                                                          " WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
                                                          " AND AINVE_INVENTARIO = ? AND AINVE_CONTAGEM = ?"),
-                                          key);
+                                          key});
         s.exists = !rs.eof() && !rs.value(0).isNull();
         return s;
     }
-    Recordset rs = m_db.openRecordset(
+    Recordset rs = m_db.openRecordset({
         QStringLiteral("SELECT COUNT(*) AS ENTRADAS,"
                        " SUM(CASE WHEN AINVE_DATA_ENC <> '00000000' THEN 1 ELSE 0 END) AS ENCERRADAS"
                        " FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
                        " AND AINVE_INVENTARIO = ? AND AINVE_CONTAGEM = ?"),
-        key);
+        key});
     if (!rs.eof()) {
         s.exists = countFrom(rs.value(0)) > 0;
         s.closed = countFrom(rs.value(1)) > 0;
@@ -284,27 +284,27 @@ Outcome InventoryRecords::closeInventory(const QString &number, const Stamp &sta
 {
     return write([&] {
         const QVariantList values = QVariantList {stamp.date, modCode::PadKey(stamp.user, UserWidth)} + keyOf(number);
-        m_db.execute(QStringLiteral("UPDATE ADMAINVE SET AINVE_DATA_ENC = ?, AINVE_MATR_ENC = ?"
+        m_db.execute({QStringLiteral("UPDATE ADMAINVE SET AINVE_DATA_ENC = ?, AINVE_MATR_ENC = ?"
                                     " WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ? AND AINVE_INVENTARIO = ?"),
-                     values);
-        m_db.execute(QStringLiteral("UPDATE ADMAINVH SET AINVH_DATA_ENC = ?, AINVH_MATR_ENC = ?"
+                     values});
+        m_db.execute({QStringLiteral("UPDATE ADMAINVH SET AINVH_DATA_ENC = ?, AINVH_MATR_ENC = ?"
                                     " WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?"),
-                     values);
+                     values});
         return Outcome::Done;
     });
 }
 
 bool InventoryRecords::hasInformation(const QString &number)
 {
-    Recordset rs = m_db.openRecordset(
+    Recordset rs = m_db.openRecordset({
         QStringLiteral("SELECT INVENTARIO FROM INFOKQINVE WHERE EMPRESA = ? AND UNIDADE = ? AND INVENTARIO = ?"),
-        keyOf(number));
+        keyOf(number)});
     return !rs.eof();
 }
 
 EntryState InventoryRecords::entry(const EntryKey &key)
 {
-    Recordset rs = m_db.openRecordset(
+    Recordset rs = m_db.openRecordset({
         QStringLiteral("SELECT AINVH_DATA_ENC AS DATAENCH, AINVE_QTD_ESTOQUE AS QTD, AINVE_DATA_ENC AS DATAENC"
                        " FROM ADMAINVE, ADMAINVH"
                        " WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?"
@@ -312,7 +312,7 @@ EntryState InventoryRecords::entry(const EntryKey &key)
                        " AND AINVE_EMPRESA = AINVH_EMPRESA AND AINVE_UNIDADE = AINVH_UNIDADE"
                        " AND AINVE_INVENTARIO = AINVH_INVENTARIO AND AINVE_LOCALIZACAO = AINVH_LOCALIZACAO"
                        " AND AINVE_COD_ITEM = ? AND AINVE_LOTE = ? AND AINVE_CONTAGEM = ?"),
-        keyOf(key));
+        keyOf(key)});
     EntryState s;
     if (rs.eof())
         return s;
@@ -332,12 +332,12 @@ ControlTotals InventoryRecords::controlTotals(const QString &number, const QStri
 {
     ControlTotals t;
     {
-        Recordset rs = m_db.openRecordset(
+        Recordset rs = m_db.openRecordset({
             QStringLiteral("SELECT ") + modCode::SumOfTextColumn(QStringLiteral("AINVH_QTD_ITEN_INF"))
                 + QStringLiteral(" AS TOTALITENS, SUM(AINVH_SOMA_QTD_INF) AS TOTALQTD FROM ADMAINVH"
                                  " WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?")
                 + (location ? QStringLiteral(" AND AINVH_LOCALIZACAO = ?") : QString()),
-            location ? keyOf(number, *location) : keyOf(number));
+            location ? keyOf(number, *location) : keyOf(number)});
         if (!rs.eof() && !rs.value(0).isNull() && !rs.value(1).isNull()) {
             t.hasHeader = true;
             t.typedItems = countFrom(rs.value(0));
@@ -347,12 +347,12 @@ ControlTotals InventoryRecords::controlTotals(const QString &number, const QStri
     QVariantList params{m_company, m_unit, number, count};
     if (location)
         params << *location;
-    Recordset rs = m_db.openRecordset(
+    Recordset rs = m_db.openRecordset({
         QStringLiteral("SELECT COUNT(*) AS TOTALITENS, SUM(AINVE_QTD_ESTOQUE) AS TOTALQTD FROM ADMAINVE"
                        " WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ? AND AINVE_INVENTARIO = ?"
                        " AND AINVE_CONTAGEM = ?")
             + (location ? QStringLiteral(" AND AINVE_LOCALIZACAO = ?") : QString()),
-        params);
+        params});
     if (!rs.eof() && !rs.value(0).isNull() && !rs.value(1).isNull()) {
         t.countedItems = countFrom(rs.value(0));
         t.countedSum = quantityFromDb(rs.value(1));
@@ -391,7 +391,7 @@ Statement InventoryRecords::entryGridStatement(const QString &number, const QStr
 std::vector<EntryRow> InventoryRecords::entryRows(const QString &number, const QString &count)
 {
     const Statement s = entryGridStatement(number, count);
-    Recordset rs = m_db.openRecordset(s.sql, s.params);
+    Recordset rs = m_db.openRecordset({s.sql, s.params});
     std::vector<EntryRow> rows;
     for (; !rs.eof(); rs.moveNext()) {
         EntryRow r;
@@ -432,11 +432,11 @@ template <typename F> Outcome InventoryRecords::write(F &&body)
 
 void InventoryRecords::countedTotals(const EntryKey &key, qint64 *items, Quantity *sum)
 {
-    Recordset rs = m_db.openRecordset(
+    Recordset rs = m_db.openRecordset({
         QStringLiteral("SELECT COUNT(*) AS TOTALITENS, SUM(AINVE_QTD_ESTOQUE) AS TOTALQTD FROM ADMAINVE"
                        " WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ? AND AINVE_INVENTARIO = ?"
                        " AND AINVE_CONTAGEM = ? AND AINVE_LOCALIZACAO = ?"),
-        {m_company, m_unit, key.number, key.count, key.location});
+        {m_company, m_unit, key.number, key.count, key.location}});
     *items = 0;
     *sum = {};
     if (!rs.eof() && !rs.value(1).isNull()) {
@@ -452,10 +452,10 @@ QString InventoryRecords::inventoryLockKey(const QString &number) const
 
 bool InventoryRecords::hasClosedHeader(const QString &number)
 {
-    Recordset closed = m_db.openRecordset(
+    Recordset closed = m_db.openRecordset({
         QStringLiteral("SELECT COUNT(*) AS ENCERRADOS FROM ADMAINVH WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ?"
                        " AND AINVH_INVENTARIO = ? AND AINVH_DATA_ENC <> '00000000'"),
-        keyOf(number));
+        keyOf(number)});
     return !closed.eof() && countFrom(closed.value(0)) > 0;
 }
 
@@ -468,11 +468,11 @@ Outcome InventoryRecords::writable(const QString &number, const EntryKey *entry)
     if (hasClosedHeader(number))
         return Outcome::Closed;
     if (entry) {
-        Recordset closed = m_db.openRecordset(
+        Recordset closed = m_db.openRecordset({
             QStringLiteral("SELECT COUNT(*) AS ENCERRADOS FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
                            " AND AINVE_INVENTARIO = ? AND AINVE_LOCALIZACAO = ? AND AINVE_COD_ITEM = ?"
                            " AND AINVE_LOTE = ? AND AINVE_CONTAGEM = ? AND AINVE_DATA_ENC <> '00000000'"),
-            keyOf(*entry));
+            keyOf(*entry)});
         if (!closed.eof() && countFrom(closed.value(0)) > 0)
             return Outcome::Closed;
     }
@@ -484,13 +484,13 @@ void InventoryRecords::storeHeaderTotals(const EntryKey &key, const TypedTotals 
     qint64 countedItems = 0;
     Quantity countedSum;
     countedTotals(key, &countedItems, &countedSum);
-    m_db.execute(QStringLiteral("UPDATE ADMAINVH SET AINVH_QTD_ITEN_INF = ?, AINVH_SOMA_QTD_INF = ")
+    m_db.execute({QStringLiteral("UPDATE ADMAINVH SET AINVH_QTD_ITEN_INF = ?, AINVH_SOMA_QTD_INF = ")
                      + modCode::SqlNum18d3(typed.sum)
                      + QStringLiteral(", AINVH_QTD_ITENS_LT = ?, AINVH_SOMA_QTD_LT = ")
                      + modCode::SqlNum18d3(countedSum)
                      + QStringLiteral(" WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?"
                                       " AND AINVH_LOCALIZACAO = ?"),
-                 {typed.items, QString::number(countedItems), m_company, m_unit, key.number, key.location});
+                 {typed.items, QString::number(countedItems), m_company, m_unit, key.number, key.location}});
 }
 
 Outcome InventoryRecords::insertEntry(const EntryKey &key, Quantity quantity, const TypedTotals &typed,
@@ -507,15 +507,15 @@ Outcome InventoryRecords::insertEntry(const EntryKey &key, Quantity quantity, co
             qint64 items = 0;
             Quantity sum;
             countedTotals(key, &items, &sum);
-            Recordset header = m_db.openRecordset(
+            Recordset header = m_db.openRecordset({
                 QStringLiteral("SELECT COUNT(*) AS CABECALHOS FROM ADMAINVH WHERE AINVH_EMPRESA = ?"
                                " AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ? AND AINVH_LOCALIZACAO = ?"),
-                keyOf(key.number, key.location));
+                keyOf(key.number, key.location)});
             const bool hasHeader = !header.eof() && countFrom(header.value(0)) > 0;
             header.close();
             if (!hasHeader) {
                 try {
-                    m_db.execute(
+                    m_db.execute({
                         QStringLiteral("INSERT INTO ADMAINVH (AINVH_EMPRESA, AINVH_UNIDADE, AINVH_INVENTARIO,"
                                        " AINVH_LOCALIZACAO, AINVH_QTD_ITEN_INF, AINVH_SOMA_QTD_INF, AINVH_QTD_ITENS_LT,"
                                        " AINVH_SOMA_QTD_LT, AINVH_DATA_BASE, AINVH_DATA_CAD, AINVH_MATR_CAD,"
@@ -524,21 +524,21 @@ Outcome InventoryRecords::insertEntry(const EntryKey &key, Quantity quantity, co
                             + modCode::SqlNum18d3(sum)
                             + QStringLiteral(", '00000000', ?, ?, '00000000', ?)"),
                         {m_company, m_unit, key.number, key.location, typed.items, QString::number(items),
-                         stamp.date, user, QString(UserWidth, u' ')});
+                         stamp.date, user, QString(UserWidth, u' ')}});
                 } catch (const DbError &e) {
                     if (e.number() == DbError::DuplicateKey)
                         headerRefused = true;
                     throw;
                 }
             }
-            m_db.execute(QStringLiteral("INSERT INTO ADMAINVE (AINVE_EMPRESA, AINVE_UNIDADE, AINVE_INVENTARIO,"
+            m_db.execute({QStringLiteral("INSERT INTO ADMAINVE (AINVE_EMPRESA, AINVE_UNIDADE, AINVE_INVENTARIO,"
                                         " AINVE_LOCALIZACAO, AINVE_COD_ITEM, AINVE_LOTE, AINVE_CONTAGEM,"
                                         " AINVE_QTD_ESTOQUE, AINVE_DATA_CAD, AINVE_MATR_CAD, AINVE_DATA_ENC,"
                                         " AINVE_MATR_ENC) VALUES (?, ?, ?, ?, ?, ?, ?, ")
                              + modCode::SqlNum18d3(quantity)
                              + QStringLiteral(", ?, ?, '00000000', ?)"),
                          {m_company, m_unit, key.number, key.location, key.item, key.lot, key.count, stamp.date,
-                          user, QString(UserWidth, u' ')});
+                          user, QString(UserWidth, u' ')}});
             storeHeaderTotals(key, typed);
             return Outcome::Done;
         });
@@ -553,13 +553,13 @@ Outcome InventoryRecords::changeEntry(const EntryKey &key, Quantity quantity, co
     return write([&] {
         if (const Outcome refused = writable(key.number, &key); refused != Outcome::Done)
             return refused;
-        const int changed = m_db.execute(
+        const int changed = m_db.execute({
             QStringLiteral("UPDATE ADMAINVE SET AINVE_QTD_ESTOQUE = ") + modCode::SqlNum18d3(quantity)
                 + QStringLiteral(", AINVE_DATA_CAD = ?, AINVE_MATR_CAD = ?"
                                  " WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ? AND AINVE_INVENTARIO = ?"
                                  " AND AINVE_LOCALIZACAO = ? AND AINVE_COD_ITEM = ? AND AINVE_LOTE = ?"
                                  " AND AINVE_CONTAGEM = ?"),
-            QVariantList{stamp.date, modCode::PadKey(stamp.user, UserWidth)} + keyOf(key));
+            QVariantList{stamp.date, modCode::PadKey(stamp.user, UserWidth)} + keyOf(key)});
         storeHeaderTotals(key, typed);
         return changed > 0 ? Outcome::Done : Outcome::NotFound;
     });
@@ -572,35 +572,35 @@ DeleteResult InventoryRecords::deleteEntry(const EntryKey &key, const TypedTotal
         result.outcome = write([&] {
             if (const Outcome refused = writable(key.number, &key); refused != Outcome::Done)
                 return refused;
-            m_db.execute(QStringLiteral("DELETE FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
+            m_db.execute({QStringLiteral("DELETE FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
                                         " AND AINVE_INVENTARIO = ? AND AINVE_LOCALIZACAO = ? AND AINVE_COD_ITEM = ?"
                                         " AND AINVE_LOTE = ? AND AINVE_CONTAGEM = ?"),
-                         keyOf(key));
-            Recordset left = m_db.openRecordset(
+                         keyOf(key)});
+            Recordset left = m_db.openRecordset({
                 QStringLiteral("SELECT COUNT(*) AS TITULOS FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
                                " AND AINVE_INVENTARIO = ? AND AINVE_LOCALIZACAO = ?"),
-                keyOf(key.number, key.location));
+                keyOf(key.number, key.location)});
             const bool entriesLeft = !left.eof() && countFrom(left.value(0)) > 0;
             left.close();
             if (entriesLeft) {
                 storeHeaderTotals(key, typed);
                 return Outcome::Done;
             }
-            m_db.execute(QStringLiteral("DELETE FROM ADMAINVH WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ?"
+            m_db.execute({QStringLiteral("DELETE FROM ADMAINVH WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ?"
                                         " AND AINVH_INVENTARIO = ? AND AINVH_LOCALIZACAO = ?"),
-                         keyOf(key.number, key.location));
+                         keyOf(key.number, key.location)});
             result.headerDeleted = true;
-            Recordset headers = m_db.openRecordset(
+            Recordset headers = m_db.openRecordset({
                 QStringLiteral("SELECT COUNT(*) AS TITULOS FROM ADMAINVH WHERE AINVH_EMPRESA = ?"
                                " AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?"),
-                keyOf(key.number));
+                keyOf(key.number)});
             const bool headersLeft = !headers.eof() && countFrom(headers.value(0)) > 0;
             headers.close();
             if (!headersLeft)
                 result.informationDeleted =
-                    m_db.execute(QStringLiteral("DELETE FROM INFOKQINVE WHERE EMPRESA = ? AND UNIDADE = ?"
+                    m_db.execute({QStringLiteral("DELETE FROM INFOKQINVE WHERE EMPRESA = ? AND UNIDADE = ?"
                                                 " AND INVENTARIO = ?"),
-                                 keyOf(key.number))
+                                 keyOf(key.number)})
                     > 0;
             return Outcome::Done;
         });
@@ -622,14 +622,14 @@ Outcome InventoryRecords::deleteInventory(const QString &number)
     return write([&] {
         if (const Outcome refused = writable(number, nullptr); refused != Outcome::Done)
             return refused;
-        m_db.execute(QStringLiteral("DELETE FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
+        m_db.execute({QStringLiteral("DELETE FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
                                     " AND AINVE_INVENTARIO = ?"),
-                     keyOf(number));
-        m_db.execute(QStringLiteral("DELETE FROM INFOKQINVE WHERE EMPRESA = ? AND UNIDADE = ? AND INVENTARIO = ?"),
-                     keyOf(number));
-        m_db.execute(QStringLiteral("DELETE FROM ADMAINVH WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ?"
+                     keyOf(number)});
+        m_db.execute({QStringLiteral("DELETE FROM INFOKQINVE WHERE EMPRESA = ? AND UNIDADE = ? AND INVENTARIO = ?"),
+                     keyOf(number)});
+        m_db.execute({QStringLiteral("DELETE FROM ADMAINVH WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ?"
                                     " AND AINVH_INVENTARIO = ?"),
-                     keyOf(number));
+                     keyOf(number)});
         return Outcome::Done;
     });
 }
@@ -680,10 +680,10 @@ QString withoutTrailingBlanks(const QString &text)
 
 std::optional<InformationRow> InventoryRecords::information(const QString &number)
 {
-    Recordset rs = m_db.openRecordset(
+    Recordset rs = m_db.openRecordset({
         QStringLiteral("SELECT INVENTARIO, REGISTRO, STATUS, RESPONSAVEL, OBJETIVO, HISTORICO, CONCLUIDO, DATACONC,"
                        " DATAATUAL, MATRICULA FROM INFOKQINVE WHERE EMPRESA = ? AND UNIDADE = ? AND INVENTARIO = ?"),
-        keyOf(number));
+        keyOf(number)});
     if (rs.eof())
         return std::nullopt;
     InformationRow row;
@@ -748,7 +748,7 @@ Outcome InventoryRecords::insertInformation(const InformationRow &row, const QDa
 {
     return write([&] {
         const Statement s = informationInsert(row, now, user);
-        m_db.execute(s.sql, s.params);
+        m_db.execute({s.sql, s.params});
         return Outcome::Done;
     });
 }
@@ -757,7 +757,7 @@ Outcome InventoryRecords::updateInformation(const InformationRow &row, const QDa
 {
     return write([&] {
         const Statement s = informationUpdate(row, now, user);
-        return m_db.execute(s.sql, s.params) > 0 ? Outcome::Done : Outcome::NotFound;
+        return m_db.execute({s.sql, s.params}) > 0 ? Outcome::Done : Outcome::NotFound;
     });
 }
 
@@ -766,7 +766,7 @@ Outcome InventoryRecords::deleteInformation(const QString &number)
     try {
         return write([&] {
             const Statement s = informationDelete(number);
-            m_db.execute(s.sql, s.params);
+            m_db.execute({s.sql, s.params});
             return Outcome::Done;
         });
     } catch (const DbError &e) {

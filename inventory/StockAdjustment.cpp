@@ -59,7 +59,7 @@ void warn(const QString &text)
 std::optional<QVariantList> readRow(const QString &sql, const QVariantList &params)
 {
     try {
-        auto rs = db().openRecordset(sql, params);
+        auto rs = db().openRecordset({sql, params});
         if (rs.eof())
             return std::nullopt;
         QVariantList row;
@@ -134,9 +134,9 @@ QVariantList numberingLockKey(const QString &company, const QString &unit, const
 void lockNumbering(platform::Database &database, const QVariantList &key, const QString &programId)
 {
     try {
-        database.execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, ALOCK_PROGRAMA)"
+        database.execute({QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, ALOCK_PROGRAMA)"
                                         " VALUES (?, ?, ?, ?)"),
-                         key + QVariantList {services::session().CurrentUser, modCode::PadKey(programId, 40)});
+                         key + QVariantList {services::session().CurrentUser, modCode::PadKey(programId, 40)}});
     } catch (const DbError &e) {
         if (e.number() != DbError::DuplicateKey)
             throw;
@@ -147,7 +147,7 @@ void lockNumbering(platform::Database &database, const QVariantList &key, const 
 
 void unlockNumbering(platform::Database &database, const QVariantList &key)
 {
-    database.execute(QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_ARQUIVO = ? AND ALOCK_CHAVE_ARQ = ?"), key);
+    database.execute({QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_ARQUIVO = ? AND ALOCK_CHAVE_ARQ = ?"), key});
 }
 
 } // namespace
@@ -237,12 +237,12 @@ std::optional<QString> nextDocumentNumber(platform::Database &database, const QS
 {
     // The greatest stored number that is ten digits; others (typed by hand, shorter, with
     // letters) do not take part. Read newest first through the document index.
-    auto rs = database.openRecordset(
+    auto rs = database.openRecordset({
         QStringLiteral("SELECT ATRNS_NUM_DOCUM FROM ADMATRNS "
                        " WHERE ATRNS_EMPRESA = ? AND ATRNS_UNIDADE = ? AND ATRNS_DOCUMENTO = ? "
                        "   AND ATRNS_NUM_DOCUM >= '0000000000' AND ATRNS_NUM_DOCUM <= '9999999999' "
                        " ORDER BY ATRNS_NUM_DOCUM DESC"),
-        {modCode::PadKey(company, 2), modCode::PadKey(unit, 8), modCode::PadKey(documentType, 5)});
+        {modCode::PadKey(company, 2), modCode::PadKey(unit, 8), modCode::PadKey(documentType, 5)}});
     qint64 highest = 1;   // no number yet: the first one is 2
     for (; !rs.eof(); rs.moveNext()) {
         const QString n = rightTrimmed(rs.text(0));
@@ -286,7 +286,7 @@ Posted PostStockAdjustment(const StockAdjustment &row, const PostingRun &run, co
             const QString sql = QStringLiteral("UPDATE ADMAESTQ SET AESTQ_QTD_ESTOQUE = AESTQ_QTD_ESTOQUE ")
                 + (row.exit ? QStringLiteral(" - ") : QStringLiteral(" + ")) + modCode::SqlNum18d3(row.quantity)
                 + balanceCondition();
-            if (database.execute(sql, balanceKey) != 1)
+            if (database.execute({sql, balanceKey}) != 1)
                 refusal = BalanceMissingMessage;
             break;
         }
@@ -297,17 +297,17 @@ Posted PostStockAdjustment(const StockAdjustment &row, const PostingRun &run, co
                 refusal = BalanceMissingMessage;
             else if (quantityFromDb(stored->at(0)) != step.expected)
                 refusal = BalanceChangedMessage;
-            else if (database.execute(QStringLiteral("DELETE FROM ADMAESTQ") + balanceCondition(), balanceKey) != 1)
+            else if (database.execute({QStringLiteral("DELETE FROM ADMAESTQ") + balanceCondition(), balanceKey}) != 1)
                 refusal = BalanceMissingMessage;
             break;
         }
         case BalanceChange::Insert:
             try {
-                database.execute(QStringLiteral("INSERT INTO ADMAESTQ (AESTQ_EMPRESA, AESTQ_UNIDADE, AESTQ_COD_ITEM, "
+                database.execute({QStringLiteral("INSERT INTO ADMAESTQ (AESTQ_EMPRESA, AESTQ_UNIDADE, AESTQ_COD_ITEM, "
                                                 "AESTQ_LOCALIZACAO, AESTQ_LOTE, AESTQ_DATA_ENTRADA, AESTQ_QTD_ESTOQUE) "
                                                 "VALUES (?, ?, ?, ?, ?, ?, ")
                                      + modCode::SqlNum18d3(row.quantity) + QLatin1Char(')'),
-                                 balanceKey + QVariantList {modCode::PadKey(step.entryDate, 8)});
+                                 balanceKey + QVariantList {modCode::PadKey(step.entryDate, 8)}});
             } catch (const DbError &e) {
                 if (e.number() != DbError::DuplicateKey)
                     throw;

@@ -152,7 +152,7 @@ CountComparison frmConKQIvC::comparison() const
     return c;
 }
 
-QString frmConKQIvC::querySql()
+platform::Statement frmConKQIvC::queryStatement()
 {
     return countComparisonStatement(comparison()).inlined();
 }

@@ -33,7 +33,7 @@ public:
     CountComparison comparison() const;
 
 protected:
-    QString querySql() override;
+    platform::Statement queryStatement() override;
     void defineColumns() override;
     void writeHeader() override;
     void produceRows(platform::Recordset &rs, services::RowModel &rows) override;

@@ -60,7 +60,7 @@ StockComparison frmConKQIxE::comparison() const
     return c;
 }
 
-QString frmConKQIxE::querySql()
+platform::Statement frmConKQIxE::queryStatement()
 {
     return stockComparisonStatement(comparison()).inlined();
 }

@@ -31,7 +31,7 @@ public:
     StockComparison comparison() const;
 
 protected:
-    QString querySql() override;
+    platform::Statement queryStatement() override;
     void defineColumns() override;
     void produceRows(platform::Recordset &rs, services::RowModel &rows) override;
     services::Report *report() override { return &m_report; }

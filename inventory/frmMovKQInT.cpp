@@ -193,12 +193,12 @@ bool frmMovKQInT::checkItem()
         refuse(*f, QStringLiteral("Código de item inválido, não pode estar em branco."));
         return false;
     }
-    auto rs = session().db().openRecordset(
+    auto rs = session().db().openRecordset({
         QStringLiteral("SELECT AITCD_DESCRICAO AS DESCRICAO, AITDT_PROCEDENCIA AS PROCEDENCIA, AITCD_UNID_MEDIDA AS UNID_MEDIDA"
                        " FROM ENGAITCD, ENGAITDT, ADMAPEST WHERE AITCD_COD_ITEM = ? AND AITDT_EMPRESA = ? AND AITDT_UNIDADE = ?"
                        " AND AITDT_COD_ITEM = AITCD_COD_ITEM AND APEST_EMPRESA = AITDT_EMPRESA"
                        " AND APEST_UNIDADE = AITDT_UNIDADE AND APEST_COD_ITEM = AITDT_COD_ITEM ORDER BY AITCD_COD_ITEM"),
-        {item(), modCode::PadKey(session().CurrentCompany, 2), modCode::PadKey(defaultUnit, 8)});
+        {item(), modCode::PadKey(session().CurrentCompany, 2), modCode::PadKey(defaultUnit, 8)}});
     if (rs.eof()) {
         refuse(*f, QStringLiteral("Código de item não cadastrado, verifique e corrija"));
         return false;
@@ -215,7 +215,7 @@ bool frmMovKQInT::validateItem()
     return validateParams();
 }
 
-QString frmMovKQInT::querySql()
+platform::Statement frmMovKQInT::queryStatement()
 {
     return QStringLiteral("SELECT AESTQ_LOCALIZACAO, AESTQ_LOTE, AESTQ_QTD_ESTOQUE, ALOCA_GENERICO FROM ADMAESTQ, GRLALOCA"
                           " WHERE ALOCA_EMPRESA = AESTQ_EMPRESA AND ALOCA_UNIDADE = AESTQ_UNIDADE"

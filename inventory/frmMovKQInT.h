@@ -60,7 +60,7 @@ public:
     static const QString ChangedColour;   // the "Qtd. Nova" of a changed row
 
 protected:
-    QString querySql() override;
+    platform::Statement queryStatement() override;
     void produceRows(platform::Recordset &rs, services::RowModel &rows) override;
     void clearTotals() override;
     void writeTotals() override;

@@ -200,10 +200,10 @@ bool frmMovKQInTI::checkLocation()
         refuse(txtLocalizacao, QStringLiteral("Sem permissão para Orgão/Localização. Verifique e corrija"));
         return false;
     }
-    auto rs = session().db().openRecordset(
+    auto rs = session().db().openRecordset({
         QStringLiteral("SELECT ALOCA_DESCRICAO FROM GRLALOCA WHERE ALOCA_EMPRESA = ? AND ALOCA_UNIDADE = ?"
                        " AND ALOCA_LOCALIZACAO = ? AND ALOCA_GENERICO <> 'E'"),
-        {company, modCode::PadKey(m_unit, 8), location});
+        {company, modCode::PadKey(m_unit, 8), location}});
     if (rs.eof()) {
         refuse(txtLocalizacao, QStringLiteral("Localização não cadastrada ou de Expedição. Verifique e corrija"));
         return false;
@@ -229,10 +229,10 @@ bool frmMovKQInTI::checkLot()
     const QVariantList key {modCode::PadKey(session().CurrentCompany, 2), modCode::PadKey(m_unit, 8),
                             txtCodigoItem->text()};
     {
-        auto rs = session().db().openRecordset(
+        auto rs = session().db().openRecordset({
             QStringLiteral("SELECT AESTQ_LOTE FROM ADMAESTQ WHERE AESTQ_EMPRESA = ? AND AESTQ_UNIDADE = ?"
                            " AND AESTQ_COD_ITEM = ? AND AESTQ_LOCALIZACAO = ? AND AESTQ_LOTE = ?"),
-            key + QVariantList {txtLocalizacao->text(), lot});
+            key + QVariantList {txtLocalizacao->text(), lot}});
         if (!rs.eof()) {
             refuse(txtLote, LocationLotExistsMessage);
             return false;
@@ -248,7 +248,7 @@ bool frmMovKQInTI::checkLot()
                          " AND ARCRD_COD_ITEM = ? AND ARCRD_NS_MP = ? ORDER BY 1 ");
     QString date;
     {
-        auto rs = session().db().openRecordset(sql, key + QVariantList {lot});
+        auto rs = session().db().openRecordset({sql, key + QVariantList {lot}});
         if (!rs.eof())
             date = rs.text(0);
     }

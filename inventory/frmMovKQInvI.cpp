@@ -287,8 +287,8 @@ bool frmMovKQInvI::checkStatus()
     QString description;
     bool found = false;
     if (!guarded([&] {
-            platform::Recordset rs = session().db().openRecordset(
-                QStringLiteral("SELECT DESCRICAO FROM STATUSKQINV WHERE CODIGO = ? AND ATIVO = 'S'"), {code});
+            platform::Recordset rs = session().db().openRecordset({
+                QStringLiteral("SELECT DESCRICAO FROM STATUSKQINV WHERE CODIGO = ? AND ATIVO = 'S'"), {code}});
             found = !rs.eof();
             if (found)
                 description = rs.text(0);

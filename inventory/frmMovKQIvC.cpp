@@ -107,7 +107,7 @@ void frmMovKQIvC::defineColumns()
                 hiddenColumn()});
 }
 
-QString frmMovKQIvC::querySql()
+platform::Statement frmMovKQIvC::queryStatement()
 {
     return reconciliationStatement(session().CurrentCompany, defaultUnit, text(QStringLiteral("txtNumInventario")),
                                    text(QStringLiteral("txtContagem1")))
@@ -225,7 +225,7 @@ void frmMovKQIvC::confirm()
     if (validateParams()) {
         const Statement s = reconciliationStatement(session().CurrentCompany, defaultUnit, number,
                                                     text(QStringLiteral("txtContagem1")));
-        platform::Recordset rs = session().db().openRecordset(s.sql, s.params);
+        platform::Recordset rs = session().db().openRecordset({s.sql, s.params});
         changed = !sameCount(m_data, rs);
         rs.close();
         if (!changed)

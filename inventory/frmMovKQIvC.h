@@ -52,7 +52,7 @@ public:
     static const QStringList CounterCaptions;
 
 protected:
-    QString querySql() override;
+    platform::Statement queryStatement() override;
     void defineColumns() override;
     void produceRows(platform::Recordset &rs, services::RowModel &rows) override;
     void clearTotals() override;

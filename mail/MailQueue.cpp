@@ -42,10 +42,10 @@ void QueueMail(const OutgoingMail &m)
                               QString(Width::Numero, QLatin1Char(' '))};
     auto &db = session().db();
     platform::Transaction tx(db);
-    db.execute(QStringLiteral("INSERT INTO GRLAEVML (DE, DENOME, PARA, PARANOME, DATAENVIO, COPIAESC, COPIA, ASSUNTO, "
+    db.execute({QStringLiteral("INSERT INTO GRLAEVML (DE, DENOME, PARA, PARANOME, DATAENVIO, COPIAESC, COPIA, ASSUNTO, "
                               "MENSAGEM, ANEXO1, ANEXO2, DOCUMENTO, NUMERO, DATAEFE) VALUES (?, ?, ?, ?, ")
                    + dateTimeLiteral(now) + QStringLiteral(", ?, ?, ?, ?, ?, ?, ?, ?, NULL)"),
-               values);
+               values});
     tx.commit();
 }
 
@@ -62,8 +62,8 @@ QString ReadMailBody(const StoredMail &m)
         sql += QStringLiteral("DATAEFE IS NULL");
     }
     sql += QStringLiteral(" AND PARA = ? AND PARANOME = ? AND COPIA = ? AND COPIAESC = ? AND ANEXO1 = ? AND ANEXO2 = ?");
-    auto rs = session().db().openRecordset(
-        sql, {m.de, m.deNome, m.assunto, m.documento, m.numero, m.para, m.paraNome, m.copia, m.copiaEsc, m.anexo1, m.anexo2});
+    auto rs = session().db().openRecordset({
+        sql, {m.de, m.deNome, m.assunto, m.documento, m.numero, m.para, m.paraNome, m.copia, m.copiaEsc, m.anexo1, m.anexo2}});
     return rs.eof() ? QString() : rs.text(0);
 }
 

@@ -231,9 +231,9 @@ void frmConEMLGer::checkBoxClicked(const QString &)
 
 bool frmConEMLGer::sideQueries()
 {
-    auto rs = services::session().db().openRecordset(
+    auto rs = services::session().db().openRecordset({
         QStringLiteral("SELECT AMATR_EMAIL FROM GRLAMATR WHERE AMATR_MATRICULA = ? ORDER BY AMATR_MATRICULA "),
-        {modCode::PadKey(services::session().CurrentUser, 15)});
+        {modCode::PadKey(services::session().CurrentUser, 15)}});
     m_address = rs.eof() ? QString() : rs.text(0);
     if (blank(m_address)) {
         platform::prompter().message(QStringLiteral("Não existe e-mail cadastrado para o usuário"), Prompter::Icon::Warning);
@@ -372,9 +372,9 @@ void frmConEMLGer::buildStatement()
     m_statement = blocks.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 4 DESC ");
 }
 
-// The kind opens the text of querySql() without values; this window's statement carries bound
+// The kind opens the text of queryStatement() without values; this window's statement carries bound
 // values, so the kind's statement is an empty probe and the rows come from the window's own.
-QString frmConEMLGer::querySql()
+platform::Statement frmConEMLGer::queryStatement()
 {
     buildStatement();
     return QStringLiteral("SELECT AMATR_EMAIL FROM GRLAMATR WHERE 1 = 0");
@@ -382,7 +382,7 @@ QString frmConEMLGer::querySql()
 
 bool frmConEMLGer::fillRows(platform::Recordset &)
 {
-    platform::Recordset rs = services::session().db().openRecordset(m_statement, m_values);
+    platform::Recordset rs = services::session().db().openRecordset({m_statement, m_values});
     return QueryWindow::fillRows(rs);
 }
 

@@ -38,7 +38,7 @@ public:
     void printClosing(services::ReportPage &page) override;
 
 protected:
-    QString querySql() override;
+    platform::Statement queryStatement() override;
     bool fillRows(platform::Recordset &rs) override;
     bool windowChecks() override;
     void defineColumns() override;

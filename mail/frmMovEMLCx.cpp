@@ -117,9 +117,9 @@ void frmMovEMLCx::loadAddressBook()
         ModAjuG::FitFormCell(1, this, 0, c, FlexGrid::AlignLeftCenter, c == 0 ? QStringLiteral("Nome") : QStringLiteral("Endereço"));
         g->setTextMatrix(0, c, c == 0 ? QStringLiteral("Nome") : QStringLiteral("Endereço"));
     }
-    auto rs = services::session().db().openRecordset(
+    auto rs = services::session().db().openRecordset({
         QStringLiteral("SELECT AMATR_NOME, AMATR_EMAIL FROM GRLAMATR WHERE AMATR_EMAIL <> ?"),
-        {QString(Width::De, QLatin1Char(' '))});
+        {QString(Width::De, QLatin1Char(' '))}});
     int row = 0;
     for (; !rs.eof(); rs.moveNext()) {
         g->setRows(++row + 1);

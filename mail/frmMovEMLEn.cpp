@@ -209,9 +209,9 @@ void frmMovEMLEn::focusPara()
 
 void frmMovEMLEn::loadMailSender()
 {
-    auto rs = services::session().db().openRecordset(
+    auto rs = services::session().db().openRecordset({
         QStringLiteral("SELECT AMATR_NOME, AMATR_EMAIL FROM GRLAMATR WHERE AMATR_MATRICULA = ? ORDER BY AMATR_MATRICULA"),
-        {modCode::PadKey(services::session().CurrentUser, 15)});
+        {modCode::PadKey(services::session().CurrentUser, 15)}});
     if (rs.eof()) {
         setSendButtons(false);
         platform::prompter().message(QStringLiteral("Usuário não esta cadastrado no sistema."), Prompter::Icon::Warning);

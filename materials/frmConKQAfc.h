@@ -39,7 +39,7 @@ public:
     bool salesFamily() const;
 
 protected:
-    QString querySql() override { return cardSql(); }
+    platform::Statement queryStatement() override { return cardSql(); }
     bool windowChecks() override;
     void defineColumns() override;
     bool sideQueries() override;

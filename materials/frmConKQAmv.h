@@ -42,7 +42,7 @@ public:
     QComboBox *txtOrdenacaoDD = nullptr;
 
 protected:
-    QString querySql() override { return movementStatement(); }
+    platform::Statement queryStatement() override { return movementStatement(); }
     bool windowChecks() override;
     void defineColumns() override;
     bool sideQueries() override;

@@ -860,8 +860,10 @@ QSqlDatabase Database::qtDatabase() const
     return QSqlDatabase::database(m_name, false);
 }
 
-Recordset Database::openRecordset(const QString &sql, const QVariantList &params)
+Recordset Database::openRecordset(const Statement &statement)
 {
+    const QString &sql = statement.sql;
+    const QVariantList &params = statement.values;
     ++m_statements;
     if (m_sqlite) {
         auto st = std::make_unique<SqliteStatement>(m_sqlite, sql);
@@ -891,8 +893,10 @@ Recordset Database::openRecordset(const QString &sql, const QVariantList &params
     return Recordset(std::make_unique<QtCursor>(std::move(query), sql, m_typesByFirstValue), sql);
 }
 
-int Database::execute(const QString &sql, const QVariantList &params)
+int Database::execute(const Statement &statement)
 {
+    const QString &sql = statement.sql;
+    const QVariantList &params = statement.values;
     ++m_statements;
     if (m_sqlite) {
         SqliteStatement st(m_sqlite, sql);

@@ -2,6 +2,7 @@
 
 #include "platform/Currency.h"
 #include "platform/DbError.h"
+#include "platform/Statement.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -143,9 +144,9 @@ public:
     // Runs a SELECT (read-only snapshot, passed to the server unchanged). Anything but a query is
     // refused before it runs (3146): on the embedded store a statement that would write, through
     // ODBC a text that isQueryText refuses.
-    Recordset openRecordset(const QString &sql, const QVariantList &params = {});
+    Recordset openRecordset(const Statement &statement);
     // Runs a statement that fails on any error; gives the number of rows affected.
-    int execute(const QString &sql, const QVariantList &params = {});
+    int execute(const Statement &statement);
 
     void beginTrans();
     void commitTrans();

@@ -411,7 +411,7 @@ OpCostLayout frmConKQOpa::currentLayout() const
     return l;
 }
 
-QString frmConKQOpa::querySql()
+platform::Statement frmConKQOpa::queryStatement()
 {
     return opCostSql(currentQuery());
 }

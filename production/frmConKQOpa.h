@@ -39,7 +39,7 @@ public:
     QLabel *lblOrdenacaoDD = nullptr;
 
 protected:
-    QString querySql() override;
+    platform::Statement queryStatement() override;
     bool windowChecks() override;
     void defineColumns() override;
     void writeHeader() override;

@@ -55,4 +55,14 @@ void DateBox::pickFromCalendar()
     setFocus();
 }
 
+QString dateFieldToColumn(const QString &ddmmyyyy)
+{
+    return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.mid(0, 2);
+}
+
+QString dateColumnToField(const QString &yyyymmdd)
+{
+    return yyyymmdd.mid(6, 2) + yyyymmdd.mid(4, 2) + yyyymmdd.mid(0, 4);
+}
+
 } // namespace services

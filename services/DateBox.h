@@ -27,4 +27,9 @@ public:
     void pickFromCalendar();
 };
 
+// A date as the typed box gives it (DDMMYYYY) in the stored form of the date columns (YYYYMMDD),
+// and back: the one conversion between the two.
+QString dateFieldToColumn(const QString &ddmmyyyy);
+QString dateColumnToField(const QString &yyyymmdd);
+
 } // namespace services

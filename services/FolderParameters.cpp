@@ -69,9 +69,9 @@ bool FolderParameterTable::insert(const QStringList &folders) const
     if (!db.openRecordset(QStringLiteral("SELECT ") + m_columns.first() + QStringLiteral(" FROM ") + m_table).eof())
         return false;
     const QString marks = QStringList(m_columns.size(), QStringLiteral("?")).join(QStringLiteral(", "));
-    db.execute(QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + m_columns.join(QStringLiteral(", "))
+    db.execute({QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + m_columns.join(QStringLiteral(", "))
                    + QStringLiteral(") VALUES (") + marks + QStringLiteral(")"),
-               storedValues(folders));
+               storedValues(folders)});
     tx.commit();
     return true;
 }
@@ -83,8 +83,8 @@ int FolderParameterTable::update(const QStringList &folders) const
     for (const QString &c : m_columns)
         sets << c + QStringLiteral(" = ?");
     platform::Transaction tx(db);
-    const int n = db.execute(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")),
-                             storedValues(folders));
+    const int n = db.execute({QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")),
+                             storedValues(folders)});
     tx.commit();
     return n;
 }

@@ -458,7 +458,7 @@ bool MaintenanceWindow::keyCheck()
     }
     try {
         const Statement st = rowStatement(k);
-        platform::Recordset rs = session().db().openRecordset(st.sql, st.params);
+        platform::Recordset rs = session().db().openRecordset(st);
         if (!rs.eof()) {
             if (!checking())
                 showRow(rs);
@@ -538,7 +538,7 @@ void MaintenanceWindow::write(bool insert)
         const Statement st = insert ? insertStatement() : updateStatement();
         platform::Database &db = session().db();
         platform::Transaction t(db);
-        const int changed = db.execute(st.sql, st.params);
+        const int changed = db.execute(st);
         t.commit();
         if (!insert && changed == 0) {
             // The row went meanwhile: nothing was written, and the user is told so.
@@ -576,7 +576,7 @@ void MaintenanceWindow::remove()
         const Statement ref = referenceStatement();
         qint64 uses = 0;
         if (!ref.sql.isEmpty()) {
-            platform::Recordset rs = session().db().openRecordset(ref.sql, ref.params);
+            platform::Recordset rs = session().db().openRecordset(ref);
             if (!rs.eof() && !rs.value(0).isNull())
                 uses = rs.value(0).toLongLong();
         }
@@ -588,7 +588,7 @@ void MaintenanceWindow::remove()
             const Statement st = deleteStatement();
             platform::Database &db = session().db();
             platform::Transaction t(db);
-            db.execute(st.sql, st.params);
+            db.execute(st);
             t.commit();
             written();
         }
@@ -631,7 +631,7 @@ bool MaintenanceWindow::step(bool backwards, const QString &from)
         + m_options.table + QStringLiteral(" WHERE ") + m_options.keyColumn
         + (backwards ? QStringLiteral(" < ?") : QStringLiteral(" > ?")) + QStringLiteral(" ORDER BY ")
         + m_options.keyColumn + (backwards ? QStringLiteral(" DESC") : QString());
-    platform::Recordset rs = session().db().openRecordset(sql, {from});
+    platform::Recordset rs = session().db().openRecordset({sql, {from}});
     if (rs.eof())
         return false;
     showRow(rs);

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "platform/Statement.h"
 #include "services/ChildWindow.h"
 
 #include <functional>
@@ -150,12 +151,7 @@ public:
         bool hidden = false;            // a hidden key column: no title, width 0, text not fitted
     };
 
-    // A statement and its bound values.
-    struct Statement
-    {
-        QString sql;
-        QVariantList params;
-    };
+    using Statement = platform::Statement;
 
     explicit MaintenanceWindow(const Options &options, QWidget *parent = nullptr);
     using ChildWindow::refuse;

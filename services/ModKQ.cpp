@@ -337,24 +337,24 @@ bool HeldWhileWriting(platform::Database &db, const QString &fileName, const QSt
                       const QString &user, const QString &programId)
 {
     const QVariantList key {modCode::PadKey(fileName, 8), modCode::PadKey(recordKey, 80)};
-    auto rs = db.openRecordset(QStringLiteral("SELECT ALOCK_MATRICULA FROM GRLALOCK WHERE ALOCK_ARQUIVO = ?"
+    auto rs = db.openRecordset({QStringLiteral("SELECT ALOCK_MATRICULA FROM GRLALOCK WHERE ALOCK_ARQUIVO = ?"
                                               " AND ALOCK_CHAVE_ARQ = ?"),
-                               key);
+                               key});
     const bool held = !rs.eof();
     rs.close();
     if (held)
         return true;
     try {
-        db.execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, ALOCK_PROGRAMA)"
+        db.execute({QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, ALOCK_PROGRAMA)"
                                   " VALUES (?, ?, ?, ?)"),
-                   key + QVariantList {modCode::PadKey(user, 15), modCode::PadKey(programId, 40)});
+                   key + QVariantList {modCode::PadKey(user, 15), modCode::PadKey(programId, 40)}});
     } catch (const DbError &e) {
         // Taken since the test above (or being taken by a transaction not yet committed).
         if (e.number() == DbError::DuplicateKey)
             return true;
         throw;
     }
-    db.execute(QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_ARQUIVO = ? AND ALOCK_CHAVE_ARQ = ?"), key);
+    db.execute({QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_ARQUIVO = ? AND ALOCK_CHAVE_ARQ = ?"), key});
     return false;
 }
 
@@ -406,9 +406,9 @@ bool LockItem(const QString &item, const QString &programId)
 QString LockHolder(const QString &fileName, const QString &recordKey)
 {
     try {
-        auto rs = db().openRecordset(QStringLiteral("SELECT ALOCK_MATRICULA FROM GRLALOCK "
+        auto rs = db().openRecordset({QStringLiteral("SELECT ALOCK_MATRICULA FROM GRLALOCK "
                                                     " WHERE ALOCK_ARQUIVO = ? AND ALOCK_CHAVE_ARQ = ?"),
-                                     {modCode::PadKey(fileName, 8), modCode::PadKey(recordKey, 80)});
+                                     {modCode::PadKey(fileName, 8), modCode::PadKey(recordKey, 80)}});
         return rs.eof() ? QString() : rs.text(0);
     } catch (const DbError &e) {
         // A lock table kept by another program leaves the holder unknown; that is no failure.

@@ -1040,7 +1040,7 @@ void QueryWindow::runQuery()
             ModCMDFoc::EnableNavButtons(this, QStringLiteral("N"));
             return;
         }
-        platform::Recordset rs = session().db().openRecordset(querySql());
+        platform::Recordset rs = session().db().openRecordset(queryStatement());
         found = fillRows(rs);
         if (found) {
             m_cmdImprimir->setEnabled(true);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "platform/Statement.h"
 #include "services/ChildWindow.h"
 #include "services/CostParameters.h"
 #include "services/DateBox.h"
@@ -44,7 +45,7 @@ class ReportPage;
 //
 // A window builds its fields and options in its constructor and then calls finishSetup().
 // The query runs: the kind's validation, windowChecks(), defineColumns(), sideQueries(), the
-// main statement (querySql()) and produceRows() into the row model, which the kind renders.
+// main statement (queryStatement()) and produceRows() into the row model, which the kind renders.
 // See services/README.md.
 class QueryWindow : public ChildWindow
 {
@@ -258,7 +259,7 @@ signals:
 
 protected:
     // ---- what a window gives ----
-    virtual QString querySql() = 0;
+    virtual platform::Statement queryStatement() = 0;
     // The window's own checks, after the kind's validation passed (at "&Consultar" and before a
     // report that validates); false after its message.
     virtual bool windowChecks() { return true; }

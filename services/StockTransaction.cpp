@@ -196,16 +196,6 @@ QString countedCondition(const QString &column)
     return column + QStringLiteral(" <> ' '");
 }
 
-QString dateFieldToColumn(const QString &ddmmyyyy)
-{
-    return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.mid(0, 2);
-}
-
-QString dateColumnToField(const QString &yyyymmdd)
-{
-    return yyyymmdd.mid(6, 2) + yyyymmdd.mid(4, 2) + yyyymmdd.mid(0, 4);
-}
-
 QString timeText(const QString &typed)
 {
     return typed.leftJustified(10, QLatin1Char('0'), true);

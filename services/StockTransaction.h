@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/DateBox.h"
+
 #include "platform/Currency.h"
 
 #include <QString>
@@ -105,9 +107,6 @@ bool isCounted(const QString &sign);
 // The SQL condition that keeps only counted rows.
 QString countedCondition(const QString &column = QStringLiteral("ATRNS_SINAL"));
 
-// A date field DDMMYYYY as the column holds it (YYYYMMDD), and back.
-QString dateFieldToColumn(const QString &ddmmyyyy);
-QString dateColumnToField(const QString &yyyymmdd);
 // A typed time as stored: completed with zeros on the right to ten characters (or cut).
 QString timeText(const QString &typed);
 // A clock time as stored: 'HHMMSS' followed by "0000".

@@ -51,7 +51,7 @@ public:
                                  platform::Currency q2, services::TextBlocks *blocks = nullptr);
 
 protected:
-    QString querySql() override { return mainSql(); }
+    platform::Statement queryStatement() override { return mainSql(); }
     bool windowChecks() override;
     // The probe for receipts and the descriptions of the run.
     bool sideQueries() override;

@@ -50,7 +50,7 @@ public:
     QStringList componentAbbreviations() const;
 
 protected:
-    QString querySql() override { return registerSql(); }
+    platform::Statement queryStatement() override { return registerSql(); }
     bool windowChecks() override;
     void defineColumns() override;
     void writeHeader() override;

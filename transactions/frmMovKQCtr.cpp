@@ -310,7 +310,7 @@ bool frmMovKQCtr::sideQueries()
     return true;
 }
 
-QString frmMovKQCtr::querySql()
+platform::Statement frmMovKQCtr::queryStatement()
 {
     return rowsSql(services::session().CurrentCompany, defaultUnit, text(QStringLiteral("txtCódigoItem")),
                    dateFieldToColumn(text(QStringLiteral("txtDataOrc"))));

@@ -47,7 +47,7 @@ public:
     static QString rowsSql(const QString &company, const QString &unit, const QString &item, const QString &startColumn);
 
 protected:
-    QString querySql() override;
+    platform::Statement queryStatement() override;
     // The opening balance.
     bool sideQueries() override;
     void produceRows(platform::Recordset &rs, services::RowModel &rows) override;

@@ -35,8 +35,8 @@ inline void seedAdminSuite(TestDb &t)
         "INSERT INTO VIEWEMPUNIDS (EMPRESA, NOME, NOMEABREV) VALUES ('02', 'OUTRA EMPRESA', 'OUTRA')"));
     for (const auto &[user, name, active] : {std::tuple{"ANA", "ANA PAULA", "S"}, std::tuple{"BETO", "BETO SILVA", "S"},
                                              std::tuple{"CARLA", "CARLA MENDES", "N"}})
-        t.db().execute(QStringLiteral("INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, AMATR_STS_ATIVA) VALUES (?, ?, ?)"),
-                       {pad(QString::fromLatin1(user), 15), pad(QString::fromLatin1(name), 80), QString::fromLatin1(active)});
+        t.db().execute({QStringLiteral("INSERT INTO GRLAMATR (AMATR_MATRICULA, AMATR_NOME, AMATR_STS_ATIVA) VALUES (?, ?, ?)"),
+                       {pad(QString::fromLatin1(user), 15), pad(QString::fromLatin1(name), 80), QString::fromLatin1(active)}});
 }
 
 template <class Window>
@@ -99,7 +99,7 @@ struct AdminFixture
     }
     QString scalar(const QString &sql, const QVariantList &params = {})
     {
-        auto rs = db.db().openRecordset(sql, params);
+        auto rs = db.db().openRecordset({sql, params});
         return rs.eof() ? QStringLiteral("<none>") : rs.text(0);
     }
     // Presses a key in a field that opens a lookup list; `act` drives the list (it is cancelled

@@ -29,18 +29,18 @@ class TstAccessTables : public QObject
                           const QString &observation = QStringLiteral(" "))
     {
         for (const QString &code : codes)
-            t.db().execute(QStringLiteral("INSERT INTO AUTORIZAMATKQ (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL) "
+            t.db().execute({QStringLiteral("INSERT INTO AUTORIZAMATKQ (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL) "
                                           "VALUES (?, ?, ?, ?, '2024/01/02', 'ANTIGO')"),
-                           {company, pad(user, 15), pad(code, 8), pad(observation, 30)});
+                           {company, pad(user, 15), pad(code, 8), pad(observation, 30)}});
     }
 
     // User's rows of the company as "code:observation:date:author", in code order.
     static QString rowsOf(kqtest::TestDb &t, const QString &company, const QString &user)
     {
         QStringList rows;
-        auto rs = t.db().openRecordset(QStringLiteral("SELECT FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL FROM AUTORIZAMATKQ "
+        auto rs = t.db().openRecordset({QStringLiteral("SELECT FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL FROM AUTORIZAMATKQ "
                                                       "WHERE CODIGOEMP = ? AND MATRICULA = ? ORDER BY FUNCAO"),
-                                       {company, pad(user, 15)});
+                                       {company, pad(user, 15)}});
         for (; !rs.eof(); rs.moveNext())
             rows << rs.text(0).trimmed() + ':' + rs.text(1).trimmed() + ':' + at::storedDate(rs.value(2)).toString("yyyy/MM/dd") + ':'
                         + rs.text(3).trimmed();

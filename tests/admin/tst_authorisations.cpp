@@ -24,9 +24,9 @@ const QString Rows = QStringLiteral(
 QString rowsOf(Fixture &f, const QString &company, const QString &user)
 {
     QStringList out;
-    auto rs = f.db.db().openRecordset(QStringLiteral("SELECT FUNCAO, DESCRICAO, MATRATUAL FROM AUTORIZAMATKQ "
+    auto rs = f.db.db().openRecordset({QStringLiteral("SELECT FUNCAO, DESCRICAO, MATRATUAL FROM AUTORIZAMATKQ "
                                                      "WHERE CODIGOEMP = ? AND MATRICULA = ? ORDER BY FUNCAO"),
-                                      {company, pad(user, 15)});
+                                      {company, pad(user, 15)}});
     for (; !rs.eof(); rs.moveNext())
         out << rs.text(0).trimmed() + ':' + rs.text(1).trimmed() + ':' + rs.text(2).trimmed();
     return out.join(',');

@@ -77,8 +77,8 @@ private slots:
         QFETCH(QStringList, authorised);
         Fixture f(Catalogue);
         for (const QString &code : authorised)
-            f.db.db().execute(QStringLiteral("INSERT INTO AUTORIZAMATKQ VALUES ('01', ?, ?, ' ', NULL, NULL)"),
-                              {kqtest::pad("TESTE", 15), kqtest::pad(code, 8)});
+            f.db.db().execute({QStringLiteral("INSERT INTO AUTORIZAMATKQ VALUES ('01', ?, ?, ' ', NULL, NULL)"),
+                              {kqtest::pad("TESTE", 15), kqtest::pad(code, 8)}});
         f.click("cmdConsultar");
         QTEST(f.column(2), "codes");
         // With a word only a matching authorised function brings its authorised menus.

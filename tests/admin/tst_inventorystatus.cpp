@@ -58,8 +58,8 @@ struct Fixture
     QString focus() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
     QString stored(const QString &code)
     {
-        auto rs = db.db().openRecordset(
-            QStringLiteral("SELECT Codigo, Descricao, ATIVO FROM STATUSKQINV WHERE Codigo = ?"), {code});
+        auto rs = db.db().openRecordset({
+            QStringLiteral("SELECT Codigo, Descricao, ATIVO FROM STATUSKQINV WHERE Codigo = ?"), {code}});
         return rs.eof() ? QStringLiteral("<none>")
                         : QLatin1Char('[') + rs.text(0) + QStringLiteral("|") + rs.text(1) + QStringLiteral("|")
                 + rs.text(2) + QLatin1Char(']');
@@ -138,8 +138,8 @@ private slots:
 
         // Another user included the code first: a warning, the window stays open.
         f.code(QStringLiteral("NV"));
-        f.db.db().execute(QStringLiteral("INSERT INTO STATUSKQINV VALUES ('NV', ?, 'S')"),
-                          {kqtest::pad(QStringLiteral("Do outro"), 30)});   // as a server holds it
+        f.db.db().execute({QStringLiteral("INSERT INTO STATUSKQINV VALUES ('NV', ?, 'S')"),
+                          {kqtest::pad(QStringLiteral("Do outro"), 30)}});   // as a server holds it
         f.click("cmdIncluir");
         QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Status já incluído por outro usuário. Verifique e corrija."));
         QCOMPARE(f.frame.closeCount, 0);

@@ -81,10 +81,10 @@ inline void addInventoryReferences(TestDb &t)
 inline void addBalance(TestDb &t, const QString &item, const QString &location, const QString &lot,
                        const QString &quantity)
 {
-    t.db().execute(QStringLiteral("INSERT INTO ADMAESTQ (AESTQ_EMPRESA, AESTQ_UNIDADE, AESTQ_COD_ITEM, AESTQ_LOCALIZACAO,"
+    t.db().execute({QStringLiteral("INSERT INTO ADMAESTQ (AESTQ_EMPRESA, AESTQ_UNIDADE, AESTQ_COD_ITEM, AESTQ_LOCALIZACAO,"
                                   " AESTQ_LOTE, AESTQ_DATA_ENTRADA, AESTQ_QTD_ESTOQUE) VALUES (?, ?, ?, ?, ?, '20250101', ")
                        + quantity + u')',
-                   {Company, Unit, pad(item, 16), pad(location, 10), pad(lot, 15)});
+                   {Company, Unit, pad(item, 16), pad(location, 10), pad(lot, 15)}});
 }
 
 // A header written directly (as another program of the suite or an earlier session left it).
@@ -92,39 +92,39 @@ inline void addHeader(TestDb &t, const QString &number, const QString &location,
                       const QString &closing = QStringLiteral("00000000"), const QString &typedItems = QStringLiteral("00000"),
                       const QString &typedSum = QStringLiteral("0"))
 {
-    t.db().execute(QStringLiteral("INSERT INTO ADMAINVH (AINVH_EMPRESA, AINVH_UNIDADE, AINVH_INVENTARIO, AINVH_LOCALIZACAO,"
+    t.db().execute({QStringLiteral("INSERT INTO ADMAINVH (AINVH_EMPRESA, AINVH_UNIDADE, AINVH_INVENTARIO, AINVH_LOCALIZACAO,"
                                   " AINVH_QTD_ITEN_INF, AINVH_SOMA_QTD_INF, AINVH_QTD_ITENS_LT, AINVH_SOMA_QTD_LT,"
                                   " AINVH_DATA_BASE, AINVH_DATA_CAD, AINVH_MATR_CAD, AINVH_DATA_ENC, AINVH_MATR_ENC)"
                                   " VALUES (?, ?, ?, ?, ?, ")
                        + typedSum + QStringLiteral(", '0', 0, '00000000', '20250301', 'TESTE          ', ?, ?)"),
                    {Company, Unit, number, pad(location, 10), typedItems, closing,
-                    pad(closing == QLatin1String("00000000") ? QString() : QStringLiteral("ADMIN"), 15)});
+                    pad(closing == QLatin1String("00000000") ? QString() : QStringLiteral("ADMIN"), 15)}});
 }
 
 inline void addEntry(TestDb &t, const QString &number, const QString &location, const QString &item,
                      const QString &lot, const QString &count, const QString &quantity,
                      const QString &closing = QStringLiteral("00000000"))
 {
-    t.db().execute(QStringLiteral("INSERT INTO ADMAINVE (AINVE_EMPRESA, AINVE_UNIDADE, AINVE_INVENTARIO, AINVE_LOCALIZACAO,"
+    t.db().execute({QStringLiteral("INSERT INTO ADMAINVE (AINVE_EMPRESA, AINVE_UNIDADE, AINVE_INVENTARIO, AINVE_LOCALIZACAO,"
                                   " AINVE_COD_ITEM, AINVE_LOTE, AINVE_CONTAGEM, AINVE_QTD_ESTOQUE, AINVE_DATA_CAD,"
                                   " AINVE_MATR_CAD, AINVE_DATA_ENC, AINVE_MATR_ENC) VALUES (?, ?, ?, ?, ?, ?, ?, ")
                        + quantity + QStringLiteral(", '20250301', 'TESTE          ', ?, ?)"),
                    {Company, Unit, number, pad(location, 10), pad(item, 16), pad(lot, 15), count, closing,
-                    pad(closing == QLatin1String("00000000") ? QString() : QStringLiteral("ADMIN"), 15)});
+                    pad(closing == QLatin1String("00000000") ? QString() : QStringLiteral("ADMIN"), 15)}});
 }
 
 inline void addInformation(TestDb &t, const QString &number, const QString &status = QStringLiteral("01"))
 {
-    t.db().execute(QStringLiteral("INSERT INTO INFOKQINVE (EMPRESA, UNIDADE, INVENTARIO, REGISTRO, STATUS, RESPONSAVEL,"
+    t.db().execute({QStringLiteral("INSERT INTO INFOKQINVE (EMPRESA, UNIDADE, INVENTARIO, REGISTRO, STATUS, RESPONSAVEL,"
                                   " OBJETIVO, HISTORICO, CONCLUIDO, DATACONC, DATAATUAL, MATRICULA) VALUES"
                                   " (?, ?, ?, '2025/03/01', ?, 'MARIA          ', 'CONTAGEM ANUAL', 'INICIADO', 'N', NULL,"
                                   " '2025/03/01 08:00:00', 'TESTE          ')"),
-                   {Company, Unit, number, status});
+                   {Company, Unit, number, status}});
 }
 
 inline qint64 countRows(TestDb &t, const QString &sql, const QVariantList &params = {})
 {
-    auto rs = t.db().openRecordset(sql, params);
+    auto rs = t.db().openRecordset({sql, params});
     return rs.eof() ? 0 : rs.value(0).toLongLong();
 }
 
@@ -132,10 +132,10 @@ inline qint64 countRows(TestDb &t, const QString &sql, const QVariantList &param
 inline QStringList entries(TestDb &t, const QString &number)
 {
     QStringList out;
-    auto rs = t.db().openRecordset(QStringLiteral("SELECT AINVE_LOCALIZACAO, AINVE_COD_ITEM, AINVE_LOTE, AINVE_CONTAGEM,"
+    auto rs = t.db().openRecordset({QStringLiteral("SELECT AINVE_LOCALIZACAO, AINVE_COD_ITEM, AINVE_LOTE, AINVE_CONTAGEM,"
                                                   " AINVE_QTD_ESTOQUE FROM ADMAINVE WHERE AINVE_INVENTARIO = ?"
                                                   " ORDER BY 1, 2, 3, 4"),
-                                   {number});
+                                   {number}});
     for (; !rs.eof(); rs.moveNext())
         out << rs.text(0).trimmed() + u'/' + rs.text(1).trimmed() + u'/' + rs.text(2).trimmed() + u'/' + rs.text(3)
                 + u'=' + inventory::quantityFromDb(rs.value(4)).toString(3);
@@ -146,8 +146,8 @@ inline QStringList entries(TestDb &t, const QString &number)
 inline QStringList headers(TestDb &t, const QString &number)
 {
     QStringList out;
-    auto rs = t.db().openRecordset(QStringLiteral("SELECT AINVH_LOCALIZACAO FROM ADMAINVH WHERE AINVH_INVENTARIO = ? ORDER BY 1"),
-                                   {number});
+    auto rs = t.db().openRecordset({QStringLiteral("SELECT AINVH_LOCALIZACAO FROM ADMAINVH WHERE AINVH_INVENTARIO = ? ORDER BY 1"),
+                                   {number}});
     for (; !rs.eof(); rs.moveNext())
         out << rs.text(0).trimmed();
     return out;

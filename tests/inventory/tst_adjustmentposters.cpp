@@ -237,10 +237,10 @@ private slots:
         QCOMPARE(second.exit, true);
         auto other = db.openSecond();
         std::optional<platform::Transaction> holding(std::in_place, *other);
-        other->execute(QStringLiteral("INSERT INTO ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, ATRNS_DOCUMENTO,"
+        other->execute({QStringLiteral("INSERT INTO ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, ATRNS_DOCUMENTO,"
                                       " ATRNS_NUM_DOCUM, ATRNS_LOCALIZACAO, ATRNS_LOTE, ATRNS_SINAL)"
                                       " VALUES ('01', 'UNID01  ', ?, 'DVS  ', '0000000002', ?, ?, ' ')"),
-                       {first.item, first.location, first.lot});
+                       {first.item, first.location, first.lot}});
         // Connections that wait for a row lock as long as the test may take.
         const QString connect = db.connectString(300000);
         auto waiting = [&] {

@@ -95,7 +95,7 @@ private slots:
         sheet->beginTrans();
         InventoryRecords records(*sheet, kqtest::Company, kqtest::Unit);
         QVERIFY(!ModKQ::HeldWhileWriting(*sheet, InventoryLockFile, records.inventoryLockKey(Inv), {}, {}));
-        sheet->execute(QStringLiteral("UPDATE ADMAINVE SET AINVE_QTD_ESTOQUE = 99 WHERE AINVE_INVENTARIO = ?"), {Inv});
+        sheet->execute({QStringLiteral("UPDATE ADMAINVE SET AINVE_QTD_ESTOQUE = 99 WHERE AINVE_INVENTARIO = ?"), {Inv}});
         confirmer.write("go\n");
         QVERIFY(confirmer.waitForBytesWritten());
         if (kqtest::TestDb::onServer()) {

@@ -52,8 +52,8 @@ struct Info : kqtest::OpenWindow<frmMovKQInvI>
     }
     QString stored(const QString &column)
     {
-        auto rs = db.db().openRecordset(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM INFOKQINVE WHERE INVENTARIO = ?"),
-                                        {Inv});
+        auto rs = db.db().openRecordset({QStringLiteral("SELECT ") + column + QStringLiteral(" FROM INFOKQINVE WHERE INVENTARIO = ?"),
+                                        {Inv}});
         return rs.eof() ? QStringLiteral("<none>") : rs.text(0);
     }
 };

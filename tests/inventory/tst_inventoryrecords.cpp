@@ -46,10 +46,10 @@ inventory::TypedTotals typed(const QString &items, const char *sum)
 // "typed items/typed sum/counted items/counted sum" stored in a header.
 QString headerTotals(kqtest::TestDb &t, const QString &location, const QString &number = Inv)
 {
-    auto rs = t.db().openRecordset(QStringLiteral("SELECT AINVH_QTD_ITEN_INF, AINVH_SOMA_QTD_INF, AINVH_QTD_ITENS_LT,"
+    auto rs = t.db().openRecordset({QStringLiteral("SELECT AINVH_QTD_ITEN_INF, AINVH_SOMA_QTD_INF, AINVH_QTD_ITENS_LT,"
                                                   " AINVH_SOMA_QTD_LT FROM ADMAINVH WHERE AINVH_INVENTARIO = ?"
                                                   " AND AINVH_LOCALIZACAO = ?"),
-                                   {number, pad(location, 10)});
+                                   {number, pad(location, 10)}});
     if (rs.eof())
         return QStringLiteral("none");
     // The counts are CHAR(5) texts: a server pads them, the embedded store keeps them as written.
@@ -474,9 +474,9 @@ private slots:
         // insert below would add.
         other->beginTrans();
         other->execute(QStringLiteral("UPDATE ADMAINVH SET AINVH_MATR_CAD = 'OUTRO'"));
-        other->execute(QStringLiteral("INSERT INTO ADMAINVH (AINVH_EMPRESA, AINVH_UNIDADE, AINVH_INVENTARIO, "
+        other->execute({QStringLiteral("INSERT INTO ADMAINVH (AINVH_EMPRESA, AINVH_UNIDADE, AINVH_INVENTARIO, "
                                       "AINVH_LOCALIZACAO) VALUES (?, ?, ?, ?)"),
-                       {kqtest::Company, kqtest::Unit, Inv, kqtest::pad(QStringLiteral("ALMOX02"), 10)});
+                       {kqtest::Company, kqtest::Unit, Inv, kqtest::pad(QStringLiteral("ALMOX02"), 10)}});
         QCOMPARE(r.deleteEntry(k, {}).outcome, Outcome::Locked);
         QCOMPARE(r.deleteInventory(Inv), Outcome::Locked);
         QCOMPARE(r.insertEntry(key(QStringLiteral("ALMOX02"), QStringLiteral("CHAPA-AC"), {}, QStringLiteral("1")),

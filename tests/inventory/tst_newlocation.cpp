@@ -60,9 +60,9 @@ struct Dialog : kqtest::OpenWindow<frmMovKQInT>
     void typeEnter(QLineEdit *e, const QString &text) { kqtest::typeEnter(e, text); }
     QString balanceDate(const QString &location, const QString &lot)
     {
-        auto rs = db.db().openRecordset(QStringLiteral("SELECT AESTQ_DATA_ENTRADA, AESTQ_QTD_ESTOQUE FROM ADMAESTQ"
+        auto rs = db.db().openRecordset({QStringLiteral("SELECT AESTQ_DATA_ENTRADA, AESTQ_QTD_ESTOQUE FROM ADMAESTQ"
                                                        " WHERE AESTQ_LOCALIZACAO = ? AND AESTQ_LOTE = ?"),
-                                        {pad(location, 10), pad(lot, 15)});
+                                        {pad(location, 10), pad(lot, 15)}});
         return rs.eof() ? QStringLiteral("-") : rs.text(0) + u'/' + quantityFromDb(rs.value(1)).toString(3);
     }
 };

@@ -105,9 +105,9 @@ struct Window : kqtest::OpenWindow<frmMovKQIvC>
     }
     QString balance(const QString &item, const QString &location, const QString &lot = {})
     {
-        auto rs = db.db().openRecordset(QStringLiteral("SELECT AESTQ_QTD_ESTOQUE FROM ADMAESTQ WHERE AESTQ_COD_ITEM = ?"
+        auto rs = db.db().openRecordset({QStringLiteral("SELECT AESTQ_QTD_ESTOQUE FROM ADMAESTQ WHERE AESTQ_COD_ITEM = ?"
                                                        " AND AESTQ_LOCALIZACAO = ? AND AESTQ_LOTE = ?"),
-                                        {pad(item, 16), pad(location, 10), pad(lot, 15)});
+                                        {pad(item, 16), pad(location, 10), pad(lot, 15)}});
         return rs.eof() ? QStringLiteral("-") : quantityFromDb(rs.value(0)).toString(3);
     }
     qint64 openRows() { return count(QStringLiteral("SELECT COUNT(*) FROM ADMAINVE WHERE AINVE_DATA_ENC = '00000000'")); }

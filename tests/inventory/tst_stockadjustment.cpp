@@ -40,9 +40,9 @@ struct Fixture
     // The balance of the item at a location and lot, as text with three decimals; "-" without a row.
     QString balance(const QString &location = Loc, const QString &lot = {}, const QString &item = Item)
     {
-        auto rs = db.db().openRecordset(QStringLiteral("SELECT AESTQ_QTD_ESTOQUE FROM ADMAESTQ WHERE AESTQ_COD_ITEM = ?"
+        auto rs = db.db().openRecordset({QStringLiteral("SELECT AESTQ_QTD_ESTOQUE FROM ADMAESTQ WHERE AESTQ_COD_ITEM = ?"
                                                        " AND AESTQ_LOCALIZACAO = ? AND AESTQ_LOTE = ?"),
-                                        {pad(item, 16), pad(location, 10), pad(lot, 15)});
+                                        {pad(item, 16), pad(location, 10), pad(lot, 15)}});
         return rs.eof() ? QStringLiteral("-") : quantityFromDb(rs.value(0)).toString(3);
     }
     // "document/number/quantity/sign" of every stock transaction, in number order.
@@ -190,11 +190,11 @@ private slots:
         int n = 0;
         for (const QString &s : stored) {
             const bool other = s.startsWith(QStringLiteral("OTHER:"));
-            f.db.db().execute(QStringLiteral("INSERT INTO ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM,"
+            f.db.db().execute({QStringLiteral("INSERT INTO ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM,"
                                              " ATRNS_DOCUMENTO, ATRNS_NUM_DOCUM, ATRNS_LOCALIZACAO, ATRNS_LOTE, ATRNS_SINAL)"
                                              " VALUES ('01', 'UNID01  ', ?, ?, ?, 'X', ' ', ' ')"),
                               {pad(QStringLiteral("OUTRO%1").arg(n++), 16), other ? QStringLiteral("OTHER") : QStringLiteral("DVS  "),
-                               pad(other ? s.mid(6) : s, 10)});
+                               pad(other ? s.mid(6) : s, 10)}});
         }
         const qint64 before = f.count(QStringLiteral("SELECT COUNT(*) FROM ADMATRNS"));
         QString number;

@@ -33,7 +33,7 @@ private slots:
         // Stored as a server stores it, padded to the width.
         t.db().execute(QStringLiteral("INSERT INTO T (K, V) VALUES (") + platform::sqlLiteral(kqtest::pad(nasty, 5))
                        + QStringLiteral(", 1.5)"));
-        t.db().execute(QStringLiteral("INSERT INTO T (K, V) VALUES (?, ?)"), {QStringLiteral("x"), 2.25});
+        t.db().execute({QStringLiteral("INSERT INTO T (K, V) VALUES (?, ?)"), {QStringLiteral("x"), 2.25}});
         auto rs = t.db().openRecordset(QStringLiteral("SELECT K, V FROM T WHERE K = '") + platform::sqlEscape(nasty) + QStringLiteral("'"));
         QCOMPARE(rs.text(0), kqtest::pad(nasty, 5));
         QCOMPARE(Currency::fromVariant(rs.value(1), 2).toString(2), QStringLiteral("1.50"));

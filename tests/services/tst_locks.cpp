@@ -19,9 +19,9 @@ const QString kProgram = QStringLiteral("ZUVKQTRNS");
 void addLock(kqtest::TestDb &t, const QString &file, const QString &key, const QString &user,
              const QString &program)
 {
-    t.db().execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, "
+    t.db().execute({QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, "
                                   "ALOCK_PROGRAMA) VALUES (?, ?, ?, ?)"),
-                   {pad(file, 8), pad(key, 80), pad(user, 15), pad(program, 40)});
+                   {pad(file, 8), pad(key, 80), pad(user, 15), pad(program, 40)}});
 }
 
 // "file/key/user/program" of every lock, trimmed, sorted.
@@ -175,10 +175,10 @@ private slots:
         auto second = t.openSecond();
         second->beginTrans();
         second->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
-        second->execute(QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, "
+        second->execute({QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, "
                                        "ALOCK_PROGRAMA) VALUES (?, ?, ?, ?)"),
                         {pad(kFile, 8), pad(QStringLiteral("ITEM02"), 80), pad(QStringLiteral("OUTRO"), 15),
-                         pad(kProgram, 40)});
+                         pad(kProgram, 40)}});
 
         QCOMPARE(ModKQ::LockRecord(kFile, QStringLiteral("ITEM02"), kProgram), true);
         QVERIFY(p.shown.isEmpty());

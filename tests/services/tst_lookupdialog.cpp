@@ -81,11 +81,11 @@ private slots:
         kqtest::TestDb db;
         kqtest::ScriptedPrompter prompts;
         // Descriptions as a server holds them: padded to their 55 characters.
-        db.db().execute(QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES ('B', ?)"),
-                        {pad(QStringLiteral("BENEFICIADO"), 55)});
+        db.db().execute({QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES ('B', ?)"),
+                        {pad(QStringLiteral("BENEFICIADO"), 55)}});
         db.exec(QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES ('A', NULL)"));
-        db.db().execute(QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES ('C', ?)"),
-                        {pad(QStringLiteral("COMPRADO"), 55)});
+        db.db().execute({QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES ('C', ?)"),
+                        {pad(QStringLiteral("COMPRADO"), 55)}});
         Caller caller;
         QString title;
         QStringList cells;
@@ -126,8 +126,8 @@ private slots:
         kqtest::TestDb db;
         kqtest::ScriptedPrompter prompts;
         const QString longName = QString(80, QLatin1Char('W'));   // the column's whole width
-        db.db().execute(QStringLiteral("INSERT INTO ZUVKQMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) VALUES (?, ?, ' ', ' ')"),
-                        {QStringLiteral("11      "), longName});
+        db.db().execute({QStringLiteral("INSERT INTO ZUVKQMENUSEL (FUNCAO, DESCRICAO, NOME, MODULO) VALUES (?, ?, ' ', ' ')"),
+                        {QStringLiteral("11      "), longName}});
         Caller caller;
         int col1 = 0, col0 = 0;
         runLookup(QStringLiteral("Selecione um Código"),
@@ -189,8 +189,8 @@ private slots:
     {
         kqtest::TestDb db;
         for (const auto &[code, name] : {std::pair{"1", "ZETA"}, std::pair{"2", "alfa"}, std::pair{"3", "Beta"}})
-            db.db().execute(QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES (?, ?)"),
-                            {QString::fromLatin1(code), pad(QString::fromLatin1(name), 55)});
+            db.db().execute({QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES (?, ?)"),
+                            {QString::fromLatin1(code), pad(QString::fromLatin1(name), 55)}});
         Caller caller;
         QStringList byName, byCodeDesc;
         runLookup(QStringLiteral("T"), QStringLiteral("SELECT APROC_CODIGO AS CODIGO, APROC_DESCRICAO AS NOME FROM GRLAPROC ORDER BY 1"),
@@ -260,8 +260,8 @@ private slots:
         kqtest::TestDb db;
         kqtest::ScriptedPrompter prompts;
         for (int i = 0; i < 10; ++i)
-            db.db().execute(QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES (?, 'X')"),
-                            {QString::number(i)});
+            db.db().execute({QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES (?, 'X')"),
+                            {QString::number(i)}});
         Caller caller;
         const qint64 old = FlexGrid::defaultCellCapacity();
         FlexGrid::setDefaultCellCapacity(10);   // five rows of two columns

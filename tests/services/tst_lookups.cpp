@@ -53,9 +53,9 @@ void seed(kqtest::TestDb &t)
         "  VALUES ('C', '00012', 'CLIENTE DOZE S A   ', 'CLI DOZE  ', '012345678000195', '1310100')"));
     // A server refuses a value wider than its column; the embedded store keeps it, and the
     // reader cuts it.
-    t.db().execute(QStringLiteral("INSERT INTO GRLAPPLN (EMPRESA, UNIDADE, UM_ORIGEM, UM_DESTINO) "
+    t.db().execute({QStringLiteral("INSERT INTO GRLAPPLN (EMPRESA, UNIDADE, UM_ORIGEM, UM_DESTINO) "
                                   "VALUES ('01', 'UNID01  ', 'KG', ?)"),
-                   {kqtest::TestDb::onServer() ? QStringLiteral("TONE") : QStringLiteral("TONELADA")});
+                   {kqtest::TestDb::onServer() ? QStringLiteral("TONE") : QStringLiteral("TONELADA")}});
     tx.commit();
 }
 

@@ -128,8 +128,8 @@ struct Fixture
     }
     QString stored(const QString &code, const QString &column)
     {
-        auto rs = db.db().openRecordset(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ZUVKQMENUSEL WHERE FUNCAO = ?"),
-                                        {code});
+        auto rs = db.db().openRecordset({QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ZUVKQMENUSEL WHERE FUNCAO = ?"),
+                                        {code}});
         return rs.eof() ? QStringLiteral("<none>") : rs.text(0);
     }
 };

@@ -106,7 +106,7 @@ public:
         finishSetup();
     }
 
-    QString querySql() override
+    platform::Statement queryStatement() override
     {
         ++queries;
         QString sql = QStringLiteral("SELECT AITCD_COD_ITEM, AITCD_DESCRICAO, LENGTH(RTRIM(AITCD_DESCRICAO)) * 1.5 AS QTD "
@@ -190,7 +190,7 @@ public:
                     {QStringLiteral("Dois"), true, false, {}, [](const platform::Recordset &) { return QStringLiteral("2,00"); }}});
         finishSetup();
     }
-    QString querySql() override
+    platform::Statement queryStatement() override
     {
         return QStringLiteral("SELECT AITCD_COD_ITEM FROM ENGAITCD WHERE AITCD_COD_ITEM LIKE '") +
             platform::sqlEscape(filter) + QStringLiteral("' ORDER BY 1");
@@ -221,11 +221,11 @@ struct Fixture
         // Values as a server holds them: padded to their columns' widths.
         for (const char *row : {"A1|PARAFUSO", "B2|ARRUELA LISA", "C3|PORCA"}) {
             const QStringList v = QString::fromLatin1(row).split(QLatin1Char('|'));
-            db.db().execute(QStringLiteral("INSERT INTO ENGAITCD (AITCD_COD_ITEM, AITCD_DESCRICAO) VALUES (?, ?)"),
-                            {kqtest::pad(v[0], 16), kqtest::pad(v[1], 55)});
+            db.db().execute({QStringLiteral("INSERT INTO ENGAITCD (AITCD_COD_ITEM, AITCD_DESCRICAO) VALUES (?, ?)"),
+                            {kqtest::pad(v[0], 16), kqtest::pad(v[1], 55)}});
         }
-        db.db().execute(QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES ('F', ?)"),
-                        {kqtest::pad(QStringLiteral("FABRICADO"), 55)});
+        db.db().execute({QStringLiteral("INSERT INTO GRLAPROC (APROC_CODIGO, APROC_DESCRICAO) VALUES ('F', ?)"),
+                        {kqtest::pad(QStringLiteral("FABRICADO"), 55)}});
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QApplication::setActiveWindow(&w);

@@ -66,7 +66,7 @@ protected:
             platform::prompter().message(QStringLiteral("sem dados"));
         return !stopSide;
     }
-    QString querySql() override
+    platform::Statement queryStatement() override
     {
         return QStringLiteral("SELECT FAM, ITEM, QTD FROM T ORDER BY FAM, ITEM");
     }

@@ -38,8 +38,8 @@ const QString Negative = QStringLiteral("Foi verificado valor negativo na ficha,
 // True when key i stands in the database as written by `user`.
 bool written(platform::Database &db, int i, const QString &user)
 {
-    auto rs = db.openRecordset(QStringLiteral("SELECT ATRNS_MATRICULA FROM ADMATRNS WHERE ATRNS_NUM_DOCUM = ?"),
-                               {kqtest::pad(QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0')), 10)});
+    auto rs = db.openRecordset({QStringLiteral("SELECT ATRNS_MATRICULA FROM ADMATRNS WHERE ATRNS_NUM_DOCUM = ?"),
+                               {kqtest::pad(QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0')), 10)}});
     return !rs.eof() && rs.text(0).trimmed() == user;
 }
 
