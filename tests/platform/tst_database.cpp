@@ -1,6 +1,7 @@
 // kq-test: odbc
 #include "platform/Currency.h"
 #include "platform/Database.h"
+#include "platform/Statement.h"
 #include "tests/fixtures/TestDb.h"
 
 #include <QRegularExpression>
@@ -48,6 +49,59 @@ private slots:
         // Trailing blanks do not count in fixed-width keys.
         auto rs2 = t.db().openRecordset(QStringLiteral("SELECT COUNT(*) FROM T WHERE K = 'x    '"));
         QCOMPARE(rs2.value(0).toInt(), 1);
+    }
+
+    // The condition builder: each case gives the text, the values in the order of their marks,
+    // and the keys of the rows it keeps (run on the store, with an apostrophe in a value).
+    void conditions_data()
+    {
+        QTest::addColumn<platform::Statement>("where");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QStringList>("keys");
+        using platform::Conditions;
+        const QString quote = QStringLiteral("b'");
+        QTest::newRow("none") << Conditions().where() << QString() << QVariantList()
+                              << QStringList{QStringLiteral("a"), QStringLiteral("b'"), QStringLiteral("c")};
+        QTest::newRow("equal") << Conditions().equal(QStringLiteral("K"), quote).where()
+                               << QStringLiteral(" WHERE K = ?") << QVariantList{quote} << QStringList{quote};
+        QTest::newRow("range") << Conditions().range(QStringLiteral("K"), QStringLiteral("b"), QStringLiteral("c")).where()
+                               << QStringLiteral(" WHERE K >= ? AND K <= ?")
+                               << QVariantList{QStringLiteral("b"), QStringLiteral("c")}
+                               << QStringList{quote, QStringLiteral("c")};
+        QTest::newRow("between and bound")
+            << Conditions().between(QStringLiteral("K"), QStringLiteral("a"), QStringLiteral("c")).atMost(QStringLiteral("N"), 2).where()
+            << QStringLiteral(" WHERE K BETWEEN ? AND ? AND N <= ?")
+            << QVariantList{QStringLiteral("a"), QStringLiteral("c"), 2} << QStringList{QStringLiteral("a"), quote};
+        QTest::newRow("in")
+            << Conditions().in(QStringLiteral("K"), {QStringLiteral("a"), QStringLiteral("c")}).atLeast(QStringLiteral("N"), 1).where()
+            << QStringLiteral(" WHERE K IN (?, ?) AND N >= ?")
+            << QVariantList{QStringLiteral("a"), QStringLiteral("c"), 1} << QStringList{QStringLiteral("a"), QStringLiteral("c")};
+        QTest::newRow("in nothing") << Conditions().in(QStringLiteral("K"), {}).where() << QStringLiteral(" WHERE 1 = 0")
+                                    << QVariantList() << QStringList();
+        QTest::newRow("own condition with a mark in a constant")
+            << Conditions().add(QStringLiteral("K <> '?'")).add(QStringLiteral("N = ?"), {3}).where()
+            << QStringLiteral(" WHERE K <> '?' AND N = ?") << QVariantList{3} << QStringList{QStringLiteral("c")};
+    }
+    void conditions()
+    {
+        QFETCH(platform::Statement, where);
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(QStringList, keys);
+        QCOMPARE(where.sql, sql);
+        QCOMPARE(where.values, values);
+
+        kqtest::TestDb t;
+        t.exec(QStringLiteral("CREATE TABLE T (K %1 PRIMARY KEY, N INTEGER)").arg(kqtest::TestDb::charType(2)));
+        int n = 0;
+        for (const QString &k : {QStringLiteral("a"), QStringLiteral("b'"), QStringLiteral("c")})
+            t.db().execute({QStringLiteral("INSERT INTO T (K, N) VALUES (?, ?)"), {k, ++n}});
+        const platform::Statement query = QStringLiteral("SELECT K FROM T") + where + QStringLiteral(" ORDER BY K");
+        QStringList got;
+        for (auto rs = t.db().openRecordset(query); !rs.eof(); rs.moveNext())
+            got << rs.text(0).trimmed();
+        QCOMPARE(got, keys);
     }
 
     void errorsAreNumbered()
