@@ -334,6 +334,7 @@ GridExportWindow::GridExportWindow(QWidget *exported, platform::FlexGrid *grid, 
     for (QWidget *w : {static_cast<QWidget *>(txtArqLog), static_cast<QWidget *>(txtDelimitador),
                        static_cast<QWidget *>(cmdIncluir), static_cast<QWidget *>(cmdFim)})
         w->installEventFilter(this);
+    installEventFilter(this);
 
     connect(cmdIncluir, &QPushButton::clicked, this, &GridExportWindow::generate);
     connect(cmdLimpar, &QPushButton::clicked, this, &GridExportWindow::clear);
@@ -348,13 +349,6 @@ GridExportWindow::GridExportWindow(QWidget *exported, platform::FlexGrid *grid, 
     cmdIncluir->setEnabled(false);
 }
 
-bool GridExportWindow::event(QEvent *e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        SetActiveForm(this);
-    return QWidget::event(e);
-}
-
 void GridExportWindow::keyPressEvent(QKeyEvent *e)
 {
     // F2 does nothing in this window.
@@ -367,6 +361,11 @@ void GridExportWindow::keyPressEvent(QKeyEvent *e)
 
 bool GridExportWindow::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == this) {
+        if (e->type() == QEvent::WindowActivate)
+            SetActiveForm(this);
+        return QWidget::eventFilter(watched, e);
+    }
     if (e->type() == QEvent::FocusIn) {
         if (watched == txtArqLog)
             lblComentario->setText(HintArq);

@@ -88,9 +88,9 @@ public:
     QPushButton *cmdIncluir = nullptr, *cmdLimpar = nullptr, *cmdFim = nullptr;
 
 protected:
+    // Its own activation (the active form), the hints, the file choice and the Enter rules.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     void focusAfterFileChoice();
