@@ -12,14 +12,15 @@ class Recordset;
 }
 
 // The statements of the authorisation query, the function finder and the active-connection
-// query, and the rows each makes of its result. Typed values are bound (the `params` of each
-// statement, in the order of its marks); table names come from a fixed list.
+// query, and the rows each makes of its result. Typed values stand as marks with their values
+// beside them (the `params` of each statement, in the order of its marks), but the windows
+// still write them into the text through the literal helper (inlined()); table names come
+// from a fixed list.
 namespace admin {
 
 // One grid row of these queries: its kind, its cells and whether column 0 (the finder) or
 // column 2 (the authorisation query) is shown underlined, which marks a menu.
-// A statement with its marks replaced by the values through the literal helper (the query
-// windows run their statements as text).
+// A statement with its marks replaced by the values through the literal helper: not bound.
 QString inlined(const QString &sql, const QVariantList &params);
 
 struct ListRow

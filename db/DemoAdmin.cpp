@@ -1,6 +1,7 @@
 #include "db/DemoAdmin.h"
 #include "db/DemoSql.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -28,29 +29,26 @@ constexpr User Users[] = {
 
 struct Grant
 {
-    const char *company;
-    const char *user;
     const char *function;
     const char *observation;
     int daysAgo;
 };
 
+// The authorisations of a user in a company, in the order they are written.
+struct UserGrants
+{
+    const char *company;
+    const char *user;
+    std::initializer_list<Grant> grants;
+};
+
 // ELISA works on the access queries in 01 and on the inventory comparisons in 02; BRUNO has the
 // inventory movements in 01, one of them for a code that the catalogue does not hold.
-constexpr Grant Grants[] = {
-    {"01", "ELISA", "1", "", 40},
-    {"01", "ELISA", "11", "", 40},
-    {"01", "ELISA", "114", "CONSULTA DE AUDITORIA", 40},
-    {"01", "ELISA", "115", "", 12},
-    {"02", "ELISA", "3", "", 30},
-    {"02", "ELISA", "33", "", 30},
-    {"02", "ELISA", "331", "INVENTARIO ANUAL", 30},
-    {"02", "ELISA", "332", "INVENTARIO ANUAL", 5},
-    {"01", "BRUNO", "2", "", 90},
-    {"01", "BRUNO", "22", "", 90},
-    {"01", "BRUNO", "221", "CONTAGEM", 90},
-    {"01", "BRUNO", "222", "", 60},
-    {"01", "BRUNO", "229", "FUNCAO DE OUTRA VERSAO", 60},
+const UserGrants Grants[] = {
+    {"01", "ELISA", {{"1", "", 40}, {"11", "", 40}, {"114", "CONSULTA DE AUDITORIA", 40}, {"115", "", 12}}},
+    {"02", "ELISA", {{"3", "", 30}, {"33", "", 30}, {"331", "INVENTARIO ANUAL", 30}, {"332", "INVENTARIO ANUAL", 5}}},
+    {"01", "BRUNO",
+     {{"2", "", 90}, {"22", "", 90}, {"221", "CONTAGEM", 90}, {"222", "", 60}, {"229", "FUNCAO DE OUTRA VERSAO", 60}}},
 };
 
 } // namespace
@@ -75,9 +73,10 @@ void writeAdminDemo(sqlite3 *db, const QDate &today)
 
     Stmt auth(db, "INSERT INTO AUTORIZAMATKQ (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL) "
                     "VALUES (?, ?, ?, ?, ?, ?)");
-    for (const Grant &g : Grants)
-        auth.run(g.company, pad(g.user, 15), pad(g.function, 8), pad(g.observation, 30),
-                  slashDate(today.addDays(-g.daysAgo)), admin);
+    for (const UserGrants &u : Grants)
+        for (const Grant &g : u.grants)
+            auth.run(u.company, pad(u.user, 15), pad(g.function, 8), pad(g.observation, 30),
+                     slashDate(today.addDays(-g.daysAgo)), admin);
 
     // Connections: two users in several applications, and a row of a user the suite no longer
     // holds (the connection query leaves it out).

@@ -1,7 +1,6 @@
 #include "db/DemoGenerator.h"
 #include "db/DemoInventory.h"
 #include "db/DemoMaterials.h"
-#include "db/DemoMovement.h"
 #include "db/DemoProduction.h"
 
 #include "db/DemoAdmin.h"
@@ -107,20 +106,28 @@ constexpr std::array<DocDef, 11> Docs = {{
 }};
 const DocDef &docDef(Doc d) { return Docs[std::size_t(d)]; }
 
-// Applications (cost objects).
-struct ApplicationDef { const char *code; const char *description; const char *abbrev; bool closed; const char *allowsTrn; const char *allowsCst; };
+// Applications (cost objects): open and taking transactions and costs unless said otherwise.
+struct ApplicationDef
+{
+    const char *code;
+    const char *description;
+    const char *abbrev;
+    bool closed = false;
+    const char *allowsTrn = "S";
+    const char *allowsCst = "S";
+};
 constexpr std::array<ApplicationDef, 12> Applications = {{
-    {"MANUT-PREDIAL", "MANUTENCAO PREDIAL", "MANUT PREDIAL", false, "S", "S"},
-    {"MANUT-MAQUINAS", "MANUTENCAO DE MAQUINAS E EQUIPAMENTOS", "MANUT MAQUINAS", false, "S", "S"},
-    {"ADMINISTRACAO", "DESPESAS ADMINISTRATIVAS", "ADMINISTRACAO", false, "S", "S"},
-    {"QUALIDADE", "LABORATORIO DE CONTROLE DE QUALIDADE", "QUALIDADE", false, "S", "S"},
-    {"LINHA-01", "PRODUCAO - LINHA 01 (MONTAGEM)", "LINHA 01", false, "S", "S"},
-    {"LINHA-02", "PRODUCAO - LINHA 02 (INJECAO)", "LINHA 02", false, "S", "S"},
-    {"LINHA-03", "PRODUCAO - LINHA 03 (ESTAMPARIA)", "LINHA 03", false, "S", "S"},
-    {"AJUSTE-ESTOQUE", "AJUSTES DE ESTOQUE E INVENTARIO", "AJUSTE ESTOQUE", false, "S", "S"},
+    {"MANUT-PREDIAL", "MANUTENCAO PREDIAL", "MANUT PREDIAL"},
+    {"MANUT-MAQUINAS", "MANUTENCAO DE MAQUINAS E EQUIPAMENTOS", "MANUT MAQUINAS"},
+    {"ADMINISTRACAO", "DESPESAS ADMINISTRATIVAS", "ADMINISTRACAO"},
+    {"QUALIDADE", "LABORATORIO DE CONTROLE DE QUALIDADE", "QUALIDADE"},
+    {"LINHA-01", "PRODUCAO - LINHA 01 (MONTAGEM)", "LINHA 01"},
+    {"LINHA-02", "PRODUCAO - LINHA 02 (INJECAO)", "LINHA 02"},
+    {"LINHA-03", "PRODUCAO - LINHA 03 (ESTAMPARIA)", "LINHA 03"},
+    {"AJUSTE-ESTOQUE", "AJUSTES DE ESTOQUE E INVENTARIO", "AJUSTE ESTOQUE"},
     {"AMOSTRAS", "AMOSTRAS PARA CLIENTES", "AMOSTRAS", false, "N", "N"},
-    {"PROJETO-P&D", "PROJETO DE PESQUISA E DESENVOLVIMENTO", "P&D", true, "S", "S"},
-    {"OBRA-GALPAO2", "CONSTRUCAO DO GALPAO 2", "OBRA GALPAO 2", true, "S", "S"},
+    {"PROJETO-P&D", "PROJETO DE PESQUISA E DESENVOLVIMENTO", "P&D", true},
+    {"OBRA-GALPAO2", "CONSTRUCAO DO GALPAO 2", "OBRA GALPAO 2", true},
     {"FEIRA-2020", "FEIRA DE NEGOCIOS 2020", "FEIRA 2020", true, "N", "N"},
 }};
 constexpr std::array<int, 4> ConsumptionApplications = {0, 1, 2, 3};
@@ -128,6 +135,25 @@ constexpr std::array<int, 3> ProductionApplications = {4, 5, 6};
 constexpr int StockAdjustmentApplication = 7;
 
 enum class Kind { Raw, Packaging, Semi, Finished };
+
+// What an item of a kind other than raw material draws (a raw material's draws follow its
+// family): its unit and origin (the other one at a chance per mille; 0: no draw), the ranges of
+// its unit cost (cents) and lot size (whole units), and its two locations.
+struct KindProfile
+{
+    const char *unit, *otherUnit;
+    int otherUnitChance;
+    char origin, otherOrigin;
+    int otherOriginChance;
+    std::int64_t costFrom, costTo, lotFrom, lotTo;
+    int locA, locB;
+};
+constexpr KindProfile KindProfiles[] = {
+    {},                                                                      // Raw
+    {"UN", "CX", 300, 'C', 'C', 0, 10, 800, 200, 5000, Almox02, Producao},   // Packaging
+    {"PC", "KG", 200, 'F', 'B', 200, 500, 30000, 20, 500, Producao, Almox03},   // Semi
+    {"UN", "UN", 0, 'F', 'F', 0, 2500, 150000, 10, 300, Almox03, Expedicao},   // Finished
+};
 
 struct Family { const char *code; const char *description; Kind kind; };
 constexpr std::array<Family, 10> Families = {{
@@ -520,39 +546,21 @@ void Generator::makeItems()
         it.code = pad(std::string(prefix) + digits(seq, 6), 16);
         it.description = pad(base + " " + m_rng.pick(sizes) + " " + m_rng.pick(variants), 55);
 
-        switch (it.kind) {
-        case Kind::Raw:
+        if (it.kind == Kind::Raw) {
             it.unit = pad(fam == "MPMET" || fam == "MPPLA" ? "KG" : fam == "MPQUI" ? "L" : "UN", 4);
             it.origin = m_rng.chance(150) ? 'I' : 'C';
             it.unitCost = fam == "MPFIX" ? m_rng.range(5, 300) : m_rng.range(300, 6000);
             it.lotSize = (fam == "MPFIX" ? m_rng.range(1000, 20000) : m_rng.range(50, 2000)) * 1000;
             it.locA = Almox01;
             it.locB = Producao;
-            break;
-        case Kind::Packaging:
-            it.unit = pad(m_rng.chance(300) ? "CX" : "UN", 4);
-            it.origin = 'C';
-            it.unitCost = m_rng.range(10, 800);
-            it.lotSize = m_rng.range(200, 5000) * 1000;
-            it.locA = Almox02;
-            it.locB = Producao;
-            break;
-        case Kind::Semi:
-            it.unit = pad(m_rng.chance(200) ? "KG" : "PC", 4);
-            it.origin = m_rng.chance(200) ? 'B' : 'F';
-            it.unitCost = m_rng.range(500, 30000);
-            it.lotSize = m_rng.range(20, 500) * 1000;
-            it.locA = Producao;
-            it.locB = Almox03;
-            break;
-        case Kind::Finished:
-            it.unit = pad("UN", 4);
-            it.origin = 'F';
-            it.unitCost = m_rng.range(2500, 150000);
-            it.lotSize = m_rng.range(10, 300) * 1000;
-            it.locA = Almox03;
-            it.locB = Expedicao;
-            break;
+        } else {
+            const KindProfile &p = KindProfiles[std::size_t(it.kind)];
+            it.unit = pad(p.otherUnitChance > 0 && m_rng.chance(p.otherUnitChance) ? p.otherUnit : p.unit, 4);
+            it.origin = p.otherOriginChance > 0 && m_rng.chance(p.otherOriginChance) ? p.otherOrigin : p.origin;
+            it.unitCost = m_rng.range(p.costFrom, p.costTo);
+            it.lotSize = m_rng.range(p.lotFrom, p.lotTo) * 1000;
+            it.locA = p.locA;
+            it.locB = p.locB;
         }
         it.manufactured = it.origin == 'F' || it.origin == 'B';
         it.decimals = it.unit.rfind("KG", 0) == 0 || it.unit.rfind("L ", 0) == 0;
@@ -592,15 +600,10 @@ void Generator::makeItems()
 
 void Generator::writeItems()
 {
-    Stmt itcd(m_db, insertSql("ENGAITCD", {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_UNID_MEDIDA", "AITCD_COMMC_CODE",
-                                          "AITCD_STS_DOCUM"}));
-    Stmt itdt(m_db, insertSql("ENGAITDT", {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA",
-                                          "AITDT_RV_LIB"}));
+    ItemInserts item(m_db);
+    Stmt &itcd = item.itcd, &itdt = item.itdt, &dcit = item.dcit, &dfit = item.dfit;
     Stmt pest(m_db, insertSql("ADMAPEST", {"APEST_EMPRESA", "APEST_UNIDADE", "APEST_COD_ITEM", "APEST_LT_ECONOMICO",
                                           "APEST_PERC_DIF_INV"}));
-    Stmt dfit(m_db, insertSql("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}));
-    Stmt dcit(m_db, insertSql("CSTADCIT", {"ADCIT_EMPRESA", "ADCIT_UNIDADE", "ADCIT_COD_ITEM", "ADCIT_CONTA_ESTQ",
-                                          "ADCIT_DESTINO"}));
     Stmt aptp(m_db, insertSql("CSTAAPTP", {"AAPTP_EMPRESA", "AAPTP_UNIDADE", "AAPTP_COD_ITEM"}));
 
     for (const Item &it : m_items) {

@@ -52,29 +52,17 @@ std::int64_t writeMaterialsDemo(sqlite3 *db, const QDate &today)
     const std::string co = "01", unit = pad("UNID01", 8), location = pad("ALMOX01", 10), lot = blanks(15);
     const QDate firstOfYear(today.year(), 1, 1), yearBefore(today.year() - 1, 1, 1);
 
-    Stmt itcd(db, insertSql("ENGAITCD", {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_UNID_MEDIDA", "AITCD_COMMC_CODE",
-                                         "AITCD_STS_DOCUM"}));
-    Stmt itdt(db, insertSql("ENGAITDT", {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA",
-                                         "AITDT_RV_LIB"}));
-    Stmt dcit(db, insertSql("CSTADCIT", {"ADCIT_EMPRESA", "ADCIT_UNIDADE", "ADCIT_COD_ITEM", "ADCIT_CONTA_ESTQ",
-                                         "ADCIT_DESTINO"}));
-    Stmt dfit(db, insertSql("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}));
+    ItemInserts item(db);
     for (const DemoItem &it : items) {
         const std::string code = pad(it.code, 16);
-        itcd.run(code, pad(it.description, 55), pad(it.unit, 4), pad(it.family, 10), "AT");
-        itdt.run(co, unit, code, it.origin, "00");
-        dcit.run(co, unit, code, pad(it.account, 11), "02");
+        item.itcd.run(code, pad(it.description, 55), pad(it.unit, 4), pad(it.family, 10), "AT");
+        item.itdt.run(co, unit, code, it.origin, "00");
+        item.dcit.run(co, unit, code, pad(it.account, 11), "02");
         if (it.salesFamily)
-            dfit.run(code, pad(it.salesFamily, 10));
+            item.dfit.run(code, pad(it.salesFamily, 10));
     }
 
-    std::string cols;
-    static const char *const comps[8] = {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
-    for (int k = 0; k < 24; ++k)
-        cols += std::string(", ATRNS_VALOR_") + comps[k / 3] + "_0" + std::to_string(k % 3 + 1);
-    Stmt trns(db, "INSERT INTO ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, ATRNS_DOCUMENTO, ATRNS_NUM_DOCUM, "
-                  "ATRNS_LOCALIZACAO, ATRNS_LOTE, ATRNS_DATA, ATRNS_HORA, ATRNS_MATRICULA, ATRNS_QTD_ESTOQUE, ATRNS_SINAL, "
-                  "ATRNS_APLICACAO, ATRNS_FLAG_CTB, ATRNS_COD_PROJETO" + cols + ") VALUES (" + marks(15 + 24) + ")");
+    Stmt trns(db, transactionInsertSql());
     struct Sums
     {
         std::int64_t qty = 0;
@@ -89,13 +77,7 @@ std::int64_t writeMaterialsDemo(sqlite3 *db, const QDate &today)
         if (m.day >= 0 && d < firstOfYear)
             d = firstOfYear;
         const std::string date = ymd(d);
-        std::array<std::int64_t, 24> v{};
-        v[0] = m.map;
-        v[1] = m.map / 5;
-        v[2] = m.map * 9 / 10;
-        v[3] = m.mod;
-        v[4] = m.mod / 5;
-        v[5] = m.mod * 9 / 10;
+        const std::array<std::int64_t, 24> v = componentValues(m.map, m.mod);
         // The values first: run() binds the leading columns and steps with these still bound.
         for (int k = 0; k < 24; ++k)
             trns.bind(16 + k, Money{v[std::size_t(k)]});

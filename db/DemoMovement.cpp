@@ -1,4 +1,4 @@
-#include "db/DemoMovement.h"
+#include "db/DemoMaterials.h"
 #include "db/DemoSql.h"
 
 #include <array>
@@ -28,22 +28,15 @@ std::int64_t writeMovementDemo(sqlite3 *db, const QDate &today)
     const std::string co = "01", unit = pad("UNID01", 8), code = pad("MV000001", 16), lot = blanks(15);
     const QDate firstOfYear(today.year(), 1, 1);
 
-    Stmt(db, insertSql("ENGAITCD", {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_UNID_MEDIDA", "AITCD_COMMC_CODE",
-                                    "AITCD_STS_DOCUM"}))
-        .run(code, pad("LUVA DE PROTECAO - CONSUMO INTERNO", 55), pad("PR", 4), pad("MPQUI", 10), "AT");
-    Stmt(db, insertSql("ENGAITDT", {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA", "AITDT_RV_LIB"}))
-        .run(co, unit, code, "C", "00");
-    Stmt(db, insertSql("CSTADCIT", {"ADCIT_EMPRESA", "ADCIT_UNIDADE", "ADCIT_COD_ITEM", "ADCIT_CONTA_ESTQ", "ADCIT_DESTINO"}))
-        .run(co, unit, code, pad("11302001", 11), "01");
-    Stmt(db, insertSql("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"})).run(code, pad("INSUMOS", 10));
+    {
+        ItemInserts item(db);
+        item.itcd.run(code, pad("LUVA DE PROTECAO - CONSUMO INTERNO", 55), pad("PR", 4), pad("MPQUI", 10), "AT");
+        item.itdt.run(co, unit, code, "C", "00");
+        item.dcit.run(co, unit, code, pad("11302001", 11), "01");
+        item.dfit.run(code, pad("INSUMOS", 10));
+    }
 
-    std::string cols;
-    static const char *const comps[8] = {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
-    for (int k = 0; k < 24; ++k)
-        cols += std::string(", ATRNS_VALOR_") + comps[k / 3] + "_0" + std::to_string(k % 3 + 1);
-    Stmt trns(db, "INSERT INTO ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, ATRNS_DOCUMENTO, ATRNS_NUM_DOCUM, "
-                  "ATRNS_LOCALIZACAO, ATRNS_LOTE, ATRNS_DATA, ATRNS_HORA, ATRNS_MATRICULA, ATRNS_QTD_ESTOQUE, ATRNS_SINAL, "
-                  "ATRNS_APLICACAO, ATRNS_FLAG_CTB, ATRNS_COD_PROJETO" + cols + ") VALUES (" + marks(15 + 24) + ")");
+    Stmt trns(db, transactionInsertSql());
     // Per location: quantity and the date of the first entry; for the item: the values.
     std::map<std::string, std::pair<std::int64_t, std::string>> stock;
     std::array<std::int64_t, 24> values{};
@@ -54,10 +47,7 @@ std::int64_t writeMovementDemo(sqlite3 *db, const QDate &today)
         if (d < firstOfYear)
             d = firstOfYear;
         const std::string date = ymd(d);
-        std::array<std::int64_t, 24> v{};
-        v[0] = m.map;
-        v[1] = m.map / 5;
-        v[2] = m.map * 9 / 10;
+        const std::array<std::int64_t, 24> v = componentValues(m.map);
         for (int k = 0; k < 24; ++k) {
             trns.bind(16 + k, Money{v[std::size_t(k)]});
             values[std::size_t(k)] += v[std::size_t(k)];

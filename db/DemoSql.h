@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -172,5 +173,50 @@ private:
     sqlite3 *m_db;
     sqlite3_stmt *m_st = nullptr;
 };
+
+// The 24 component values of a demo transaction, in cents: the material (MAP) and labour (MOD)
+// costs in currency 1, currencies 2 and 3 taking a fifth and nine tenths of each.
+inline std::array<std::int64_t, 24> componentValues(std::int64_t map, std::int64_t mod = 0)
+{
+    std::array<std::int64_t, 24> v{};
+    v[0] = map;
+    v[1] = map / 5;
+    v[2] = map * 9 / 10;
+    v[3] = mod;
+    v[4] = mod / 5;
+    v[5] = mod * 9 / 10;
+    return v;
+}
+
+// The registration rows of an item: its record (ENGAITCD), its data in a unit (ENGAITDT), its
+// stock account and destination (CSTADCIT) and its sales family (VNDADFIT).
+struct ItemInserts
+{
+    explicit ItemInserts(sqlite3 *db)
+        : itcd(db, insertSql("ENGAITCD", {"AITCD_COD_ITEM", "AITCD_DESCRICAO", "AITCD_UNID_MEDIDA", "AITCD_COMMC_CODE",
+                                          "AITCD_STS_DOCUM"})),
+          itdt(db, insertSql("ENGAITDT", {"AITDT_EMPRESA", "AITDT_UNIDADE", "AITDT_COD_ITEM", "AITDT_PROCEDENCIA",
+                                          "AITDT_RV_LIB"})),
+          dcit(db, insertSql("CSTADCIT", {"ADCIT_EMPRESA", "ADCIT_UNIDADE", "ADCIT_COD_ITEM", "ADCIT_CONTA_ESTQ",
+                                          "ADCIT_DESTINO"})),
+          dfit(db, insertSql("VNDADFIT", {"ADFIT_COD_ITEM", "ADFIT_FAM_VENDA"}))
+    {
+    }
+    Stmt itcd, itdt, dcit, dfit;
+};
+
+// A stock transaction (ADMATRNS): company, unit, item, document, number, location, lot, date,
+// time, user, quantity, sign, application, accounting flag and project, then the 24 values of the
+// components (MAP to DBD, the three currencies of each).
+inline std::string transactionInsertSql()
+{
+    std::string cols;
+    static const char *const comps[8] = {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
+    for (int k = 0; k < 24; ++k)
+        cols += std::string(", ATRNS_VALOR_") + comps[k / 3] + "_0" + std::to_string(k % 3 + 1);
+    return "INSERT INTO ADMATRNS (ATRNS_EMPRESA, ATRNS_UNIDADE, ATRNS_COD_ITEM, ATRNS_DOCUMENTO, ATRNS_NUM_DOCUM, "
+           "ATRNS_LOCALIZACAO, ATRNS_LOTE, ATRNS_DATA, ATRNS_HORA, ATRNS_MATRICULA, ATRNS_QTD_ESTOQUE, ATRNS_SINAL, "
+           "ATRNS_APLICACAO, ATRNS_FLAG_CTB, ATRNS_COD_PROJETO" + cols + ") VALUES (" + marks(15 + 24) + ")";
+}
 
 } // namespace demo

@@ -146,8 +146,8 @@ struct Statement
 {
     QString sql;
     QVariantList params;
-    // The statement with each bound value written in its place through the literal helper, for
-    // the readers that take SQL text only.
+    // The statement with each value written in its place through the literal helper (not
+    // bound), as the comparison windows still run it.
     QString inlined() const;
 };
 

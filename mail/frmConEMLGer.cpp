@@ -372,18 +372,10 @@ void frmConEMLGer::buildStatement()
     m_statement = blocks.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 4 DESC ");
 }
 
-// The kind opens the text of queryStatement() without values; this window's statement carries bound
-// values, so the kind's statement is an empty probe and the rows come from the window's own.
 platform::Statement frmConEMLGer::queryStatement()
 {
     buildStatement();
-    return QStringLiteral("SELECT AMATR_EMAIL FROM GRLAMATR WHERE 1 = 0");
-}
-
-bool frmConEMLGer::fillRows(platform::Recordset &)
-{
-    platform::Recordset rs = services::session().db().openRecordset({m_statement, m_values});
-    return QueryWindow::fillRows(rs);
+    return {m_statement, m_values};
 }
 
 void frmConEMLGer::produceRows(platform::Recordset &rs, services::RowModel &rows)

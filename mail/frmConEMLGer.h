@@ -39,7 +39,6 @@ public:
 
 protected:
     platform::Statement queryStatement() override;
-    bool fillRows(platform::Recordset &rs) override;
     bool windowChecks() override;
     void defineColumns() override;
     bool sideQueries() override;

@@ -37,8 +37,8 @@ public:
     // Font. The reports use "Courier New", 8 points; bold may be switched for single lines.
     virtual void setFont(const QString &name, double points, bool bold = false) = 0;
     virtual void setBold(bool bold) = 0;
-    virtual QString fontName() const = 0;
-    virtual double fontSize() const = 0;
+    QString fontName() const { return m_fontName; }
+    double fontSize() const { return m_points; }
     virtual bool bold() const = 0;
 
     // Measurement in the current font: the printed width of a text, the height of one line.
@@ -63,25 +63,60 @@ public:
     // and stays on the same line.
     virtual void print(const QString &text) = 0;
     // Ends the line: the position moves to x = 0, one text height further down.
-    virtual void endLine() = 0;
+    void endLine()
+    {
+        m_x = 0;
+        m_y += textHeight();
+    }
     // A straight line between two points (the reports draw horizontal rules); the current
     // position does not move.
     virtual void line(double x1, double y1, double x2, double y2) = 0;
 
     // Starts a new page: the page number grows by one and the position goes to (0, 0).
-    virtual void newPage() = 0;
+    void newPage()
+    {
+        openPage();
+        ++m_page;
+        m_x = 0;
+        m_y = 0;
+    }
     // Ends the document and releases it to the printer (or file) with all pages and copies.
-    virtual void endDoc() = 0;
+    void endDoc() { closeDocument(true); }
     // Abandons the document.
-    virtual void killDoc() = 0;
+    void killDoc() { closeDocument(false); }
     // The page number: 1 on the first page of a document.
     virtual int page() const { return m_page; }
 
 protected:
+    // The device's side of a new page (the document starts first when it has not).
+    virtual void openPage() = 0;
+    // The device's side of the end of a document: released (`keep`) or abandoned.
+    virtual void finishDocument(bool keep) = 0;
+
+    QString m_fontName;
+    double m_points = 0;
     double m_originX = 0;
     double m_x = 0;
     double m_y = 0;
     int m_page = 1;
+
+private:
+    // The document ends; the position and the page number start again, even when the device
+    // fails to end it.
+    void closeDocument(bool keep)
+    {
+        struct Rewind
+        {
+            PrintSurface &surface;
+            ~Rewind()
+            {
+                surface.m_x = 0;
+                surface.m_y = 0;
+                surface.m_page = 1;
+            }
+        } rewind{*this};
+        finishDocument(keep);
+    }
 };
 
 // The installed printer (the Qt one unless a test installed another).

@@ -173,12 +173,6 @@ void QtPrintSurface::print(const QString &text)
     m_x += textWidth(text);
 }
 
-void QtPrintSurface::endLine()
-{
-    m_x = 0;
-    m_y += textHeight();
-}
-
 void QtPrintSurface::line(double x1, double y1, double x2, double y2)
 {
     beginDocument();
@@ -188,38 +182,25 @@ void QtPrintSurface::line(double x1, double y1, double x2, double y2)
                         QPointF(toDevice(m_originX + x2), toDevice(y2)));
 }
 
-void QtPrintSurface::newPage()
+void QtPrintSurface::openPage()
 {
     beginDocument();
     if (!m_printer->newPage())
         printerError(QStringLiteral("The printer could not start a new page"));
-    ++m_page;
-    m_x = 0;
-    m_y = 0;
 }
 
-void QtPrintSurface::endDoc()
+// Abandoning: Qt's print engines on this platform cannot withdraw a job once it is open: a PDF
+// file that was being made is ended and deleted; a printer job is ended with the pages made so far.
+void QtPrintSurface::finishDocument(bool keep)
 {
-    m_x = 0;
-    m_y = 0;
-    m_page = 1;
     if (!m_painter)
         return;
     auto painter = std::move(m_painter);
-    if (!painter->end())
-        printerError(QStringLiteral("The printer could not finish the document"));
-}
-
-// Qt's print engines on this platform cannot withdraw a job once it is open: a PDF file that
-// was being made is ended and deleted; a printer job is ended with the pages made so far.
-void QtPrintSurface::killDoc()
-{
-    m_x = 0;
-    m_y = 0;
-    m_page = 1;
-    if (!m_painter)
+    if (keep) {
+        if (!painter->end())
+            printerError(QStringLiteral("The printer could not finish the document"));
         return;
-    auto painter = std::move(m_painter);
+    }
     if (m_printer->abort())
         return;
     painter->end();

@@ -31,8 +31,6 @@ public:
 
     void setFont(const QString &name, double points, bool bold = false) override;
     void setBold(bool bold) override;
-    QString fontName() const override { return m_fontName; }
-    double fontSize() const override { return m_points; }
     bool bold() const override { return m_font.bold(); }
 
     double textWidth(const QString &text) const override;
@@ -40,28 +38,22 @@ public:
     double scaleWidth() const override;
     double scaleHeight() const override;
 
-
     void print(const QString &text) override;
-    void endLine() override;
     void line(double x1, double y1, double x2, double y2) override;
-
-    void newPage() override;
-    void endDoc() override;
-    void killDoc() override;
 
     // The face the printer really uses for the current font (for checks and diagnostics).
     QString resolvedFamily() const;
     bool resolvedFixedPitch() const;
 
 private:
+    void openPage() override;
+    void finishDocument(bool keep) override;
     void resolveFont();
     void beginDocument();
     double toDevice(double twips) const;
 
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
-    QString m_fontName;
-    double m_points = 0;
     QFont m_font;
 };
 

@@ -7,6 +7,8 @@ namespace platform {
 RecordingPrintSurface::RecordingPrintSurface(int pageColumns, int pageLines)
     : m_pageColumns(pageColumns), m_pageLines(pageLines)
 {
+    m_fontName = QStringLiteral("Courier New");
+    m_points = 8;
 }
 
 void RecordingPrintSurface::setUp(const PrintSettings &settings)
@@ -50,12 +52,6 @@ int RecordingPrintSurface::lineAt(double y) const
 {
     // A small tolerance keeps y = n × LineHeight, reached by sums of fractions, on line n.
     return int(std::floor(y / LineHeight + 1e-6));
-}
-
-void RecordingPrintSurface::resetPosition()
-{
-    m_x = 0;
-    m_y = 0;
 }
 
 void RecordingPrintSurface::startDocument()
@@ -109,12 +105,6 @@ void RecordingPrintSurface::print(const QString &text)
     }
 }
 
-void RecordingPrintSurface::endLine()
-{
-    m_x = 0;
-    m_y += LineHeight;
-}
-
 void RecordingPrintSurface::line(double x1, double y1, double x2, double y2)
 {
     startDocument();
@@ -123,36 +113,21 @@ void RecordingPrintSurface::line(double x1, double y1, double x2, double y2)
     m_events.append({EventKind::Rule, rule.page, rule.line, rule.firstColumn, rule.lastColumn, QString(), false});
 }
 
-void RecordingPrintSurface::newPage()
+void RecordingPrintSurface::openPage()
 {
     startDocument();
-    ++m_page;
     m_pages.append(QStringList());
     m_boldMarks.append(QStringList());
-    resetPosition();
-    m_events.append({EventKind::NewPage, m_page - 1, 0, 1, 0, QString(), false});
+    m_events.append({EventKind::NewPage, m_page, 0, 1, 0, QString(), false});   // the index of the page to come
 }
 
-void RecordingPrintSurface::endDoc()
+void RecordingPrintSurface::finishDocument(bool keep)
 {
     if (m_open) {
-        m_events.append({EventKind::EndDoc, m_page - 1, lineAt(m_y), 1, 0, QString(), false});
-        ++m_ended;
+        m_events.append({keep ? EventKind::EndDoc : EventKind::KillDoc, m_page - 1, lineAt(m_y), 1, 0, QString(), false});
+        ++(keep ? m_ended : m_killed);
     }
     m_open = false;
-    m_page = 1;
-    resetPosition();
-}
-
-void RecordingPrintSurface::killDoc()
-{
-    if (m_open) {
-        m_events.append({EventKind::KillDoc, m_page - 1, lineAt(m_y), 1, 0, QString(), false});
-        ++m_killed;
-    }
-    m_open = false;
-    m_page = 1;
-    resetPosition();
 }
 
 QString RecordingPrintSurface::line(int page, int index) const

@@ -58,8 +58,6 @@ public:
 
     void setFont(const QString &name, double points, bool bold = false) override;
     void setBold(bool bold) override { m_bold = bold; }
-    QString fontName() const override { return m_fontName; }
-    double fontSize() const override { return m_points; }
     bool bold() const override { return m_bold; }
 
     double textWidth(const QString &text) const override { return text.size() * ColumnWidth; }
@@ -67,14 +65,8 @@ public:
     double scaleWidth() const override;
     double scaleHeight() const override;
 
-
     void print(const QString &text) override;
-    void endLine() override;
     void line(double x1, double y1, double x2, double y2) override;
-
-    void newPage() override;
-    void endDoc() override;
-    void killDoc() override;
 
     // What the last document printed.
     const QList<QStringList> &pages() const { return m_pages; }
@@ -96,16 +88,15 @@ public:
     const PrintSettings &settings() const { return m_settings; }
 
 private:
+    void openPage() override;
+    void finishDocument(bool keep) override;
     void startDocument();
     int columnAt(double x) const;
     int lineAt(double y) const;
-    void resetPosition();
 
     int m_pageColumns;
     int m_pageLines;
     PrintSettings m_settings;
-    QString m_fontName = QStringLiteral("Courier New");
-    double m_points = 8;
     bool m_bold = false;
     bool m_open = false;
     int m_ended = 0;

@@ -1,7 +1,5 @@
 #include "services/GridExport.h"
 
-#include "services/QueryWindow.h"
-
 #include "platform/DbError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
@@ -84,9 +82,6 @@ int fieldWidth(int twips, int extra = 4)
     return extra + twips / 100;
 }
 
-constexpr int GroupFirstCol = 9;
-constexpr int GroupLastCol = 56;
-
 class Exporter
 {
 public:
@@ -113,7 +108,7 @@ public:
         for (int r = 0; r < rows; ++r) {
             if (m_grid.RowHeight(r) == 0)
                 continue;
-            if (m_o.groupedTitles && r <= 1)
+            if (m_o.titleGroups.first >= 0 && r <= 1)
                 out << groupedTitleLine(r);
             else
                 out << plainLine(r);
@@ -171,13 +166,14 @@ private:
         return line;
     }
 
-    // Rows 0 and 1 when row 0 groups three columns under one title.
+    // Rows 0 and 1 when row 0 names groups of columns.
     QString groupedTitleLine(int r)
     {
         QString line;
         const int cols = m_grid.Cols();
+        const GridExportOptions::TitleGroups &groups = m_o.titleGroups;
         for (int c = 0; c < cols; ++c) {
-            if (c < GroupFirstCol) {
+            if (c < groups.first) {
                 if (!m_visible[c])
                     continue;
                 const int a = alignment(r, c);
@@ -188,10 +184,10 @@ private:
             } else if (r == 1) {
                 if (m_visible[c])
                     line += cellField(Shape::Right, text(r, c), fieldWidth(m_width[c]), false);
-            } else if (c <= GroupLastCol && (c - GroupFirstCol) % 3 == 0) {
-                // One field per group of three columns, at its first visible column.
+            } else if (c <= groups.last && (c - groups.first) % groups.size == 0) {
+                // One field per group, at its first visible column.
                 int first = -1, count = 0, twips = 0;
-                for (int g = c; g < c + 3 && g < cols; ++g) {
+                for (int g = c; g < c + groups.size && g < cols; ++g) {
                     if (!m_visible[g])
                         continue;
                     if (first < 0)
@@ -268,8 +264,9 @@ const QString HintFim = QStringLiteral("Terminar a execução do programa");
 
 } // namespace
 
-GridExportWindow::GridExportWindow(QWidget *exported, QWidget *parent)
-    : QWidget(parent, parent ? Qt::Widget : Qt::Window), m_exported(exported)
+GridExportWindow::GridExportWindow(QWidget *exported, platform::FlexGrid *grid, const GridExportOptions &fileLayout,
+                                   QWidget *parent)
+    : QWidget(parent, parent ? Qt::Widget : Qt::Window), m_exported(exported), m_grid(grid), m_layout(fileLayout)
 {
     setObjectName(QStringLiteral("frmTabExpGrid"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -337,6 +334,7 @@ GridExportWindow::GridExportWindow(QWidget *exported, QWidget *parent)
     for (QWidget *w : {static_cast<QWidget *>(txtArqLog), static_cast<QWidget *>(txtDelimitador),
                        static_cast<QWidget *>(cmdIncluir), static_cast<QWidget *>(cmdFim)})
         w->installEventFilter(this);
+    installEventFilter(this);
 
     connect(cmdIncluir, &QPushButton::clicked, this, &GridExportWindow::generate);
     connect(cmdLimpar, &QPushButton::clicked, this, &GridExportWindow::clear);
@@ -351,13 +349,6 @@ GridExportWindow::GridExportWindow(QWidget *exported, QWidget *parent)
     cmdIncluir->setEnabled(false);
 }
 
-bool GridExportWindow::event(QEvent *e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        SetActiveForm(this);
-    return QWidget::event(e);
-}
-
 void GridExportWindow::keyPressEvent(QKeyEvent *e)
 {
     // F2 does nothing in this window.
@@ -370,6 +361,11 @@ void GridExportWindow::keyPressEvent(QKeyEvent *e)
 
 bool GridExportWindow::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == this) {
+        if (e->type() == QEvent::WindowActivate)
+            SetActiveForm(this);
+        return QWidget::eventFilter(watched, e);
+    }
     if (e->type() == QEvent::FocusIn) {
         if (watched == txtArqLog)
             lblComentario->setText(HintArq);
@@ -462,8 +458,7 @@ void GridExportWindow::generate()
     }
 
     // The window whose grid is exported may have closed meanwhile.
-    platform::FlexGrid *grid = m_exported ? m_exported->findChild<platform::FlexGrid *>(QStringLiteral("grdconsulta"))
-                                          : nullptr;
+    platform::FlexGrid *grid = m_exported ? m_grid.data() : nullptr;
     if (!grid) {
         platform::prompter().message(
             QStringLiteral("A janela da consulta foi fechada. Nenhum arquivo foi gerado."),
@@ -474,15 +469,11 @@ void GridExportWindow::generate()
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     cmdIncluir->setEnabled(false);   // a further file needs a new choice
-    GridExportOptions o;
+    GridExportOptions o = m_layout;
     o.delimited = chkDelimitar->isChecked();
     o.delimiter = o.delimited ? txtDelimitador->text() : QString();
     o.removeAccents = chkSemAcento->isChecked();
     o.sepLine = GridExportFile::wantsSepLine(txtArqLog->text(), o.delimited);
-    o.groupedTitles = m_groupedTitles;
-    // A query window's file takes the cells of its rows.
-    if (auto *query = qobject_cast<QueryWindow *>(m_exported.data()))
-        o.rowOf = [query](int r) { return query->rowAt(r); };
     try {
         const bool redraw = grid->Redraw();
         grid->setRedraw(false);
@@ -512,16 +503,15 @@ void GridExportWindow::clear()
     txtArqLog->setFocus();
 }
 
-GridExportWindow *OpenGridExport(QWidget *window, int minimumRows, bool groupedTitles)
+GridExportWindow *OpenGridExport(QWidget *window, platform::FlexGrid *grid, int minimumRows,
+                                 const GridExportOptions &layout)
 {
-    auto *grid = window->findChild<platform::FlexGrid *>(QStringLiteral("grdconsulta"));
     if (!grid || grid->Rows() < minimumRows) {
         platform::prompter().message(QStringLiteral("Dados insuficientes para gerar arquivo"));
         return nullptr;
     }
     window->setEnabled(false);
-    auto *exportWindow = new GridExportWindow(window);
-    exportWindow->setGroupedTitles(groupedTitles);
+    auto *exportWindow = new GridExportWindow(window, grid, layout);
     ShowChildWindow(exportWindow);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(exportWindow->parentWidget())) {
         // A small window of its own size: no minimise or maximise buttons, never opened

@@ -27,8 +27,16 @@ struct GridExportOptions
     QString delimiter;             // one character, after every field
     bool removeAccents = false;    // folds the accents of the description-like (blank-left) cells
     bool sepLine = false;          // a first line "sep=" + delimiter (delimited files named *.CSV*)
-    // Two title rows whose row 0 groups three columns (from column 9 to 56) under one title.
-    bool groupedTitles = false;
+    // Two title rows (0 and 1) whose row 0 names groups of columns, each group's title in every
+    // cell of the group: the columns from `first` to `last`, `size` to a group. The exported
+    // window gives its layout; `first` below 0: no grouped title rows.
+    struct TitleGroups
+    {
+        int first = -1;
+        int last = -1;
+        int size = 3;
+    };
+    TitleGroups titleGroups;
     // The row of the result shown on a grid row (null: a title row, or none): the file takes its
     // cells from there; without it, from the grid's texts.
     std::function<const RowModel::Row *(int gridRow)> rowOf;
@@ -53,18 +61,17 @@ void write(const QString &fileName, const platform::FlexGrid &grid, const GridEx
 QByteArray toWindows1252(const QString &text);
 
 // frmTabExpGrid: "Gera Arquivo da Consulta", the export window that "&Gera Arq." opens on the
-// result grid `grdconsulta` of the active child window. It keeps a guarded reference to that
-// window: when the window has closed meanwhile, nothing is written and a warning says so.
+// result grid of a child window. The caller gives what is exported: the window, its grid and the
+// layout (title groups, the row reader) that the file's options start from. It keeps guarded
+// references: when the window has closed meanwhile, nothing is written and a warning says so.
 class GridExportWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit GridExportWindow(QWidget *exported, QWidget *parent = nullptr);
+    GridExportWindow(QWidget *exported, platform::FlexGrid *grid, const GridExportOptions &layout = {},
+                     QWidget *parent = nullptr);
 
     QWidget *exportedWindow() const { return m_exported; }
-    // The file takes the two title rows of a grid whose row 0 groups three columns under one
-    // title (GridExportOptions::groupedTitles).
-    void setGroupedTitles(bool on) { m_groupedTitles = on; }
 
     // Opens the file dialog and takes the chosen name (nothing changes when cancelled).
     void chooseFile();
@@ -73,33 +80,34 @@ public:
     // "&Limpar".
     void clear();
 
-    QLineEdit *txtArqLog = nullptr;
-    QCheckBox *chkSemAcento = nullptr;
-    QCheckBox *chkDelimitar = nullptr;
-    QLineEdit *txtDelimitador = nullptr;
+    // The file name and the delimiter; "Texto sem acentos" and "Campos delimitados"; the hint line;
+    // "&Gera Arquivo", "&Limpar" and "&Fim".
+    QLineEdit *txtArqLog = nullptr, *txtDelimitador = nullptr;
+    QCheckBox *chkSemAcento = nullptr, *chkDelimitar = nullptr;
     QLabel *lblComentario = nullptr;
-    QPushButton *cmdIncluir = nullptr;
-    QPushButton *cmdLimpar = nullptr;
-    QPushButton *cmdFim = nullptr;
+    QPushButton *cmdIncluir = nullptr, *cmdLimpar = nullptr, *cmdFim = nullptr;
 
 protected:
+    // Its own activation (the active form), the hints, the file choice and the Enter rules.
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     void focusAfterFileChoice();
     bool checkDelimiter();   // the Enter rule of the delimiter field; false when refused
 
     QPointer<QWidget> m_exported;
+    QPointer<platform::FlexGrid> m_grid;
+    GridExportOptions m_layout;
     bool m_delimiterError = false;
     bool m_checkMode = false;
-    bool m_groupedTitles = false;
 };
 
 // "&Gera Arq." of a query window: refuses a result grid with fewer rows than `minimumRows`
-// ("Dados insuficientes para gerar arquivo"); otherwise opens the export window on `window`
-// (the window is disabled while the export window loads). Returns the export window, or null.
-GridExportWindow *OpenGridExport(QWidget *window, int minimumRows = 2, bool groupedTitles = false);
+// ("Dados insuficientes para gerar arquivo"); otherwise opens the export window on `window` and
+// its `grid` (the window is disabled while the export window loads). Returns the export window,
+// or null.
+GridExportWindow *OpenGridExport(QWidget *window, platform::FlexGrid *grid, int minimumRows = 2,
+                                 const GridExportOptions &layout = {});
 
 } // namespace services

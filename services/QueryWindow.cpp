@@ -697,18 +697,6 @@ void QueryWindow::writeHeader()
     rowCounter = 1;
 }
 
-void QueryWindow::writeRecord(const platform::Recordset &rs, int row)
-{
-    for (size_t c = 0; c < m_columns.size(); ++c) {
-        const Column &col = m_columns[c];
-        const QString t = col.text ? col.text(rs) : (m_sourceIndex[c] >= 0 ? rs.text(m_sourceIndex[c]) : QString());
-        if (col.hidden)
-            m_grid->setTextMatrix(row, int(c), t);
-        else
-            fitAndWrite(row, int(c), col.number ? FlexGrid::AlignRightCenter : FlexGrid::AlignLeftCenter, t);
-    }
-}
-
 void QueryWindow::produceRows(platform::Recordset &rs, RowModel &rows)
 {
     if (rs.eof())
@@ -1165,7 +1153,7 @@ void QueryWindow::print()
 
 void QueryWindow::exportGrid()
 {
-    if (GridExportWindow *w = OpenGridExport(this, m_options.exportMinimum, m_options.exportGroupedTitles)) {
+    if (GridExportWindow *w = OpenGridExport(this, m_grid, m_options.exportMinimum, exportLayout())) {
         connect(w, &QObject::destroyed, this, &QueryWindow::exportClosed);
         if (!m_options.exportLocksMenuItem.isEmpty()) {
             const QString item = m_options.exportLocksMenuItem;
@@ -1180,8 +1168,15 @@ void QueryWindow::exportGrid()
                     frame->setMenuItemEnabled(item, true);
             });
         }
-        exportOpened(w);
     }
+}
+
+GridExportOptions QueryWindow::exportLayout() const
+{
+    GridExportOptions layout;
+    layout.titleGroups = m_options.exportTitleGroups;
+    layout.rowOf = [this](int gridRow) { return rowAt(gridRow); };
+    return layout;
 }
 
 std::optional<CostParameters> QueryWindow::readWindowCostParameters(const QString &unit)

@@ -11,6 +11,7 @@
 #include "services/ChildWindow.h"
 #include "services/CostParameters.h"
 #include "services/DateBox.h"
+#include "services/GridExport.h"
 #include "services/RowModel.h"
 
 #include <functional>
@@ -32,7 +33,6 @@ namespace platform { class FlexGrid; class Recordset; }
 namespace services {
 
 class CellFitter;
-class GridExportWindow;
 class Report;
 class ReportPage;
 
@@ -60,7 +60,8 @@ public:
         bool totalsGrid = false;        // grdConsultaT under the result grid
         int titleRows = 1;              // 2: two heading rows, row 0 merged over its columns
         int exportMinimum = 2;          // rows the result grid needs for "&Gera Arq."
-        bool exportGroupedTitles = false;   // the export's title rows group three columns (9 to 56)
+        // The title rows of the export that name groups of columns (GridExportOptions::TitleGroups).
+        GridExportOptions::TitleGroups exportTitleGroups;
         bool hasReport = true;          // false: "&Imprimir" says "Opção não disponivel"
         bool printValidates = false;    // "&Imprimir" runs the silent validation first
         bool queryButtonHint = true;    // false: "&Consultar" shows no hint of its own
@@ -218,14 +219,17 @@ public:
     // The rows in the order the grid shows them now (after a header sort): what the report
     // prints and the export writes.
     std::vector<const RowModel::Row *> rowsInGridOrder() const;
+    // What the export of the result grid starts from: the rows behind the grid rows and the
+    // window's grouped title rows.
+    GridExportOptions exportLayout() const;
     QString defaultUnit;                                   // read at opening by the windows that need it
 
     // ---- behaviour (the kind's; windows call or override) ----
     // The Enter handling of a field; false when it refused (its message shown, focus on it).
     bool enterField(const QString &name);
     // The silent validation before an action: the kind's checks of every field, the ranges
-    // and option groups, then the window's own windowChecks(). (Windows do not override it.)
-    virtual bool validateParams();
+    // and option groups, then the window's own windowChecks().
+    bool validateParams();
     // The query procedure ("&Consultar").
     void runQuery();
     void clearWindow();        // "&Limpar"
@@ -273,13 +277,8 @@ protected:
     virtual void produceRows(platform::Recordset &rs, RowModel &rows);
     // The title rows (the default: row 0 from the columns' titles).
     virtual void writeHeader();
-    // Fills the grid from the result: produceRows() then the rows into the grids; true when
-    // there were rows. (Windows do not override it; it stays virtual for the older windows.)
-    virtual bool fillRows(platform::Recordset &rs);
     // After the grid got its fixed rows (the merges of two title rows, for instance).
     virtual void finishGridExtra();
-    // One record's row (the default writer of fillRows).
-    virtual void writeRecord(const platform::Recordset &rs, int row);
     // Accumulators: cleared before a query, fed by every record, written at the end.
     virtual void clearTotals() {}
     virtual void accumulate(const platform::Recordset &) {}
@@ -296,8 +295,6 @@ protected:
     virtual void clearExtra() {}
     // The window's report; null: none.
     virtual Report *report() { return nullptr; }
-    // After the export window opened (a window that disables its menu item while it is open).
-    virtual void exportOpened(GridExportWindow *) {}
 
     // A window whose title rows follow its options (one or two) sets them before the query
     // (in defineColumns); the export then needs a data row below them.
@@ -346,6 +343,9 @@ protected:
     void f2Pressed(QWidget *control) override;
 
 private:
+    // Fills the grid from the result: produceRows() then the rows into the grids; true when
+    // there were rows.
+    bool fillRows(platform::Recordset &rs);
     int indexOf(const QString &name) const;
     void placeItem(QWidget *item);
     // A caption over two fields side by side (a range or a date pair); `make` fills in what the

@@ -44,6 +44,12 @@ void ReportPage::setGeometry()
     m_lineOpen = false;
 }
 
+void ReportPage::cellsAt(const RowModel::Row &row, std::initializer_list<CellPlace> places)
+{
+    for (const CellPlace &p : places)
+        at(p.column, p.rightIn > 0 ? rightIn(row.cell(p.cell), p.rightIn) : row.cell(p.cell));
+}
+
 void ReportPage::at(int column, const QString &text)
 {
     const double x = (column - 1) * m_w;

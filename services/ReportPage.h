@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PrintSurface.h"
+#include "services/RowModel.h"
 
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,16 @@ public:
     // Ends the current line (an empty line when nothing was printed on it).
     void endLine();
     void lineAt(int column, const QString &text) { at(column, text); endLine(); }
+    // Where a row's cell is printed: at a column, as it stands or right-aligned in `rightIn`
+    // columns (0: as it stands).
+    struct CellPlace
+    {
+        int column;
+        int cell;
+        int rightIn = 0;
+    };
+    // The row's cells at their places, in the order given (the line stays open).
+    void cellsAt(const RowModel::Row &row, std::initializer_list<CellPlace> places);
     // A rule across the block at the current height; the position returns to the left edge and
     // moves down by a tenth of a line.
     void rule();

@@ -430,32 +430,44 @@ void frmConKQCaq::writeCell(FlexGrid *g, int row, int col, const QString &text, 
         g->setCellFontBold(true);
 }
 
-void frmConKQCaq::writeTitles(FlexGrid *g)
+QString frmConKQCaq::title(int row, int col) const
 {
     static const char *const keyTitles[3] = {"Família", "Código de Item", "Família/Código de Item"};
-    const int gr = std::clamp(grouping(), 0, 2);
-    // Row 0.
-    writeCell(g, 0, 0, QStringLiteral("Código"), FlexGrid::AlignLeftCenter, QStringLiteral("Código"), false);
-    const QString t = QString::fromUtf8(keyTitles[gr]);
-    writeCell(g, 0, 1, t, FlexGrid::AlignLeftCenter, t, false);
-    writeCell(g, 0, 2, QStringLiteral("Ano"), FlexGrid::AlignCenterCenter, QStringLiteral("Ano"), false);
-    for (int m = 1; m <= 12; ++m)
-        for (int k = 0; k < 3; ++k)
-            writeCell(g, 0, 3 * m + k, ModConverte::MonthName(m), FlexGrid::AlignLeftCenter, ModConverte::MonthName(m), false);
-    for (int k = 0; k < 3; ++k)
-        writeCell(g, 0, 39 + k, QStringLiteral("Total"), FlexGrid::AlignRightTop, QStringLiteral(" Total "), false);
+    if (row == 0) {
+        if (col == 0)
+            return QStringLiteral("Código");
+        if (col == 1)
+            return QString::fromUtf8(keyTitles[std::clamp(grouping(), 0, 2)]);
+        if (col == 2)
+            return QStringLiteral("Ano");
+        return col < 39 ? ModConverte::MonthName(col / 3) : QStringLiteral("Total");
+    }
+    static const QString sub[3] = {QStringLiteral("Custo"), QStringLiteral("Qtd."), QStringLiteral("Custo Unit.")};
+    static const QString year[3] = {QStringLiteral("Custo Total"), QStringLiteral("Qtd. Total"), QStringLiteral("Custo Unit.")};
+    if (col < 3)
+        return {};
+    return col < 39 ? sub[col % 3] : year[col - 39];
+}
+
+void frmConKQCaq::writeTitles(FlexGrid *g)
+{
+    // Row 0: the key titles, a month over each three columns, "Total" over the year's.
+    for (int c = 0; c < Cols; ++c) {
+        const QString t = title(0, c);
+        const int align = c == 2 ? FlexGrid::AlignCenterCenter : c < 39 ? FlexGrid::AlignLeftCenter : FlexGrid::AlignRightTop;
+        writeCell(g, 0, c, t, align, c < 39 ? t : QStringLiteral(" Total "), false);
+    }
     g->setRows(2);
-    // Row 1.
-    writeCell(g, 1, 0, QString(), FlexGrid::AlignLeftCenter, QStringLiteral("Código"), false);
-    writeCell(g, 1, 1, QString(), FlexGrid::AlignLeftCenter, QStringLiteral("Família/Código de Item"), false);
-    writeCell(g, 1, 2, QString(), FlexGrid::AlignCenterCenter, QStringLiteral("Ano"), false);
-    const QString sub[3] = {QStringLiteral("Custo"), QStringLiteral("Qtd."), QStringLiteral("Custo Unit.")};
-    for (int m = 1; m <= 12; ++m)
-        for (int k = 0; k < 3; ++k)
-            writeCell(g, 1, 3 * m + k, sub[k], FlexGrid::AlignRightTop, sub[k], false);
-    const QString year[3] = {QStringLiteral("Custo Total"), QStringLiteral("Qtd. Total"), QStringLiteral("Custo Unit.")};
-    for (int k = 0; k < 3; ++k)
-        writeCell(g, 1, 39 + k, year[k], FlexGrid::AlignRightTop, QLatin1Char(' ') + year[k] + QLatin1Char(' '), false);
+    // Row 1: the key columns empty but as wide as their widest title, the values' titles.
+    static const QString keySamples[3] = {QStringLiteral("Código"), QStringLiteral("Família/Código de Item"),
+                                          QStringLiteral("Ano")};
+    for (int c = 0; c < Cols; ++c) {
+        const QString t = title(1, c);
+        if (c < 3)
+            writeCell(g, 1, c, t, c == 2 ? FlexGrid::AlignCenterCenter : FlexGrid::AlignLeftCenter, keySamples[c], false);
+        else
+            writeCell(g, 1, c, t, FlexGrid::AlignRightTop, c < 39 ? t : QLatin1Char(' ') + t + QLatin1Char(' '), false);
+    }
 }
 
 void frmConKQCaq::writeHeader()

@@ -43,6 +43,9 @@ public:
     bool yearOnly() const { return mode(QStringLiteral("optOpçãoEmp")) == 0; }   // "Ano"
     int currency() const { return mode(QStringLiteral("optMoeda")) + 1; }
     QString currencyCaption() const;
+    // The text of a title cell (rows 0 and 1) for the chosen grouping: what the grid shows there
+    // and the report prints.
+    QString title(int row, int col) const;
 
     // The variation texts of two amounts and of two unit costs.
     // Written into `blocks` when given.

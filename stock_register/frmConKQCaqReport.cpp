@@ -20,7 +20,6 @@ int frmConKQCaqReport::pageHeader(ReportPage &page)
 {
     static const char *const groupings[3] = {"- RESUMO POR : FAMÍLIA", "- RESUMO POR : PRODUTO",
                                              "- RESUMO POR : FAMÍLIA/PRODUTO"};
-    const platform::FlexGrid &g = *m_window->grid();
     const int gr = m_window->grouping();
     QString title = ReportPage::padCut(QStringLiteral("VARIAÇÃO NO CUSTO DE AQUISIÇÃO ENTRE ANO: ")
                                            + m_window->text(QStringLiteral("txtAnoOrigem")) + QStringLiteral(" E ANO: ")
@@ -38,16 +37,17 @@ int frmConKQCaqReport::pageHeader(ReportPage &page)
     page.endLine();
     page.endLine();
     if (m_window->yearOnly()) {
-        page.lineAt(1, ReportPage::padCut(upperTrim(g.TextMatrix(0, 1)), 99) + ReportPage::field14(upperTrim(g.TextMatrix(0, 41)))
-                           + ReportPage::field14(upperTrim(g.TextMatrix(1, 39))) + ReportPage::field14(upperTrim(g.TextMatrix(1, 40)))
-                           + ReportPage::field14(upperTrim(g.TextMatrix(1, 41))));
+        page.lineAt(1, ReportPage::padCut(upperTrim(m_window->title(0, 1)), 99) + ReportPage::field14(upperTrim(m_window->title(0, 41)))
+                           + ReportPage::field14(upperTrim(m_window->title(1, 39)))
+                           + ReportPage::field14(upperTrim(m_window->title(1, 40)))
+                           + ReportPage::field14(upperTrim(m_window->title(1, 41))));
         page.rule();
         return 7;
     }
     const QString indent(29, QLatin1Char(' '));
-    QString text = ReportPage::padCut(upperTrim(g.TextMatrix(0, 1)), 29);
-    for (int col = 5; col < g.Cols(); col += 3) {
-        const QString name = g.TextMatrix(0, col).trimmed();
+    QString text = ReportPage::padCut(upperTrim(m_window->title(0, 1)), 29);
+    for (int col = 5; col < frmConKQCaq::Cols; col += 3) {
+        const QString name = m_window->title(0, col).trimmed();
         text += ReportPage::rightIn(name.toUpper(), name == QLatin1String("Total") ? 126 : 42);
         if (text.size() >= ReportPage::Columns) {
             page.lineAt(1, text);
@@ -55,8 +55,8 @@ int frmConKQCaqReport::pageHeader(ReportPage &page)
         }
     }
     text = indent;
-    for (int col = 3; col < g.Cols() && text.size() <= 154; ++col)
-        text += ReportPage::field14(upperTrim(g.TextMatrix(1, col)));
+    for (int col = 3; col < frmConKQCaq::Cols && text.size() <= 154; ++col)
+        text += ReportPage::field14(upperTrim(m_window->title(1, col)));
     page.lineAt(1, text);
     page.rule();
     return 12;

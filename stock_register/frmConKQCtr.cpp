@@ -79,7 +79,7 @@ frmConKQCtr::frmConKQCtr(QWidget *parent) : QueryWindow([] {
     o.totalsTitlesFrom = 9;
     o.titleRows = 2;
     o.exportMinimum = 3;
-    o.exportGroupedTitles = true;
+    o.exportTitleGroups = {9, 56, 3};   // the values from column 9 on, a title over each three
     o.printValidates = true;
     o.queryButtonHint = false;
     o.fallbackToFim = true;

@@ -136,25 +136,16 @@ void frmConKQCtrReport::printRow(ReportPage &page, int index)
         return;
     }
     if (r.kind == services::RowModel::Kind::Subtotal) {
-        page.at(1, r.cell(0));
-        page.at(18, r.cell(1));
-        page.at(133, r.cell(5));
-        page.lineAt(145, ReportPage::rightIn(r.cell(6), 11));
+        page.cellsAt(r, {{1, 0}, {18, 1}, {133, 5}, {145, 6, 11}});
+        page.endLine();
         page.lineCounter += 1;
         valueLines(page, r);
         page.endLine();
         page.lineCounter += 1;
         return;
     }
-    page.at(1, r.cell(0));
-    page.at(18, r.cell(1));
-    page.at(74, r.cell(2));
-    page.at(85, r.cell(3));
-    page.at(87, r.cell(4));
-    page.at(90, r.cell(5));
-    page.at(102, r.cell(8));
-    page.at(136, ReportPage::rightIn(r.cell(6), 15));
-    page.lineAt(152, r.cell(7));
+    page.cellsAt(r, {{1, 0}, {18, 1}, {74, 2}, {85, 3}, {87, 4}, {90, 5}, {102, 8}, {136, 6, 15}, {152, 7}});
+    page.endLine();
     page.lineCounter += 1;
     valueLines(page, r);
 }

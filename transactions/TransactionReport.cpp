@@ -58,17 +58,9 @@ void TransactionReport::printRow(ReportPage &page, int index)
 {
     page.ensureRoom(1);
     const services::RowModel::Row &r = printedRow(index);
-    page.at(1, r.cell(0));
-    page.at(12, r.cell(1));
-    page.at(26, r.cell(2));
-    page.at(32, r.cell(3));
-    page.at(43, r.cell(4));
-    page.at(55, r.cell(5));
-    page.at(71, r.cell(6));
-    page.at(87, ReportPage::rightIn(r.cell(7), 15));
-    page.at(103, ReportPage::rightIn(r.cell(8), 17));
-    page.at(121, ReportPage::rightIn(r.cell(9), 17));
-    page.lineAt(139, ReportPage::rightIn(r.cell(10), 17));
+    page.cellsAt(r, {{1, 0}, {12, 1}, {26, 2}, {32, 3}, {43, 4}, {55, 5}, {71, 6}, {87, 7, 15}, {103, 8, 17},
+                     {121, 9, 17}, {139, 10, 17}});
+    page.endLine();
     page.lineCounter += 1;
 }
 

@@ -1,6 +1,5 @@
 // kq-test: odbc
 #include "db/DemoMaterials.h"
-#include "db/DemoMovement.h"
 #include "frame/ConnectionFile.h"
 #include "frame/ModConecPassword.h"
 #include "services/ProgramSettings.h"

@@ -3,7 +3,7 @@
 
 #include "frame/ChildWindows.h"
 #include "frame/mdiMain.h"
-#include "services/GridExport.h"
+#include "services/QueryWindow.h"
 #include "services/Session.h"
 #include "tests/fixtures/ScriptedPrompter.h"
 
@@ -122,7 +122,7 @@ private slots:
         variationSub->showMaximized();
         QApplication::processEvents();
 
-        services::GridExportWindow *w = services::OpenGridExport(variation, 0);
+        services::GridExportWindow *w = services::OpenGridExport(variation, qobject_cast<services::QueryWindow *>(variation)->grid(), 0);
         QVERIFY(w);
         QApplication::processEvents();
         auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());

@@ -196,7 +196,7 @@ private slots:
         FlexGrid g;
         fillRegister(g);
         GridExportOptions o;
-        o.groupedTitles = true;
+        o.titleGroups = {9, 56, 3};
         o.removeAccents = true;
         const QStringList expected = {
             QStringLiteral("Código") + sp(8) + QStringLiteral(" Família") + sp(17) + sp(20) + sp(17)
@@ -232,7 +232,7 @@ private slots:
         fillSimple(*win.grid);
         win.show();
 
-        auto *w = services::OpenGridExport(&win, 2);
+        auto *w = services::OpenGridExport(&win, win.grid, 2);
         QVERIFY(w);
         QScopedPointer<QWidget> guard(w);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -301,7 +301,7 @@ private slots:
         kqtest::TestMainFrame frame;
         ResultWindow win;
         fillSimple(*win.grid);
-        services::GridExportWindow w(&win);
+        services::GridExportWindow w(&win, win.grid);
         w.setAttribute(Qt::WA_DeleteOnClose, false);
         prompts.fileNames << QStringLiteral("/nonexistent-folder/x/dados.txt");
         w.chooseFile();
@@ -320,7 +320,7 @@ private slots:
         QTemporaryDir dir;
         auto *win = new ResultWindow;
         fillSimple(*win->grid);
-        services::GridExportWindow w(win);
+        services::GridExportWindow w(win, win->grid);
         w.setAttribute(Qt::WA_DeleteOnClose, false);
         prompts.fileNames << dir.filePath(QStringLiteral("dados.txt"));
         w.chooseFile();
@@ -337,7 +337,7 @@ private slots:
         kqtest::ScriptedPrompter prompts;
         ResultWindow win(QStringLiteral("frmConKQCtr"));
         win.grid->setRows(2);
-        QVERIFY(!services::OpenGridExport(&win, 3));
+        QVERIFY(!services::OpenGridExport(&win, win.grid, 3));
         QCOMPARE(prompts.lastMessage(), QStringLiteral("Dados insuficientes para gerar arquivo"));
         QCOMPARE(prompts.shown.last().icon, platform::Prompter::Icon::None);
         QVERIFY(win.isEnabled());
@@ -350,8 +350,9 @@ private slots:
         QTemporaryDir dir;
         ResultWindow win(QStringLiteral("frmConKQCtr"));
         fillRegister(*win.grid);
-        services::GridExportWindow w(&win);
-        w.setGroupedTitles(true);
+        GridExportOptions layout;
+        layout.titleGroups = {9, 56, 3};
+        services::GridExportWindow w(&win, win.grid, layout);
         w.setAttribute(Qt::WA_DeleteOnClose, false);
         const QString file = dir.filePath(QStringLiteral("reg.txt"));
         prompts.fileNames << file;

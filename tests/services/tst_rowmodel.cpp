@@ -252,7 +252,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("linhas.txt"));
-        services::GridExportWindow w(&f.w);
+        services::GridExportWindow w(&f.w, f.w.grid(), f.w.exportLayout());
         w.setAttribute(Qt::WA_DeleteOnClose, false);
         f.prompts.fileNames << file;
         w.chooseFile();
