@@ -9,7 +9,6 @@
 
 #include "platform/Statement.h"
 #include "services/ChildWindow.h"
-#include "services/CostParameters.h"
 #include "services/DateBox.h"
 #include "services/RowModel.h"
 
@@ -218,7 +217,6 @@ public:
     // The rows in the order the grid shows them now (after a header sort): what the report
     // prints and the export writes.
     std::vector<const RowModel::Row *> rowsInGridOrder() const;
-    QString defaultUnit;                                   // read at opening by the windows that need it
 
     // ---- behaviour (the kind's; windows call or override) ----
     // The Enter handling of a field; false when it refused (its message shown, focus on it).
@@ -309,13 +307,6 @@ protected:
     // The totals grid shows the first `count` columns only (the columns after them hold the
     // result grid's sort keys); -1: as many as the result grid.
     void setTotalsColumns(int count) { m_totalsColumns = count; }
-
-    // ---- cost parameters (windows that show values by cost currency) ----
-    // The cost parameters of CurrentCompany and the unit; nothing when there are none (or after
-    // the report of an unexpected failure, which closes the main window).
-    std::optional<CostParameters> readWindowCostParameters(const QString &unit);
-    // Without cost parameters the window keeps its plain title and says so.
-    void refuseMissingCostParameters();
 
     // ---- helpers for the fill ----
     int addRow();                                   // appends a row; its first cell takes the fill colour
