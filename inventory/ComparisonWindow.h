@@ -39,6 +39,8 @@ protected:
     static const QString Shown;   // a quantity in the grid
     static const QString Plain;   // its sort key
 
+    QString defaultUnit;          // the session's default unit, read at opening
+
 private:
     bool checkInventory(bool open);
     // The entries of the inventory in the count fields as typed, joined on `column`.

@@ -60,6 +60,7 @@ public:
     static const QString ChangedColour;   // the "Qtd. Nova" of a changed row
 
 protected:
+    QString defaultUnit;   // the session's default unit, read at opening
     platform::Statement queryStatement() override;
     void produceRows(platform::Recordset &rs, services::RowModel &rows) override;
     void clearTotals() override;

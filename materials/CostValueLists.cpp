@@ -9,13 +9,6 @@ namespace materials {
 
 namespace {
 
-const char *const Codes[Components] = {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
-
-QString valueColumn(int component, int currency)
-{
-    return QStringLiteral("ATRNS_VALOR_%1_0%2").arg(QLatin1String(Codes[component])).arg(currency);
-}
-
 // A component inside a total: a NULL value counts as zero, so that it cannot void the row's sum.
 QString totalTerm(int component, int currency)
 {
@@ -46,38 +39,16 @@ QString ymd(const QString &ddmmyyyy)
     return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.mid(0, 2);
 }
 
-QString componentNamesSql(const QString &company, const QString &unit)
-{
-    return QStringLiteral("SELECT ACMPC_CODIGO AS CODIGOCMPC, ACMPC_ABREVIADA AS DESCRICAO ") + QStringLiteral(" FROM GRLACMPC ")
-        + QStringLiteral(" WHERE ACMPC_EMPRESA = '") + platform::sqlEscape(company) + QStringLiteral("' ")
-        + QStringLiteral("  AND  ACMPC_UNIDADE = '") + platform::sqlEscape(unit) + QStringLiteral("' ")
-        + QStringLiteral(" ORDER BY 1 ");
-}
-
-QStringList readComponentNames(platform::Database &db, const QString &company, const QString &unit)
-{
-    QStringList names;
-    platform::Recordset rs = db.openRecordset(componentNamesSql(company, unit));
-    for (; !rs.eof() && names.size() < Components; rs.moveNext())
-        names << services::trimRight(rs.text(1));
-    return names;
-}
-
-const char *componentCode(int component)
-{
-    return Codes[component];
-}
-
 QString valueAlias(int k)
 {
-    return QStringLiteral("%1_0%2").arg(QLatin1String(Codes[k / Currencies])).arg(k % Currencies + 1);
+    return services::valueAlias(k / Currencies + 1, k % Currencies + 1);
 }
 
 QString summedValueList()
 {
     QString sql = QStringLiteral(" SUM(ATRNS_QTD_ESTOQUE)  AS QTD_ESTQ, ");
     for (int k = 0; k < Values; ++k)
-        sql += QStringLiteral(" SUM(") + valueColumn(k / Currencies, k % Currencies + 1) + QStringLiteral(") AS ")
+        sql += QStringLiteral(" SUM(") + services::valueColumnName(k) + QStringLiteral(") AS ")
             + valueAlias(k) + QStringLiteral(", ");
     return sql;
 }
@@ -86,7 +57,7 @@ QString plainValueList()
 {
     QString sql;
     for (int k = 0; k < Values; ++k)
-        sql += QStringLiteral("    (") + valueColumn(k / Currencies, k % Currencies + 1) + QStringLiteral(") AS ")
+        sql += QStringLiteral("    (") + services::valueColumnName(k) + QStringLiteral(") AS ")
             + valueAlias(k) + QStringLiteral(", ");
     return sql;
 }

@@ -1,25 +1,24 @@
 #pragma once
 
 #include "platform/Currency.h"
+#include "services/CostComponents.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
 
-namespace platform { class Database; class Recordset; }
+namespace platform { class Recordset; }
 
 // The pieces that the materials queries share: the select lists of the quantity, the 24 cost
 // values and the three currency totals of the stock transactions, and the reading of those
 // columns from a result.
 namespace materials {
 
-inline constexpr int Components = 8;     // MAP, MOD, CIF, BEN, CEP, CEI, CGQ, DBD
-inline constexpr int Currencies = 3;
-inline constexpr int Values = Components * Currencies;   // component-major: MAP_01, MAP_02, MAP_03, MOD_01...
+inline constexpr int Components = services::ComponentCount;
+inline constexpr int Currencies = services::CostCurrencyCount;
+inline constexpr int Values = services::CostValueCount;   // component-major: MAP_01, MAP_02, MAP_03, MOD_01...
 
-// "MAP" ... "DBD".
-const char *componentCode(int component);
 // "MAP_01" ... "DBD_03": the alias of value k (component k / 3, currency k % 3 + 1).
 QString valueAlias(int k);
 
@@ -35,11 +34,6 @@ QString plainTotalList();
 // A date box's eight digits DDMMYYYY as the 'YYYYMMDD' text of the statements; empty for a
 // blank box.
 QString ymd(const QString &ddmmyyyy);
-
-// The component abbreviations of the company and unit, in code order.
-QString componentNamesSql(const QString &company, const QString &unit);
-// The first eight of them, right-trimmed: the headings of the component columns.
-QStringList readComponentNames(platform::Database &db, const QString &company, const QString &unit);
 
 // The quantity, values and totals of one result row.
 struct CostFigures

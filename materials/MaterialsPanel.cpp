@@ -1,8 +1,5 @@
 #include "materials/MaterialsPanel.h"
 
-#include "services/RowModel.h"
-
-#include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -14,6 +11,15 @@ const QString SalesFamilySql = QStringLiteral(" SELECT AFAVE_CODIGO AS CODIGO, A
 const QString MaterialsFamilySql = QStringLiteral(" SELECT ACOMC_COD_COMC AS CODIGO, ACOMC_DESCR_COMC AS NOME FROM GRLACOMC ORDER BY 1 ");
 
 } // namespace
+
+services::QueryWindow::Options MaterialsPanel::options(const services::WindowIdentity &identity, int totalsTitlesFrom)
+{
+    services::QueryWindow::Options o = services::CostQueryWindow::valueGridOptions(identity, totalsTitlesFrom, 4);
+    o.hasReport = false;
+    o.clearFocus = QStringLiteral("OptTipoFamilia(0)");
+    o.dateOrderMessage = QStringLiteral("Data Final deve ser maior ou igual a data inicial");
+    return o;
+}
 
 void MaterialsPanel::build(services::QueryWindow &w)
 {
@@ -66,12 +72,6 @@ void MaterialsPanel::build(services::QueryWindow &w)
     dates.initial->label->setObjectName(QStringLiteral("lblData"));
 }
 
-void MaterialsPanel::addCurrencyBoxes(services::QueryWindow &w)
-{
-    for (int m = 0; m < Currencies; ++m)
-        chkMoeda[size_t(m)] = w.addCheckBox(QStringLiteral("chkMoeda(%1)").arg(m), QString(), m == 0);
-}
-
 bool MaterialsPanel::salesFamily() const
 {
     return familyKind->button(0)->isChecked();
@@ -83,31 +83,6 @@ void MaterialsPanel::familyKindChanged()
     lblFamilia->setText(sales ? QStringLiteral("Família de Vendas") : QStringLiteral("Família de Materiais"));
     for (services::QueryWindow::Field *f : {family.initial, family.final})
         f->lookupCaption = sales ? QStringLiteral("Selecione uma Família de Vendas") : QStringLiteral("Selecione uma Família de Materiais");
-}
-
-void MaterialsPanel::setCurrencyNames(const std::array<QString, Currencies> &names)
-{
-    currencyNames = names;
-    for (int m = 0; m < Currencies; ++m)
-        chkMoeda[size_t(m)]->setText(currencyName(m));
-}
-
-bool MaterialsPanel::anyCurrency() const
-{
-    for (QCheckBox *b : chkMoeda)
-        if (b->isChecked())
-            return true;
-    return false;
-}
-
-bool MaterialsPanel::currency(int m) const
-{
-    return chkMoeda[size_t(m)]->isChecked();
-}
-
-QString MaterialsPanel::currencyName(int m) const
-{
-    return services::trimRight(currencyNames[size_t(m)]);
 }
 
 } // namespace materials

@@ -19,18 +19,8 @@ using services::session;
 KQ_DESCRIBE_WINDOW(frmConKQAfc, "mnuConKQAfc", "mnuConAnM", 1, "Ficha de Estoque Valorizado", 321,
                    "3.2.1-. Ficha de Estoque Valorizado", false)
 
-frmConKQAfc::frmConKQAfc(QWidget *parent) : QueryWindow([] {
-    Options o(frmConKQAfc::description());
-    o.totalsGrid = true;
-    o.titleRows = 2;
-    o.exportMinimum = 3;
-    o.hasReport = false;
-    o.fallbackToFim = true;
-    o.fixedCols = 1;
-    o.totalsTitlesFrom = 9;
-    o.panelColumns = 4;
-    o.clearFocus = QStringLiteral("OptTipoFamilia(0)");
-    o.dateOrderMessage = QStringLiteral("Data Final deve ser maior ou igual a data inicial");
+frmConKQAfc::frmConKQAfc(QWidget *parent) : CostQueryWindow([] {
+    Options o = MaterialsPanel::options(frmConKQAfc::description(), 9);
     o.gridHint = QStringLiteral("Consultando informações conforme parâmetros solicitados. F2-Copia seleção");
     return o;
 }(), parent)
@@ -59,15 +49,11 @@ frmConKQAfc::frmConKQAfc(QWidget *parent) : QueryWindow([] {
     summary.defaultIndex = 0;
     m_summary = &addOptionGroup(summary);
 
-    m_panel.addCurrencyBoxes(*this);
+    addCurrencyBoxes();
 
     finishSetup();
 
-    defaultUnit = ModKQ::GetDefaultUnit();
-    if (const auto params = readWindowCostParameters(defaultUnit))
-        m_panel.setCurrencyNames(params->currencyNames);
-    else
-        refuseMissingCostParameters();
+    loadCostParameters();
 }
 
 frmConKQAfc::~frmConKQAfc() = default;
@@ -112,8 +98,8 @@ StockCardLayout frmConKQAfc::cardLayout() const
     l.average = m_chkCusto->isChecked();
     l.components = m_chkComponente->isChecked();
     for (int m = 0; m < Currencies; ++m) {
-        l.currency[size_t(m)] = m_panel.currency(m);
-        l.currencyNames[size_t(m)] = m_panel.currencyName(m);
+        l.currency[size_t(m)] = costCurrencyTicked(m);
+        l.currencyNames[size_t(m)] = costCurrencyName(m);
     }
     l.componentNames = m_componentNames;
     return l;
@@ -121,10 +107,8 @@ StockCardLayout frmConKQAfc::cardLayout() const
 
 bool frmConKQAfc::windowChecks()
 {
-    if (!m_panel.anyCurrency()) {
-        refuse(this, QStringLiteral("Pelo menos uma moeda deverá ser selecionada. Verifique e corrija"));
+    if (!checkCurrencyTicked())
         return false;
-    }
     return true;
 }
 
@@ -183,7 +167,7 @@ void frmConKQAfc::writeHeader()
 {
     m_componentNames.clear();
     if (m_chkComponente->isChecked()) {
-        m_componentNames = readComponentNames(session().db(), session().CurrentCompany, defaultUnit);
+        m_componentNames = componentNames().mid(0, services::ComponentCount);
     }
     m_header = StockCardRows(cardLayout()).header();
     FlexGrid *g = grid();

@@ -3,7 +3,6 @@
 #include "materials/MaterialsPanel.h"
 #include "materials/StockCardRows.h"
 #include "materials/StockCardSql.h"
-#include "services/QueryWindow.h"
 
 #include <QHash>
 
@@ -19,7 +18,7 @@ namespace materials {
 // period totals and the final balance, in quantities and up to three cost currencies, as totals
 // or average costs, plain or per cost component, grouped by family or procedência or not at
 // all, with a "Total Geral" in the totals grid.
-class frmConKQAfc : public services::QueryWindow
+class frmConKQAfc : public services::CostQueryWindow
 {
     Q_OBJECT
 public:

@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,8 +20,6 @@ using services::session;
 
 namespace {
 
-const QString OrderedBy = QStringLiteral("Ordenado por:");
-const QString SummedBy = QStringLiteral("Resumo por:");
 const QString GridHint = QStringLiteral("Consultando informações conforme parâmetros solicitados. F2-Copia seleção");
 const QString SortingGridHint =
     QStringLiteral("Consultando informações conforme parâmetros solicitados. Selecione a coluna para ordenação. F2-Copia seleção");
@@ -50,20 +47,7 @@ private:
 KQ_DESCRIBE_WINDOW(frmConKQAmv, "mnuConKQAmv", "mnuConAnM", 2, "Movimentação de Estoque", 322,
                    "3.2.2-. Movimentação de Estoque", false)
 
-frmConKQAmv::frmConKQAmv(QWidget *parent) : QueryWindow([] {
-    Options o(frmConKQAmv::description());
-    o.totalsGrid = true;
-    o.titleRows = 2;
-    o.exportMinimum = 3;
-    o.hasReport = false;
-    o.fallbackToFim = true;
-    o.fixedCols = 1;
-    o.totalsTitlesFrom = 13;
-    o.panelColumns = 4;
-    o.clearFocus = QStringLiteral("OptTipoFamilia(0)");
-    o.dateOrderMessage = QStringLiteral("Data Final deve ser maior ou igual a data inicial");
-    return o;
-}(), parent)
+frmConKQAmv::frmConKQAmv(QWidget *parent) : CostQueryWindow(MaterialsPanel::options(description(), 13), parent)
 {
     m_panel.build(*this);
     auto lookup = [this](Range r, const QString &caption, std::function<QString()> sql) {
@@ -136,7 +120,7 @@ frmConKQAmv::frmConKQAmv(QWidget *parent) : QueryWindow([] {
     stock.defaultIndex = 2;
     m_stock = &addOptionGroup(stock);
 
-    m_panel.addCurrencyBoxes(*this);
+    addCurrencyBoxes();
     m_chkFichaDet = addCheckBox(QStringLiteral("chkFichaDet"), QStringLiteral("Ficha de estoque detalhada"), false);
     m_chkTipoDoc[0] = addCheckBox(QStringLiteral("chkTipoDoc(0)"), QStringLiteral("Entrada"), true);
     m_chkTipoDoc[1] = addCheckBox(QStringLiteral("chkTipoDoc(1)"), QStringLiteral("Saída"), true);
@@ -144,54 +128,33 @@ frmConKQAmv::frmConKQAmv(QWidget *parent) : QueryWindow([] {
     m_chkComponente = addCheckBox(QStringLiteral("chkComponente"), QStringLiteral("Custo detalhado por Componente"), false);
 
     // The three key boxes.
-    auto *keys = new QWidget(this);
-    auto *lay = new QGridLayout(keys);
-    lay->setContentsMargins(0, 0, 0, 0);
     const QStringList resumoEntries{QStringLiteral("Familía"),    QStringLiteral("Procedência"), QStringLiteral("Data"),
                                     QStringLiteral("Status"),     QStringLiteral("C.Contábil"),  QStringLiteral("Destino"),
                                     QStringLiteral("Aplicação"),  QStringLiteral("Documento"),   QStringLiteral("Código de Item")};
     const QStringList subEntries{QStringLiteral("Nenhuma"),    QStringLiteral("Familía"),   QStringLiteral("Data"),
                                  QStringLiteral("C.Contábil"), QStringLiteral("Aplicação"), QStringLiteral("Documento"),
                                  QStringLiteral("Código de Item")};
-    auto *lblIndentBem = new QLabel(SummedBy, keys);
-    lblIndentBem->setObjectName(QStringLiteral("lblIndentBem"));
-    m_lblOrdenacaoD = new QLabel(SummedBy, keys);
-    m_lblOrdenacaoD->setObjectName(QStringLiteral("lblOrdenacaoD"));
-    m_lblOrdenacaoDD = new QLabel(SummedBy, keys);
-    m_lblOrdenacaoDD->setObjectName(QStringLiteral("lblOrdenacaoDD"));
-    QComboBox **boxes[3] = {&txtResumo, &txtOrdenacaoD, &txtOrdenacaoDD};
-    const char *names[3] = {"txtResumo", "txtOrdenacaoD", "txtOrdenacaoDD"};
-    QLabel *labels[3] = {lblIndentBem, m_lblOrdenacaoD, m_lblOrdenacaoDD};
+    const KeyBoxes keys = addKeyBoxes(QStringLiteral("lblIndentBem"), resumoEntries, subEntries);
+    txtResumo = keys.boxes[0];
+    txtOrdenacaoD = keys.boxes[1];
+    txtOrdenacaoDD = keys.boxes[2];
+    m_lblOrdenacaoD = keys.labels[1];
+    m_lblOrdenacaoDD = keys.labels[2];
     auto *dbl = new DoubleClick(this, [this](QObject *o) { comboCheck(qobject_cast<QComboBox *>(o)); });
-    for (int i = 0; i < 3; ++i) {
-        auto *box = new QComboBox(keys);
-        box->setObjectName(QString::fromLatin1(names[i]));
-        box->addItems(i == 0 ? resumoEntries : subEntries);
-        box->setCurrentIndex(-1);
+    for (QComboBox *box : keys.boxes)
         box->installEventFilter(dbl);
-        *boxes[i] = box;
-        lay->addWidget(labels[i], 0, i);
-        lay->addWidget(box, 1, i);
-    }
-    setHint(txtResumo, QStringLiteral("Selecione o resumo a consultar."));
     auto subHint = [this] {
         return detailed() ? QStringLiteral("Selecione uma ordenação para o detalhe da ficha.")
                           : QStringLiteral("Selecione uma opção de resumo para sub total.");
     };
     setHint(txtOrdenacaoD, subHint);
     setHint(txtOrdenacaoDD, subHint);
-    addAboveGrid(keys);
 
     finishSetup();
     setHint(grid(), [this] { return m_sortable ? SortingGridHint : GridHint; });
 
-    defaultUnit = ModKQ::GetDefaultUnit();
-    if (const auto params = readWindowCostParameters(defaultUnit)) {
-        m_panel.setCurrencyNames(params->currencyNames);
+    if (loadCostParameters())
         inCheckMode([this] { setKeyDefaults(); });
-    } else {
-        refuseMissingCostParameters();
-    }
 }
 
 frmConKQAmv::~frmConKQAmv() = default;
@@ -215,7 +178,7 @@ void frmConKQAmv::setKeyDefaults()
 
 void frmConKQAmv::detailedChanged()
 {
-    const QString label = detailed() ? OrderedBy : SummedBy;
+    const QString label = keyLabel(detailed());
     m_lblOrdenacaoD->setText(label);
     m_lblOrdenacaoDD->setText(label);
 }
@@ -268,8 +231,8 @@ MovementLayout frmConKQAmv::currentLayout() const
     l.average = m_chkCusto->isChecked();
     l.components = m_chkComponente->isChecked();
     for (int m = 0; m < Currencies; ++m) {
-        l.currency[size_t(m)] = m_panel.currency(m);
-        l.currencyNames[size_t(m)] = m_panel.currencyName(m);
+        l.currency[size_t(m)] = costCurrencyTicked(m);
+        l.currencyNames[size_t(m)] = costCurrencyName(m);
     }
     l.componentNames = m_componentNames;
     l.resumoText = m_resumoText;
@@ -283,11 +246,9 @@ MovementLayout frmConKQAmv::currentLayout() const
 bool frmConKQAmv::checkResumo()
 {
     m_resumoText.clear();
-    const int i = txtResumo->currentIndex();
-    if (i < 0) {
-        refuse(txtResumo, QStringLiteral("Resumo deverá ser selecionado"));
+    const int i = chosenKey(txtResumo, QStringLiteral("Resumo deverá ser selecionado"));
+    if (i < 0)
         return false;
-    }
     m_resumo = i;
     m_resumoText = txtResumo->itemText(i);
     return true;
@@ -297,12 +258,10 @@ bool frmConKQAmv::checkOrdenacaoD()
 {
     m_ordD = 0;
     m_ordDText.clear();
-    const int i = txtOrdenacaoD->currentIndex();
-    if (i < 0) {
-        refuse(txtOrdenacaoD, detailed() ? QStringLiteral("Uma ordenação deverá ser selecionada")
-                                         : QStringLiteral("Um resumo deverá ser selecionado"));
+    const int i = chosenKey(txtOrdenacaoD, detailed() ? QStringLiteral("Uma ordenação deverá ser selecionada")
+                                                      : QStringLiteral("Um resumo deverá ser selecionado"));
+    if (i < 0)
         return false;
-    }
     m_ordD = i;
     m_ordDText = txtOrdenacaoD->itemText(i);
     if (i == 0)
@@ -323,12 +282,10 @@ bool frmConKQAmv::checkOrdenacaoDD()
 {
     m_ordDD = 0;
     m_ordDDText.clear();
-    const int i = txtOrdenacaoDD->currentIndex();
-    if (i < 0) {
-        refuse(txtOrdenacaoDD, detailed() ? QStringLiteral("Uma ordenação deverá ser selecionada")
-                                          : QStringLiteral("Um resumo deverá ser selecionado"));
+    const int i = chosenKey(txtOrdenacaoDD, detailed() ? QStringLiteral("Uma ordenação deverá ser selecionada")
+                                                       : QStringLiteral("Um resumo deverá ser selecionado"));
+    if (i < 0)
         return false;
-    }
     m_ordDD = i;
     const QString text = txtOrdenacaoDD->itemText(i);
     if (text == txtResumo->currentText() || (m_ordDD == m_ordD && m_ordDD > 0)) {
@@ -380,10 +337,8 @@ bool frmConKQAmv::enterPressed(QWidget *control)
 
 bool frmConKQAmv::windowChecks()
 {
-    if (!m_panel.anyCurrency()) {
-        refuse(this, QStringLiteral("Pelo menos uma moeda deverá ser selecionada. Verifique e corrija"));
+    if (!checkCurrencyTicked())
         return false;
-    }
     if (!m_chkTipoDoc[0]->isChecked() && !m_chkTipoDoc[1]->isChecked()) {
         refuse(this, QStringLiteral("Pelo menos um tipo de documento deverá ser selecionado. Verifique e corrija"));
         return false;
@@ -432,7 +387,7 @@ void frmConKQAmv::defineColumns()
 void frmConKQAmv::writeHeader()
 {
     m_componentNames = m_chkComponente->isChecked()
-        ? readComponentNames(session().db(), session().CurrentCompany, defaultUnit) : QStringList();
+        ? componentNames().mid(0, services::ComponentCount) : QStringList();
     const std::vector<Row> header = MovementRows(currentLayout()).header();
     FlexGrid *g = grid();
     g->setRows(int(header.size()));

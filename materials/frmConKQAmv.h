@@ -2,7 +2,6 @@
 
 #include "materials/MaterialsPanel.h"
 #include "materials/MovementRows.h"
-#include "services/QueryWindow.h"
 
 #include <QHash>
 
@@ -19,7 +18,7 @@ namespace materials {
 // blocked, all) and the document sign, listed one by one under a main key or summed per
 // combination of the main key and up to two sub-keys, plain or per cost component, in up to
 // three cost currencies, with a "Total Geral" in the totals grid.
-class frmConKQAmv : public services::QueryWindow
+class frmConKQAmv : public services::CostQueryWindow
 {
     Q_OBJECT
 public:

@@ -1,16 +1,11 @@
 #include "production/OpCostReader.h"
 
 #include "platform/Database.h"
+#include "services/CostComponents.h"
 #include "services/ModKQ.h"
 #include "services/modCode.h"
 
 namespace production {
-
-namespace {
-
-const char *const Codes[Components] = {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
-
-} // namespace
 
 OpCostReader::OpCostReader(platform::Recordset &rs) : m_rs(rs)
 {
@@ -29,7 +24,7 @@ OpCostReader::OpCostReader(platform::Recordset &rs) : m_rs(rs)
     m_made = at("QTD_FABRICADA");
     for (int m = 0; m < Currencies; ++m)
         for (int c = 0; c < Components; ++c) {
-            const QString suffix = QStringLiteral("_%1_0%2").arg(QLatin1String(Codes[c])).arg(m + 1);
+            const QString suffix = QLatin1Char('_') + services::valueAlias(c + 1, m + 1);
             m_paid[size_t(m)][size_t(c)] = rs.indexOf(QStringLiteral("PG") + suffix);
             m_total[size_t(m)][size_t(c)] = rs.indexOf(QStringLiteral("T") + suffix);
         }
@@ -83,15 +78,6 @@ QString KeyDescriptions::operator()(int key, const QString &code)
     const QString d = key == Family ? ModKQ::GetCommodityDesc(code) : ModKQ::GetApplicationDesc(code, QStringLiteral("N"));
     cache.insert(code, d);
     return d;
-}
-
-QStringList readComponentNames(platform::Database &db, const QString &company, const QString &unit)
-{
-    QStringList names;
-    platform::Recordset rs = db.openRecordset(componentNamesSql(company, unit));
-    for (; !rs.eof(); rs.moveNext())
-        names << services::trimRight(rs.text(QStringLiteral("DESCRICAO")));
-    return names;
 }
 
 } // namespace production

@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace platform { class Database; class Recordset; }
+namespace platform { class Recordset; }
 
 namespace production {
 
@@ -36,8 +36,5 @@ public:
 private:
     QHash<QString, QString> m_families, m_applications;
 };
-
-// The component abbreviations of the company and unit, right-trimmed, in code order.
-QStringList readComponentNames(platform::Database &db, const QString &company, const QString &unit);
 
 } // namespace production

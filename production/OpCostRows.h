@@ -1,6 +1,7 @@
 #pragma once
 
 #include "production/OpCostSql.h"
+#include "services/CostComponents.h"
 #include "services/RowModel.h"
 #include "services/TextBlocks.h"
 
@@ -17,8 +18,8 @@ namespace production {
 
 using platform::Currency;
 
-inline constexpr int Components = 8;    // MAP, MOD, CIF, BEN, CEP, CEI, CGQ, DBD
-inline constexpr int Currencies = 3;
+inline constexpr int Components = services::ComponentCount;
+inline constexpr int Currencies = services::CostCurrencyCount;
 inline constexpr int WidestGrid = 39;   // the grid's columns with components
 
 using PerComponent = std::array<std::array<Currency, Components>, Currencies>;   // [currency][component]

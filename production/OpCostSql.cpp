@@ -1,12 +1,11 @@
 #include "production/OpCostSql.h"
 
 #include "platform/Database.h"
+#include "services/CostComponents.h"
 
 namespace production {
 
 namespace {
-
-const char *const Components[8] = {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
 
 // A value inside a literal: apostrophes doubled.
 QString v(const QString &text)
@@ -16,12 +15,12 @@ QString v(const QString &text)
 
 QString col(const char *kind, int component, int currency)
 {
-    return QStringLiteral("ACOPS_%1_%2_0%3").arg(QLatin1String(kind), QLatin1String(Components[component])).arg(currency);
+    return QStringLiteral("ACOPS_%1_").arg(QLatin1String(kind)) + services::valueAlias(component + 1, currency);
 }
 
 QString alias(const char *prefix, int component, int currency)
 {
-    return QStringLiteral("%1_%2_0%3").arg(QLatin1String(prefix), QLatin1String(Components[component])).arg(currency);
+    return QStringLiteral("%1_").arg(QLatin1String(prefix)) + services::valueAlias(component + 1, currency);
 }
 
 // The sums over the eight components of one kind of column, per currency: the first currency's
@@ -249,13 +248,6 @@ QString opCostSql(const OpCostQuery &q)
         sql += (first ? QStringLiteral(" ") : QStringLiteral(", ")) + keyColumn(Order) + QLatin1Char(' ');
     }
     return sql;
-}
-
-QString componentNamesSql(const QString &company, const QString &unit)
-{
-    return QStringLiteral("SELECT ACMPC_CODIGO AS CODIGOCMPC, ACMPC_ABREVIADA AS DESCRICAO ") + QStringLiteral(" FROM GRLACMPC ")
-        + QStringLiteral(" WHERE ACMPC_EMPRESA = '") + v(company) + QStringLiteral("' ")
-        + QStringLiteral("  AND  ACMPC_UNIDADE = '") + v(unit) + QStringLiteral("' ") + QStringLiteral(" ORDER BY 1 ");
 }
 
 namespace {

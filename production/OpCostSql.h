@@ -51,9 +51,6 @@ struct OpCostQuery
 // The statement: one row per order (an order list) or sums under the chosen keys.
 QString opCostSql(const OpCostQuery &q);
 
-// The component abbreviations of the company and unit, in code order.
-QString componentNamesSql(const QString &company, const QString &unit);
-
 // The lookup lists of the range boxes: families, items, applications and orders of the
 // company's and unit's production orders.
 QString familyLookupSql(const QString &company, const QString &unit);

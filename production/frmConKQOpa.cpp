@@ -2,15 +2,12 @@
 
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
-#include "platform/Prompter.h"
 #include "production/OpCostReader.h"
 #include "services/ModConverte.h"
-#include "services/ModKQ.h"
 #include "services/Session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -22,8 +19,6 @@ using services::session;
 
 namespace {
 
-const QString OrderedBy = QStringLiteral("Ordenado por:");
-const QString SummedBy = QStringLiteral("Resumo por:");
 const QString AtLeastOne = QStringLiteral("Pelo menos uma opção deverá ser escolhida");
 const QString KeyHintOrder = QStringLiteral("Selecione uma ordenação para a relação de OPs.");
 const QString KeyHintSummary = QStringLiteral("Selecione uma opção de resumo para sub total.");
@@ -55,17 +50,11 @@ QString dateKey(const QString &d)
 KQ_DESCRIBE_WINDOW(frmConKQOpa, "mnuConKQOpa", "mnuConPro", 1, "Custos da Ordem de Produção", 341,
                    "3.4.1-. Custos da Ordem de Produção", false)
 
-frmConKQOpa::frmConKQOpa(QWidget *parent) : QueryWindow([] {
-    Options o(frmConKQOpa::description());
-    o.totalsGrid = true;
-    o.titleRows = 2;
-    o.totalsTitlesFrom = 11;
+frmConKQOpa::frmConKQOpa(QWidget *parent) : CostQueryWindow([] {
+    Options o = valueGridOptions(frmConKQOpa::description(), 11, 6);
     o.exportMinimum = 2;
     o.hasReport = false;
-    o.fixedCols = 1;
     o.sortFirstDescending = true;
-    o.fallbackToFim = true;
-    o.panelColumns = 6;
     return o;
 }(), parent)
 {
@@ -121,38 +110,20 @@ frmConKQOpa::frmConKQOpa(QWidget *parent) : QueryWindow([] {
                                       QStringLiteral("Informe a data de encerramento da OP final. F2 - Consulta Calendário."));
     closing.initial->validated = false;   // checked only with "Encerradas" (windowChecks)
     closing.final->validated = false;
-    for (int m = 0; m < 3; ++m)
-        addCheckBox(checkName("chkMoeda", m), QString(), m == 0);
+    addCurrencyBoxes();
 
     // The three key boxes.
-    auto *keys = new QWidget(this);
-    auto *lay = new QGridLayout(keys);
-    lay->setContentsMargins(0, 0, 0, 0);
     QStringList entries;
     for (int k = 0; k < 7; ++k)
         entries << keyCaption(k);
-    auto *lblResumo = new QLabel(SummedBy, keys);
-    lblResumo->setObjectName(QStringLiteral("lblResumo"));
-    lblOrdenacaoD = new QLabel(SummedBy, keys);
-    lblOrdenacaoD->setObjectName(QStringLiteral("lblOrdenacaoD"));
-    lblOrdenacaoDD = new QLabel(SummedBy, keys);
-    lblOrdenacaoDD->setObjectName(QStringLiteral("lblOrdenacaoDD"));
-    QComboBox **boxes[3] = {&txtResumo, &txtOrdenacaoD, &txtOrdenacaoDD};
-    const char *names[3] = {"txtResumo", "txtOrdenacaoD", "txtOrdenacaoDD"};
-    QLabel *labels[3] = {lblResumo, lblOrdenacaoD, lblOrdenacaoDD};
-    for (int i = 0; i < 3; ++i) {
-        auto *box = new QComboBox(keys);
-        box->setObjectName(QString::fromLatin1(names[i]));
-        box->addItems(i == 0 ? entries : QStringList(QStringLiteral("Nenhuma")) + entries);
-        box->setCurrentIndex(-1);
-        *boxes[i] = box;
-        lay->addWidget(labels[i], 0, i);
-        lay->addWidget(box, 1, i);
-    }
-    setHint(txtResumo, QStringLiteral("Selecione o resumo a consultar."));
+    const KeyBoxes keys = addKeyBoxes(QStringLiteral("lblResumo"), entries, QStringList(QStringLiteral("Nenhuma")) + entries);
+    txtResumo = keys.boxes[0];
+    txtOrdenacaoD = keys.boxes[1];
+    txtOrdenacaoDD = keys.boxes[2];
+    lblOrdenacaoD = keys.labels[1];
+    lblOrdenacaoDD = keys.labels[2];
     setHint(txtOrdenacaoD, [this] { return m_resumo == Order ? KeyHintOrder : KeyHintSummary; });
     setHint(txtOrdenacaoDD, [this] { return m_ordD == 7 || m_resumo == Order ? KeyHintOrder : KeyHintSummary; });
-    addAboveGrid(keys);
 
     addCheckBox(checkName("chkCusto", 0), QStringLiteral("Total"), true);
     addCheckBox(checkName("chkCusto", 1), QStringLiteral("Pago"), false);
@@ -173,16 +144,8 @@ frmConKQOpa::~frmConKQOpa() = default;
 
 void frmConKQOpa::load()
 {
-    defaultUnit = ModKQ::GetDefaultUnit();
-    const auto params = readWindowCostParameters(defaultUnit);
-    if (!params) {
-        refuseMissingCostParameters();
+    if (!loadCostParameters())
         return;
-    }
-    for (int m = 0; m < 3; ++m) {
-        m_currencyNames[size_t(m)] = params->currencyNames[size_t(m)];
-        checkBox(checkName("chkMoeda", m))->setText(services::trimRight(m_currencyNames[size_t(m)]));
-    }
     inCheckMode([this] { setKeyDefaults(); });
 }
 
@@ -194,8 +157,8 @@ void frmConKQOpa::setKeyDefaults()
     m_ordD = 0;
     txtOrdenacaoDD->setCurrentIndex(0);
     m_ordDD = 0;
-    lblOrdenacaoD->setText(OrderedBy);
-    lblOrdenacaoDD->setText(OrderedBy);
+    lblOrdenacaoD->setText(keyLabel(true));
+    lblOrdenacaoDD->setText(keyLabel(true));
 }
 
 void frmConKQOpa::clearExtra()
@@ -209,28 +172,18 @@ bool frmConKQOpa::ticked(const QString &name) const
     return b && b->isChecked();
 }
 
-bool frmConKQOpa::anyTicked(std::initializer_list<const char *> names) const
-{
-    for (const char *n : names)
-        if (ticked(QString::fromUtf8(n)))
-            return true;
-    return false;
-}
-
 // ---------------------------------------------------------------- the checks
 
 bool frmConKQOpa::checkResumo()
 {
     m_resumo = Order;
     m_resumoText.clear();
-    const int i = txtResumo->currentIndex();
-    if (i < 0) {
-        refuse(txtResumo, QStringLiteral("Resumo deverá ser selecionado"));
+    const int i = chosenKey(txtResumo, QStringLiteral("Resumo deverá ser selecionado"));
+    if (i < 0)
         return false;
-    }
     m_resumo = i;
     m_resumoText = txtResumo->itemText(i);
-    const QString label = m_resumo == Order ? OrderedBy : SummedBy;
+    const QString label = keyLabel(m_resumo == Order);
     lblOrdenacaoD->setText(label);
     lblOrdenacaoDD->setText(label);
     return true;
@@ -240,15 +193,13 @@ bool frmConKQOpa::checkOrdenacaoD()
 {
     m_ordD = 0;
     m_ordDText.clear();
-    const int i = txtOrdenacaoD->currentIndex();
-    if (i < 0) {
-        refuse(txtOrdenacaoD, m_resumo == Order ? QStringLiteral("Uma ordenação deverá ser selecionada")
-                                                : QStringLiteral("Um resumo deverá ser selecionado"));
+    const int i = chosenKey(txtOrdenacaoD, m_resumo == Order ? QStringLiteral("Uma ordenação deverá ser selecionada")
+                                                             : QStringLiteral("Um resumo deverá ser selecionado"));
+    if (i < 0)
         return false;
-    }
     m_ordD = i;
     m_ordDText = txtOrdenacaoD->itemText(i);
-    lblOrdenacaoDD->setText(m_ordD == 7 || m_resumo == Order ? OrderedBy : SummedBy);
+    lblOrdenacaoDD->setText(keyLabel(m_ordD == 7 || m_resumo == Order));
     if (i == 0)
         inCheckMode([this] {
             txtOrdenacaoDD->setCurrentIndex(0);
@@ -269,12 +220,10 @@ bool frmConKQOpa::checkOrdenacaoDD()
     m_ordDD = 0;
     m_ordDDText.clear();
     const bool ordering = m_ordD == 7 || m_resumo == Order;
-    const int i = txtOrdenacaoDD->currentIndex();
-    if (i < 0) {
-        refuse(txtOrdenacaoDD, ordering ? QStringLiteral("Uma ordenação deverá ser selecionada")
-                                        : QStringLiteral("Um resumo deverá ser selecionado"));
+    const int i = chosenKey(txtOrdenacaoDD, ordering ? QStringLiteral("Uma ordenação deverá ser selecionada")
+                                                     : QStringLiteral("Um resumo deverá ser selecionado"));
+    if (i < 0)
         return false;
-    }
     m_ordDD = i;
     const QString text = txtOrdenacaoDD->itemText(i);
     const bool sameAsResumo = text == txtResumo->currentText();
@@ -318,12 +267,8 @@ bool frmConKQOpa::windowChecks()
     inCheckMode([&] { ok = checkGroup(checkName("chkCusto", 0), checkName("chkCusto", 1), checkName("chkCusto", 2)); });
     if (!ok)
         return false;
-    if (!anyTicked({"chkMoeda(0)", "chkMoeda(1)", "chkMoeda(2)"})) {
-        platform::prompter().message(QStringLiteral("Pelo menos uma moeda deverá ser selecionada. Verifique e corrija"),
-                                     platform::Prompter::Icon::Warning);
-        setFocus();
+    if (!checkCurrencyTicked())
         return false;
-    }
     inCheckMode([&] { ok = checkResumo() && checkOrdenacaoD() && checkOrdenacaoDD(); });
     if (!ok)
         return false;
@@ -402,8 +347,8 @@ OpCostLayout frmConKQOpa::currentLayout() const
     l.query = currentQuery();
     for (int i = 0; i < 3; ++i) {
         l.kinds[size_t(i)] = ticked(checkName("chkCusto", i));
-        l.currency[size_t(i)] = ticked(checkName("chkMoeda", i));
-        l.currencyNames[size_t(i)] = services::trimRight(m_currencyNames[size_t(i)]);
+        l.currency[size_t(i)] = costCurrencyTicked(i);
+        l.currencyNames[size_t(i)] = costCurrencyName(i);
     }
     l.components = ticked(QStringLiteral("chkComponente"));
     l.average = ticked(QStringLiteral("chkCustoMedio"));
@@ -431,7 +376,7 @@ void frmConKQOpa::writeHeader()
 {
     const OpCostLayout probe = currentLayout();
     m_componentNames = probe.components
-        ? readComponentNames(session().db(), session().CurrentCompany, defaultUnit) : QStringList();
+        ? componentNames() : QStringList();
     const std::vector<Row> header = OpCostRows(currentLayout()).header();
     FlexGrid *g = grid();
     for (int r = 0; r < 2; ++r) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "production/OpCostRows.h"
-#include "services/QueryWindow.h"
+#include "services/CostQueryWindow.h"
 #include "services/WindowDescription.h"
 
 #include <array>
@@ -15,7 +15,7 @@ namespace production {
 // production orders of the unit, filtered by family, item, application, order number, three
 // date ranges and status, listed order by order or summed under up to three keys, plain or per
 // cost component, as totals or per unit, in up to three cost currencies.
-class frmConKQOpa : public services::QueryWindow
+class frmConKQOpa : public services::CostQueryWindow
 {
     Q_OBJECT
 public:
@@ -58,10 +58,8 @@ private:
     bool checkOrdenacaoDD();
     bool checkGroup(const QString &first, const QString &second, const QString &third);
     QString padOrder(const QString &name, bool upTo);
-    bool anyTicked(std::initializer_list<const char *> names) const;
     bool ticked(const QString &name) const;
 
-    std::array<QString, 3> m_currencyNames;
     QStringList m_componentNames;
     int m_resumo = 0, m_ordD = 0, m_ordDD = 0;
     QString m_resumoText, m_ordDText, m_ordDDText;

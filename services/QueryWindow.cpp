@@ -1179,22 +1179,4 @@ GridExportOptions QueryWindow::exportLayout() const
     return layout;
 }
 
-std::optional<CostParameters> QueryWindow::readWindowCostParameters(const QString &unit)
-{
-    try {
-        return readCostParameters(session().CurrentCompany, unit);
-    } catch (const DbError &e) {
-        if (e.number() != DbError::NoCurrentRecord)
-            modCode::ReportAndClose(e);
-    }
-    return std::nullopt;
-}
-
-void QueryWindow::refuseMissingCostParameters()
-{
-    setWindowTitle(m_options.title);
-    platform::prompter().message(
-        QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos"));
-}
-
 } // namespace services

@@ -9,7 +9,6 @@
 
 #include "platform/Statement.h"
 #include "services/ChildWindow.h"
-#include "services/CostParameters.h"
 #include "services/DateBox.h"
 #include "services/GridExport.h"
 #include "services/RowModel.h"
@@ -222,7 +221,6 @@ public:
     // What the export of the result grid starts from: the rows behind the grid rows and the
     // window's grouped title rows.
     GridExportOptions exportLayout() const;
-    QString defaultUnit;                                   // read at opening by the windows that need it
 
     // ---- behaviour (the kind's; windows call or override) ----
     // The Enter handling of a field; false when it refused (its message shown, focus on it).
@@ -306,13 +304,6 @@ protected:
     // The totals grid shows the first `count` columns only (the columns after them hold the
     // result grid's sort keys); -1: as many as the result grid.
     void setTotalsColumns(int count) { m_totalsColumns = count; }
-
-    // ---- cost parameters (windows that show values by cost currency) ----
-    // The cost parameters of CurrentCompany and the unit; nothing when there are none (or after
-    // the report of an unexpected failure, which closes the main window).
-    std::optional<CostParameters> readWindowCostParameters(const QString &unit);
-    // Without cost parameters the window keeps its plain title and says so.
-    void refuseMissingCostParameters();
 
     // ---- helpers for the fill ----
     int addRow();                                   // appends a row; its first cell takes the fill colour

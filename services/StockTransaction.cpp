@@ -3,6 +3,7 @@
 #include "services/ModConverte.h"
 
 #include "platform/Database.h"
+#include "services/RowModel.h"
 #include "services/Session.h"
 #include "services/modCode.h"
 
@@ -14,26 +15,12 @@ namespace services {
 
 namespace {
 
-constexpr const char *kComponents[ComponentCount] = {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
-
 QString lit(const QString &value, int width)
 {
     return platform::sqlLiteral(modCode::PadKey(value, width));
 }
 
-QString rightTrimmed(QString s)
-{
-    while (s.endsWith(QLatin1Char(' ')))
-        s.chop(1);
-    return s;
-}
-
 } // namespace
-
-QString componentCode(CostComponent component)
-{
-    return QLatin1String(kComponents[int(component)]);
-}
 
 bool CostValues::isZero() const
 {
@@ -41,34 +28,6 @@ bool CostValues::isZero() const
         if (!v.isZero())
             return false;
     return true;
-}
-
-QString valueColumnName(int component, int currency)
-{
-    return QStringLiteral("ATRNS_VALOR_%1_%2")
-        .arg(QLatin1String(kComponents[component - 1]))
-        .arg(currency, 2, 10, QLatin1Char('0'));
-}
-
-QString valueColumnName(int index)
-{
-    return valueColumnName(index / CostCurrencyCount + 1, index % CostCurrencyCount + 1);
-}
-
-QString valueTerm(int component, int currency, const QString &table)
-{
-    return QStringLiteral("COALESCE(") + table + valueColumnName(component, currency) + QStringLiteral(",0)");
-}
-
-QString componentSum(int currency, const QString &plus, const QString &table)
-{
-    QString sum;
-    for (int c = 1; c <= ComponentCount; ++c) {
-        if (c > 1)
-            sum += plus;
-        sum += valueTerm(c, currency, table);
-    }
-    return sum;
 }
 
 const QStringList &transactionColumns()
@@ -188,7 +147,7 @@ CostValues applySign(const CostValues &values, const QString &sign)
 
 bool isCounted(const QString &sign)
 {
-    return !rightTrimmed(sign).isEmpty();
+    return !trimRight(sign).isEmpty();
 }
 
 QString countedCondition(const QString &column)

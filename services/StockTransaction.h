@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/CostComponents.h"
 #include "services/DateBox.h"
 
 #include "platform/Currency.h"
@@ -14,15 +15,6 @@ class QTime;
 namespace platform { class Recordset; }
 
 namespace services {
-
-// The cost components, in the fixed order of every statement and array.
-enum class CostComponent { MAP, MOD, CIF, BEN, CEP, CEI, CGQ, DBD };
-constexpr int ComponentCount = 8;
-constexpr int CostCurrencyCount = 3;
-constexpr int CostValueCount = ComponentCount * CostCurrencyCount;
-
-// "MAP", "MOD", ... "DBD".
-QString componentCode(CostComponent component);
 
 // The 24 money values of a movement, component-major: MAP_01, MAP_02, MAP_03, MOD_01, ... DBD_03.
 // Components run 1-8 and currencies 1-3.
@@ -39,14 +31,6 @@ struct CostValues
     bool operator==(const CostValues &) const = default;
 };
 
-// "ATRNS_VALOR_MAP_01" ... by component (1-8) and currency (1-3), or by array index (0-23).
-QString valueColumnName(int component, int currency);
-QString valueColumnName(int index);
-// A cost value inside a sum: "COALESCE(ATRNS_VALOR_MAP_01,0)" (with `table`, "ADMATRNS.", in front of
-// the column when given), so that a value never written counts as zero instead of voiding the sum.
-QString valueTerm(int component, int currency, const QString &table = {});
-// The eight components of a currency (1-3) added up, each as valueTerm, joined by `plus`.
-QString componentSum(int currency, const QString &plus = QStringLiteral("+"), const QString &table = {});
 // The 39 columns of ADMATRNS in the order of every INSERT, and the same joined by ", ".
 const QStringList &transactionColumns();
 QString transactionColumnList();

@@ -4,7 +4,6 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "platform/Workstation.h"
-#include "services/CostParameters.h"
 #include "services/ChildWindow.h"
 #include "services/ErrorReport.h"
 #include "services/LookupDialog.h"
@@ -35,8 +34,6 @@ using services::session;
 
 namespace {
 
-const QString Money = QStringLiteral("##,###,##0.00");
-const QString Quantity = QStringLiteral("##,###,##0.000");
 const QString VarRow = QStringLiteral("Var.(%)");
 
 // A number in its pattern; written into `blocks` when given.
@@ -109,7 +106,7 @@ QString frmConKQCaq::unitVariation(Currency v1, Currency q1, Currency v2, Curren
 KQ_DESCRIBE_WINDOW(frmConKQCaq, "mnuConKQCaq", "mnuConKqT", 2, "Variação no Custo de Aquisição", 312,
                    "3.1.2-. Variação no Custo de Aquisição", true)
 
-frmConKQCaq::frmConKQCaq(QWidget *parent) : QueryWindow([] {
+frmConKQCaq::frmConKQCaq(QWidget *parent) : CostQueryWindow([] {
     Options o(frmConKQCaq::description());
     o.gridCopy = false;   // F2 in the grids copies nothing here
     o.totalsGrid = true;
@@ -227,24 +224,18 @@ frmConKQCaq::~frmConKQCaq() = default;
 
 void frmConKQCaq::load()
 {
-    defaultUnit = ModKQ::GetDefaultUnit();
-    const auto params = readWindowCostParameters(defaultUnit);
-    if (!params) {
-        refuseMissingCostParameters();
+    if (!loadCostParameters())
         return;
-    }
     OptionGroup *g = group(QStringLiteral("optMoeda"));
-    for (int c = 0; c < 3; ++c) {
-        m_currency[size_t(c)] = params->currencyNames[size_t(c)];
-        g->buttons[size_t(c)]->setText(m_currency[size_t(c)]);
-    }
+    for (int c = 0; c < 3; ++c)
+        g->buttons[size_t(c)]->setText(costCurrencyName(c));
     button(QStringLiteral("cmdConsultar"))->setEnabled(true);
 }
 
 QString frmConKQCaq::currencyCaption() const
 {
     const int c = mode(QStringLiteral("optMoeda"));
-    return c >= 0 && c < 3 ? m_currency[size_t(c)] : QString();
+    return c >= 0 && c < 3 ? costCurrencyName(c) : QString();
 }
 
 // ---------------------------------------------------------------- years and checks

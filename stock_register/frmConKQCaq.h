@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Currency.h"
-#include "services/QueryWindow.h"
+#include "services/CostQueryWindow.h"
 #include "services/TextBlocks.h"
 #include "services/WindowDescription.h"
 
@@ -19,7 +19,7 @@ class frmConKQCaqReport;
 // of its stock transaction (the eight cost components of one currency), summed per family of
 // materials, per item or per item within its family. Each key gets a row for each year and a
 // row of percentage variations; the totals grid holds the grand totals.
-class frmConKQCaq : public services::QueryWindow
+class frmConKQCaq : public services::CostQueryWindow
 {
     Q_OBJECT
 public:
@@ -90,7 +90,6 @@ private:
                     const Pair &p, bool bold);
     void writeTitles(platform::FlexGrid *g);
 
-    std::array<QString, 3> m_currency;
     QHash<QString, QString> m_descriptions[2];
     services::TextBlocks m_texts;   // the numbers' texts   // of the items and of the families, per query
     std::unique_ptr<frmConKQCaqReport> m_report;

@@ -4,7 +4,6 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "platform/Workstation.h"
-#include "services/CostParameters.h"
 #include "services/ErrorReport.h"
 #include "services/LookupDialog.h"
 #include "services/ModKQ.h"
@@ -23,19 +22,14 @@
 namespace stock_register {
 
 using platform::Currency;
-using platform::DbError;
 using platform::FlexGrid;
 using services::session;
 
 namespace {
 
-const QString Money = QStringLiteral("##,###,##0.00");
-const QString Quantity = QStringLiteral("##,###,##0.000");
 const QString MoneyKey = QStringLiteral("#######0.00");
 const QString QuantityKey = QStringLiteral("#######0.000");
 const QString Blanks5 = QStringLiteral("     ");
-
-const char *const ComponentNames[8] = {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
 
 // What each classifier column of the statement holds in each grouping mode.
 enum What { Item, Family, Origin, Status, Account };
@@ -73,18 +67,11 @@ void frmConKQCtr::Sums::add(const Sums &item)
 KQ_DESCRIBE_WINDOW(frmConKQCtr, "mnuConKQCtr", "mnuConKqT", 1, "Registro de Estoque Financeiro", 311,
                    "3.1.1-. Registro de Estoque Financeiro", false)
 
-frmConKQCtr::frmConKQCtr(QWidget *parent) : QueryWindow([] {
-    Options o(frmConKQCtr::description());
-    o.totalsGrid = true;
-    o.totalsTitlesFrom = 9;
-    o.titleRows = 2;
-    o.exportMinimum = 3;
+frmConKQCtr::frmConKQCtr(QWidget *parent) : CostQueryWindow([] {
+    Options o = valueGridOptions(frmConKQCtr::description(), 9, 4);
     o.exportTitleGroups = {9, 56, 3};   // the values from column 9 on, a title over each three
     o.printValidates = true;
     o.queryButtonHint = false;
-    o.fallbackToFim = true;
-    o.fixedCols = 1;
-    o.panelColumns = 4;
     o.clearFocus = QStringLiteral("OptTipoFamilia(0)");
     o.gridHint = QStringLiteral("Consultando informações conforme parâmetros solicitados. F2-Copia seleção");
     return o;
@@ -181,8 +168,7 @@ frmConKQCtr::frmConKQCtr(QWidget *parent) : QueryWindow([] {
 
     addCheckBox(QStringLiteral("chkCusto(0)"), QStringLiteral("Custo Médio"), true);
     addCheckBox(QStringLiteral("chkCusto(1)"), QStringLiteral("Custo Total"), false);
-    for (int c = 0; c < 3; ++c)
-        addCheckBox(QStringLiteral("chkMoeda(%1)").arg(c), QString(), c == 0);
+    addCurrencyBoxes();
     addCheckBox(QStringLiteral("chkComponente"), QStringLiteral("Detalhado"), false);
 
     OptionGroup summary;
@@ -212,16 +198,8 @@ frmConKQCtr::~frmConKQCtr() = default;
 
 void frmConKQCtr::load()
 {
-    defaultUnit = ModKQ::GetDefaultUnit();
-    const auto params = readWindowCostParameters(defaultUnit);
-    if (!params) {
-        refuseMissingCostParameters();
+    if (!loadCostParameters())
         return;
-    }
-    for (int c = 0; c < 3; ++c) {
-        m_currency[size_t(c)] = params->currencyNames[size_t(c)];
-        checkBox(QStringLiteral("chkMoeda(%1)").arg(c))->setText(m_currency[size_t(c)]);
-    }
     dateBox(QStringLiteral("txtInicial"))->setDigits(modCode::ServerNow().toString(QStringLiteral("ddMMyyyy")));
 }
 
@@ -231,10 +209,6 @@ bool frmConKQCtr::salesFamily() const
 }
 bool frmConKQCtr::averageTicked() const { return checkBox(QStringLiteral("chkCusto(0)"))->isChecked(); }
 bool frmConKQCtr::totalTicked() const { return checkBox(QStringLiteral("chkCusto(1)"))->isChecked(); }
-bool frmConKQCtr::currencyTicked(int c) const
-{
-    return checkBox(QStringLiteral("chkMoeda(%1)").arg(c - 1))->isChecked();
-}
 bool frmConKQCtr::detailed() const { return checkBox(QStringLiteral("chkComponente"))->isChecked(); }
 
 void frmConKQCtr::familyF2()
@@ -260,9 +234,7 @@ bool frmConKQCtr::windowChecks()
     };
     if (!averageTicked() && !totalTicked())
         return fail(QStringLiteral("Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija"));
-    if (!currencyTicked(1) && !currencyTicked(2) && !currencyTicked(3))
-        return fail(QStringLiteral("Pelo menos uma moeda deverá ser selecionada. Verifique e corrija"));
-    return true;
+    return checkCurrencyTicked();
 }
 
 // ---------------------------------------------------------------- the statement
@@ -282,9 +254,10 @@ QString frmConKQCtr::registerSql() const
         sql += columnOf[ClassifierOf[mode][i]] + QStringLiteral(" AS ") + QLatin1String(aliases[i]) + QStringLiteral(", ");
     sql += QStringLiteral("ENGAITCD.AITCD_DESCRICAO AS DESCITEM, ENGAITCD.AITCD_UNID_MEDIDA AS UNIDMED, "
                           "MAX(ADMATRNS.ATRNS_DATA) AS DATACUSTO, SUM(ADMATRNS.ATRNS_QTD_ESTOQUE) AS QTD_ESTQ");
-    for (const char *comp : ComponentNames)
+    for (int k = 1; k <= Components; ++k)
         for (int c = 1; c <= 3; ++c)
-            sql += QStringLiteral(", SUM(ADMATRNS.ATRNS_VALOR_%1_0%2) AS %1_0%2").arg(QLatin1String(comp)).arg(c);
+            sql += QStringLiteral(", SUM(ADMATRNS.") + services::valueColumnName(k, c) + QStringLiteral(") AS ")
+                + services::valueAlias(k, c);
     // A component without a value counts as zero in the currency totals.
     for (int c = 1; c <= 3; ++c)
         sql += QStringLiteral(", SUM(") + services::componentSum(c, QStringLiteral(" + "), QStringLiteral("ADMATRNS."))
@@ -331,18 +304,7 @@ QString frmConKQCtr::registerSql() const
 
 QStringList frmConKQCtr::componentAbbreviations() const
 {
-    QStringList list;
-    platform::Recordset rs = session().db().openRecordset(
-        QStringLiteral("SELECT ACMPC_CODIGO AS CODIGOCMPC, ACMPC_ABREVIADA AS DESCRICAO FROM GRLACMPC WHERE ACMPC_EMPRESA = ")
-        + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND ACMPC_UNIDADE = ")
-        + platform::sqlLiteral(defaultUnit) + QStringLiteral(" ORDER BY 1"));
-    for (; !rs.eof(); rs.moveNext()) {
-        QString d = rs.text(1);
-        while (d.endsWith(QLatin1Char(' ')))
-            d.chop(1);
-        list << d;
-    }
-    return list;
+    return componentNames();
 }
 
 // ---------------------------------------------------------------- the grid

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Currency.h"
-#include "services/QueryWindow.h"
+#include "services/CostQueryWindow.h"
 #include "services/WindowDescription.h"
 
 #include <QHash>
@@ -18,14 +18,14 @@ class frmConKQCtrReport;
 // of the last transaction and the cost values as average unit cost and total, in up to three
 // cost currencies, one total per currency or per cost component ("Detalhado"), grouped by
 // family, procedência, status or stock account with headings and subtotals, and a grand total.
-class frmConKQCtr : public services::QueryWindow
+class frmConKQCtr : public services::CostQueryWindow
 {
     Q_OBJECT
 public:
     // Grouping modes: the index of the chosen optResumo button.
     enum Grouping { ByFamily = 0, ByProcedencia = 1, ByStatus = 2, ByAccount = 3, NoGrouping = 4 };
-    static constexpr int Components = 8;   // MAP, MOD, CIF, BEN, CEP, CEI, CGQ, DBD
-    static constexpr int Values = 24;      // the components, the currency running fastest
+    static constexpr int Components = services::ComponentCount;
+    static constexpr int Values = services::CostValueCount;   // the components, the currency running fastest
     static constexpr int PlainCols = 23;
     static constexpr int DetailedCols = 106;
 
@@ -40,11 +40,11 @@ public:
 
     int grouping() const { return mode(QStringLiteral("optResumo")); }
     const QString &unit() const { return defaultUnit; }
-    QString currencyName(int c) const { return m_currency[size_t(c - 1)]; }   // c = 1..3, right-trimmed
+    QString currencyName(int c) const { return costCurrencyName(c - 1); }   // c = 1..3, right-trimmed
     bool salesFamily() const;        // "de Vendas" chosen
     bool averageTicked() const;      // chkCusto(0) "Custo Médio"
     bool totalTicked() const;        // chkCusto(1) "Custo Total"
-    bool currencyTicked(int c) const;
+    bool currencyTicked(int c) const { return costCurrencyTicked(c - 1); }
     bool detailed() const;           // chkComponente
     // The component abbreviations of the company and unit, in code order.
     QStringList componentAbbreviations() const;
@@ -88,7 +88,6 @@ private:
         std::array<bool, 3> currency{};
     };
     Ticks m_ticks;
-    std::array<QString, 3> m_currency;
     QStringList m_abbrev;
     QHash<QString, QString> m_descriptions;   // per query
     int m_visibleCount = 15;

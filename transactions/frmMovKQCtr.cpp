@@ -84,7 +84,7 @@ QLabel *boxLabel(QWidget *parent, const QString &name, bool right = false)
 KQ_DESCRIBE_WINDOW(frmMovKQCtr, "mnuMovKQCtr", "mnuMovKqT", 1, "Atualiza Valor de Transação", 211,
                    "2.1.1-. Atualiza Valor de Transação", false)
 
-frmMovKQCtr::frmMovKQCtr(QWidget *parent) : QueryWindow(listOptions(), parent)
+frmMovKQCtr::frmMovKQCtr(QWidget *parent) : CostQueryWindow(listOptions(), parent)
 {
     defaultUnit = ModKQ::GetDefaultUnit();
     const auto params = readWindowCostParameters(defaultUnit);

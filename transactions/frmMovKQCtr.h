@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Currency.h"
-#include "services/QueryWindow.h"
+#include "services/CostQueryWindow.h"
 #include "services/WindowDescription.h"
 
 #include <array>
@@ -18,7 +18,7 @@ class TransactionReport;
 // date, between its opening and closing balances in quantity and the three cost currencies.
 // "&Incluir" opens the insert editor, a double click on a row the alter/delete editor; when an
 // editor closes the list runs its query again.
-class frmMovKQCtr : public services::QueryWindow
+class frmMovKQCtr : public services::CostQueryWindow
 {
     Q_OBJECT
 public:
