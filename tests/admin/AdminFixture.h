@@ -11,6 +11,7 @@
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
+#include "tests/fixtures/WindowDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -65,11 +66,7 @@ struct AdminFixture
     QPushButton *button(const QString &name) const { return find<QPushButton>(name); }
     void type(const QString &name, const QString &text)
     {
-        QLineEdit *e = edit(name);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
+        kqtest::typeInto(edit(name), text);
     }
     void paste(const QString &name, const QString &text)
     {
@@ -97,36 +94,23 @@ struct AdminFixture
         grid()->setCol(col);
         return grid()->CellFontUnderline();
     }
-    QString scalar(const QString &sql, const QVariantList &params = {})
-    {
-        auto rs = db.db().openRecordset({sql, params});
-        return rs.eof() ? QStringLiteral("<none>") : rs.text(0);
-    }
+    QString scalar(const QString &sql, const QVariantList &params = {}) { return db.firstValue(sql, params); }
     // Presses a key in a field that opens a lookup list; `act` drives the list (it is cancelled
     // afterwards when still open); `rows` gets the list's codes.
     void lookup(const QString &field, Qt::Key k, const std::function<void(services::LookupDialog *)> &act = {},
                 QStringList *rows = nullptr, QString *title = nullptr)
     {
-        auto *timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, act, rows, title] {
-            auto *d = qobject_cast<services::LookupDialog *>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            if (rows)
-                for (int r = 1; r < d->grid()->Rows(); ++r)
-                    rows->append(d->grid()->TextMatrix(r, 0));
-            if (title)
-                *title = d->windowTitle();
-            if (act)
-                act(d);
-            if (d->isVisible())
-                d->reject();
-        });
-        timer->start();
-        key(field, k);
+        kqtest::onModal<services::LookupDialog>(
+            [act, rows, title](services::LookupDialog *d) {
+                if (rows)
+                    for (int r = 1; r < d->grid()->Rows(); ++r)
+                        rows->append(d->grid()->TextMatrix(r, 0));
+                if (title)
+                    *title = d->windowTitle();
+                if (act)
+                    act(d);
+            },
+            [&] { key(field, k); });
         // The window is the active one again once the list has gone.
         QApplication::setActiveWindow(w.get());
     }

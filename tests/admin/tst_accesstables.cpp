@@ -19,11 +19,7 @@ class TstAccessTables : public QObject
 {
     Q_OBJECT
 
-    static QString scalar(kqtest::TestDb &t, const QString &sql)
-    {
-        auto rs = t.db().openRecordset(sql);
-        return rs.eof() ? QStringLiteral("<none>") : rs.text(0);
-    }
+    static QString scalar(kqtest::TestDb &t, const QString &sql) { return t.firstValue(sql); }
 
     static void authorise(kqtest::TestDb &t, const QString &company, const QString &user, const QStringList &codes,
                           const QString &observation = QStringLiteral(" "))

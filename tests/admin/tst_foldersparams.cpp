@@ -6,6 +6,7 @@
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
+#include "tests/fixtures/WindowDriver.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,25 +45,14 @@ struct Fixture
     }
     QString dir(const char *name) const { return folders.path() + QLatin1Char('/') + QLatin1String(name); }
     QLineEdit *box(const char *name) { return w->findChild<QLineEdit *>(QString::fromLatin1(name)); }
-    void type(const char *name, const QString &text)
-    {
-        QLineEdit *e = box(name);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
-    }
+    void type(const char *name, const QString &text) { kqtest::typeInto(box(name), text); }
     void enter(const char *name) { QTest::keyClick(box(name), Qt::Key_Return); }
     QString focus() const { return w->focusWidget() ? w->focusWidget()->objectName() : QString(); }
     bool edits(bool inc, bool alt, bool exc) const
     {
         return w->cmdIncluir->isEnabled() == inc && w->cmdAlterar->isEnabled() == alt && w->cmdExcluir->isEnabled() == exc;
     }
-    QString stored(const QString &sql)
-    {
-        auto rs = db.db().openRecordset(sql);
-        return rs.eof() ? QStringLiteral("<none>") : rs.text(0);
-    }
+    QString stored(const QString &sql) { return db.firstValue(sql); }
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
+#include "tests/fixtures/WindowDriver.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -40,14 +41,7 @@ struct Fixture
     QPushButton *button(const char *name) { return w->button(QString::fromUtf8(name)); }
     QLineEdit *edit(const char *name) { return w->findChild<QLineEdit *>(QString::fromUtf8(name)); }
     QCheckBox *inactive() { return w->findChild<QCheckBox *>(QStringLiteral("chkInativo")); }
-    void type(const char *name, const QString &text)
-    {
-        QLineEdit *e = edit(name);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
-    }
+    void type(const char *name, const QString &text) { kqtest::typeInto(edit(name), text); }
     void enter(const char *name) { QTest::keyClick(edit(name), Qt::Key_Return); }
     void code(const QString &c)
     {

@@ -10,6 +10,7 @@
 #include "frame/Startup.h"
 #include "services/Session.h"
 #include "tests/fixtures/ScriptedPrompter.h"
+#include "tests/fixtures/WindowDriver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -90,14 +91,7 @@ struct LoginRig
     QLineEdit *box(const QString &name) const { return find<QLineEdit>(name); }
     QWidget *focused() const { return QApplication::focusWidget(); }
 
-    void type(const QString &name, const QString &text)
-    {
-        QLineEdit *e = box(name);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, text);
-    }
+    void type(const QString &name, const QString &text) { kqtest::typeInto(box(name), text); }
     void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
     void enter(const QString &name) { enter(find(name)); }
 

@@ -2,6 +2,7 @@
 #include "frame/frmConfiguracao.h"
 #include "services/ProgramSettings.h"
 #include "tests/fixtures/ScriptedPrompter.h"
+#include "tests/fixtures/WindowDriver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -81,14 +82,7 @@ struct EditorRig
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
-    void type(const QString &name, const QString &text)
-    {
-        QLineEdit *e = box(name);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, text);
-    }
+    void type(const QString &name, const QString &text) { kqtest::typeInto(box(name), text); }
     // Moves the folder list onto the entry that names `folder`, as the user does with Enter.
     void openFolder(const QString &folder)
     {

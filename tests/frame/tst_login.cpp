@@ -20,11 +20,7 @@ class TstLogin : public QObject
 {
     Q_OBJECT
 
-    static QString scalar(kqtest::TestDb &t, const QString &sql)
-    {
-        auto rs = t.db().openRecordset(sql);
-        return rs.eof() ? QStringLiteral("<none>") : rs.text(0);
-    }
+    static QString scalar(kqtest::TestDb &t, const QString &sql) { return t.firstValue(sql); }
 
     static QString monthsAgo(int months, int days = 0)
     {
@@ -58,13 +54,6 @@ class TstLogin : public QObject
 
     static QLineEdit *dialogBox(frame::frmAltSen *d, const char *name) { return d->findChild<QLineEdit *>(name); }
 
-    static void typeInto(QLineEdit *e, const QString &text)
-    {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, text);
-    }
 
 private slots:
     // A good login: the session values, the version row, the stale locks, the main window; the
@@ -401,10 +390,10 @@ private slots:
         r.signOn("TESTE", "SENHA1");
         frame::frmAltSen *d = openPasswordChange(r);
         QVERIFY(d);
-        typeInto(dialogBox(d, "txtSenhaAnterior"), oldPassword);
+        kqtest::typeInto(dialogBox(d, "txtSenhaAnterior"), oldPassword);
         r.enter(dialogBox(d, "txtSenhaAnterior"));
         if (focus == "txtSenhaAtual") {
-            typeInto(dialogBox(d, "txtSenhaAtual"), newPassword);
+            kqtest::typeInto(dialogBox(d, "txtSenhaAtual"), newPassword);
             r.enter(dialogBox(d, "txtSenhaAtual"));
         }
         QCOMPARE(r.prompter.messages(), messages);

@@ -24,11 +24,7 @@ class TstStartup : public QObject
 {
     Q_OBJECT
 
-    static QString scalar(kqtest::TestDb &t, const QString &sql)
-    {
-        auto rs = t.db().openRecordset(sql);
-        return rs.eof() ? QStringLiteral("<none>") : rs.text(0);
-    }
+    static QString scalar(kqtest::TestDb &t, const QString &sql) { return t.firstValue(sql); }
 
 private slots:
     void commandLine_data()

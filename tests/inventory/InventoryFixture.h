@@ -5,6 +5,7 @@
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
+#include "tests/fixtures/WindowDriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -210,15 +211,40 @@ inline void addComparisonCounts(TestDb &t, const QString &number)
     addBalance(t, plate, a2, QStringLiteral("L1"), QStringLiteral("4"));
 }
 
+// The balance of an item at a location and lot, as text with three decimals; "-" without a row.
+inline QString balanceOf(TestDb &t, const QString &item, const QString &location, const QString &lot = {})
+{
+    auto rs = t.db().openRecordset({QStringLiteral("SELECT AESTQ_QTD_ESTOQUE FROM ADMAESTQ WHERE AESTQ_COD_ITEM = ?"
+                                                   " AND AESTQ_LOCALIZACAO = ? AND AESTQ_LOTE = ?"),
+                                    {pad(item, 16), pad(location, 10), pad(lot, 15)}});
+    return rs.eof() ? QStringLiteral("-") : inventory::quantityFromDb(rs.value(0)).toString(3);
+}
+
 // Types the text into the field in place of what it held, and presses Enter.
 inline void typeEnter(QLineEdit *e, const QString &text)
 {
-    e->setFocus();
-    e->selectAll();
-    e->clear();
-    QTest::keyClicks(e, text);
+    typeInto(e, text);
     QTest::keyClick(e, Qt::Key_Return);
 }
+
+// A stock adjustment posting's set-up: the references, the posting parameters and a balance of
+// 100 of `PostedItem` at `PostedLocation`; the prompts and the main frame of the posting.
+inline const QString PostedItem = QStringLiteral("PARAFUSO-10");
+inline const QString PostedLocation = QStringLiteral("ALMOX01");
+struct PostingFixture
+{
+    TestDb db;
+    ScriptedPrompter prompts;
+    TestMainFrame frame;
+
+    PostingFixture()
+    {
+        addInventoryReferences(db);
+        addPostingParameters(db);
+        addBalance(db, PostedItem, PostedLocation, {}, QStringLiteral("100"));
+    }
+    qint64 count(const QString &sql) { return countRows(db, sql); }
+};
 
 // A recording printer, the program's printer while it lives.
 struct RecordingPrinter : platform::RecordingPrintSurface

@@ -7,6 +7,7 @@
 #include "inventory/StockAdjustment.h"
 #include "inventory/frmMovKQIvC.h"
 #include "services/Session.h"
+#include "tests/inventory/ConfirmerProcess.h"
 #include "tests/inventory/InventoryFixture.h"
 
 #include <QFile>
@@ -50,13 +51,7 @@ StockAdjustment rowOf(int poster, int i)
 // Prints "done stopped fatal" counts.
 int runPoster(const QString &connect, const QString &user, int poster, int rows)
 {
-    auto db = platform::Database::open(connect, kqtest::TestDb::binDir());
-    auto &s = services::session();
-    s.CurrentDatabase = db.get();
-    s.ConnectionString = connect;
-    s.ServerType = QStringLiteral("SQLSERVER");
-    s.CurrentUser = pad(user, 15);
-    s.CurrentCompany = QStringLiteral("01");
+    kqtest::ProcessSession session(connect, user);
     kqtest::ScriptedPrompter prompts;   // a question about a held item answers "wait again"
     kqtest::TestMainFrame frame;
     const auto parameters = CheckPostingParameters(DocumentPair::Divergence, kqtest::Unit);
@@ -79,76 +74,19 @@ int runPoster(const QString &connect, const QString &user, int poster, int rows)
                               .arg(prompts.messages().join(u'|'))),
                stdout);
     std::fflush(stdout);
-    s.CurrentDatabase = nullptr;
     return 0;
 }
 
-// A user who reconciles count 1 of inventory 7 and confirms it: after the query it prints
-// "queried" and waits for the line "confirm" on its input. Then prints the messages shown.
-int runConfirmer(const QString &connect, const QString &user)
-{
-    auto db = platform::Database::open(connect, kqtest::TestDb::binDir());
-    auto &s = services::session();
-    s.CurrentDatabase = db.get();
-    s.ConnectionString = connect;
-    s.ServerType = QStringLiteral("SQLSERVER");
-    s.CurrentUser = pad(user, 15);
-    s.CurrentCompany = QStringLiteral("01");
-    s.CurrentCompanyShortName = QStringLiteral("EMP TESTE");
-    kqtest::ScriptedPrompter prompts;
-    kqtest::TestMainFrame frame;
-    auto *w = new frmMovKQIvC;
-    frame.child = w;
-    w->show();
-    QApplication::setActiveWindow(w);
-    kqtest::typeEnter(w->field(QStringLiteral("txtNumInventario"))->edit(), QStringLiteral("7"));
-    kqtest::typeEnter(w->field(QStringLiteral("txtContagem1"))->edit(), QStringLiteral("1"));
-    QTest::mouseClick(w->button(QStringLiteral("cmdConsultar")), Qt::LeftButton);
-    if (!w->cmdAlterar->isEnabled())
-        return 4;
-    // Both users have the differences on screen before either confirms: the test says when.
-    std::fputs("queried\n", stdout);
-    std::fflush(stdout);
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly) || in.readLine().trimmed() != "confirm")
-        return 6;
-    QTest::mouseClick(w->cmdAlterar, Qt::LeftButton);
-    std::fputs(qPrintable(prompts.messages().join(u'|') + u'\n'), stdout);
-    std::fflush(stdout);
-    delete w;
-    QCoreApplication::processEvents();
-    s.CurrentDatabase = nullptr;
-    return frame.closeCount == 0 ? 0 : 5;
-}
-
+// A poster of `rows` rows (< 0: until killed); none: a confirmer (runConfirmer).
 QProcess *startPoster(QObject *parent, const QString &connect, const QString &user, int poster, int rows)
 {
-    auto *p = new QProcess(parent);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KQ_POSTER_CONNECT"), connect);
-    env.insert(QStringLiteral("KQ_POSTER_USER"), user);
-    env.insert(QStringLiteral("KQ_POSTER_INDEX"), QString::number(poster));
-    env.insert(QStringLiteral("KQ_POSTER_ROWS"), QString::number(rows));
+    QList<QPair<QString, QString>> env {{QStringLiteral("KQ_POSTER_CONNECT"), connect},
+                                        {QStringLiteral("KQ_POSTER_USER"), user},
+                                        {QStringLiteral("KQ_POSTER_INDEX"), QString::number(poster)},
+                                        {QStringLiteral("KQ_POSTER_ROWS"), QString::number(rows)}};
     if (rows == 0)
-        env.insert(QStringLiteral("KQ_POSTER_CONFIRM"), QStringLiteral("1"));
-    p->setProcessEnvironment(env);
-    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p->start(QCoreApplication::applicationFilePath(), {});
-    return p;
-}
-
-// The next line a process prints, without its line end; empty when it ends first or gives none
-// in time.
-QString nextLine(QProcess *p, int ms = 120000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!p->canReadLine()) {
-        if (p->state() == QProcess::NotRunning || t.elapsed() > ms)
-            return {};
-        p->waitForReadyRead(1000);
-    }
-    return QString::fromUtf8(p->readLine()).trimmed();
+        env.append({QStringLiteral("KQ_POSTER_CONFIRM"), QStringLiteral("1")});
+    return kqtest::startThisProgram(parent, env);
 }
 
 qint64 scalar(kqtest::TestDb &t, const QString &sql)
@@ -360,7 +298,7 @@ private slots:
                                  startPoster(this, db.connectString(), QStringLiteral("DOIS"), 1, 0)};
         // Both have queried the open inventory; then both confirm at once.
         for (QProcess *p : users)
-            QCOMPARE(nextLine(p), QStringLiteral("queried"));
+            QCOMPARE(kqtest::nextLine(p), QStringLiteral("queried"));
         for (QProcess *p : users) {
             p->write("confirm\n");
             p->closeWriteChannel();
@@ -403,7 +341,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QString connect = qEnvironmentVariable("KQ_POSTER_CONNECT");
     if (!connect.isEmpty() && qEnvironmentVariableIsSet("KQ_POSTER_CONFIRM"))
-        return runConfirmer(connect, qEnvironmentVariable("KQ_POSTER_USER"));
+        return kqtest::runConfirmer(connect, qEnvironmentVariable("KQ_POSTER_USER"));
     if (!connect.isEmpty())
         return runPoster(connect, qEnvironmentVariable("KQ_POSTER_USER"), qEnvironmentVariableIntValue("KQ_POSTER_INDEX"),
                          qEnvironmentVariableIntValue("KQ_POSTER_ROWS"));

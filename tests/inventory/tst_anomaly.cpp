@@ -78,10 +78,7 @@ struct Window : kqtest::OpenWindow<frmMovKQInT>
     }
     QString balance(const QString &location, const QString &lot = {})
     {
-        auto rs = db.db().openRecordset({QStringLiteral("SELECT AESTQ_QTD_ESTOQUE FROM ADMAESTQ WHERE AESTQ_COD_ITEM = ?"
-                                                       " AND AESTQ_LOCALIZACAO = ? AND AESTQ_LOTE = ?"),
-                                        {pad(Screw, 16), pad(location, 10), pad(lot, 15)}});
-        return rs.eof() ? QStringLiteral("-") : quantityFromDb(rs.value(0)).toString(3);
+        return kqtest::balanceOf(db, Screw, location, lot);
     }
     QStringList transactions()
     {

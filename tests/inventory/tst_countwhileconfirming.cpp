@@ -7,59 +7,18 @@
 #include "inventory/frmMovKQIvC.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
+#include "tests/inventory/ConfirmerProcess.h"
 #include "tests/inventory/InventoryFixture.h"
 
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
-#include <cstdio>
-#include <iostream>
-#include <string>
+#include <memory>
 
 using namespace inventory;
 using kqtest::Inv;
 using kqtest::pad;
-
-namespace {
-
-// The confirming user: queries count 1 of inventory 7, says "queried", waits for a line on its
-// input, confirms and prints the messages it was shown.
-int runConfirmer(const QString &connect)
-{
-    auto db = platform::Database::open(connect, kqtest::TestDb::binDir());
-    auto &s = services::session();
-    s.CurrentDatabase = db.get();
-    s.ConnectionString = connect;
-    s.ServerType = QStringLiteral("SQLSERVER");
-    s.CurrentUser = pad(QStringLiteral("MARIA"), 15);
-    s.CurrentCompany = QStringLiteral("01");
-    s.CurrentCompanyShortName = QStringLiteral("EMP TESTE");
-    kqtest::ScriptedPrompter prompts;
-    kqtest::TestMainFrame frame;
-    auto *w = new frmMovKQIvC;
-    frame.child = w;
-    w->show();
-    QApplication::setActiveWindow(w);
-    kqtest::typeEnter(w->field(QStringLiteral("txtNumInventario"))->edit(), QStringLiteral("7"));
-    kqtest::typeEnter(w->field(QStringLiteral("txtContagem1"))->edit(), QStringLiteral("1"));
-    QTest::mouseClick(w->button(QStringLiteral("cmdConsultar")), Qt::LeftButton);
-    if (!w->cmdAlterar->isEnabled())
-        return 4;
-    std::fputs("queried\n", stdout);
-    std::fflush(stdout);
-    std::string go;
-    std::getline(std::cin, go);
-    QTest::mouseClick(w->cmdAlterar, Qt::LeftButton);
-    std::fputs(qPrintable(prompts.messages().join(u'|') + u'\n'), stdout);
-    std::fflush(stdout);
-    delete w;
-    QCoreApplication::processEvents();
-    s.CurrentDatabase = nullptr;
-    return frame.closeCount == 0 ? 0 : 5;
-}
-
-} // namespace
 
 class TstCountWhileConfirming : public QObject
 {
@@ -78,16 +37,10 @@ private slots:
         kqtest::addEntry(db, Inv, QStringLiteral("ALMOX01"), QStringLiteral("PARAFUSO-10"), {}, QStringLiteral("1"), "98");
         kqtest::addBalance(db, QStringLiteral("PARAFUSO-10"), QStringLiteral("ALMOX01"), {}, QStringLiteral("100"));
 
-        QProcess confirmer;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KQ_CONFIRMER_CONNECT"), db.connectString());
-        confirmer.setProcessEnvironment(env);
-        confirmer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        confirmer.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(confirmer.waitForStarted());
-        while (!confirmer.canReadLine())
-            QVERIFY2(confirmer.waitForReadyRead(120000), "the confirmer did not query");
-        QCOMPARE(confirmer.readLine().trimmed(), QByteArray("queried"));
+        std::unique_ptr<QProcess> confirmer(
+            kqtest::startThisProgram(nullptr, {{QStringLiteral("KQ_CONFIRMER_CONNECT"), db.connectString()}}));
+        QVERIFY(confirmer->waitForStarted());
+        QCOMPARE(kqtest::nextLine(confirmer.get()), QStringLiteral("queried"));
 
         // The sheet's change, as InventoryRecords writes it: the inventory kept from being
         // taken, then the entry, in one transaction still open.
@@ -96,8 +49,8 @@ private slots:
         InventoryRecords records(*sheet, kqtest::Company, kqtest::Unit);
         QVERIFY(!ModKQ::HeldWhileWriting(*sheet, InventoryLockFile, records.inventoryLockKey(Inv), {}, {}));
         sheet->execute({QStringLiteral("UPDATE ADMAINVE SET AINVE_QTD_ESTOQUE = 99 WHERE AINVE_INVENTARIO = ?"), {Inv}});
-        confirmer.write("go\n");
-        QVERIFY(confirmer.waitForBytesWritten());
+        confirmer->write("confirm\n");
+        QVERIFY(confirmer->waitForBytesWritten());
         if (kqtest::TestDb::onServer()) {
             // Until the confirmation waits on a row the sheet holds.
             auto watch = db.openSecond();
@@ -110,10 +63,10 @@ private slots:
         }
         sheet->commitTrans();
 
-        QVERIFY(confirmer.waitForFinished(120000));
-        QCOMPARE(confirmer.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(confirmer.exitCode(), 0);
-        const QString shown = QString::fromUtf8(confirmer.readAllStandardOutput()).trimmed();
+        QVERIFY(confirmer->waitForFinished(120000));
+        QCOMPARE(confirmer->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(confirmer->exitCode(), 0);
+        const QString shown = QString::fromUtf8(confirmer->readAllStandardOutput()).trimmed();
         QCOMPARE(shown, CountChangedMessage);
         QCOMPARE(kqtest::countRows(db, QStringLiteral("SELECT COUNT(*) FROM ADMATRNS")), qint64(0));
         QCOMPARE(kqtest::entries(db, Inv), QStringList {QStringLiteral("ALMOX01/PARAFUSO-10//1=99.000")});
@@ -128,7 +81,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QString connect = qEnvironmentVariable("KQ_CONFIRMER_CONNECT");
     if (!connect.isEmpty())
-        return runConfirmer(connect);
+        return kqtest::runConfirmer(connect, QStringLiteral("MARIA"));
     TstCountWhileConfirming test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -52,9 +52,7 @@ struct Info : kqtest::OpenWindow<frmMovKQInvI>
     }
     QString stored(const QString &column)
     {
-        auto rs = db.db().openRecordset({QStringLiteral("SELECT ") + column + QStringLiteral(" FROM INFOKQINVE WHERE INVENTARIO = ?"),
-                                        {Inv}});
-        return rs.eof() ? QStringLiteral("<none>") : rs.text(0);
+        return db.firstValue(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM INFOKQINVE WHERE INVENTARIO = ?"), {Inv});
     }
 };
 

@@ -10,6 +10,7 @@
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
+#include "tests/fixtures/WindowDriver.h"
 #include "tests/inventory/InventoryFixture.h"
 
 #include <QApplication>
@@ -47,21 +48,7 @@ struct Listed
 template <class Dialog>
 void pressKey(QWidget *field, Qt::Key key, const std::function<void(Dialog *)> &act)
 {
-    QPointer<QTimer> timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        timer->stop();
-        act(d);
-        if (d->isVisible())
-            d->reject();
-    });
-    timer->start();
-    field->setFocus();
-    QTest::keyClick(field, key);
-    delete timer;
+    kqtest::pressForModal<Dialog>(field, act, key);
     // The window is the active one again once the list has gone.
     QApplication::setActiveWindow(field->window());
 }

@@ -59,14 +59,7 @@ struct Sheet : kqtest::OpenWindow<frmMovKQInv>
     QLineEdit *f(const char *name) { return w->field(QString::fromUtf8(name)); }
     QPushButton *b(const char *name) { return w->button(QString::fromUtf8(name)); }
     QLabel *l(const char *name) { return w->label(QString::fromUtf8(name)); }
-    void type(const char *name, const QString &text)
-    {
-        QLineEdit *e = f(name);
-        e->setFocus();
-        e->selectAll();
-        e->clear();
-        QTest::keyClicks(e, text);
-    }
+    void type(const char *name, const QString &text) { kqtest::typeInto(f(name), text); }
     void enter(const char *name) { QTest::keyClick(f(name), Qt::Key_Return); }
     void typeEnter(const char *name, const QString &text) { kqtest::typeEnter(f(name), text); }
     void click(const char *name) { QTest::mouseClick(b(name), Qt::LeftButton); }

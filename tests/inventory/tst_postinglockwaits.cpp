@@ -5,6 +5,7 @@
 #include "inventory/StockAdjustment.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
+#include "tests/fixtures/LockTableGrab.h"
 #include "tests/inventory/InventoryFixture.h"
 
 #include <QLabel>
@@ -15,28 +16,18 @@ using kqtest::pad;
 
 namespace {
 
-const QString Item = QStringLiteral("PARAFUSO-10");
-const QString Loc = QStringLiteral("ALMOX01");
+const QString Item = kqtest::PostedItem;
+const QString Loc = kqtest::PostedLocation;
 
-struct Fixture
+struct Fixture : kqtest::PostingFixture
 {
-    kqtest::TestDb db;
-    kqtest::ScriptedPrompter prompts;
-    kqtest::TestMainFrame frame;
     QLabel hint;
 
-    Fixture()
-    {
-        kqtest::addInventoryReferences(db);
-        kqtest::addPostingParameters(db);
-        kqtest::addBalance(db, Item, Loc, {}, QStringLiteral("100"));
-    }
     PostingRun run()
     {
         return startPostingRun(*CheckPostingParameters(DocumentPair::Divergence, kqtest::Unit), kqtest::Unit,
                                ReconciliationProgram, &hint);
     }
-    qint64 count(const QString &sql) { return kqtest::countRows(db, sql); }
 };
 
 StockAdjustment exitOf5()
@@ -66,27 +57,13 @@ private slots:
         kqtest::TestDb::setLockWait(f.db.db(), 100);
         const PostingRun run = f.run();
         auto other = f.db.openSecond();
-        bool grabbed = false;
-        QString hintWhileWaiting;
-        QTimer grabber;
-        grabber.setInterval(0);
-        QObject::connect(&grabber, &QTimer::timeout, [&] {
-            if (!grabbed && f.hint.text() == ModKQ::ItemSavedReleasingText) {
-                other->beginTrans();
-                other->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
-                grabbed = true;
-            } else if (grabbed && f.hint.text() == ModKQ::ItemSavedWaitText && other->inTransaction()) {
-                hintWhileWaiting = f.hint.text();
-                other->rollback();
-            }
-        });
-        grabber.start();
+        kqtest::LockTableGrab grab(*other, f.hint, ModKQ::ItemSavedReleasingText, ModKQ::ItemSavedWaitText);
         const Posted result = PostStockAdjustment(exitOf5(), run);
-        grabber.stop();
+        grab.stop();
 
         QCOMPARE(result, Posted::Done);
-        QVERIFY(grabbed);
-        QCOMPARE(hintWhileWaiting, ModKQ::ItemSavedWaitText);
+        QVERIFY(grab.grabbed);
+        QCOMPARE(grab.hintWhileWaiting, ModKQ::ItemSavedWaitText);
         QVERIFY2(f.prompts.shown.isEmpty(), qPrintable(f.prompts.messages().join('|')));
         QCOMPARE(f.hint.text(), QString());
         QCOMPARE(f.frame.closeCount, 0);

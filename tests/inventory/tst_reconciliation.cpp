@@ -9,6 +9,7 @@
 #include "services/ModKQ.h"
 #include "services/Session.h"
 #include "services/modCode.h"
+#include "tests/fixtures/LockTableGrab.h"
 #include "tests/inventory/InventoryFixture.h"
 
 #include <QLabel>
@@ -105,10 +106,7 @@ struct Window : kqtest::OpenWindow<frmMovKQIvC>
     }
     QString balance(const QString &item, const QString &location, const QString &lot = {})
     {
-        auto rs = db.db().openRecordset({QStringLiteral("SELECT AESTQ_QTD_ESTOQUE FROM ADMAESTQ WHERE AESTQ_COD_ITEM = ?"
-                                                       " AND AESTQ_LOCALIZACAO = ? AND AESTQ_LOTE = ?"),
-                                        {pad(item, 16), pad(location, 10), pad(lot, 15)}});
-        return rs.eof() ? QStringLiteral("-") : quantityFromDb(rs.value(0)).toString(3);
+        return kqtest::balanceOf(db, item, location, lot);
     }
     qint64 openRows() { return count(QStringLiteral("SELECT COUNT(*) FROM ADMAINVE WHERE AINVE_DATA_ENC = '00000000'")); }
 };
@@ -252,25 +250,12 @@ private slots:
         auto other = t.db.openSecond();
         QLabel *hint = t.w->findChild<QLabel *>(QStringLiteral("lblComentário"));
         QVERIFY(hint);
-        bool grabbed = false;
-        QString hintWhileWaiting;
-        QTimer grabber;
-        grabber.setInterval(0);
-        QObject::connect(&grabber, &QTimer::timeout, [&] {
-            if (!grabbed && hint->text() == QStringLiteral("Dados gravados. Liberando o registro...")) {
-                other->beginTrans();
-                other->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
-                grabbed = true;
-            } else if (grabbed && hint->text() == ModKQ::SavedWaitText && other->inTransaction()) {
-                hintWhileWaiting = hint->text();
-                other->rollback();
-            }
-        });
-        grabber.start();
+        kqtest::LockTableGrab grab(*other, *hint, QStringLiteral("Dados gravados. Liberando o registro..."),
+                                   ModKQ::SavedWaitText);
         t.click(t.w->cmdAlterar);
-        grabber.stop();
-        QVERIFY(grabbed);
-        QCOMPARE(hintWhileWaiting, ModKQ::SavedWaitText);
+        grab.stop();
+        QVERIFY(grab.grabbed);
+        QCOMPARE(grab.hintWhileWaiting, ModKQ::SavedWaitText);
         QVERIFY2(t.prompts.shown.isEmpty(), qPrintable(t.prompts.messages().join(u'|')));
         QCOMPARE(t.openRows(), 0);
         QCOMPARE(t.count(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 0);

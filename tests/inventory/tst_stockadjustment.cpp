@@ -12,21 +12,11 @@ using kqtest::pad;
 
 namespace {
 
-const QString Item = QStringLiteral("PARAFUSO-10");
-const QString Loc = QStringLiteral("ALMOX01");
+const QString Item = kqtest::PostedItem;
+const QString Loc = kqtest::PostedLocation;
 
-struct Fixture
+struct Fixture : kqtest::PostingFixture
 {
-    kqtest::TestDb db;
-    kqtest::ScriptedPrompter prompts;
-    kqtest::TestMainFrame frame;
-
-    Fixture()
-    {
-        kqtest::addInventoryReferences(db);
-        addPostingParameters(db);
-        kqtest::addBalance(db, Item, Loc, {}, QStringLiteral("100"));
-    }
     PostingRun run(DocumentPair pair = DocumentPair::Divergence)
     {
         PostingRun r;
@@ -36,14 +26,10 @@ struct Fixture
         r.programId = ReconciliationProgram;
         return r;
     }
-    qint64 count(const QString &sql) { return kqtest::countRows(db, sql); }
     // The balance of the item at a location and lot, as text with three decimals; "-" without a row.
     QString balance(const QString &location = Loc, const QString &lot = {}, const QString &item = Item)
     {
-        auto rs = db.db().openRecordset({QStringLiteral("SELECT AESTQ_QTD_ESTOQUE FROM ADMAESTQ WHERE AESTQ_COD_ITEM = ?"
-                                                       " AND AESTQ_LOCALIZACAO = ? AND AESTQ_LOTE = ?"),
-                                        {pad(item, 16), pad(location, 10), pad(lot, 15)}});
-        return rs.eof() ? QStringLiteral("-") : quantityFromDb(rs.value(0)).toString(3);
+        return kqtest::balanceOf(db, item, location, lot);
     }
     // "document/number/quantity/sign" of every stock transaction, in number order.
     QStringList transactions()

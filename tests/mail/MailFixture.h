@@ -8,6 +8,7 @@
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
+#include "tests/fixtures/WindowDriver.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,14 +92,17 @@ struct MailFixture
     QLineEdit *edit(const QString &name) const { return find<QLineEdit>(name); }
     void type(const QString &name, const QString &text)
     {
-        QWidget *e = find<QWidget>(name);
+        kqtest::typeInto(find<QWidget>(name), text);
+    }
+    // Types the digits of a date box from its first position, its old text deleted.
+    void typeDate(const QString &name, const QString &digits)
+    {
+        auto *e = edit(name);
         e->setFocus();
-        if (auto *line = qobject_cast<QLineEdit *>(e))
-            line->selectAll();
-        else if (auto *plain = qobject_cast<QPlainTextEdit *>(e))
-            plain->selectAll();
+        e->selectAll();
         QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
+        e->home(false);
+        QTest::keyClicks(e, digits);
     }
     // Types `text` at the caret one whole character per key event, as an input method delivers
     // a character outside the basic plane (QTest::keyClicks sends Latin-1 only).
@@ -119,39 +123,14 @@ struct MailFixture
     void click(const QString &name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
     bool enabled(const QString &name) const { return find<QWidget>(name)->isEnabled(); }
     QString focus() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
-    QString scalar(const QString &sql)
-    {
-        auto rs = db.db().openRecordset(sql);
-        return rs.eof() ? QStringLiteral("<none>") : rs.text(0);
-    }
+    QString scalar(const QString &sql) { return db.firstValue(sql); }
 };
 
-// Runs `act` on the modal dialog of type D once it shows (it is closed afterwards when still
-// open), while `trigger` opens it.
+// onModal (WindowDriver.h) that fails the test when the dialog does not show.
 template <class D>
-void onModal(const std::function<void(D *)> &act, const std::function<void()> &trigger)
+void expectModal(const std::function<void(D *)> &act, const std::function<void()> &trigger)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    bool seen = false;
-    QObject::connect(timer, &QTimer::timeout, [timer, act, &seen] {
-        auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        seen = true;
-        timer->stop();
-        timer->deleteLater();
-        act(d);
-        if (d->isVisible())
-            d->reject();
-    });
-    timer->start();
-    trigger();
-    if (!seen) {
-        timer->stop();
-        timer->deleteLater();
-    }
-    QVERIFY2(seen, "the dialog did not show");
+    QVERIFY2(kqtest::onModal<D>(act, trigger), "the dialog did not show");
 }
 
 // A mail row: DE, PARA, COPIA, COPIAESC, ASSUNTO, MENSAGEM, ANEXO1, ANEXO2, DATAENVIO, DATAEFE (NULL when "").

@@ -33,16 +33,6 @@ QStringList titles(platform::FlexGrid *g)
     return out;
 }
 
-void typeDate(Fixture &f, const QString &name, const QString &digits)
-{
-    QWidget *w = f.find<QWidget>(name);
-    w->setFocus();
-    static_cast<QLineEdit *>(w)->selectAll();
-    QTest::keyClick(w, Qt::Key_Delete);
-    static_cast<QLineEdit *>(w)->home(false);
-    QTest::keyClicks(w, digits);
-}
-
 void clickHeader(platform::FlexGrid *g, int col)
 {
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, col)).center());
@@ -196,7 +186,7 @@ private slots:
         for (const QString &nv : fields) {
             const QString name = nv.section('=', 0, 0), value = nv.section('=', 1);
             if (name.startsWith("txtInicial") || name.startsWith("txtFinal"))
-                typeDate(f, name, value);
+                f.typeDate(name, value);
             else
                 f.type(name, value);
         }
@@ -309,7 +299,7 @@ private slots:
             if (name == "user")
                 services::session().CurrentUser = pad(value, 15);
             else if (name.startsWith("txtInicial") || name.startsWith("txtFinal"))
-                typeDate(f, name, value);
+                f.typeDate(name, value);
             else
                 f.type(name, value);
         }
@@ -326,7 +316,7 @@ private slots:
     {
         Fixture f;
         f.open();
-        typeDate(f, "txtInicial", "01052024");
+        f.typeDate("txtInicial", "01052024");
         f.enter("txtInicial");
         QCOMPARE(f.focus(), QStringLiteral("txtFinal"));
         f.enter("txtFinal");
@@ -378,7 +368,7 @@ private slots:
         platform::FlexGrid *g = f.w->grid();
         auto viewed = [&](int row, int col) {
             QString caption, text;
-            kqtest::onModal<mail::frmConsTextoVarEm>(
+            kqtest::expectModal<mail::frmConsTextoVarEm>(
                 [&](mail::frmConsTextoVarEm *v) {
                     caption = v->windowTitle();
                     text = v->txtObservacoes->toPlainText();

@@ -55,16 +55,6 @@ QString at(std::initializer_list<std::pair<int, QString>> items)
     return line;
 }
 
-void typeDate(Fixture &f, const QString &name, const QString &digits)
-{
-    auto *w = f.find<QLineEdit>(name);
-    w->setFocus();
-    w->selectAll();
-    QTest::keyClick(w, Qt::Key_Delete);
-    w->home(false);
-    QTest::keyClicks(w, digits);
-}
-
 } // namespace
 
 // The mail report on the recording printer, line by line, and its interruption.
@@ -155,7 +145,7 @@ private slots:
         for (const QString &nv : fields) {
             const QString name = nv.section('=', 0, 0), value = nv.section('=', 1);
             if (name == "txtInicial" || name == "txtFinal")
-                typeDate(f, name, value);
+                f.typeDate(name, value);
             else
                 f.type(name, value);
         }

@@ -19,61 +19,24 @@ using platform::FlexGrid;
 
 namespace {
 
-struct Movement : kqtest::WindowDriver<frmConKQAmv>
+struct Movement : kqtest::QueryWindowDriver<frmConKQAmv>
 {
     explicit Movement(bool costParameters = true)
     {
         kqtest::addMovementData(db, costParameters);
         open();
     }
-    FlexGrid *g() const { return w->grid(); }
-    FlexGrid *t() const { return w->totalsGrid(); }
     QString cell(int r, int c) const { return g()->TextMatrix(r, c).trimmed(); }
-    QString row(int r, std::initializer_list<int> cols, FlexGrid *grid = nullptr) const
-    {
-        QStringList out;
-        for (int c : cols)
-            out << (grid ? grid : g())->TextMatrix(r, c).trimmed();
-        return out.join(QLatin1Char('|'));
-    }
-    QStringList rows(std::initializer_list<int> cols) const
-    {
-        QStringList out;
-        for (int r = 2; r < g()->Rows(); ++r)
-            out << row(r, cols);
-        return out;
-    }
-    bool checked(const QString &name) const { return w->findChild<QAbstractButton *>(name)->isChecked(); }
-    bool enabled(const QString &name) const { return w->findChild<QWidget *>(name)->isEnabled(); }
     void year2024()
     {
         type(QStringLiteral("txtInicial"), QStringLiteral("01012024"));
         type(QStringLiteral("txtFinal"), QStringLiteral("31122024"));
-    }
-    // A pick from the list (runs nothing), then Enter in the box when asked.
-    void key(QComboBox *box, int index, bool enterIt = true)
-    {
-        box->setCurrentIndex(index);
-        if (enterIt) {
-            box->setFocus();
-            QTest::keyClick(box, Qt::Key_Return);
-        }
     }
     void clickHeader(int col)
     {
         g()->setLeftCol(std::max(1, col - 1));
         const QPoint title(g()->visualRect(g()->model()->index(g()->Rows() - 1, col)).center().x(), 2);
         QTest::mouseClick(g()->viewport(), Qt::LeftButton, {}, title);
-    }
-    quint64 statements() const { return services::session().db().statementCount(); }
-    // Every cell of a grid, row by row.
-    static QStringList cells(const FlexGrid *grid)
-    {
-        QStringList out;
-        for (int r = 0; r < grid->Rows(); ++r)
-            for (int c = 0; c < grid->Cols(); ++c)
-                out << grid->TextMatrix(r, c);
-        return out;
     }
     // Materials families (B1 has no sales family) over 2024.
     void materials2024()
@@ -199,22 +162,11 @@ private slots:
         Movement f;
         QStringList listed;
         QString title;
-        auto *timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [&, timer] {
-            auto *d = qobject_cast<services::LookupDialog *>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
+        kqtest::pressForModal<services::LookupDialog>(f.widget(fieldName), [&](services::LookupDialog *d) {
             for (int r = 1; r < d->grid()->Rows(); ++r)
                 listed << d->grid()->TextMatrix(r, 0).trimmed();
             title = d->windowTitle();
-            d->reject();
         });
-        timer->start();
-        f.widget(fieldName)->setFocus();
-        QTest::keyClick(f.widget(fieldName), Qt::Key_F2);
         QCOMPARE(listed, codes);
         QCOMPARE(title, caption);
     }

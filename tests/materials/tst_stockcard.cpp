@@ -17,7 +17,7 @@ using platform::FlexGrid;
 
 namespace {
 
-struct Card : kqtest::WindowDriver<frmConKQAfc>
+struct Card : kqtest::QueryWindowDriver<frmConKQAfc>
 {
     explicit Card(bool costParameters = true)
     {
@@ -25,40 +25,11 @@ struct Card : kqtest::WindowDriver<frmConKQAfc>
         kqtest::addMaterialsMovements(db);
         open();
     }
-    FlexGrid *g() const { return w->grid(); }
-    FlexGrid *t() const { return w->totalsGrid(); }
     QString cell(int r, int c) const { return g()->TextMatrix(r, c).trimmed(); }
-    // Texts of a grid row over some columns, right-trimmed, joined by "|".
-    QString row(int r, std::initializer_list<int> cols) const
-    {
-        QStringList out;
-        for (int c : cols)
-            out << cell(r, c);
-        return out.join(QLatin1Char('|'));
-    }
-    QStringList rows(std::initializer_list<int> cols, int from = 2) const
-    {
-        QStringList out;
-        for (int r = from; r < g()->Rows(); ++r)
-            out << row(r, cols);
-        return out;
-    }
-    bool checked(const QString &name) const { return w->findChild<QAbstractButton *>(name)->isChecked(); }
-    bool enabled(const QString &name) const { return w->findChild<QWidget *>(name)->isEnabled(); }
     void period(const QString &from, const QString &to)
     {
         type(QStringLiteral("txtInicial"), from);
         type(QStringLiteral("txtFinal"), to);
-    }
-    quint64 statements() const { return services::session().db().statementCount(); }
-    // Every cell of a grid, row by row.
-    static QStringList cells(const FlexGrid *grid)
-    {
-        QStringList out;
-        for (int r = 0; r < grid->Rows(); ++r)
-            for (int c = 0; c < grid->Cols(); ++c)
-                out << grid->TextMatrix(r, c);
-        return out;
     }
 };
 

@@ -16,24 +16,15 @@ using production::frmConKQOpa;
 
 namespace {
 
-struct Opa : kqtest::WindowDriver<frmConKQOpa>
+struct Opa : kqtest::QueryWindowDriver<frmConKQOpa>
 {
     explicit Opa(bool costParameters = true)
     {
         kqtest::addProductionData(db, costParameters);
         open();
     }
-    FlexGrid *g() const { return w->grid(); }
-    FlexGrid *t() const { return w->totalsGrid(); }
     QString cell(int r, int c) const { return g()->TextMatrix(r, c); }
     QCheckBox *box(const QString &name) { return qobject_cast<QCheckBox *>(widget(name)); }
-    // Chooses an entry of a key box and presses Enter on it.
-    void key(QComboBox *combo, int index)
-    {
-        combo->setCurrentIndex(index);
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Return);
-    }
     void tick(const QString &name, bool on)
     {
         if (box(name)->isChecked() != on)

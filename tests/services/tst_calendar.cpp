@@ -3,6 +3,7 @@
 #include "services/modCode.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
+#include "tests/fixtures/WindowDriver.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -38,21 +39,10 @@ struct Caller
 // Calls GetDate and drives the calendar once it is up.
 bool getDate(QDate &date, std::function<void(Calendar *)> act, const QString &title = {})
 {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *c = qobject_cast<Calendar *>(QApplication::activeModalWidget());
-        if (!c || !c->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(c);
-        if (c->isVisible())
-            c->cancel();
-    });
-    timer->start();
     Calendar calendar;
-    return calendar.GetDate(date, title);
+    bool chosen = false;
+    kqtest::onModal<Calendar>(act, [&] { chosen = calendar.GetDate(date, title); }, [](Calendar *c) { c->cancel(); });
+    return chosen;
 }
 
 QWidget *monthArea(Calendar *c) { return c->findChild<QWidget *>(QStringLiteral("picMonth")); }

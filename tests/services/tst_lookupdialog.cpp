@@ -5,6 +5,7 @@
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
+#include "tests/fixtures/WindowDriver.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,20 +54,7 @@ QPoint headerPoint(const FlexGrid &g, int col)
 // Runs the lookup modally; `act` drives the open dialog (as soon as it is the modal window).
 void runLookup(const QString &caption, const QString &sql, std::function<void(LookupDialog *)> act)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *d = qobject_cast<LookupDialog *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(d);
-        if (d->isVisible())
-            d->reject();
-    });
-    timer->start();
-    services::ShowLookup(caption, sql);
+    kqtest::onModal<LookupDialog>(act, [&] { services::ShowLookup(caption, sql); });
 }
 
 } // namespace

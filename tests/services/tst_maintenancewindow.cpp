@@ -7,6 +7,7 @@
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
+#include "tests/fixtures/WindowDriver.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -106,11 +107,7 @@ struct Fixture
     QLineEdit *edit(const QString &name) { return w->findChild<QLineEdit *>(name); }
     void type(const QString &name, const QString &text)
     {
-        QLineEdit *e = edit(name);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
+        kqtest::typeInto(edit(name), text);
     }
     void enter(const QString &name) { QTest::keyClick(edit(name), Qt::Key_Return); }
     QString focus() const { return w->focusWidget() ? w->focusWidget()->objectName() : QString(); }
@@ -128,9 +125,7 @@ struct Fixture
     }
     QString stored(const QString &code, const QString &column)
     {
-        auto rs = db.db().openRecordset({QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ZUVKQMENUSEL WHERE FUNCAO = ?"),
-                                        {code}});
-        return rs.eof() ? QStringLiteral("<none>") : rs.text(0);
+        return db.firstValue(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ZUVKQMENUSEL WHERE FUNCAO = ?"), {code});
     }
 };
 
@@ -367,20 +362,10 @@ private slots:
     void lookupOnTheKey()
     {
         Fixture f;
-        auto *timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer] {
-            auto *d = qobject_cast<services::LookupDialog *>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
+        kqtest::pressForModal<services::LookupDialog>(f.edit(QStringLiteral("txtCódigo")), [](services::LookupDialog *d) {
             FlexGrid *g = d->grid();
             QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(3, 0)).center());
         });
-        timer->start();
-        f.edit(QStringLiteral("txtCódigo"))->setFocus();
-        QTest::keyClick(f.edit(QStringLiteral("txtCódigo")), Qt::Key_F2);
         QTRY_VERIFY(f.edits(false, true, true));
         QCOMPARE(f.w->text(QStringLiteral("txtDescrição")), QStringLiteral("Movimentos"));
     }

@@ -14,6 +14,7 @@
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
+#include "tests/fixtures/WindowDriver.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -234,10 +235,7 @@ struct Fixture
     QPushButton *button(const QString &name) { return w.button(name); }
     void type(const QString &name, const QString &text)
     {
-        auto *e = qobject_cast<QLineEdit *>(widget(name));
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
+        kqtest::typeInto(widget(name), text);
     }
     void enter(const QString &name) { QTest::keyClick(widget(name), Qt::Key_Return); }
     QWidget *focus() const { return w.focusWidget(); }
@@ -560,20 +558,10 @@ private slots:
     void lookupF2WritesAndValidates()
     {
         Fixture f;
-        f.w.findChild<QWidget *>(QStringLiteral("txtProcedencia"))->setFocus();
-        auto *timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer] {
-            auto *d = qobject_cast<services::LookupDialog *>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
+        kqtest::pressForModal<services::LookupDialog>(f.widget(QStringLiteral("txtProcedencia")), [](services::LookupDialog *d) {
             FlexGrid *g = d->grid();
             QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 0)).center());
         });
-        timer->start();
-        QTest::keyClick(f.widget(QStringLiteral("txtProcedencia")), Qt::Key_F2);
         QCOMPARE(f.w.text(QStringLiteral("txtProcedencia")), QStringLiteral("F"));
         // The posted Enter validates the code and moves the focus on.
         QTRY_COMPARE(f.focus()->objectName(), QStringLiteral("txtInicial"));
@@ -583,22 +571,12 @@ private slots:
     void calendarF2OnABlankDate()
     {
         Fixture f;
-        f.widget(QStringLiteral("txtFinal"))->setFocus();
         QDate shown;
-        auto *timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, &shown] {
-            auto *c = qobject_cast<services::Calendar *>(QApplication::activeModalWidget());
-            if (!c || !c->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
+        kqtest::pressForModal<services::Calendar>(f.widget(QStringLiteral("txtFinal")), [&shown](services::Calendar *c) {
             shown = c->currentDate();
             QTest::keyClick(c->findChild<QWidget *>(QStringLiteral("picMonth")), Qt::Key_Right);
             QTest::keyClick(c->findChild<QWidget *>(QStringLiteral("picMonth")), Qt::Key_Return);
         });
-        timer->start();
-        QTest::keyClick(f.widget(QStringLiteral("txtFinal")), Qt::Key_F2);
         const QDate today = modCode::ServerNow().date();
         QCOMPARE(shown, today);
         QCOMPARE(f.w.text(QStringLiteral("txtFinal")), today.addDays(1).toString(QStringLiteral("ddMMyyyy")));

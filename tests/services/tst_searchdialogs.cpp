@@ -6,6 +6,7 @@
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
+#include "tests/fixtures/WindowDriver.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -47,24 +48,6 @@ struct Caller
     }
     QString text(const QString &name) { return window.findChild<QLineEdit *>(name)->text(); }
 };
-
-template <typename Dialog>
-void whenShown(std::function<void(Dialog *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(d);
-        if (d->isVisible())
-            d->reject();
-    });
-    timer->start();
-}
 
 QPoint cellCentre(const FlexGrid &g, int row, int col)
 {
@@ -219,13 +202,12 @@ private slots:
         Caller caller(window, {QStringLiteral("txtCódigoItem"), QStringLiteral("txtProdutoFinal"),
                                QStringLiteral("txtCodigoItemInicial")}, focused);
         bool boxTicked = false;
-        whenShown<ItemSearch>([&](ItemSearch *d) {
+        // The item fields ask for the item themselves; another window's field does not.
+        kqtest::onModal<ItemSearch>([&](ItemSearch *d) {
             boxTicked = d->chkTrns[0]->isChecked() && !d->chkTrns[1]->isChecked();
             QTest::mouseClick(d->cmdConsultar, Qt::LeftButton);
             QTest::mouseDClick(d->grid()->viewport(), Qt::LeftButton, {}, cellCentre(*d->grid(), 1, 1));
-        });
-        // The item fields ask for the item themselves; another window's field does not.
-        services::ShowItemSearch(target.isEmpty() ? nullptr : caller.focusedField);
+        }, [&] { services::ShowItemSearch(target.isEmpty() ? nullptr : caller.focusedField); });
         QVERIFY(boxTicked);
         for (const QString &name : {QStringLiteral("txtCódigoItem"), QStringLiteral("txtProdutoFinal"),
                                     QStringLiteral("txtCodigoItemInicial")})
@@ -241,7 +223,7 @@ private slots:
         Caller caller(QStringLiteral("frmMovKQCtr"), {QStringLiteral("txtCódigoItem")}, QStringLiteral("txtCódigoItem"));
         int rows = 0;
         bool stillOpen = false, rerun = false;
-        whenShown<ItemSearch>([&](ItemSearch *d) {
+        kqtest::onModal<ItemSearch>([&](ItemSearch *d) {
             d->txtCodigoItem->setText(QStringLiteral("NADA"));
             d->search();
             rows = d->grid()->Rows();
@@ -252,8 +234,7 @@ private slots:
             QTest::mouseClick(d->chkTimeSheet[0], Qt::LeftButton);
             rerun = d->grid()->Rows() != 2;
             QTest::keyClick(d->txtStatus, Qt::Key_Escape);
-        });
-        services::ShowItemSearch(caller.focusedField);
+        }, [&] { services::ShowItemSearch(caller.focusedField); });
         QCOMPARE(rows, 2);
         QVERIFY(stillOpen);
         QVERIFY(!rerun);
@@ -309,7 +290,7 @@ private slots:
         QString date, hiddenDate;
         QStringList byClosing;
         QString refused;
-        whenShown<ApplicationSearch>([&](ApplicationSearch *d) {
+        kqtest::onModal<ApplicationSearch>([&](ApplicationSearch *d) {
             // Enter on "&Processar" at once: open cost applications of the company and unit.
             QTest::keyClick(d->cmdConsultar, Qt::Key_Return);
             FlexGrid *g = d->grid();
@@ -330,8 +311,7 @@ private slots:
             d->search();
             refused = prompts.lastMessage();
             QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellCentre(*g, 3, 1));
-        });
-        services::ShowApplicationSearch();
+        }, [&] { services::ShowApplicationSearch(); });
         QCOMPARE(codes, QStringList({QStringLiteral("0100"), QStringLiteral("0200")}));
         QCOMPARE(date, QStringLiteral("05/01/2023"));
         QCOMPARE(hiddenDate, QStringLiteral("20230105"));

@@ -13,20 +13,10 @@ using stock_register::frmConKQCtr;
 
 namespace {
 
-// Every cell of a grid, row by row.
-QStringList cells(const FlexGrid *grid)
-{
-    QStringList out;
-    for (int r = 0; r < grid->Rows(); ++r)
-        for (int c = 0; c < grid->Cols(); ++c)
-            out << grid->TextMatrix(r, c);
-    return out;
-}
-
 // A1: 6 in stock, 60 + 30 in currency 1 (unit 15); A2: nothing left, 20 of value (unit = total);
 // B1: 2 in stock, 10 in currency 1 and 3 in currency 2. A blank sign and a date after the
 // limit never count.
-struct Register : kqtest::WindowDriver<frmConKQCtr>
+struct Register : kqtest::QueryWindowDriver<frmConKQCtr>
 {
     Register(bool withComponents = false)
     {
@@ -52,8 +42,6 @@ struct Register : kqtest::WindowDriver<frmConKQCtr>
         open();
         type(QStringLiteral("txtInicial"), QStringLiteral("31122024"));
     }
-    FlexGrid *g() const { return w->grid(); }
-    FlexGrid *t() const { return w->totalsGrid(); }
     QString cell(int r, int c) const { return g()->TextMatrix(r, c); }
     void choose(const QString &name) { click(name); }
     // Each data row as a letter: H heading, I item, S subtotal.
@@ -432,13 +420,13 @@ private slots:
         f.click(QStringLiteral("chkMoeda(1)"));
         f.click(QStringLiteral("chkMoeda(2)"));
         f.consultar();
-        const QStringList withZeros = cells(f.g()), totalsWithZeros = cells(f.t());
+        const QStringList withZeros = kqtest::gridCells(f.g()), totalsWithZeros = kqtest::gridCells(f.t());
         QCOMPARE(f.cell(2, 12), QStringLiteral("90,00"));
         kqtest::clearUnusedComponents(f.db);
         f.consultar();
         QCOMPARE(f.prompts.messages(), QStringList());
-        QCOMPARE(cells(f.g()), withZeros);
-        QCOMPARE(cells(f.t()), totalsWithZeros);
+        QCOMPARE(kqtest::gridCells(f.g()), withZeros);
+        QCOMPARE(kqtest::gridCells(f.t()), totalsWithZeros);
     }
 
     void sortOnlyWithoutGrouping()

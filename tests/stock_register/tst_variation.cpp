@@ -24,7 +24,7 @@ void addReceipt(kqtest::TestDb &db, const QString &item, const QString &num, con
 
 // A1 in January: 200 then 150 (a fall of 25%); A2 in February: 150 then 200 (a rise of 33,33%);
 // A1 in April: unit costs 9,50 and 10,00; B1 bought in the first year only.
-struct Variation : kqtest::WindowDriver<frmConKQCaq>
+struct Variation : kqtest::QueryWindowDriver<frmConKQCaq>
 {
     explicit Variation(bool data = true)
     {
@@ -46,19 +46,8 @@ struct Variation : kqtest::WindowDriver<frmConKQCaq>
         type(QStringLiteral("txtAnoOrigem"), first);
         type(QStringLiteral("txtAnoDest"), second);
     }
-    FlexGrid *g() const { return w->grid(); }
     QString cell(int r, int c) const { return g()->TextMatrix(r, c); }
 };
-
-// Every cell of a grid, row by row.
-QStringList cells(const FlexGrid *grid)
-{
-    QStringList out;
-    for (int r = 0; r < grid->Rows(); ++r)
-        for (int c = 0; c < grid->Cols(); ++c)
-            out << grid->TextMatrix(r, c);
-    return out;
-}
 
 Currency money(const char *text)
 {
@@ -224,13 +213,13 @@ private slots:
         f.years(QStringLiteral("2023"), QStringLiteral("2024"));
         f.consultar();
         FlexGrid *t = f.w->totalsGrid();
-        const QStringList withZeros = cells(f.g()), totalsWithZeros = cells(t);
+        const QStringList withZeros = kqtest::gridCells(f.g()), totalsWithZeros = kqtest::gridCells(t);
         QCOMPARE(t->TextMatrix(2, 39), QStringLiteral("409,00"));
         kqtest::clearUnusedComponents(f.db);
         f.consultar();
         QCOMPARE(f.prompts.messages(), QStringList());
-        QCOMPARE(cells(f.g()), withZeros);
-        QCOMPARE(cells(t), totalsWithZeros);
+        QCOMPARE(kqtest::gridCells(f.g()), withZeros);
+        QCOMPARE(kqtest::gridCells(t), totalsWithZeros);
     }
 
     void itemsWithinFamilies()

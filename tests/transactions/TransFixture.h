@@ -4,7 +4,13 @@
 // types, a location, an item with stock parameters and an application that accepts costs.
 #include "platform/Currency.h"
 #include "tests/fixtures/TestDb.h"
+#include "tests/fixtures/TestMainFrame.h"
+#include "tests/fixtures/WindowDriver.h"
 #include "transactions/StockTransaction.h"
+#include "transactions/TransactionEditor.h"
+#include "transactions/frmMovKQCtr.h"
+
+#include <QPointer>
 
 #include <QLineEdit>
 #include <QString>
@@ -13,15 +19,7 @@
 namespace transtest {
 
 // Typing into a field as a user does: focus, select all, the new text.
-inline void type(QWidget *w, const QString &text)
-{
-    auto *e = qobject_cast<QLineEdit *>(w);
-    e->setFocus();
-    e->selectAll();
-    if (e->inputMask().isEmpty())
-        e->clear();
-    QTest::keyClicks(e, text);
-}
+inline void type(QWidget *w, const QString &text) { kqtest::typeInto(w, text); }
 inline void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
 // Lets posted events (the simulated Enter, deferred deletes) run.
 inline void settle()
@@ -88,5 +86,74 @@ inline QVariant scalar(kqtest::TestDb &db, const QString &sql)
     auto rs = db.db().openRecordset(sql);
     return rs.eof() ? QVariant() : rs.value(0);
 }
+
+// The transaction list window over a fresh database (with the rows above), driven as a user
+// drives it and its editor; `Prompts` is the scripted prompter the test needs. A fixture adds
+// its rows, then opens the list.
+template <class Prompts>
+struct ListFixture
+{
+    kqtest::TestDb db;
+    Prompts prompts;
+    kqtest::TestMainFrame frame;
+    QPointer<transactions::frmMovKQCtr> list;
+
+    ListFixture() { addParameters(db); }
+    ~ListFixture()
+    {
+        if (list)
+            delete list;
+        settle();
+    }
+    void open(QSize size = {})
+    {
+        list = new transactions::frmMovKQCtr;
+        if (size.isValid())
+            list->resize(size);
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        QApplication::setActiveWindow(list);
+    }
+    QWidget *w(const QString &name) { return list->findChild<QWidget *>(name); }
+    void query(const QString &item, const QString &date)
+    {
+        type(w(QStringLiteral("txtCódigoItem")), item);
+        enter(w(QStringLiteral("txtCódigoItem")));
+        type(w(QStringLiteral("txtDataOrc")), date);
+        enter(w(QStringLiteral("txtDataOrc")));
+        QTest::mouseClick(list->button(QStringLiteral("cmdConsultar")), Qt::LeftButton);
+    }
+    transactions::TransactionEditor *openInsert()
+    {
+        QTest::mouseClick(list->cmdIncluir, Qt::LeftButton);
+        transactions::TransactionEditor *e = list->editor();
+        if (e)
+            QApplication::setActiveWindow(e);
+        return e;
+    }
+    // The alter editor of a grid row (double-click); null when it has closed itself.
+    transactions::TransactionEditor *openRow(int row)
+    {
+        list->grid()->setRow(row);
+        list->grid()->setCol(0);
+        emit list->grid()->DblClick();
+        if (transactions::TransactionEditor *e = list->editor()) {
+            QApplication::setActiveWindow(e);
+            settle();
+        }
+        return list->editor();
+    }
+    // A value typed into the editor's component grid, with Enter on the cell and on the value.
+    void typeValue(transactions::TransactionEditor *e, int row, int col, const QString &value)
+    {
+        e->grdCadOrca->setFocus();
+        e->grdCadOrca->setRow(row);
+        e->grdCadOrca->setCol(col);
+        enter(e->grdCadOrca);
+        type(e->txtValor1, value);
+        enter(e->txtValor1);
+    }
+    int count(const QString &sql) { return scalar(db, sql).toInt(); }
+};
 
 } // namespace transtest

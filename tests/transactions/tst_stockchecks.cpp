@@ -2,6 +2,7 @@
 #include "platform/Database.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
+#include "tests/fixtures/LockTableGrab.h"
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/transactions/TransFixture.h"
@@ -271,25 +272,11 @@ private slots:
                                   QStringLiteral("+"), "10");
         QLabel hint;
         auto other = db.openSecond();
-        bool grabbed = false;
-        QString hintWhileWaiting;
-        QTimer grabber;
-        grabber.setInterval(0);
-        QObject::connect(&grabber, &QTimer::timeout, [&] {
-            if (!grabbed && hint.text() == ModKQ::ItemSavedReleasingText) {
-                other->beginTrans();
-                other->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
-                grabbed = true;
-            } else if (grabbed && hint.text() == ModKQ::ItemSavedWaitText && other->inTransaction()) {
-                hintWhileWaiting = hint.text();
-                other->rollback();
-            }
-        });
-        grabber.start();
+        kqtest::LockTableGrab grab(*other, hint, ModKQ::ItemSavedReleasingText, ModKQ::ItemSavedWaitText);
         QCOMPARE(WriteObservationLines(k, QStringLiteral("nota"), false, &hint), ObservationResult::Done);
-        grabber.stop();
-        QVERIFY(grabbed);
-        QCOMPARE(hintWhileWaiting, ModKQ::ItemSavedWaitText);
+        grab.stop();
+        QVERIFY(grab.grabbed);
+        QCOMPARE(grab.hintWhileWaiting, ModKQ::ItemSavedWaitText);
         QVERIFY2(prompts.messages().isEmpty(), qPrintable(prompts.messages().join('|')));
         QCOMPARE(transtest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM ADMATROB")).toInt(), 1);
         QCOMPARE(transtest::scalar(db, QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")).toInt(), 0);

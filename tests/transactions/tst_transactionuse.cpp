@@ -11,6 +11,7 @@
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
+#include "tests/fixtures/WindowDriver.h"
 #include "tests/transactions/TransFixture.h"
 #include "transactions/StockChecks.h"
 #include "transactions/TransactionEditor.h"
@@ -57,15 +58,10 @@ struct ReactingPrompter : kqtest::ScriptedPrompter
 
 // Rows of ITEM1: E0 before the default start date; E1, S1 and the blank-sign B1 after it, at
 // times that order differently from their dates.
-struct Fixture
+struct Fixture : transtest::ListFixture<ReactingPrompter>
 {
-    kqtest::TestDb db;
-    ReactingPrompter prompts;
-    kqtest::TestMainFrame frame;
-    QPointer<frmMovKQCtr> list;
     explicit Fixture(bool rows = true, const std::function<void(kqtest::TestDb &)> &before = {})
     {
-        transtest::addParameters(db);
         // The application search lists applications with their owning company.
         db.exec(QStringLiteral("INSERT INTO SUPAEMPR (AEMPR_TIPO, AEMPR_CODIGO, AEMPR_RAZAO_SOCIAL) VALUES ('C', '00001', 'EMPRESA UM');"
                                "UPDATE GRLAAPLC SET AAPLC_TIPO_EMPR = 'C', AAPLC_COD_EMPR = '00001'"));
@@ -77,27 +73,9 @@ struct Fixture
         }
         if (before)
             before(db);
-        list = new frmMovKQCtr;
-        list->resize(1100, 700);
-        list->show();
-        QVERIFY(QTest::qWaitForWindowExposed(list));
-        QApplication::setActiveWindow(list);
+        open(QSize(1100, 700));
     }
-    ~Fixture()
-    {
-        if (list)
-            delete list;
-        settle();
-    }
-    QWidget *w(const QString &name) { return list->findChild<QWidget *>(name); }
-    void query(const QString &date = QStringLiteral("01022023"))
-    {
-        type(w(QStringLiteral("txtCódigoItem")), QStringLiteral("ITEM1"));
-        enter(w(QStringLiteral("txtCódigoItem")));
-        type(w(QStringLiteral("txtDataOrc")), date);
-        enter(w(QStringLiteral("txtDataOrc")));
-        QTest::mouseClick(list->button(QStringLiteral("cmdConsultar")), Qt::LeftButton);
-    }
+    void query(const QString &date = QStringLiteral("01022023")) { ListFixture::query(QStringLiteral("ITEM1"), date); }
     QStringList column(int col)
     {
         QStringList out;
@@ -105,56 +83,13 @@ struct Fixture
             out << list->grid()->TextMatrix(r, col).trimmed();
         return out;
     }
-    TransactionEditor *openInsert()
-    {
-        QTest::mouseClick(list->cmdIncluir, Qt::LeftButton);
-        TransactionEditor *e = list->editor();
-        if (e)
-            QApplication::setActiveWindow(e);
-        return e;
-    }
-    TransactionEditor *openAlter(const QString &number)
-    {
-        const int row = column(3).indexOf(number) + 1;
-        list->grid()->setRow(row);
-        list->grid()->setCol(0);
-        emit list->grid()->DblClick();
-        if (TransactionEditor *e = list->editor()) {
-            QApplication::setActiveWindow(e);
-            settle();
-        }
-        return list->editor();   // null when it has closed itself
-    }
-    void typeValue(TransactionEditor *e, int row, int col, const QString &value)
-    {
-        e->grdCadOrca->setFocus();
-        e->grdCadOrca->setRow(row);
-        e->grdCadOrca->setCol(col);
-        enter(e->grdCadOrca);
-        type(e->txtValor1, value);
-        enter(e->txtValor1);
-    }
-    int count(const QString &sql) { return transtest::scalar(db, sql).toInt(); }
+    TransactionEditor *openAlter(const QString &number) { return openRow(column(3).indexOf(number) + 1); }
 };
 
 // Presses F2 in `field` and lets `act` drive the picker it opens (once it is the modal window).
 void pressF2In(QWidget *field, std::function<void(services::PickerDialog *)> act)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *d = qobject_cast<services::PickerDialog *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(d);
-        if (d->isVisible())
-            d->reject();
-    });
-    timer->start();
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_F2);
+    kqtest::pressForModal<services::PickerDialog>(field, act);
 }
 
 // Double-clicks the row of `code` in a picker's list; the codes seen before the choice.

@@ -6,6 +6,7 @@
 #include "services/QueryWindow.h"
 #include "services/Session.h"
 #include "tests/fixtures/CostColumns.h"
+#include "tests/fixtures/LockTableGrab.h"
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
@@ -31,36 +32,22 @@ using transtest::type;
 
 namespace {
 
-struct Fixture
+struct Fixture : transtest::ListFixture<kqtest::ScriptedPrompter>
 {
-    kqtest::TestDb db;
-    kqtest::ScriptedPrompter prompts;
-    kqtest::TestMainFrame frame;
-    QPointer<frmMovKQCtr> list;
     Fixture(bool rows = true)
     {
-        transtest::addParameters(db);
         if (rows) {
             transtest::addTransaction(db, QStringLiteral("E0"), QStringLiteral("20231231"), QStringLiteral("0800000000"), QStringLiteral("+"), "20", "2");
             transtest::addTransaction(db, QStringLiteral("E1"), QStringLiteral("20240110"), QStringLiteral("1000000000"), QStringLiteral("+"), "100");
             transtest::addTransaction(db, QStringLiteral("S1"), QStringLiteral("20240120"), QStringLiteral("1000000000"), QStringLiteral("-"), "-60", "-1");
             transtest::addTransaction(db, QStringLiteral("B1"), QStringLiteral("20240125"), QStringLiteral("1000000000"), QStringLiteral(" "), "-5");
         }
-        list = new frmMovKQCtr;
-        list->show();
-        QVERIFY(QTest::qWaitForWindowExposed(list));
-        QApplication::setActiveWindow(list);
+        open();
     }
-    ~Fixture() { if (list) delete list; settle(); }
-    QWidget *w(const QString &name) { return list->findChild<QWidget *>(name); }
     QLabel *label(const QString &name) { return list->findChild<QLabel *>(name); }
     void query(const QString &item = QStringLiteral("ITEM1"), const QString &date = QStringLiteral("01012024"))
     {
-        type(w(QStringLiteral("txtCódigoItem")), item);
-        enter(w(QStringLiteral("txtCódigoItem")));
-        type(w(QStringLiteral("txtDataOrc")), date);
-        enter(w(QStringLiteral("txtDataOrc")));
-        QTest::mouseClick(list->button(QStringLiteral("cmdConsultar")), Qt::LeftButton);
+        ListFixture::query(item, date);
     }
     QStringList balances(bool opening)
     {
@@ -69,26 +56,7 @@ struct Fixture
             out << l->text();
         return out;
     }
-    TransactionEditor *openInsert()
-    {
-        QTest::mouseClick(list->cmdIncluir, Qt::LeftButton);
-        TransactionEditor *e = list->editor();
-        if (e)
-            QApplication::setActiveWindow(e);
-        return e;
-    }
-    TransactionEditor *openAlter(int row)
-    {
-        list->grid()->setRow(row);
-        list->grid()->setCol(0);
-        emit list->grid()->DblClick();
-        TransactionEditor *e = list->editor();
-        if (e) {
-            QApplication::setActiveWindow(e);
-            settle();
-        }
-        return e;
-    }
+    TransactionEditor *openAlter(int row) { return openRow(row); }
     // The insert editor's keys typed with Enter after each, up to the values.
     void typeKeys(TransactionEditor *e, const QString &doc, const QString &number, const QString &date = QStringLiteral("15012024"))
     {
@@ -107,16 +75,6 @@ struct Fixture
         type(e->txtAplicacao, QStringLiteral("APL1"));
         enter(e->txtAplicacao);
     }
-    void typeValue(TransactionEditor *e, int row, int col, const QString &value)
-    {
-        e->grdCadOrca->setFocus();
-        e->grdCadOrca->setRow(row);
-        e->grdCadOrca->setCol(col);
-        enter(e->grdCadOrca);
-        type(e->txtValor1, value);
-        enter(e->txtValor1);
-    }
-    int count(const QString &sql) { return transtest::scalar(db, sql).toInt(); }
 };
 
 } // namespace
@@ -508,27 +466,13 @@ private slots:
         }
         QVERIFY(e && action->isEnabled());
         auto other = f.db.openSecond();
-        bool grabbed = false;
-        QString hintWhileWaiting;
-        QTimer grabber;
-        grabber.setInterval(0);
-        QObject::connect(&grabber, &QTimer::timeout, [&] {
-            if (!grabbed && e->lblComentario->text() == ModKQ::ItemSavedReleasingText) {
-                other->beginTrans();
-                other->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
-                grabbed = true;
-            } else if (grabbed && e->lblComentario->text() == ModKQ::ItemSavedWaitText && other->inTransaction()) {
-                hintWhileWaiting = e->lblComentario->text();
-                other->rollback();
-            }
-        });
-        grabber.start();
+        kqtest::LockTableGrab grab(*other, *e->lblComentario, ModKQ::ItemSavedReleasingText, ModKQ::ItemSavedWaitText);
         QTest::mouseClick(action, Qt::LeftButton);
-        grabber.stop();
+        grab.stop();
         settle();
 
-        QVERIFY(grabbed);
-        QCOMPARE(hintWhileWaiting, ModKQ::ItemSavedWaitText);
+        QVERIFY(grab.grabbed);
+        QCOMPARE(grab.hintWhileWaiting, ModKQ::ItemSavedWaitText);
         QVERIFY2(f.prompts.messages().isEmpty(), qPrintable(f.prompts.messages().join('|')));
         QCOMPARE(f.frame.closeCount, 0);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 0);
