@@ -24,20 +24,6 @@ qint64 countFrom(const QVariant &value)
 
 } // namespace
 
-QString Statement::inlined() const
-{
-    QString out;
-    out.reserve(sql.size() + params.size() * 16);
-    qsizetype next = 0;
-    for (const QChar c : sql) {
-        if (c == u'?' && next < params.size())
-            out += platform::sqlLiteral(params.at(next++).toString());
-        else
-            out += c;
-    }
-    return out;
-}
-
 bool allDigits(const QString &text)
 {
     if (text.isEmpty())
@@ -391,7 +377,7 @@ Statement InventoryRecords::entryGridStatement(const QString &number, const QStr
 std::vector<EntryRow> InventoryRecords::entryRows(const QString &number, const QString &count)
 {
     const Statement s = entryGridStatement(number, count);
-    Recordset rs = m_db.openRecordset({s.sql, s.params});
+    Recordset rs = m_db.openRecordset(s);
     std::vector<EntryRow> rows;
     for (; !rs.eof(); rs.moveNext()) {
         EntryRow r;
@@ -748,7 +734,7 @@ Outcome InventoryRecords::insertInformation(const InformationRow &row, const QDa
 {
     return write([&] {
         const Statement s = informationInsert(row, now, user);
-        m_db.execute({s.sql, s.params});
+        m_db.execute(s);
         return Outcome::Done;
     });
 }
@@ -757,7 +743,7 @@ Outcome InventoryRecords::updateInformation(const InformationRow &row, const QDa
 {
     return write([&] {
         const Statement s = informationUpdate(row, now, user);
-        return m_db.execute({s.sql, s.params}) > 0 ? Outcome::Done : Outcome::NotFound;
+        return m_db.execute(s) > 0 ? Outcome::Done : Outcome::NotFound;
     });
 }
 
@@ -766,7 +752,7 @@ Outcome InventoryRecords::deleteInformation(const QString &number)
     try {
         return write([&] {
             const Statement s = informationDelete(number);
-            m_db.execute({s.sql, s.params});
+            m_db.execute(s);
             return Outcome::Done;
         });
     } catch (const DbError &e) {

@@ -66,7 +66,7 @@ Statement reconciliationStatement(const QString &company, const QString &unit, c
         " ORDER BY 1, 5, 6 ");
     const QString c = modCode::PadKey(company, 2);
     const QString u = modCode::PadKey(unit, 8);
-    s.params = {c, u, c, u, number, count};
+    s.values = {c, u, c, u, number, count};
     return s;
 }
 

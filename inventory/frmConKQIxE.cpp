@@ -50,11 +50,8 @@ frmConKQIxE::~frmConKQIxE() = default;
 StockComparison frmConKQIxE::comparison() const
 {
     StockComparison c;
-    c.company = session().CurrentCompany;
-    c.unit = defaultUnit;
-    c.number = text(QStringLiteral("txtNumInventario"));
+    static_cast<ComparisonScope &>(c) = scope();
     c.count = text(QStringLiteral("txtContagem1"));
-    c.ranges = ranges();
     c.level = StockLevel(std::max(0, mode(QStringLiteral("optResumo"))));
     c.selection = StockSelection(std::max(0, mode(QStringLiteral("optItens"))));
     return c;
@@ -62,7 +59,7 @@ StockComparison frmConKQIxE::comparison() const
 
 platform::Statement frmConKQIxE::queryStatement()
 {
-    return stockComparisonStatement(comparison()).inlined();
+    return stockComparisonStatement(comparison());
 }
 
 void frmConKQIxE::defineColumns()
@@ -121,10 +118,8 @@ int StockComparisonReport::pageHeader(services::ReportPage &page)
         page.at(76, QStringLiteral("LOCALIZAÇÃO"));
     if (c.level == StockLevel::ItemLocationLot)
         page.at(88, QStringLiteral("LOTE"));
-    page.at(107, QStringLiteral("U/M"));
-    page.at(116, QStringLiteral("QTDE. EM ") + c.count);
-    page.at(130, QStringLiteral("QTDE. ESTQ."));
-    page.at(147, QStringLiteral("DIFERENÇA"));
+    printCaptions(page, {{107, QStringLiteral("U/M")}, {116, QStringLiteral("QTDE. EM ") + c.count},
+                         {130, QStringLiteral("QTDE. ESTQ.")}, {147, QStringLiteral("DIFERENÇA")}});
     page.endLine();
     page.rule();
     takeRows();

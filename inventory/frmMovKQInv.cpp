@@ -626,18 +626,18 @@ bool frmMovKQInv::keyPressed(QWidget *control, QKeyEvent *event)
     return true;
 }
 
-// The lists of F2, F3 and F4. The values taken from the fields enter the statements through
-// the literal helper.
+// The lists of F2, F3 and F4. The lookup list takes the text of its statement only, so the values
+// taken from the fields enter it through the literal helper.
 void frmMovKQInv::listFor(QWidget *control, int key)
 {
     Ui &ui = *m_ui;
-    const auto lit = [](const QString &v) { return platform::sqlLiteral(v); };
-    const QString company = lit(services::session().CurrentCompany);
-    const QString unit = lit(m_unit);
-    const QString number = lit(ui.txtNumInventario->text());
-    const QString count = lit(ui.txtContagem->text());
-    const QString location = lit(ui.txtLocalizacao->text());
-    const QString item = lit(ui.txtCodigoItem->text());
+    using platform::sqlLiteral;
+    const QString company = sqlLiteral(services::session().CurrentCompany);
+    const QString unit = sqlLiteral(m_unit);
+    const QString number = sqlLiteral(ui.txtNumInventario->text());
+    const QString count = sqlLiteral(ui.txtContagem->text());
+    const QString location = sqlLiteral(ui.txtLocalizacao->text());
+    const QString item = sqlLiteral(ui.txtCodigoItem->text());
     QString caption, sql;
     if (control == ui.txtNumInventario && key == Qt::Key_F2) {
         m_infoFound = false;

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 
 using platform::Prompter;
+using platform::sqlLiteral;
 using services::session;
 
 namespace inventory {
@@ -27,11 +28,6 @@ namespace {
 const QString FromSheet = QStringLiteral("Consulta Situação");
 const QString BadDate = QStringLiteral("Data inválida. Corrija e tente novamente.");
 const QString FutureDate = QStringLiteral("Data futura. Corrija e tente novamente.");
-
-QString lit(const QString &v)
-{
-    return platform::sqlLiteral(v);
-}
 
 services::MaintenanceWindow::Options makeOptions(const QString &unit)
 {
@@ -46,7 +42,7 @@ services::MaintenanceWindow::Options makeOptions(const QString &unit)
     o.blankKeyMessage = QStringLiteral("Número inválido. Verique e corrija");
     o.keyLookupCaption = QStringLiteral("Selecione um Inventario");
     o.keyLookupSql = QStringLiteral("SELECT DISTINCT AINVH_INVENTARIO AS Codigo, ' ' AS Nome FROM ADMAINVH WHERE AINVH_EMPRESA = ")
-        + lit(session().CurrentCompany) + QStringLiteral(" AND AINVH_UNIDADE = ") + lit(unit) + QStringLiteral(" ORDER BY 1");
+        + sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND AINVH_UNIDADE = ") + sqlLiteral(unit) + QStringLiteral(" ORDER BY 1");
     o.gridHint = QStringLiteral("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção");
     o.gridWidth = 13615;
     o.fillerColumn = 6;
@@ -373,17 +369,17 @@ InformationRow frmMovKQInvI::rowFromFields()
 
 services::MaintenanceWindow::Statement frmMovKQInvI::insertStatement()
 {
-    return converted(m_records->informationInsert(rowFromFields(), modCode::ServerNow(), session().CurrentUser));
+    return m_records->informationInsert(rowFromFields(), modCode::ServerNow(), session().CurrentUser);
 }
 
 services::MaintenanceWindow::Statement frmMovKQInvI::updateStatement()
 {
-    return converted(m_records->informationUpdate(rowFromFields(), modCode::ServerNow(), session().CurrentUser));
+    return m_records->informationUpdate(rowFromFields(), modCode::ServerNow(), session().CurrentUser);
 }
 
 services::MaintenanceWindow::Statement frmMovKQInvI::deleteStatement()
 {
-    return converted(m_records->informationDelete(inventoryNumber(keyField()->text())));
+    return m_records->informationDelete(inventoryNumber(keyField()->text()));
 }
 
 // ---- the grid --------------------------------------------------------------------------------
@@ -394,7 +390,7 @@ QString frmMovKQInvI::gridSql()
                           " STATUSKQINV.DESCRICAO AS NomeStatus, OBJETIVO AS Objetivo, HISTORICO AS Historico,"
                           " CONCLUIDO AS Concluido, RESPONSAVEL, DATACONC AS DataConc, DATAATUAL AS DataAtual,"
                           " MATRICULA AS Matricula FROM INFOKQINVE, STATUSKQINV WHERE INFOKQINVE.EMPRESA = ")
-        + lit(session().CurrentCompany) + QStringLiteral(" AND INFOKQINVE.UNIDADE = ") + lit(m_unit)
+        + sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND INFOKQINVE.UNIDADE = ") + sqlLiteral(m_unit)
         + QStringLiteral(" AND INFOKQINVE.STATUS = STATUSKQINV.CODIGO ORDER BY REGISTRO DESC, INFOKQINVE.INVENTARIO DESC");
 }
 
