@@ -213,6 +213,13 @@ void printCaptions(services::ReportPage &page, std::initializer_list<std::pair<i
         page.at(column, caption);
 }
 
+void printCells(services::ReportPage &page, const services::RowModel::Row &row,
+                std::initializer_list<std::pair<int, int>> columnsAndCells)
+{
+    for (const auto &[column, cell] : columnsAndCells)
+        page.at(column, row.cell(cell));
+}
+
 void printRanges(services::ReportPage &page, const CompareRanges &ranges)
 {
     page.at(1, QStringLiteral("LOCALIZAÇÃO DE: ") + ranges.locationFrom + QStringLiteral(" ATÉ ") + ranges.locationTo);

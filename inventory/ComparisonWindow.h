@@ -79,6 +79,10 @@ private:
 
 // Captions at their columns on the current printed line, which does not end.
 void printCaptions(services::ReportPage &page, std::initializer_list<std::pair<int, QString>> captions);
+// Cells of a grid row at their columns ({column, cell}) on the current printed line, which does
+// not end.
+void printCells(services::ReportPage &page, const services::RowModel::Row &row,
+                std::initializer_list<std::pair<int, int>> columnsAndCells);
 // The printed ranges' line of both comparisons.
 void printRanges(services::ReportPage &page, const CompareRanges &ranges);
 // The three quantities of a grid row (its cells 5 to 7) at the end of a printed line, which ends.

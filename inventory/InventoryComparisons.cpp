@@ -137,20 +137,10 @@ std::vector<StockComparisonRow> readStockRows(platform::Recordset &rs, StockLeve
     const int level = int(stockLevel);
     const int quantities = 4 + level;
     std::vector<StockComparisonRow> rows;
-    for (; !rs.eof(); rs.moveNext()) {
-        StockComparisonRow r;
-        r.item = rs.text(0);
-        r.description = rs.text(1);
-        r.origin = rs.text(2);
-        r.unitOfMeasure = rs.text(3);
-        if (level >= 1)
-            r.location = rs.text(4);
-        if (level >= 2)
-            r.lot = rs.text(5);
-        r.counted = quantityFromDb(rs.value(quantities));
-        r.stock = quantityFromDb(rs.value(quantities + 1));
-        rows.push_back(std::move(r));
-    }
+    for (; !rs.eof(); rs.moveNext())
+        rows.push_back({rs.text(0), rs.text(1), rs.text(2), rs.text(3), level >= 1 ? rs.text(4) : QString(),
+                        level >= 2 ? rs.text(5) : QString(), quantityFromDb(rs.value(quantities)),
+                        quantityFromDb(rs.value(quantities + 1))});
     return rows;
 }
 

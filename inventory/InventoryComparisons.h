@@ -44,10 +44,7 @@ struct StockComparison : ComparisonScope
 
 struct StockComparisonRow
 {
-    QString item;
-    QString description;
-    QString origin;
-    QString unitOfMeasure;
+    QString item, description, origin, unitOfMeasure;
     QString location;   // levels 1 and 2
     QString lot;        // level 2
     Quantity counted;

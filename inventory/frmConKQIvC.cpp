@@ -337,11 +337,7 @@ void CountComparisonReport::printRow(services::ReportPage &page, int index)
         page.at(91, r.cell(3));
         break;
     case CountGrouping::None:
-        page.at(1, r.cell(0));
-        page.at(18, r.cell(8));
-        page.at(74, r.cell(1));
-        page.at(76, r.cell(2));
-        page.at(88, r.cell(3));
+        printCells(page, r, {{1, 0}, {18, 8}, {74, 1}, {76, 2}, {88, 3}});
         break;
     }
     page.at(107, r.cell(4));

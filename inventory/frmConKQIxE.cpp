@@ -130,10 +130,7 @@ void StockComparisonReport::printRow(services::ReportPage &page, int index)
 {
     const services::RowModel::Row &r = row(index);
     page.ensureRoom(1);
-    page.at(1, r.cell(0));
-    page.at(18, r.cell(8));
-    page.at(74, r.cell(1));
-    page.at(76, r.cell(2));
+    printCells(page, r, {{1, 0}, {18, 8}, {74, 1}, {76, 2}});
     if (m_window->comparison().level != StockLevel::ItemLocation)
         page.at(88, r.cell(3));
     page.at(107, r.cell(4));

@@ -297,10 +297,7 @@ void ReconciliationReport::printRow(services::ReportPage &page, int index)
     using services::ReportPage;
     const services::RowModel::Row &r = row(index);
     page.ensureRoom(2);
-    page.at(1, r.cell(0));
-    page.at(18, r.cell(2));
-    page.at(30, r.cell(3));
-    page.at(83, r.cell(4));
+    printCells(page, r, {{1, 0}, {18, 2}, {30, 3}, {83, 4}});
     page.at(88, ReportPage::rightIn(r.cell(5), 14));
     page.at(103, ReportPage::rightIn(r.cell(6), 14));
     page.at(118, ReportPage::rightIn(r.cell(7), 14));
