@@ -202,6 +202,16 @@ void bindText(sqlite3_stmt *st, int i, const std::string &v)
     sqlite3_bind_text(st, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
 }
 
+// The statement's text, prepared on the bare connection with its values bound; the bare side's
+// runs keep them (a reset leaves the bindings).
+QString boundOnBare(const kqbench::Bare &bare, const platform::Statement &s)
+{
+    sqlite3_stmt *st = bare.prepared(s.sql);
+    for (int i = 0; i < s.values.size(); ++i)
+        bindText(st, i + 1, s.values.at(i).toString().toStdString());
+    return s.sql;
+}
+
 // The bare side of "Co&nfirma": per row the lock's test and insert, the transaction with the
 // balance, the document number and the stock transaction, and the lock's delete, each write in a
 // transaction of its own; then the inventory closed in one transaction.
@@ -404,7 +414,7 @@ int main(int argc, char **argv)
         w.setText(QStringLiteral("txtNumInventario"), Big);
         w.setText(QStringLiteral("txtContagem1"), QStringLiteral("1"));
         w.optionClicked(QStringLiteral("optResumo"), 2);
-        const QString sql = inventory::stockComparisonStatement(w.comparison()).inlined();
+        const QString sql = boundOnBare(bare, inventory::stockComparisonStatement(w.comparison()));
         const kqbench::Side ours {[&] { w.runQuery(); },
                                   [&] {
                                       return kqbench::gridRows(*w.grid(), 1, [](kqbench::GridRow &row) {
@@ -430,7 +440,7 @@ int main(int argc, char **argv)
         w.setText(QStringLiteral("txtContagem1"), QStringLiteral("1"));
         w.setText(QStringLiteral("txtContagem2"), QStringLiteral("2"));
         w.optionClicked(QStringLiteral("optResumo"), 2);
-        const QString sql = inventory::countComparisonStatement(w.comparison()).inlined();
+        const QString sql = boundOnBare(bare, inventory::countComparisonStatement(w.comparison()));
         const kqbench::Side ours {[&] { w.runQuery(); },
                                   [&] {
                                       return kqbench::gridRows(*w.grid(), 1, [](kqbench::GridRow &row) {
@@ -450,7 +460,7 @@ int main(int argc, char **argv)
         w.field(QStringLiteral("txtNumInventario"))->setText(OneLocation);
         w.field(QStringLiteral("txtContagem"))->setText(QStringLiteral("1"));
         inventory::InventoryRecords records(program.db(), services::session().CurrentCompany, Unit);
-        const QString sql = records.entryGridStatement(OneLocation, QStringLiteral("1")).inlined();
+        const QString sql = boundOnBare(bare, records.entryGridStatement(OneLocation, QStringLiteral("1")));
         const kqbench::Side ours {[&] { w.loadGrid(); },
                                   [&] {
                                       return kqbench::gridRows(*w.grid(), 1, [](kqbench::GridRow &row) {

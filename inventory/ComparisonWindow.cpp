@@ -4,16 +4,12 @@
 #include "services/ModKQ.h"
 #include "services/Session.h"
 
+using platform::sqlLiteral;
 using services::session;
 
 namespace inventory {
 
 namespace {
-
-QString lit(const QString &v)
-{
-    return platform::sqlLiteral(v);
-}
 
 QString countName(int which)
 {
@@ -55,7 +51,7 @@ void ComparisonWindow::addInventoryField(const QString &caption, bool open)
     number.lookupCaption = QStringLiteral("Selecione um Inventário");
     number.lookupSql = [this] {
         return QStringLiteral("SELECT DISTINCT AINVH_INVENTARIO AS Codigo, ' ' AS Nome FROM ADMAINVH WHERE AINVH_EMPRESA = ")
-            + lit(session().CurrentCompany) + QStringLiteral(" AND AINVH_UNIDADE = ") + lit(defaultUnit)
+            + sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND AINVH_UNIDADE = ") + sqlLiteral(defaultUnit)
             + QStringLiteral(" ORDER BY 1");
     };
     addField(number);
@@ -73,8 +69,8 @@ void ComparisonWindow::addCountField(int which, const QString &caption, std::fun
     count.lookupCaption = QStringLiteral("Selecione uma Contagem para o Inventário");
     count.lookupSql = [this] {
         return QStringLiteral("SELECT DISTINCT AINVE_CONTAGEM AS Codigo, ' ' AS Nome FROM ADMAINVE WHERE AINVE_EMPRESA = ")
-            + lit(session().CurrentCompany) + QStringLiteral(" AND AINVE_UNIDADE = ") + lit(defaultUnit)
-            + QStringLiteral(" AND AINVE_INVENTARIO = ") + lit(text(QStringLiteral("txtNumInventario")))
+            + sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND AINVE_UNIDADE = ") + sqlLiteral(defaultUnit)
+            + QStringLiteral(" AND AINVE_INVENTARIO = ") + sqlLiteral(text(QStringLiteral("txtNumInventario")))
             + QStringLiteral(" ORDER BY 1");
     };
     addField(count);
@@ -85,16 +81,16 @@ QString ComparisonWindow::entryCondition(const QString &column) const
 {
     QString counts;
     if (m_counts == 1) {
-        counts = QStringLiteral(" AND AINVE_CONTAGEM = ") + lit(text(countName(1)));
+        counts = QStringLiteral(" AND AINVE_CONTAGEM = ") + sqlLiteral(text(countName(1)));
     } else {
         QStringList each;
         for (int which = 1; which <= m_counts; ++which)
-            each << QStringLiteral("AINVE_CONTAGEM = ") + lit(text(countName(which)));
+            each << QStringLiteral("AINVE_CONTAGEM = ") + sqlLiteral(text(countName(which)));
         counts = QStringLiteral(" AND (") + each.join(QStringLiteral(" OR ")) + u')';
     }
     return QStringLiteral(" AND EXISTS (SELECT AINVE_COD_ITEM FROM ADMAINVE WHERE AINVE_EMPRESA = ")
-        + lit(session().CurrentCompany) + QStringLiteral(" AND AINVE_UNIDADE = ") + lit(defaultUnit)
-        + QStringLiteral(" AND AINVE_INVENTARIO = ") + lit(text(QStringLiteral("txtNumInventario"))) + counts + column
+        + sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND AINVE_UNIDADE = ") + sqlLiteral(defaultUnit)
+        + QStringLiteral(" AND AINVE_INVENTARIO = ") + sqlLiteral(text(QStringLiteral("txtNumInventario"))) + counts + column
         + u')';
 }
 
@@ -111,7 +107,7 @@ void ComparisonWindow::addRanges()
     // Locations and items with entries of the inventory in the counts as typed.
     const std::function<QString()> locationSql = [this] {
         return QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS Nome FROM GRLALOCA WHERE ALOCA_EMPRESA = ")
-            + lit(session().CurrentCompany) + QStringLiteral(" AND ALOCA_UNIDADE = ") + lit(defaultUnit)
+            + sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND ALOCA_UNIDADE = ") + sqlLiteral(defaultUnit)
             + entryCondition(QStringLiteral(" AND AINVE_LOCALIZACAO = ALOCA_LOCALIZACAO")) + QStringLiteral(" ORDER BY 1");
     };
     const std::function<QString()> itemSql = [this] {
@@ -181,6 +177,11 @@ CompareRanges ComparisonWindow::ranges() const
     return r;
 }
 
+ComparisonScope ComparisonWindow::scope() const
+{
+    return {session().CurrentCompany, defaultUnit, text(QStringLiteral("txtNumInventario")), ranges()};
+}
+
 services::QueryWindow::Column ComparisonWindow::textColumn(const QString &title)
 {
     Column c;
@@ -204,6 +205,19 @@ services::QueryWindow::Column ComparisonWindow::hiddenColumn()
     Column c;
     c.hidden = true;
     return c;
+}
+
+void printCaptions(services::ReportPage &page, std::initializer_list<std::pair<int, QString>> captions)
+{
+    for (const auto &[column, caption] : captions)
+        page.at(column, caption);
+}
+
+void printCells(services::ReportPage &page, const services::RowModel::Row &row,
+                std::initializer_list<std::pair<int, int>> columnsAndCells)
+{
+    for (const auto &[column, cell] : columnsAndCells)
+        page.at(column, row.cell(cell));
 }
 
 void printRanges(services::ReportPage &page, const CompareRanges &ranges)

@@ -4,6 +4,9 @@
 #include "services/QueryWindow.h"
 #include "services/ReportPage.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace inventory {
 
 // What the two comparisons of an inventory's counts share on the query window kind: the
@@ -31,6 +34,8 @@ protected:
     // inventory (with `open`, one not closed). The digit, or empty text when refused.
     QString acceptCount(int which, bool open = false);
     CompareRanges ranges() const;
+    // The inventory typed, in the session's company and the default unit, and the ranges.
+    ComparisonScope scope() const;
 
     static Column textColumn(const QString &title);
     static Column numberColumn(const QString &title, int keyColumn);
@@ -74,6 +79,12 @@ private:
     std::vector<const services::RowModel::Row *> m_rows;
 };
 
+// Captions at their columns on the current printed line, which does not end.
+void printCaptions(services::ReportPage &page, std::initializer_list<std::pair<int, QString>> captions);
+// Cells of a grid row at their columns ({column, cell}) on the current printed line, which does
+// not end.
+void printCells(services::ReportPage &page, const services::RowModel::Row &row,
+                std::initializer_list<std::pair<int, int>> columnsAndCells);
 // The printed ranges' line of both comparisons.
 void printRanges(services::ReportPage &page, const CompareRanges &ranges);
 // The three quantities of a grid row (its cells 5 to 7) at the end of a printed line, which ends.

@@ -6,16 +6,18 @@ namespace inventory {
 
 namespace {
 
-QString rangeConditions()
+// The entries of the scope's inventory in its ranges, after the WHERE.
+Statement scopeConditions(const ComparisonScope &scope)
 {
-    return QStringLiteral(" AND AINVE_LOCALIZACAO >= ? AND AINVE_LOCALIZACAO <= ?"
-                          " AND AINVE_COD_ITEM >= ? AND AINVE_COD_ITEM <= ?");
-}
-
-void addRanges(QVariantList &params, const CompareRanges &r)
-{
-    params << modCode::PadKey(r.locationFrom, LocationWidth) << modCode::PadKey(r.locationTo, LocationWidth)
-           << modCode::PadKey(r.itemFrom, ItemWidth) << modCode::PadKey(r.itemTo, ItemWidth);
+    const CompareRanges &r = scope.ranges;
+    platform::Conditions c;
+    c.equal(QStringLiteral("AINVE_EMPRESA"), scope.company)
+        .equal(QStringLiteral("AINVE_UNIDADE"), scope.unit)
+        .equal(QStringLiteral("AINVE_INVENTARIO"), scope.number)
+        .range(QStringLiteral("AINVE_LOCALIZACAO"), modCode::PadKey(r.locationFrom, LocationWidth),
+               modCode::PadKey(r.locationTo, LocationWidth))
+        .range(QStringLiteral("AINVE_COD_ITEM"), modCode::PadKey(r.itemFrom, ItemWidth), modCode::PadKey(r.itemTo, ItemWidth));
+    return c.joined();
 }
 
 // Which texts a merged row reads besides its key and quantities.
@@ -86,56 +88,47 @@ Statement stockComparisonStatement(const StockComparison &c)
     QString join = QStringLiteral("S.AESTQ_COD_ITEM = C.COD_ITEM");
     QString exists = QStringLiteral(" AESTQ_EMPRESA = ADMAINVE.AINVE_EMPRESA AND AESTQ_UNIDADE = ADMAINVE.AINVE_UNIDADE"
                                     " AND AESTQ_COD_ITEM = ADMAINVE.AINVE_COD_ITEM");
-    QString order = QStringLiteral(" ORDER BY 1 ");
-    if (level >= 1) {
-        counted += QStringLiteral(", AINVE_LOCALIZACAO AS LOCALIZACAO");
-        groupColumns += QStringLiteral(", AINVE_LOCALIZACAO");
-        outer += QStringLiteral(", C.LOCALIZACAO");
-        stockColumns += QStringLiteral(", AESTQ_LOCALIZACAO");
-        join += QStringLiteral(" AND S.AESTQ_LOCALIZACAO = C.LOCALIZACAO");
-        exists += QStringLiteral(" AND AESTQ_LOCALIZACAO = ADMAINVE.AINVE_LOCALIZACAO");
-        order = QStringLiteral(" ORDER BY 1, 5 ");
+    QString order = QStringLiteral(" ORDER BY 1");
+    // Each level beyond the item adds a key column: the location, then the lot.
+    static const char *const keys[] = {"LOCALIZACAO", "LOTE"};
+    for (int l = 1; l <= level; ++l) {
+        const QString k = QString::fromLatin1(keys[l - 1]);
+        counted += QStringLiteral(", AINVE_") + k + QStringLiteral(" AS ") + k;
+        groupColumns += QStringLiteral(", AINVE_") + k;
+        outer += QStringLiteral(", C.") + k;
+        stockColumns += QStringLiteral(", AESTQ_") + k;
+        join += QStringLiteral(" AND S.AESTQ_") + k + QStringLiteral(" = C.") + k;
+        exists += QStringLiteral(" AND AESTQ_") + k + QStringLiteral(" = ADMAINVE.AINVE_") + k;
+        order += QStringLiteral(", ") + QString::number(4 + l);
     }
-    if (level >= 2) {
-        counted += QStringLiteral(", AINVE_LOTE AS LOTE");
-        groupColumns += QStringLiteral(", AINVE_LOTE");
-        outer += QStringLiteral(", C.LOTE");
-        stockColumns += QStringLiteral(", AESTQ_LOTE");
-        join += QStringLiteral(" AND S.AESTQ_LOTE = C.LOTE");
-        exists += QStringLiteral(" AND AESTQ_LOTE = ADMAINVE.AINVE_LOTE");
-        order = QStringLiteral(" ORDER BY 1, 5, 6 ");
-    }
+    order += u' ';
     // The sums are multiplied by 1.0 so that every row of the column is a decimal number: a
     // driver that types a computed column by its first row reads them all alike.
-    counted += QStringLiteral(", SUM(AINVE_QTD_ESTOQUE) * 1.0 AS QTDINV FROM ADMAINVE, ENGAITCD, ENGAITDT"
-                              " WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ? AND AINVE_INVENTARIO = ?")
-        + rangeConditions()
-        + QStringLiteral(" AND AITCD_COD_ITEM = AINVE_COD_ITEM AND AITDT_EMPRESA = AINVE_EMPRESA"
-                         " AND AITDT_UNIDADE = AINVE_UNIDADE AND AITDT_COD_ITEM = AINVE_COD_ITEM"
-                         " AND AINVE_CONTAGEM = ?");
+    counted += QStringLiteral(", SUM(AINVE_QTD_ESTOQUE) * 1.0 AS QTDINV FROM ADMAINVE, ENGAITCD, ENGAITDT WHERE ");
     if (c.selection == StockSelection::InStock)
-        counted += QStringLiteral("  AND EXISTS (SELECT AESTQ_COD_ITEM FROM ADMAESTQ WHERE") + exists + u')';
+        exists = QStringLiteral("  AND EXISTS (SELECT AESTQ_COD_ITEM FROM ADMAESTQ WHERE") + exists + u')';
     else if (c.selection == StockSelection::NotInStock)
-        counted += QStringLiteral("  AND NOT EXISTS (SELECT AESTQ_COD_ITEM FROM ADMAESTQ WHERE") + exists + u')';
-    counted += QStringLiteral(" GROUP BY ") + groupColumns;
+        exists = QStringLiteral("  AND NOT EXISTS (SELECT AESTQ_COD_ITEM FROM ADMAESTQ WHERE") + exists + u')';
+    else
+        exists.clear();
 
-    Statement s;
-    s.sql = outer + QStringLiteral(", C.QTDINV, S.QTDESTQ FROM (") + counted
-        + QStringLiteral(") C LEFT JOIN (SELECT ") + stockColumns
-        + QStringLiteral(", SUM(AESTQ_QTD_ESTOQUE) * 1.0 AS QTDESTQ FROM ADMAESTQ WHERE AESTQ_EMPRESA = ?"
-                         " AND AESTQ_UNIDADE = ? AND AESTQ_COD_ITEM >= ? AND AESTQ_COD_ITEM <= ? GROUP BY ")
-        + stockColumns + QStringLiteral(") S ON ") + join + order;
-    s.params << c.company << c.unit << c.number;
-    addRanges(s.params, c.ranges);
-    s.params << c.count << c.company << c.unit << modCode::PadKey(c.ranges.itemFrom, ItemWidth)
-             << modCode::PadKey(c.ranges.itemTo, ItemWidth);
+    Statement s = outer + QStringLiteral(", C.QTDINV, S.QTDESTQ FROM (") + counted + scopeConditions(c);
+    s.bind(QStringLiteral(" AND AITCD_COD_ITEM = AINVE_COD_ITEM AND AITDT_EMPRESA = AINVE_EMPRESA"
+                          " AND AITDT_UNIDADE = AINVE_UNIDADE AND AITDT_COD_ITEM = AINVE_COD_ITEM"
+                          " AND AINVE_CONTAGEM = ?"),
+           c.count);
+    s.add(exists + QStringLiteral(" GROUP BY ") + groupColumns + QStringLiteral(") C LEFT JOIN (SELECT ") + stockColumns
+              + QStringLiteral(", SUM(AESTQ_QTD_ESTOQUE) * 1.0 AS QTDESTQ FROM ADMAESTQ WHERE AESTQ_EMPRESA = ?"
+                               " AND AESTQ_UNIDADE = ? AND AESTQ_COD_ITEM >= ? AND AESTQ_COD_ITEM <= ? GROUP BY ")
+              + stockColumns + QStringLiteral(") S ON ") + join + order,
+          {c.company, c.unit, modCode::PadKey(c.ranges.itemFrom, ItemWidth), modCode::PadKey(c.ranges.itemTo, ItemWidth)});
     return s;
 }
 
 std::vector<StockComparisonRow> compareWithStock(platform::Database &db, const StockComparison &c)
 {
     const Statement s = stockComparisonStatement(c);
-    platform::Recordset rs = db.openRecordset({s.sql, s.params});
+    platform::Recordset rs = db.openRecordset(s);
     return readStockRows(rs, c.level);
 }
 
@@ -144,20 +137,10 @@ std::vector<StockComparisonRow> readStockRows(platform::Recordset &rs, StockLeve
     const int level = int(stockLevel);
     const int quantities = 4 + level;
     std::vector<StockComparisonRow> rows;
-    for (; !rs.eof(); rs.moveNext()) {
-        StockComparisonRow r;
-        r.item = rs.text(0);
-        r.description = rs.text(1);
-        r.origin = rs.text(2);
-        r.unitOfMeasure = rs.text(3);
-        if (level >= 1)
-            r.location = rs.text(4);
-        if (level >= 2)
-            r.lot = rs.text(5);
-        r.counted = quantityFromDb(rs.value(quantities));
-        r.stock = quantityFromDb(rs.value(quantities + 1));
-        rows.push_back(std::move(r));
-    }
+    for (; !rs.eof(); rs.moveNext())
+        rows.push_back({rs.text(0), rs.text(1), rs.text(2), rs.text(3), level >= 1 ? rs.text(4) : QString(),
+                        level >= 2 ? rs.text(5) : QString(), quantityFromDb(rs.value(quantities)),
+                        quantityFromDb(rs.value(quantities + 1))});
     return rows;
 }
 
@@ -165,22 +148,18 @@ std::vector<StockComparisonRow> readStockRows(platform::Recordset &rs, StockLeve
 
 Statement countComparisonStatement(const CountComparison &c)
 {
-    Statement s;
-    s.sql = QStringLiteral(
+    Statement s = QStringLiteral(
         "SELECT ALOCA_LOCALIZACAO AS LOCAL, ALOCA_DESCRICAO AS DESCRICAOL, ALOCA_STATUS AS STATUSL,"
         " ALOCA_BLOQUEADO AS BLOQUEADOL, AINVE_COD_ITEM AS COD_ITEM, AITCD_DESCRICAO AS DESCRICAOI,"
         " AITCD_STS_DOCUM AS STATUSI, AITDT_PROCEDENCIA AS PROCEDENCIA, AITCD_UNID_MEDIDA AS UNID_MEDIDA,"
         " AINVE_LOTE AS LOTE, AINVE_CONTAGEM AS CONTAGEM, AINVE_QTD_ESTOQUE AS QTD"
-        " FROM ADMAINVE, GRLALOCA, ENGAITCD, ENGAITDT"
-        " WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ? AND AINVE_INVENTARIO = ?");
-    s.sql += rangeConditions();
-    s.sql += QStringLiteral(
+        " FROM ADMAINVE, GRLALOCA, ENGAITCD, ENGAITDT WHERE ");
+    s += scopeConditions(c);
+    s.add(QStringLiteral(
         " AND ALOCA_EMPRESA = AINVE_EMPRESA AND ALOCA_UNIDADE = AINVE_UNIDADE AND ALOCA_LOCALIZACAO = AINVE_LOCALIZACAO"
         " AND AITCD_COD_ITEM = AINVE_COD_ITEM AND AITDT_EMPRESA = AINVE_EMPRESA AND AITDT_UNIDADE = AINVE_UNIDADE"
-        " AND AITDT_COD_ITEM = AINVE_COD_ITEM AND (AINVE_CONTAGEM = ? OR AINVE_CONTAGEM = ?)");
-    s.params << c.company << c.unit << c.number;
-    addRanges(s.params, c.ranges);
-    s.params << c.first << c.second;
+        " AND AITDT_COD_ITEM = AINVE_COD_ITEM AND (AINVE_CONTAGEM = ? OR AINVE_CONTAGEM = ?)"),
+          {c.first, c.second});
 
     auto entryOf = [](const QString &alias) {
         return QStringLiteral(" (SELECT ") + alias + QStringLiteral(".AINVE_COD_ITEM FROM ADMAINVE ") + alias
@@ -196,17 +175,17 @@ Statement countComparisonStatement(const CountComparison &c)
     case CountSelection::InBoth:
         s.sql += QStringLiteral(" AND EXISTS") + entryOf(QStringLiteral("INVE1")) + QStringLiteral(" AND EXISTS")
             + entryOf(QStringLiteral("INVE2"));
-        s.params << c.first << c.second;
+        s.values << c.first << c.second;
         break;
     case CountSelection::MissingInFirst:
         s.sql += QStringLiteral(" AND EXISTS") + entryOf(QStringLiteral("INVE1")) + QStringLiteral(" AND NOT EXISTS")
             + entryOf(QStringLiteral("INVE2"));
-        s.params << c.second << c.first;
+        s.values << c.second << c.first;
         break;
     case CountSelection::MissingInSecond:
         s.sql += QStringLiteral(" AND EXISTS") + entryOf(QStringLiteral("INVE1")) + QStringLiteral(" AND NOT EXISTS")
             + entryOf(QStringLiteral("INVE2"));
-        s.params << c.first << c.second;
+        s.values << c.first << c.second;
         break;
     }
     const QString countOrder = c.first > c.second ? QStringLiteral("11 DESC ") : QStringLiteral("11 ");
@@ -218,7 +197,7 @@ Statement countComparisonStatement(const CountComparison &c)
 std::vector<CountComparisonRow> compareCounts(platform::Database &db, const CountComparison &c)
 {
     const Statement s = countComparisonStatement(c);
-    platform::Recordset rs = db.openRecordset({s.sql, s.params});
+    platform::Recordset rs = db.openRecordset(s);
     return mergeCountRows(rs, c.first);
 }
 

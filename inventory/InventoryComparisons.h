@@ -21,28 +21,30 @@ struct CompareRanges
     QString itemTo = QStringLiteral("ZZZZZZZZZZZZZZZZ");
 };
 
+// What both comparisons read: the entries of an inventory of a company and unit in the ranges.
+struct ComparisonScope
+{
+    QString company;
+    QString unit;
+    QString number;
+    CompareRanges ranges;
+};
+
 // ---- count against stock --------------------------------------------------------------------
 
 enum class StockLevel { Item = 0, ItemLocation = 1, ItemLocationLot = 2 };
 enum class StockSelection { All = 0, InStock = 1, NotInStock = 2 };
 
-struct StockComparison
+struct StockComparison : ComparisonScope
 {
-    QString company;
-    QString unit;
-    QString number;
     QString count;
-    CompareRanges ranges;
     StockLevel level = StockLevel::Item;
     StockSelection selection = StockSelection::All;
 };
 
 struct StockComparisonRow
 {
-    QString item;
-    QString description;
-    QString origin;
-    QString unitOfMeasure;
+    QString item, description, origin, unitOfMeasure;
     QString location;   // levels 1 and 2
     QString lot;        // level 2
     Quantity counted;
@@ -63,14 +65,10 @@ std::vector<StockComparisonRow> compareWithStock(platform::Database &db, const S
 enum class CountGrouping { Location = 0, Item = 1, None = 2 };
 enum class CountSelection { All = 0, InBoth = 1, MissingInFirst = 2, MissingInSecond = 3 };
 
-struct CountComparison
+struct CountComparison : ComparisonScope
 {
-    QString company;
-    QString unit;
-    QString number;
     QString first;    // the two counts, one digit each
     QString second;
-    CompareRanges ranges;
     CountGrouping grouping = CountGrouping::Item;
     CountSelection selection = CountSelection::All;
 };

@@ -5,6 +5,8 @@
 #include "services/ModKQ.h"
 #include "services/modCode.h"
 
+#include <initializer_list>
+
 using platform::DbError;
 using platform::Recordset;
 
@@ -23,20 +25,6 @@ qint64 countFrom(const QVariant &value)
 }
 
 } // namespace
-
-QString Statement::inlined() const
-{
-    QString out;
-    out.reserve(sql.size() + params.size() * 16);
-    qsizetype next = 0;
-    for (const QChar c : sql) {
-        if (c == u'?' && next < params.size())
-            out += platform::sqlLiteral(params.at(next++).toString());
-        else
-            out += c;
-    }
-    return out;
-}
 
 bool allDigits(const QString &text)
 {
@@ -106,18 +94,25 @@ QString plain(Quantity q)
 
 Quantity quantityFromDb(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (modCode::IsNumberValue(value) || value.typeId() == QMetaType::Float)
         return Quantity::fromVariant(value, 3);
-    default:
-        return modCode::DbCurrency(value).rounded(3);
-    }
+    return modCode::DbCurrency(value).rounded(3);
 }
+
+namespace {
+
+// The first of the forms that reads the text; an invalid value when none does.
+template <typename T> T readAs(const QString &text, std::initializer_list<const char *> forms)
+{
+    for (const char *form : forms) {
+        const T v = T::fromString(text, QLatin1String(form));
+        if (v.isValid())
+            return v;
+    }
+    return T();
+}
+
+} // namespace
 
 QDate dateFromDb(const QVariant &value)
 {
@@ -127,29 +122,22 @@ QDate dateFromDb(const QVariant &value)
         return value.toDate();
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().date();
-    const QString text = value.toString().trimmed().left(10);
-    for (const char *form : {"yyyy/MM/dd", "yyyy-MM-dd"}) {
-        const QDate d = QDate::fromString(text, QLatin1String(form));
-        if (d.isValid())
-            return d;
-    }
-    return QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
+    const QString text = value.toString().trimmed();
+    const QDate d = readAs<QDate>(text.left(10), {"yyyy/MM/dd", "yyyy-MM-dd"});
+    return d.isValid() ? d : QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
 }
 
 QDateTime dateTimeFromDb(const QVariant &value)
 {
-    if (value.isNull() || !value.isValid())
-        return {};
-    if (value.typeId() == QMetaType::QDateTime)
+    if (!value.isNull() && value.typeId() == QMetaType::QDateTime)
         return value.toDateTime();
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().startOfDay();
-    const QString text = value.toString().trimmed().left(19);
-    for (const char *form : {"yyyy/MM/dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss"}) {
-        const QDateTime d = QDateTime::fromString(text, QLatin1String(form));
-        if (d.isValid())
-            return d;
-    }
+    // A date, or a text without its time, is read as the start of its day.
+    const bool text = !value.isNull() && value.isValid() && value.typeId() != QMetaType::QDate;
+    const QDateTime read = text ? readAs<QDateTime>(value.toString().trimmed().left(19),
+                                                    {"yyyy/MM/dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss"})
+                                : QDateTime();
+    if (read.isValid())
+        return read;
     const QDate day = dateFromDb(value);
     return day.isValid() ? day.startOfDay() : QDateTime();
 }
@@ -391,23 +379,12 @@ Statement InventoryRecords::entryGridStatement(const QString &number, const QStr
 std::vector<EntryRow> InventoryRecords::entryRows(const QString &number, const QString &count)
 {
     const Statement s = entryGridStatement(number, count);
-    Recordset rs = m_db.openRecordset({s.sql, s.params});
+    Recordset rs = m_db.openRecordset(s);
     std::vector<EntryRow> rows;
-    for (; !rs.eof(); rs.moveNext()) {
-        EntryRow r;
-        r.location = rs.text(1);
-        r.item = rs.text(2);
-        r.description = rs.text(3);
-        r.unitOfMeasure = rs.text(4);
-        r.origin = rs.text(5);
-        r.lot = rs.text(6);
-        r.quantity = quantityFromDb(rs.value(7));
-        r.created = rs.text(8);
-        r.closed = rs.text(9);
-        r.createdBy = rs.text(10);
-        r.closedBy = rs.text(11);
-        rows.push_back(std::move(r));
-    }
+    // Columns 8 to 11: created, closed, created by, closed by.
+    for (; !rs.eof(); rs.moveNext())
+        rows.push_back({rs.text(1), rs.text(2), rs.text(3), rs.text(4), rs.text(5), rs.text(6),
+                        quantityFromDb(rs.value(7)), rs.text(8), rs.text(10), rs.text(9), rs.text(11)});
     return rows;
 }
 
@@ -748,7 +725,7 @@ Outcome InventoryRecords::insertInformation(const InformationRow &row, const QDa
 {
     return write([&] {
         const Statement s = informationInsert(row, now, user);
-        m_db.execute({s.sql, s.params});
+        m_db.execute(s);
         return Outcome::Done;
     });
 }
@@ -757,7 +734,7 @@ Outcome InventoryRecords::updateInformation(const InformationRow &row, const QDa
 {
     return write([&] {
         const Statement s = informationUpdate(row, now, user);
-        return m_db.execute({s.sql, s.params}) > 0 ? Outcome::Done : Outcome::NotFound;
+        return m_db.execute(s) > 0 ? Outcome::Done : Outcome::NotFound;
     });
 }
 
@@ -766,7 +743,7 @@ Outcome InventoryRecords::deleteInformation(const QString &number)
     try {
         return write([&] {
             const Statement s = informationDelete(number);
-            m_db.execute({s.sql, s.params});
+            m_db.execute(s);
             return Outcome::Done;
         });
     } catch (const DbError &e) {

@@ -2,6 +2,7 @@
 
 #include "platform/Currency.h"
 #include "platform/Database.h"
+#include "platform/Statement.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -141,15 +142,7 @@ struct Stamp
     QString user;
 };
 
-// A statement with its bound values.
-struct Statement
-{
-    QString sql;
-    QVariantList params;
-    // The statement with each value written in its place through the literal helper (not
-    // bound), as the comparison windows still run it.
-    QString inlined() const;
-};
+using platform::Statement;
 
 // An entry as the counting sheet's grid lists it.
 struct EntryRow

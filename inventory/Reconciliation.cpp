@@ -66,7 +66,7 @@ Statement reconciliationStatement(const QString &company, const QString &unit, c
         " ORDER BY 1, 5, 6 ");
     const QString c = modCode::PadKey(company, 2);
     const QString u = modCode::PadKey(unit, 8);
-    s.params = {c, u, c, u, number, count};
+    s.values = {c, u, c, u, number, count};
     return s;
 }
 
@@ -113,13 +113,8 @@ bool sameCount(const std::vector<ReconcileRow> &shown, platform::Recordset &rs)
 
 ReconcileRow readReconcileRow(const platform::Recordset &rs)
 {
-    ReconcileRow r;
-    r.item = rs.text(0);
-    r.description = rs.text(1);
-    r.origin = rs.text(2);
-    r.unitOfMeasure = rs.text(3);
-    r.location = rs.text(4);
-    r.lot = rs.text(5);
+    ReconcileRow r {.item = rs.text(0), .description = rs.text(1), .origin = rs.text(2), .unitOfMeasure = rs.text(3),
+                    .location = rs.text(4), .lot = rs.text(5)};
     r.percent = rs.value(6).isNull() ? Quantity() : quantityFromDb(rs.value(6)).rounded(2);
     r.counted = rs.value(7).isNull() ? Quantity() : quantityFromDb(rs.value(7));
     const QVariant stock = rs.value(8);

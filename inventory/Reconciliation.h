@@ -27,11 +27,11 @@ struct ReconcileRow
     QString unitOfMeasure;
     QString location;
     QString lot;
-    Quantity percent;     // accepted difference in percent of the stock (two decimals)
-    Quantity counted;
-    Quantity stock;       // 0 when not registered
+    Quantity percent {};  // accepted difference in percent of the stock (two decimals)
+    Quantity counted {};
+    Quantity stock {};    // 0 when not registered
     bool registered = false;
-    Quantity margin;      // percent of the stock
+    Quantity margin {};   // percent of the stock
     ReconcileClass kind = ReconcileClass::Accepted;
 
     Quantity difference() const { return stock - counted; }

@@ -117,37 +117,138 @@ bool takeLock(const QString &item, const PostingRun &run)
 }
 
 // The numbering lock of a document type: a GRLALOCK row of file "ADMATRNS" keyed by company,
-// unit and document type, written by the posting's own transaction before it reads the highest
-// number and deleted by it before its commit. A second posting of the same document type waits
-// on that row's key until the first has committed its number (or rolled back, which takes the
-// row away too), then reads the number the first one stored. The row is never committed, so no
-// program ever sees it and a posting that dies leaves nothing behind. Taken after the item lock
-// and the balance change, the last lock of the posting: nothing waits for it while holding it.
-QVariantList numberingLockKey(const QString &company, const QString &unit, const QString &documentType)
+// unit and document type, held by the posting's own transaction (ModKQ::HoldInTransaction) before
+// it reads the highest number and dropped by it before its commit. A second posting of the same
+// document type waits on that row's key until the first has committed its number (or rolled back,
+// which takes the row away too), then reads the number the first one stored. The row is never
+// committed, so no program ever sees it and a posting that dies leaves nothing behind. Taken after
+// the item lock and the balance change, the last lock of the posting: nothing waits for it while
+// holding it.
+const QString NumberingFile = QStringLiteral("ADMATRNS");
+
+// The padded keys of one posting.
+struct PostingKeys
 {
-    return {QStringLiteral("ADMATRNS"),
-            modCode::PadKey(modCode::PadKey(company, 2) + modCode::PadKey(unit, 8) + modCode::PadKey(documentType, 5), 80)};
+    QString company;
+    QString unit;
+    QString item;
+    QString location;
+    QString lot;
+    QString document;
+
+    QVariantList balance() const { return {company, unit, item, location, lot}; }
+    QString numbering() const { return company + unit + document; }
+};
+
+PostingKeys postingKeys(const StockAdjustment &row, const PostingRun &run)
+{
+    return {modCode::PadKey(services::session().CurrentCompany, 2),
+            modCode::PadKey(run.unit, 8),
+            modCode::PadKey(row.item, ItemWidth),
+            modCode::PadKey(row.location, LocationWidth),
+            modCode::PadKey(row.lot, LotWidth),
+            row.exit ? run.parameters.exitDocument : run.parameters.entryDocument};
 }
 
-// Fails with platform::DbError: "record locked" when the other posting keeps the numbering longer
-// than the connection waits for a lock.
-void lockNumbering(platform::Database &database, const QVariantList &key, const QString &programId)
+// The balance first, under the item's lock: the refusal when the balance row is not as the window
+// read it, else nothing. Fails with DbError.
+std::optional<QString> changeBalance(platform::Database &database, const StockAdjustment &row, const BalanceStep &step,
+                                     const QVariantList &balanceKey)
 {
+    switch (step.change) {
+    case BalanceChange::Add: {
+        const QString sql = QStringLiteral("UPDATE ADMAESTQ SET AESTQ_QTD_ESTOQUE = AESTQ_QTD_ESTOQUE ")
+            + (row.exit ? QStringLiteral(" - ") : QStringLiteral(" + ")) + modCode::SqlNum18d3(row.quantity)
+            + balanceCondition();
+        if (database.execute({sql, balanceKey}) != 1)
+            return BalanceMissingMessage;
+        return std::nullopt;
+    }
+    case BalanceChange::Delete: {
+        const auto stored = readRow(QStringLiteral("SELECT AESTQ_QTD_ESTOQUE FROM ADMAESTQ") + balanceCondition(), balanceKey);
+        if (!stored)
+            return BalanceMissingMessage;
+        if (quantityFromDb(stored->at(0)) != step.expected)
+            return BalanceChangedMessage;
+        if (database.execute({QStringLiteral("DELETE FROM ADMAESTQ") + balanceCondition(), balanceKey}) != 1)
+            return BalanceMissingMessage;
+        return std::nullopt;
+    }
+    case BalanceChange::Insert:
+        try {
+            database.execute({QStringLiteral("INSERT INTO ADMAESTQ (AESTQ_EMPRESA, AESTQ_UNIDADE, AESTQ_COD_ITEM, "
+                                            "AESTQ_LOCALIZACAO, AESTQ_LOTE, AESTQ_DATA_ENTRADA, AESTQ_QTD_ESTOQUE) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ")
+                                 + modCode::SqlNum18d3(row.quantity) + QLatin1Char(')'),
+                             balanceKey + QVariantList {modCode::PadKey(step.entryDate, 8)}});
+        } catch (const DbError &e) {
+            if (e.number() != DbError::DuplicateKey)
+                throw;
+            return LocationLotExistsMessage;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The document's number, under the numbering lock that the transaction holds from here to its
+// commit: the refusal when it cannot be numbered, else nothing. Fails with DbError ("record
+// locked" when another posting keeps the numbering longer than the connection waits for a lock).
+std::optional<QString> numberDocument(platform::Database &database, const PostingKeys &keys, const QString &programId,
+                                      QString *number)
+{
+    if (!ModKQ::HoldInTransaction(database, NumberingFile, keys.numbering(), services::session().CurrentUser, programId))
+        return LockedRecordMessage;   // a committed row of that key: another program holds the numbering
     try {
-        database.execute({QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, ALOCK_PROGRAMA)"
-                                        " VALUES (?, ?, ?, ?)"),
-                         key + QVariantList {services::session().CurrentUser, modCode::PadKey(programId, 40)}});
+        const auto next = nextDocumentNumber(database, keys.company, keys.unit, keys.document);
+        if (!next)
+            return numberingFailedMessage(keys.document);
+        *number = *next;
+        return std::nullopt;
     } catch (const DbError &e) {
-        if (e.number() != DbError::DuplicateKey)
+        if (e.number() == DbError::RecordLocked)
             throw;
-        // A committed row of that key: another program holds the numbering.
-        throw DbError(DbError::RecordLocked, e.description(), e.source(), e.statement());
+        return numberingFailedMessage(keys.document);
     }
 }
 
-void unlockNumbering(platform::Database &database, const QVariantList &key)
+// The stock transaction of the posting and, with a new balance row, its observation lines.
+void writeMovement(platform::Database &database, const PostingKeys &keys, const QString &number,
+                   const StockAdjustment &row, const PostingRun &run, const BalanceStep &step, const QTime &time)
 {
-    database.execute({QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_ARQUIVO = ? AND ALOCK_CHAVE_ARQ = ?"), key});
+    const services::TransactionKey key {keys.company, keys.unit, keys.item, keys.document, number, keys.location, keys.lot};
+    services::StockTransaction t =
+        services::quantityPosting(key, run.date, time, row.quantity, row.exit, run.parameters.application);
+    if (step.change == BalanceChange::Delete)
+        t.quantity = -row.quantity.rounded(3);   // the loaded balance leaves, whatever its sign
+    database.execute(services::insertSql(t));
+    if (step.change == BalanceChange::Insert) {
+        const QStringList lines = services::ObservationLines(services::CleanObservationText(step.observation));
+        for (int n = 0; n < lines.size(); ++n)
+            database.execute(services::observationInsertSql(key, n + 1, lines.at(n)));
+    }
+}
+
+// The posting's one transaction, under the item's lock: the balance, the number, the movement,
+// then the commit. The refusal that stopped it (all rolled back), or nothing once committed.
+// Fails with DbError.
+std::optional<QString> postInTransaction(const StockAdjustment &row, const PostingRun &run, const BalanceStep &step,
+                                         const PostingKeys &keys, QString *documentNumber)
+{
+    const QDateTime now = modCode::ServerNow();
+    auto &database = db();
+    platform::Transaction tx(database);
+    if (auto refusal = changeBalance(database, row, step, keys.balance()))
+        return refusal;
+    QString number;
+    if (auto refusal = numberDocument(database, keys, run.programId, &number))
+        return refusal;
+    writeMovement(database, keys, number, row, run, step, now.time());
+    ModKQ::DropInTransaction(database, NumberingFile, keys.numbering());
+    tx.commit();
+    if (documentNumber)
+        *documentNumber = number;
+    return std::nullopt;
 }
 
 } // namespace
@@ -259,96 +360,15 @@ std::optional<QString> nextDocumentNumber(platform::Database &database, const QS
 Posted PostStockAdjustment(const StockAdjustment &row, const PostingRun &run, const BalanceStep &step,
                            QString *documentNumber)
 {
-    const auto &s = services::session();
-    const QString company = modCode::PadKey(s.CurrentCompany, 2);
-    const QString unit = modCode::PadKey(run.unit, 8);
-    const QString item = modCode::PadKey(row.item, ItemWidth);
-    const QString location = modCode::PadKey(row.location, LocationWidth);
-    const QString lot = modCode::PadKey(row.lot, LotWidth);
-    const QVariantList balanceKey {company, unit, item, location, lot};
-    const QString document = row.exit ? run.parameters.exitDocument : run.parameters.entryDocument;
-
-    if (!takeLock(item, run))
+    const PostingKeys keys = postingKeys(row, run);
+    if (!takeLock(keys.item, run))
         return Posted::Stopped;
 
     // From here on the lock is released on every path, before any message.
     std::optional<QString> refusal;
     std::optional<DbError> fatal;
-    bool committed = false;
     try {
-        const QDateTime now = modCode::ServerNow();
-        auto &database = db();
-        platform::Transaction tx(database);
-        // The balance first, under the item's lock; the numbering of the document type last (see
-        // lockNumbering), held from the read of the number to the commit.
-        switch (step.change) {
-        case BalanceChange::Add: {
-            const QString sql = QStringLiteral("UPDATE ADMAESTQ SET AESTQ_QTD_ESTOQUE = AESTQ_QTD_ESTOQUE ")
-                + (row.exit ? QStringLiteral(" - ") : QStringLiteral(" + ")) + modCode::SqlNum18d3(row.quantity)
-                + balanceCondition();
-            if (database.execute({sql, balanceKey}) != 1)
-                refusal = BalanceMissingMessage;
-            break;
-        }
-        case BalanceChange::Delete: {
-            const auto stored = readRow(QStringLiteral("SELECT AESTQ_QTD_ESTOQUE FROM ADMAESTQ") + balanceCondition(),
-                                        balanceKey);
-            if (!stored)
-                refusal = BalanceMissingMessage;
-            else if (quantityFromDb(stored->at(0)) != step.expected)
-                refusal = BalanceChangedMessage;
-            else if (database.execute({QStringLiteral("DELETE FROM ADMAESTQ") + balanceCondition(), balanceKey}) != 1)
-                refusal = BalanceMissingMessage;
-            break;
-        }
-        case BalanceChange::Insert:
-            try {
-                database.execute({QStringLiteral("INSERT INTO ADMAESTQ (AESTQ_EMPRESA, AESTQ_UNIDADE, AESTQ_COD_ITEM, "
-                                                "AESTQ_LOCALIZACAO, AESTQ_LOTE, AESTQ_DATA_ENTRADA, AESTQ_QTD_ESTOQUE) "
-                                                "VALUES (?, ?, ?, ?, ?, ?, ")
-                                     + modCode::SqlNum18d3(row.quantity) + QLatin1Char(')'),
-                                 balanceKey + QVariantList {modCode::PadKey(step.entryDate, 8)}});
-            } catch (const DbError &e) {
-                if (e.number() != DbError::DuplicateKey)
-                    throw;
-                refusal = LocationLotExistsMessage;
-            }
-            break;
-        }
-        QString number;
-        const QVariantList numberingKey = numberingLockKey(company, unit, document);
-        if (!refusal) {
-            lockNumbering(database, numberingKey, run.programId);
-            try {
-                const auto next = nextDocumentNumber(database, company, unit, document);
-                if (next)
-                    number = *next;
-                else
-                    refusal = numberingFailedMessage(document);
-            } catch (const DbError &e) {
-                if (e.number() == DbError::RecordLocked)
-                    throw;
-                refusal = numberingFailedMessage(document);
-            }
-        }
-        if (!refusal) {
-            const services::TransactionKey key {company, unit, item, document, number, location, lot};
-            services::StockTransaction t =
-                services::quantityPosting(key, run.date, now.time(), row.quantity, row.exit, run.parameters.application);
-            if (step.change == BalanceChange::Delete)
-                t.quantity = -row.quantity.rounded(3);   // the loaded balance leaves, whatever its sign
-            database.execute(services::insertSql(t));
-            if (step.change == BalanceChange::Insert) {
-                const QStringList lines = services::ObservationLines(services::CleanObservationText(step.observation));
-                for (int n = 0; n < lines.size(); ++n)
-                    database.execute(services::observationInsertSql(key, n + 1, lines.at(n)));
-            }
-            unlockNumbering(database, numberingKey);
-            tx.commit();
-            committed = true;
-            if (documentNumber)
-                *documentNumber = number;
-        }
+        refusal = postInTransaction(row, run, step, keys, documentNumber);
     } catch (const DbError &e) {
         // The transaction's scope has rolled it back.
         if (e.number() == DbError::RecordLocked)
@@ -356,10 +376,10 @@ Posted PostStockAdjustment(const StockAdjustment &row, const PostingRun &run, co
         else
             fatal = e;
     }
-    if (committed)
-        ModKQ::ReleaseItemAfterCommit(item, run.programId, run.hint);
+    if (!refusal && !fatal)
+        ModKQ::ReleaseItemAfterCommit(keys.item, run.programId, run.hint);
     else
-        ModKQ::ReleaseItem(item, run.programId, run.hint);
+        ModKQ::ReleaseItem(keys.item, run.programId, run.hint);
     if (fatal) {
         modCode::ReportAndClose(*fatal);
         return Posted::Fatal;

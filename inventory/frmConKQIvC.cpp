@@ -141,12 +141,9 @@ bool frmConKQIvC::checkCount(int which)
 CountComparison frmConKQIvC::comparison() const
 {
     CountComparison c;
-    c.company = session().CurrentCompany;
-    c.unit = defaultUnit;
-    c.number = text(QStringLiteral("txtNumInventario"));
+    static_cast<ComparisonScope &>(c) = scope();
     c.first = text(QStringLiteral("txtContagem1"));
     c.second = text(QStringLiteral("txtContagem2"));
-    c.ranges = ranges();
     c.grouping = CountGrouping(std::max(0, mode(QStringLiteral("optResumo"))));
     c.selection = CountSelection(std::max(0, mode(QStringLiteral("optItens"))));
     return c;
@@ -154,7 +151,7 @@ CountComparison frmConKQIvC::comparison() const
 
 platform::Statement frmConKQIvC::queryStatement()
 {
-    return countComparisonStatement(comparison()).inlined();
+    return countComparisonStatement(comparison());
 }
 
 void frmConKQIvC::defineColumns()
@@ -286,27 +283,18 @@ int CountComparisonReport::pageHeader(services::ReportPage &page)
     page.endLine();
     switch (c.grouping) {
     case CountGrouping::Location:
-        page.at(1, QStringLiteral("LOCALIZAÇÃO"));
-        page.at(91, QStringLiteral("ST. BLOQ."));
+        printCaptions(page, {{1, QStringLiteral("LOCALIZAÇÃO")}, {91, QStringLiteral("ST. BLOQ.")}});
         page.endLine();
-        page.at(18, QStringLiteral("CÓDIGO DE ITEM"));
-        page.at(91, QStringLiteral("LOTE"));
-        page.at(107, QStringLiteral("U/M"));
+        printCaptions(page, {{18, QStringLiteral("CÓDIGO DE ITEM")}, {91, QStringLiteral("LOTE")}, {107, QStringLiteral("U/M")}});
         break;
     case CountGrouping::Item:
-        page.at(1, QStringLiteral("CÓDIGO DE ITEM"));
-        page.at(72, QStringLiteral("ST. PROC."));
+        printCaptions(page, {{1, QStringLiteral("CÓDIGO DE ITEM")}, {72, QStringLiteral("ST. PROC.")}});
         page.endLine();
-        page.at(79, QStringLiteral("LOCALIZAÇÃO"));
-        page.at(91, QStringLiteral("LOTE"));
-        page.at(107, QStringLiteral("U/M"));
+        printCaptions(page, {{79, QStringLiteral("LOCALIZAÇÃO")}, {91, QStringLiteral("LOTE")}, {107, QStringLiteral("U/M")}});
         break;
     case CountGrouping::None:
-        page.at(1, QStringLiteral("CÓDIGO DE ITEM"));
-        page.at(74, QStringLiteral("P"));
-        page.at(76, QStringLiteral("LOCALIZAÇÃO"));
-        page.at(88, QStringLiteral("LOTE"));
-        page.at(107, QStringLiteral("U/M"));
+        printCaptions(page, {{1, QStringLiteral("CÓDIGO DE ITEM")}, {74, QStringLiteral("P")}, {76, QStringLiteral("LOCALIZAÇÃO")},
+                             {88, QStringLiteral("LOTE")}, {107, QStringLiteral("U/M")}});
         break;
     }
     page.at(116, QStringLiteral("QTDE. EM ") + c.first + QStringLiteral("     QTDE. EM ") + c.second
@@ -349,11 +337,7 @@ void CountComparisonReport::printRow(services::ReportPage &page, int index)
         page.at(91, r.cell(3));
         break;
     case CountGrouping::None:
-        page.at(1, r.cell(0));
-        page.at(18, r.cell(8));
-        page.at(74, r.cell(1));
-        page.at(76, r.cell(2));
-        page.at(88, r.cell(3));
+        printCells(page, r, {{1, 0}, {18, 8}, {74, 1}, {76, 2}, {88, 3}});
         break;
     }
     page.at(107, r.cell(4));

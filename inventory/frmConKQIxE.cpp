@@ -50,11 +50,8 @@ frmConKQIxE::~frmConKQIxE() = default;
 StockComparison frmConKQIxE::comparison() const
 {
     StockComparison c;
-    c.company = session().CurrentCompany;
-    c.unit = defaultUnit;
-    c.number = text(QStringLiteral("txtNumInventario"));
+    static_cast<ComparisonScope &>(c) = scope();
     c.count = text(QStringLiteral("txtContagem1"));
-    c.ranges = ranges();
     c.level = StockLevel(std::max(0, mode(QStringLiteral("optResumo"))));
     c.selection = StockSelection(std::max(0, mode(QStringLiteral("optItens"))));
     return c;
@@ -62,7 +59,7 @@ StockComparison frmConKQIxE::comparison() const
 
 platform::Statement frmConKQIxE::queryStatement()
 {
-    return stockComparisonStatement(comparison()).inlined();
+    return stockComparisonStatement(comparison());
 }
 
 void frmConKQIxE::defineColumns()
@@ -121,10 +118,8 @@ int StockComparisonReport::pageHeader(services::ReportPage &page)
         page.at(76, QStringLiteral("LOCALIZAÇÃO"));
     if (c.level == StockLevel::ItemLocationLot)
         page.at(88, QStringLiteral("LOTE"));
-    page.at(107, QStringLiteral("U/M"));
-    page.at(116, QStringLiteral("QTDE. EM ") + c.count);
-    page.at(130, QStringLiteral("QTDE. ESTQ."));
-    page.at(147, QStringLiteral("DIFERENÇA"));
+    printCaptions(page, {{107, QStringLiteral("U/M")}, {116, QStringLiteral("QTDE. EM ") + c.count},
+                         {130, QStringLiteral("QTDE. ESTQ.")}, {147, QStringLiteral("DIFERENÇA")}});
     page.endLine();
     page.rule();
     takeRows();
@@ -135,10 +130,7 @@ void StockComparisonReport::printRow(services::ReportPage &page, int index)
 {
     const services::RowModel::Row &r = row(index);
     page.ensureRoom(1);
-    page.at(1, r.cell(0));
-    page.at(18, r.cell(8));
-    page.at(74, r.cell(1));
-    page.at(76, r.cell(2));
+    printCells(page, r, {{1, 0}, {18, 8}, {74, 1}, {76, 2}});
     if (m_window->comparison().level != StockLevel::ItemLocation)
         page.at(88, r.cell(3));
     page.at(107, r.cell(4));

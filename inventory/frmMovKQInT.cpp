@@ -1,6 +1,7 @@
 #include "inventory/frmMovKQInT.h"
 
 #include "inventory/StockAdjustment.h"
+#include "inventory/WindowParts.h"
 #include "inventory/frmMovKQInTI.h"
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
@@ -35,11 +36,6 @@ const QString Plain = QStringLiteral("#######0.000");
 const QString ItemField = QStringLiteral("txtCódigoItem");
 const QString Question = QStringLiteral("ATENÇÃO!");
 
-QString lit(const QString &v)
-{
-    return platform::sqlLiteral(v);
-}
-
 // A quantity of the grid's hidden columns (the workstation's form); zero when there is none.
 Quantity gridQuantity(const QString &text)
 {
@@ -47,15 +43,6 @@ Quantity gridQuantity(const QString &text)
     if (!ws::toCurrency(text.trimmed(), &q))
         return Quantity();
     return q.rounded(3);
-}
-
-QLabel *boxLabel(QWidget *parent, const char *name)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromUtf8(name));
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
 }
 
 } // namespace
@@ -91,11 +78,11 @@ frmMovKQInT::frmMovKQInT(QWidget *parent) : QueryWindow([] {
     auto *panel = new QWidget(this);
     auto *grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
-    lblDescricao = boxLabel(panel, "lblDescrição");
-    lblDescProcedencia = boxLabel(panel, "lblDescProcedencia");
-    lblDescUnidMedida = boxLabel(panel, "lblDescUnidMedida");
-    lblTotalQtdI = boxLabel(panel, "lblTotalQtdI");
-    lblTotalQtdE = boxLabel(panel, "lblTotalQtdE");
+    lblDescricao = sunkenLabel(panel, "lblDescrição");
+    lblDescProcedencia = sunkenLabel(panel, "lblDescProcedencia");
+    lblDescUnidMedida = sunkenLabel(panel, "lblDescUnidMedida");
+    lblTotalQtdI = sunkenLabel(panel, "lblTotalQtdI");
+    lblTotalQtdE = sunkenLabel(panel, "lblTotalQtdE");
     lblTotalQtdI->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblTotalQtdE->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const std::pair<const char *, QLabel *> boxes[] = {{"", lblDescricao},
@@ -217,12 +204,11 @@ bool frmMovKQInT::validateItem()
 
 platform::Statement frmMovKQInT::queryStatement()
 {
-    return QStringLiteral("SELECT AESTQ_LOCALIZACAO, AESTQ_LOTE, AESTQ_QTD_ESTOQUE, ALOCA_GENERICO FROM ADMAESTQ, GRLALOCA"
-                          " WHERE ALOCA_EMPRESA = AESTQ_EMPRESA AND ALOCA_UNIDADE = AESTQ_UNIDADE"
-                          " AND ALOCA_LOCALIZACAO = AESTQ_LOCALIZACAO AND AESTQ_EMPRESA = ")
-        + lit(modCode::PadKey(session().CurrentCompany, 2)) + QStringLiteral(" AND AESTQ_UNIDADE = ")
-        + lit(modCode::PadKey(defaultUnit, 8)) + QStringLiteral(" AND AESTQ_COD_ITEM = ") + lit(item())
-        + QStringLiteral(" ORDER BY AESTQ_LOCALIZACAO,AESTQ_LOTE");
+    return {QStringLiteral("SELECT AESTQ_LOCALIZACAO, AESTQ_LOTE, AESTQ_QTD_ESTOQUE, ALOCA_GENERICO FROM ADMAESTQ, GRLALOCA"
+                           " WHERE ALOCA_EMPRESA = AESTQ_EMPRESA AND ALOCA_UNIDADE = AESTQ_UNIDADE"
+                           " AND ALOCA_LOCALIZACAO = AESTQ_LOCALIZACAO AND AESTQ_EMPRESA = ? AND AESTQ_UNIDADE = ?"
+                           " AND AESTQ_COD_ITEM = ? ORDER BY AESTQ_LOCALIZACAO,AESTQ_LOTE"),
+            {modCode::PadKey(session().CurrentCompany, 2), modCode::PadKey(defaultUnit, 8), item()}};
 }
 
 void frmMovKQInT::produceRows(platform::Recordset &rs, services::RowModel &rows)

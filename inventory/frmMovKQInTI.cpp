@@ -2,6 +2,7 @@
 
 #include "inventory/InventoryRecords.h"
 #include "inventory/StockAdjustment.h"
+#include "inventory/WindowParts.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/Workstation.h"
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 namespace ws = platform::workstation;
+using platform::sqlLiteral;
 using services::session;
 
 namespace inventory {
@@ -33,26 +35,12 @@ namespace {
 const QString QuantityForm = QStringLiteral("###,###,##0.000");
 const QString Red = QStringLiteral("color: red");
 
-QLabel *boxLabel(QWidget *parent, const char *name)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromUtf8(name));
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
-
 QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromUtf8(name));
     e->setMaxLength(maxLength);
     return e;
-}
-
-QString lit(const QString &v)
-{
-    return platform::sqlLiteral(v);
 }
 
 } // namespace
@@ -82,11 +70,11 @@ frmMovKQInTI::frmMovKQInTI(QWidget *parent) : ChildWindow(identity(), parent)
     outer->addLayout(grid);
     txtCodigoItem = lineEdit(this, "txtCódigoItem", ItemWidth);
     txtCodigoItem->setEnabled(false);
-    lblDescricao = boxLabel(this, "lblDescrição");
-    lblDescProcedencia = boxLabel(this, "lblDescProcedencia");
-    lblDescUnidMedida = boxLabel(this, "lblDescUnidMedida");
+    lblDescricao = sunkenLabel(this, "lblDescrição");
+    lblDescProcedencia = sunkenLabel(this, "lblDescProcedencia");
+    lblDescUnidMedida = sunkenLabel(this, "lblDescUnidMedida");
     txtLocalizacao = lineEdit(this, "txtLocalização", LocationWidth);
-    lblDescLocal = boxLabel(this, "lblDescLocal");
+    lblDescLocal = sunkenLabel(this, "lblDescLocal");
     txtLote = lineEdit(this, "txtLote", LotWidth);
     txtQuantidade = lineEdit(this, "txtQuantidade", 15);
     txtQuantidade->setAlignment(Qt::AlignRight);
@@ -339,8 +327,8 @@ bool frmMovKQInTI::keyPressed(QWidget *control, QKeyEvent *event)
 
 void frmMovKQInTI::f2Pressed(QWidget *control)
 {
-    const QString company = lit(modCode::PadKey(session().CurrentCompany, 2));
-    const QString unit = lit(modCode::PadKey(m_unit, 8));
+    const QString company = sqlLiteral(modCode::PadKey(session().CurrentCompany, 2));
+    const QString unit = sqlLiteral(modCode::PadKey(m_unit, 8));
     if (control == txtLocalizacao) {
         services::ShowLookup(QStringLiteral("Selecione uma localização para o item"),
                              QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS NOME FROM GRLALOCA"
@@ -355,7 +343,7 @@ void frmMovKQInTI::f2Pressed(QWidget *control)
                                  + (bought ? QStringLiteral("CGQAMDLC") : QStringLiteral("CGQARCRD"))
                                  + QStringLiteral(" WHERE ") + p + QStringLiteral("EMPRESA = ") + company
                                  + QStringLiteral(" AND ") + p + QStringLiteral("UNIDADE = ") + unit
-                                 + QStringLiteral(" AND ") + p + QStringLiteral("COD_ITEM = ") + lit(txtCodigoItem->text())
+                                 + QStringLiteral(" AND ") + p + QStringLiteral("COD_ITEM = ") + sqlLiteral(txtCodigoItem->text())
                                  + QStringLiteral(" ORDER BY 1 "));
     }
 }

@@ -52,6 +52,13 @@ QString slashDate(const QString &ymd)
     return ymd.mid(6, 2) + u'/' + ymd.mid(4, 2) + u'/' + ymd.left(4);
 }
 
+QLabel *namedLabel(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setObjectName(QString::fromUtf8(name));
+    return l;
+}
+
 // A number typed in the workstation form, rounded to the thousandth; false when it is none.
 bool readQuantity(const QString &text, Quantity *q)
 {
@@ -84,14 +91,28 @@ frmMovKQInv::frmMovKQInv(QWidget *parent) : services::ChildWindow(description(),
     auto *outer = new QVBoxLayout(this);
     auto *panel = new QGridLayout;
     outer->addLayout(panel);
-    Ui &ui = *m_ui;
+    createFields();
+    layOutPanel(panel);
+    createGrid(outer);
+    createButtons(outer);
+    addHintLine(outer);
+    resetChecksOnTyping();
 
-    auto label = [&](const char *name, const QString &caption) {
-        auto *l = new QLabel(caption, this);
-        l->setObjectName(QString::fromUtf8(name));
-        return l;
-    };
-    auto edit = [&](const char *name, int maxLength, const QString &hint, bool right = false) {
+    m_normalLabel = palette().color(QPalette::ButtonText);
+    setBusy(true);
+    setEditButtons(false, false);
+    disableInventoryButtons();
+    m_unit = ModKQ::GetDefaultUnit();
+    m_records = std::make_unique<InventoryRecords>(services::session().db(), services::session().CurrentCompany, m_unit);
+    setBusy(false);
+    watchControls();
+}
+
+void frmMovKQInv::createFields()
+{
+    Ui &ui = *m_ui;
+    auto label = [this](const char *name, const QString &caption) { return namedLabel(this, name, caption); };
+    auto edit = [this](const char *name, int maxLength, const QString &hint, bool right = false) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromUtf8(name));
         e->setMaxLength(maxLength);
@@ -101,7 +122,7 @@ frmMovKQInv::frmMovKQInv(QWidget *parent) : services::ChildWindow(description(),
             setHint(e, hint);
         return e;
     };
-    auto cell = [&](const char *name) {
+    auto cell = [&label](const char *name) {
         auto *l = label(name, QStringLiteral("0"));
         l->setAutoFillBackground(true);
         QPalette p = l->palette();
@@ -151,6 +172,11 @@ frmMovKQInv::frmMovKQInv(QWidget *parent) : services::ChildWindow(description(),
     ui.txtDiferencaItensLoc = cell("txtDiferençaItensLoc");
     ui.txtDiferencaSomaLoc = cell("txtDiferençaSomaLoc");
 
+}
+
+void frmMovKQInv::layOutPanel(QGridLayout *panel)
+{
+    Ui &ui = *m_ui;
     int r = 0;
     panel->addWidget(ui.lblNumInventario, r, 0);
     panel->addWidget(ui.txtNumInventario, r, 1);
@@ -159,12 +185,12 @@ frmMovKQInv::frmMovKQInv(QWidget *parent) : services::ChildWindow(description(),
     panel->addWidget(ui.lblLocalizacao, r, 4);
     panel->addWidget(ui.txtLocalizacao, r, 5);
     ++r;
-    panel->addWidget(label("lblQtdItens", QStringLiteral("Qtd. de Itens")), r, 1);
-    panel->addWidget(label("lblSomaQtd", QStringLiteral("Soma das Quantidades")), r, 2);
-    panel->addWidget(label("lblTotais", QStringLiteral("Totais em Qtd. de Itens e Soma das Quantidades")), r, 3, 1, 2);
-    panel->addWidget(label("lblDiferencas", QStringLiteral("Diferenças em Qtd. de Itens e Soma das Quantidades")), r, 5, 1, 2);
+    panel->addWidget(namedLabel(this, "lblQtdItens", QStringLiteral("Qtd. de Itens")), r, 1);
+    panel->addWidget(namedLabel(this, "lblSomaQtd", QStringLiteral("Soma das Quantidades")), r, 2);
+    panel->addWidget(namedLabel(this, "lblTotais", QStringLiteral("Totais em Qtd. de Itens e Soma das Quantidades")), r, 3, 1, 2);
+    panel->addWidget(namedLabel(this, "lblDiferencas", QStringLiteral("Diferenças em Qtd. de Itens e Soma das Quantidades")), r, 5, 1, 2);
     ++r;
-    panel->addWidget(label("lblNoInventario", QStringLiteral("No Inventário")), r, 0);
+    panel->addWidget(namedLabel(this, "lblNoInventario", QStringLiteral("No Inventário")), r, 0);
     panel->addWidget(ui.txtItensInv, r, 1);
     panel->addWidget(ui.txtQtdInv, r, 2);
     panel->addWidget(ui.txtItensDigitadosInv, r, 3);
@@ -172,7 +198,7 @@ frmMovKQInv::frmMovKQInv(QWidget *parent) : services::ChildWindow(description(),
     panel->addWidget(ui.txtDiferencaItensInv, r, 5);
     panel->addWidget(ui.txtDiferencaSomaInv, r, 6);
     ++r;
-    panel->addWidget(label("lblNaLocalizacao", QStringLiteral("Na Localização")), r, 0);
+    panel->addWidget(namedLabel(this, "lblNaLocalizacao", QStringLiteral("Na Localização")), r, 0);
     panel->addWidget(ui.txtItensLoc, r, 1);
     panel->addWidget(ui.txtQtdLoc, r, 2);
     panel->addWidget(ui.txtItensDigitadosLoc, r, 3);
@@ -183,16 +209,19 @@ frmMovKQInv::frmMovKQInv(QWidget *parent) : services::ChildWindow(description(),
     panel->addWidget(ui.lblCodigoItem, r, 0);
     panel->addWidget(ui.txtCodigoItem, r, 1);
     panel->addWidget(ui.lblDescProduto, r, 2, 1, 3);
-    panel->addWidget(label("lblProcedencia", QStringLiteral("Procedência")), r, 5);
+    panel->addWidget(namedLabel(this, "lblProcedencia", QStringLiteral("Procedência")), r, 5);
     panel->addWidget(ui.lblDescProcedencia, r, 6);
     ++r;
     panel->addWidget(ui.lblLote, r, 0);
     panel->addWidget(ui.txtLote, r, 1);
-    panel->addWidget(label("lblQuantidade", QStringLiteral("Qtd. Inventariada")), r, 2);
+    panel->addWidget(namedLabel(this, "lblQuantidade", QStringLiteral("Qtd. Inventariada")), r, 2);
     panel->addWidget(ui.txtQuantidade, r, 3);
-    panel->addWidget(label("lblUnidMedida", QStringLiteral("Unid. Medida")), r, 5);
+    panel->addWidget(namedLabel(this, "lblUnidMedida", QStringLiteral("Unid. Medida")), r, 5);
     panel->addWidget(ui.lblDescUnidMedida, r, 6);
+}
 
+void frmMovKQInv::createGrid(QVBoxLayout *outer)
+{
     m_grid = new FlexGrid(this);
     m_grid->setObjectName(QStringLiteral("grdconsulta"));
     m_grid->setCols(GridColumns);
@@ -203,7 +232,11 @@ frmMovKQInv::frmMovKQInv(QWidget *parent) : services::ChildWindow(description(),
     outer->addWidget(m_grid, 1);
     connect(m_grid, &FlexGrid::Click, this, &frmMovKQInv::gridHeaderClicked);
     connect(m_grid, &FlexGrid::DblClick, this, &frmMovKQInv::gridDoubleClicked);
+}
 
+void frmMovKQInv::createButtons(QVBoxLayout *outer)
+{
+    Ui &ui = *m_ui;
     QBoxLayout *buttons = services::AddButtonRow(outer);
     ui.cmdIncluir = services::AddActionButton(this, buttons, "cmdIncluir", QStringLiteral("&Incluir"),
                                               QStringLiteral("Incluir um novo registro de inventário"));
@@ -230,8 +263,11 @@ frmMovKQInv::frmMovKQInv(QWidget *parent) : services::ChildWindow(description(),
     connect(ui.cmdExcluirInventario, &QPushButton::clicked, this, &frmMovKQInv::removeInventory);
     connect(ui.cmdLimpar, &QPushButton::clicked, this, &frmMovKQInv::clearWindow);
     connect(ui.cmdFim, &QPushButton::clicked, this, &frmMovKQInv::closeWindow);
-    addHintLine(outer);
+}
 
+void frmMovKQInv::resetChecksOnTyping()
+{
+    Ui &ui = *m_ui;
     // Typing resets what the key checks had decided.
     connect(ui.txtNumInventario, &QLineEdit::textEdited, this, [this] {
         normal(m_ui->lblNumInventario);
@@ -256,15 +292,6 @@ frmMovKQInv::frmMovKQInv(QWidget *parent) : services::ChildWindow(description(),
         m_ui->txtQuantidade->setText(QStringLiteral("0"));
     });
     connect(ui.txtLote, &QLineEdit::textEdited, this, [this] { normal(m_ui->lblLote); });
-
-    m_normalLabel = palette().color(QPalette::ButtonText);
-    setBusy(true);
-    setEditButtons(false, false);
-    disableInventoryButtons();
-    m_unit = ModKQ::GetDefaultUnit();
-    m_records = std::make_unique<InventoryRecords>(services::session().db(), services::session().CurrentCompany, m_unit);
-    setBusy(false);
-    watchControls();
 }
 
 frmMovKQInv::~frmMovKQInv() = default;
@@ -626,18 +653,18 @@ bool frmMovKQInv::keyPressed(QWidget *control, QKeyEvent *event)
     return true;
 }
 
-// The lists of F2, F3 and F4. The values taken from the fields enter the statements through
-// the literal helper.
+// The lists of F2, F3 and F4. The lookup list takes the text of its statement only, so the values
+// taken from the fields enter it through the literal helper.
 void frmMovKQInv::listFor(QWidget *control, int key)
 {
     Ui &ui = *m_ui;
-    const auto lit = [](const QString &v) { return platform::sqlLiteral(v); };
-    const QString company = lit(services::session().CurrentCompany);
-    const QString unit = lit(m_unit);
-    const QString number = lit(ui.txtNumInventario->text());
-    const QString count = lit(ui.txtContagem->text());
-    const QString location = lit(ui.txtLocalizacao->text());
-    const QString item = lit(ui.txtCodigoItem->text());
+    using platform::sqlLiteral;
+    const QString company = sqlLiteral(services::session().CurrentCompany);
+    const QString unit = sqlLiteral(m_unit);
+    const QString number = sqlLiteral(ui.txtNumInventario->text());
+    const QString count = sqlLiteral(ui.txtContagem->text());
+    const QString location = sqlLiteral(ui.txtLocalizacao->text());
+    const QString item = sqlLiteral(ui.txtCodigoItem->text());
     QString caption, sql;
     if (control == ui.txtNumInventario && key == Qt::Key_F2) {
         m_infoFound = false;
@@ -768,19 +795,9 @@ void frmMovKQInv::loadGrid()
 {
     Ui &ui = *m_ui;
     setBusy(true);
-    m_grid->setVisible(false);
-    m_grid->setRedraw(false);
-    m_grid->setFixedRows(0);
-    m_grid->setRows(1);
-    m_grid->setCols(GridColumns);
-    for (int c = 0; c < GridColumns; ++c)
-        m_grid->setColWidth(c, 0);
+    clearGrid();
     services::CellFitter fitter(m_grid, m_grid->font());
-    for (int c = 0; c < 11; ++c) {
-        m_grid->setTextMatrix(0, c, QString::fromUtf8(GridTitles[c]));
-        fitter.fit(0, c, c == 4 ? 6 : GridAlignments[c], QString::fromUtf8(GridTitles[c]));
-    }
-    bool capacity = false;
+    writeGridTitles(fitter);
     std::vector<EntryRow> rows;
     const bool read = guarded([&] {
         rows = m_records->entryRows(inventoryNumber(ui.txtNumInventario->text()), ui.txtContagem->text());
@@ -789,32 +806,67 @@ void frmMovKQInv::loadGrid()
         setBusy(false);
         return;
     }
+    const bool complete = fillGrid(rows, fitter);
+    showGrid();
+    setBusy(false);
+    if (!complete)
+        platform::prompter().message(QStringLiteral("Informação selecionada excede a capacidade da consulta, não será "
+                                                    "mostrada toda a informação"),
+                                     Prompter::Icon::None);
+}
+
+void frmMovKQInv::clearGrid()
+{
+    m_grid->setVisible(false);
+    m_grid->setRedraw(false);
+    m_grid->setFixedRows(0);
+    m_grid->setRows(1);
+    m_grid->setCols(GridColumns);
+    for (int c = 0; c < GridColumns; ++c)
+        m_grid->setColWidth(c, 0);
+}
+
+void frmMovKQInv::writeGridTitles(services::CellFitter &fitter)
+{
+    for (int c = 0; c < 11; ++c) {
+        m_grid->setTextMatrix(0, c, QString::fromUtf8(GridTitles[c]));
+        fitter.fit(0, c, c == 4 ? 6 : GridAlignments[c], QString::fromUtf8(GridTitles[c]));
+    }
+}
+
+bool frmMovKQInv::fillGrid(const std::vector<EntryRow> &rows, services::CellFitter &fitter)
+{
     try {
         if (rows.empty()) {
             m_grid->setRows(2);
-        } else {
-            m_grid->setRows(int(rows.size()) + 1);
-            int r = 1;
-            for (const EntryRow &e : rows) {
-                const QString quantity = ws::format(e.quantity, QStringLiteral("##,###,##0.000"));
-                const QString cells[GridColumns] = {e.location, e.item, e.origin, e.lot, quantity,
-                                                    rightTrimmed(e.unitOfMeasure), slashDate(e.created), e.createdBy,
-                                                    slashDate(e.closed), e.closedBy, rightTrimmed(e.description),
-                                                    plain(e.quantity), e.created,
-                                                    e.closed};
-                for (int c = 0; c < GridColumns; ++c) {
-                    if (c < 11)
-                        fitter.place(r, c, GridAlignments[c], c == 6 || c == 8 ? QStringLiteral("99/99/9999") : cells[c]);
-                    m_grid->setTextMatrix(r, c, cells[c]);
-                }
-                ++r;
+            return true;
+        }
+        m_grid->setRows(int(rows.size()) + 1);
+        int r = 1;
+        for (const EntryRow &e : rows) {
+            const QString quantity = ws::format(e.quantity, QStringLiteral("##,###,##0.000"));
+            const QString cells[GridColumns] = {e.location, e.item, e.origin, e.lot, quantity,
+                                                rightTrimmed(e.unitOfMeasure), slashDate(e.created), e.createdBy,
+                                                slashDate(e.closed), e.closedBy, rightTrimmed(e.description),
+                                                plain(e.quantity), e.created,
+                                                e.closed};
+            for (int c = 0; c < GridColumns; ++c) {
+                if (c < 11)
+                    fitter.place(r, c, GridAlignments[c], c == 6 || c == 8 ? QStringLiteral("99/99/9999") : cells[c]);
+                m_grid->setTextMatrix(r, c, cells[c]);
             }
+            ++r;
         }
     } catch (const DbError &e) {
         if (e.number() != DbError::OutOfMemory)
             throw;
-        capacity = true;
+        return false;
     }
+    return true;
+}
+
+void frmMovKQInv::showGrid()
+{
     if (m_grid->Rows() > 1) {
         m_grid->setFixedRows(1);
         m_grid->setFixedCols(0);
@@ -824,11 +876,6 @@ void frmMovKQInv::loadGrid()
         m_grid->setVisible(true);
     }
     m_grid->setRedraw(true);
-    setBusy(false);
-    if (capacity)
-        platform::prompter().message(QStringLiteral("Informação selecionada excede a capacidade da consulta, não será "
-                                                    "mostrada toda a informação"),
-                                     Prompter::Icon::None);
 }
 
 void frmMovKQInv::gridHeaderClicked()

@@ -7,11 +7,14 @@
 
 #include <memory>
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace platform { class FlexGrid; }
+namespace services { class CellFitter; }
 
 namespace inventory {
 
@@ -68,6 +71,19 @@ protected:
 
 private:
     struct Ui;
+    // The steps of the construction: the fields and panels, their places, the grid, the buttons,
+    // and the typing that undoes what the key checks decided.
+    void createFields();
+    void layOutPanel(QGridLayout *panel);
+    void createGrid(QVBoxLayout *outer);
+    void createButtons(QVBoxLayout *outer);
+    void resetChecksOnTyping();
+    // The steps of loadGrid: emptied with its titles, filled with the entries (false when the grid's
+    // capacity cut them short), shown when it has any.
+    void clearGrid();
+    void writeGridTitles(services::CellFitter &fitter);
+    bool fillGrid(const std::vector<EntryRow> &rows, services::CellFitter &fitter);
+    void showGrid();
     EntryKey currentKey() const;
     TypedTotals typedTotals() const;
     Stamp stamp() const;

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 
 using platform::Prompter;
+using platform::sqlLiteral;
 using services::session;
 
 namespace inventory {
@@ -27,11 +28,6 @@ namespace {
 const QString FromSheet = QStringLiteral("Consulta Situação");
 const QString BadDate = QStringLiteral("Data inválida. Corrija e tente novamente.");
 const QString FutureDate = QStringLiteral("Data futura. Corrija e tente novamente.");
-
-QString lit(const QString &v)
-{
-    return platform::sqlLiteral(v);
-}
 
 services::MaintenanceWindow::Options makeOptions(const QString &unit)
 {
@@ -46,7 +42,7 @@ services::MaintenanceWindow::Options makeOptions(const QString &unit)
     o.blankKeyMessage = QStringLiteral("Número inválido. Verique e corrija");
     o.keyLookupCaption = QStringLiteral("Selecione um Inventario");
     o.keyLookupSql = QStringLiteral("SELECT DISTINCT AINVH_INVENTARIO AS Codigo, ' ' AS Nome FROM ADMAINVH WHERE AINVH_EMPRESA = ")
-        + lit(session().CurrentCompany) + QStringLiteral(" AND AINVH_UNIDADE = ") + lit(unit) + QStringLiteral(" ORDER BY 1");
+        + sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND AINVH_UNIDADE = ") + sqlLiteral(unit) + QStringLiteral(" ORDER BY 1");
     o.gridHint = QStringLiteral("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção");
     o.gridWidth = 13615;
     o.fillerColumn = 6;
@@ -73,55 +69,31 @@ frmMovKQInvI::frmMovKQInvI(const QString &unit, QWidget *parent)
       m_records(std::make_unique<InventoryRecords>(session().db(), session().CurrentCompany, unit))
 {
     setProperty("FixedFrame", true);
-    DataField date;
-    date.name = QStringLiteral("txtDataIni");
-    date.caption = QStringLiteral("Registro");
-    date.type = DataField::Type::Date;
-    date.hint = QStringLiteral("Informe a data de referência. F2 - Consulta Calendário");
-    date.validate = [this] { return checkRegistration(); };
-    addDataField(date);
-    DataField responsible;
-    responsible.name = QStringLiteral("txtResponsavel");
-    responsible.caption = QStringLiteral("Responsável");
-    responsible.width = UserWidth;
-    responsible.column = QStringLiteral("RESPONSAVEL");
-    responsible.hint = QStringLiteral("Informe a matrícula do Responsável. F2 - Consulta Matrículas");
-    responsible.validate = [this] { return checkResponsible(); };
-    responsible.lookupCaption = QStringLiteral("Selecione uma Matrícula");
-    responsible.lookupSql = [] {
-        return QStringLiteral("SELECT AMATR_MATRICULA AS Codigo, AMATR_NOME AS Nome FROM GRLAMATR WHERE AMATR_STS_ATIVA = 'S'"
-                              " ORDER BY 2");
-    };
-    addDataField(responsible);
-    DataField status;
-    status.name = QStringLiteral("txtStatus");
-    status.caption = QStringLiteral("Status");
-    status.width = 2;
-    status.column = QStringLiteral("STATUS");
-    status.hint = QStringLiteral("Informe o status do acompanhamento. F2 - Consulta Status");
-    status.validate = [this] { return checkStatus(); };
-    status.lookupCaption = QStringLiteral("Selecione um Status");
-    status.lookupSql = [] {
-        return QStringLiteral("SELECT CODIGO AS CODIGO, DESCRICAO AS NOME FROM STATUSKQINV ORDER BY CODIGO");
-    };
-    addDataField(status);
+    addDataField({.name = QStringLiteral("txtDataIni"), .caption = QStringLiteral("Registro"), .type = DataField::Type::Date,
+                  .hint = QStringLiteral("Informe a data de referência. F2 - Consulta Calendário"),
+                  .validate = [this] { return checkRegistration(); }});
+    addDataField({.name = QStringLiteral("txtResponsavel"), .caption = QStringLiteral("Responsável"), .width = UserWidth,
+                  .column = QStringLiteral("RESPONSAVEL"),
+                  .hint = QStringLiteral("Informe a matrícula do Responsável. F2 - Consulta Matrículas"),
+                  .validate = [this] { return checkResponsible(); }, .lookupCaption = QStringLiteral("Selecione uma Matrícula"),
+                  .lookupSql = [] {
+                      return QStringLiteral("SELECT AMATR_MATRICULA AS Codigo, AMATR_NOME AS Nome FROM GRLAMATR"
+                                            " WHERE AMATR_STS_ATIVA = 'S' ORDER BY 2");
+                  }});
+    addDataField({.name = QStringLiteral("txtStatus"), .caption = QStringLiteral("Status"), .width = 2,
+                  .column = QStringLiteral("STATUS"),
+                  .hint = QStringLiteral("Informe o status do acompanhamento. F2 - Consulta Status"),
+                  .validate = [this] { return checkStatus(); }, .lookupCaption = QStringLiteral("Selecione um Status"),
+                  .lookupSql = [] {
+                      return QStringLiteral("SELECT CODIGO AS CODIGO, DESCRICAO AS NOME FROM STATUSKQINV ORDER BY CODIGO");
+                  }});
     m_lblNomeStatus = new QLabel(this);
     m_lblNomeStatus->setObjectName(QStringLiteral("lblNomeStatus"));
     addPanelWidget(m_lblNomeStatus);
-    DataField objective;
-    objective.name = QStringLiteral("txtObjetivo");
-    objective.caption = QStringLiteral("Objetivo");
-    objective.width = ObjectiveWidth;
-    objective.column = QStringLiteral("OBJETIVO");
-    objective.hint = QStringLiteral("Informe o objetivo do inventário.");
-    addDataField(objective);
-    DataField history = objective;
-    history.name = QStringLiteral("txtHistorico");
-    history.caption = QStringLiteral("Acompanhamento");
-    history.width = HistoryWidth;
-    history.column = QStringLiteral("HISTORICO");
-    history.hint = QStringLiteral("Informe o acompanhamento.");
-    addDataField(history);
+    addDataField({.name = QStringLiteral("txtObjetivo"), .caption = QStringLiteral("Objetivo"), .width = ObjectiveWidth,
+                  .column = QStringLiteral("OBJETIVO"), .hint = QStringLiteral("Informe o objetivo do inventário.")});
+    addDataField({.name = QStringLiteral("txtHistorico"), .caption = QStringLiteral("Acompanhamento"), .width = HistoryWidth,
+                  .column = QStringLiteral("HISTORICO"), .hint = QStringLiteral("Informe o acompanhamento.")});
 
     // The conclusion stands outside the Enter chain.
     auto *conclusion = new QWidget(this);
@@ -373,17 +345,17 @@ InformationRow frmMovKQInvI::rowFromFields()
 
 services::MaintenanceWindow::Statement frmMovKQInvI::insertStatement()
 {
-    return converted(m_records->informationInsert(rowFromFields(), modCode::ServerNow(), session().CurrentUser));
+    return m_records->informationInsert(rowFromFields(), modCode::ServerNow(), session().CurrentUser);
 }
 
 services::MaintenanceWindow::Statement frmMovKQInvI::updateStatement()
 {
-    return converted(m_records->informationUpdate(rowFromFields(), modCode::ServerNow(), session().CurrentUser));
+    return m_records->informationUpdate(rowFromFields(), modCode::ServerNow(), session().CurrentUser);
 }
 
 services::MaintenanceWindow::Statement frmMovKQInvI::deleteStatement()
 {
-    return converted(m_records->informationDelete(inventoryNumber(keyField()->text())));
+    return m_records->informationDelete(inventoryNumber(keyField()->text()));
 }
 
 // ---- the grid --------------------------------------------------------------------------------
@@ -394,7 +366,7 @@ QString frmMovKQInvI::gridSql()
                           " STATUSKQINV.DESCRICAO AS NomeStatus, OBJETIVO AS Objetivo, HISTORICO AS Historico,"
                           " CONCLUIDO AS Concluido, RESPONSAVEL, DATACONC AS DataConc, DATAATUAL AS DataAtual,"
                           " MATRICULA AS Matricula FROM INFOKQINVE, STATUSKQINV WHERE INFOKQINVE.EMPRESA = ")
-        + lit(session().CurrentCompany) + QStringLiteral(" AND INFOKQINVE.UNIDADE = ") + lit(m_unit)
+        + sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND INFOKQINVE.UNIDADE = ") + sqlLiteral(m_unit)
         + QStringLiteral(" AND INFOKQINVE.STATUS = STATUSKQINV.CODIGO ORDER BY REGISTRO DESC, INFOKQINVE.INVENTARIO DESC");
 }
 

@@ -62,7 +62,6 @@ private:
     // A date typed in the box that is valid and not after the server's today.
     bool checkPastDate(services::DateBox *box);
     InformationRow rowFromFields();
-    Statement converted(const inventory::Statement &s) const { return {s.sql, s.params}; }
 
     QString m_unit;
     std::unique_ptr<InventoryRecords> m_records;

@@ -110,8 +110,7 @@ void frmMovKQIvC::defineColumns()
 platform::Statement frmMovKQIvC::queryStatement()
 {
     return reconciliationStatement(session().CurrentCompany, defaultUnit, text(QStringLiteral("txtNumInventario")),
-                                   text(QStringLiteral("txtContagem1")))
-        .inlined();
+                                   text(QStringLiteral("txtContagem1")));
 }
 
 void frmMovKQIvC::produceRows(platform::Recordset &rs, services::RowModel &rows)
@@ -225,7 +224,7 @@ void frmMovKQIvC::confirm()
     if (validateParams()) {
         const Statement s = reconciliationStatement(session().CurrentCompany, defaultUnit, number,
                                                     text(QStringLiteral("txtContagem1")));
-        platform::Recordset rs = session().db().openRecordset({s.sql, s.params});
+        platform::Recordset rs = session().db().openRecordset(s);
         changed = !sameCount(m_data, rs);
         rs.close();
         if (!changed)
@@ -281,19 +280,12 @@ int ReconciliationReport::pageHeader(services::ReportPage &page)
                                                           + m_window->text(QStringLiteral("txtNumInventario")) + u'/'
                                                           + count);
     page.endLine();
-    page.at(1, QStringLiteral("CÓDIGO DE ITEM"));
-    page.at(18, QStringLiteral("LOCALIZAÇÃO"));
-    page.at(30, QStringLiteral("LOTE"));
-    page.at(83, QStringLiteral("U/M"));
-    page.at(91, QStringLiteral("QTDE. ESTQ."));
-    page.at(107, QStringLiteral("QTDE. EM ") + count);
-    page.at(123, QStringLiteral("DIFERENÇA"));
-    page.at(133, QStringLiteral("% ACEITE"));
-    page.at(143, QStringLiteral("MARGEM ACEITE"));
+    printCaptions(page, {{1, QStringLiteral("CÓDIGO DE ITEM")}, {18, QStringLiteral("LOCALIZAÇÃO")}, {30, QStringLiteral("LOTE")},
+                         {83, QStringLiteral("U/M")}, {91, QStringLiteral("QTDE. ESTQ.")},
+                         {107, QStringLiteral("QTDE. EM ") + count}, {123, QStringLiteral("DIFERENÇA")},
+                         {133, QStringLiteral("% ACEITE")}, {143, QStringLiteral("MARGEM ACEITE")}});
     page.endLine();
-    page.at(18, QStringLiteral("DESCRIÇÃO"));
-    page.at(74, QStringLiteral("P"));
-    page.at(76, QStringLiteral("INFORMATIVO"));
+    printCaptions(page, {{18, QStringLiteral("DESCRIÇÃO")}, {74, QStringLiteral("P")}, {76, QStringLiteral("INFORMATIVO")}});
     page.endLine();
     page.rule();
     takeRows();
@@ -305,10 +297,7 @@ void ReconciliationReport::printRow(services::ReportPage &page, int index)
     using services::ReportPage;
     const services::RowModel::Row &r = row(index);
     page.ensureRoom(2);
-    page.at(1, r.cell(0));
-    page.at(18, r.cell(2));
-    page.at(30, r.cell(3));
-    page.at(83, r.cell(4));
+    printCells(page, r, {{1, 0}, {18, 2}, {30, 3}, {83, 4}});
     page.at(88, ReportPage::rightIn(r.cell(5), 14));
     page.at(103, ReportPage::rightIn(r.cell(6), 14));
     page.at(118, ReportPage::rightIn(r.cell(7), 14));

@@ -4,6 +4,7 @@
 
 #include "platform/Database.h"
 #include "platform/Prompter.h"
+#include "platform/Statement.h"
 #include "services/ErrorReport.h"
 #include "services/Session.h"
 #include "services/modCode.h"
@@ -14,10 +15,12 @@
 #include <QThread>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
+using platform::Conditions;
 using platform::DbError;
-using platform::sqlEscape;
+using platform::Statement;
 
 namespace ModKQ {
 
@@ -62,11 +65,11 @@ bool guarded(const std::function<void()> &body, const std::function<QString()> &
 
 // The lookup pattern: the first column of the first row, as the database gives it; `notFound`
 // when the query finds nothing; `onError` after the report on any other failure.
-QString lookupText(const QString &sql, const QString &notFound, const QString &onError,
+QString lookupText(const Statement &statement, const QString &notFound, const QString &onError,
                    const QString &context)
 {
     try {
-        auto rs = db().openRecordset(sql);
+        auto rs = db().openRecordset(statement);
         if (rs.eof())
             return notFound;
         return rs.text(0);
@@ -78,16 +81,16 @@ QString lookupText(const QString &sql, const QString &notFound, const QString &o
     }
 }
 
-QString lookupText(const QString &sql, const QString &neutral, const QString &context)
+QString lookupText(const Statement &statement, const QString &neutral, const QString &context)
 {
-    return lookupText(sql, neutral, neutral, context);
+    return lookupText(statement, neutral, neutral, context);
 }
 
 // True when the query finds a row; `onError` after the report on a failure.
-bool lookupExists(const QString &sql, bool onError, const QString &context)
+bool lookupExists(const Statement &statement, bool onError, const QString &context)
 {
     try {
-        auto rs = db().openRecordset(sql);
+        auto rs = db().openRecordset(statement);
         return !rs.eof();
     } catch (const DbError &e) {
         if (e.number() == DbError::NoCurrentRecord)
@@ -97,10 +100,13 @@ bool lookupExists(const QString &sql, bool onError, const QString &context)
     }
 }
 
-// A quoted SQL text value.
-QString q(const QString &value)
+// The lookup of one code's text: `select` names the column and the table, `where` the column
+// that holds the code; the text stays as the database gives it, empty when not found.
+QString codeText(const QString &select, const QString &where, const QString &code, const QString &order,
+                 const QString &context)
 {
-    return sqlEscape(value);
+    return lookupText(Statement(select + QStringLiteral(" WHERE ") + where + QStringLiteral(" = ?") + order, {code}),
+                      {}, context + code);
 }
 
 // Reads a decimal text with "." as the decimal mark (or "," when `comma`, with "." then grouping
@@ -163,7 +169,7 @@ namespace {
 struct DueRelease
 {
     platform::Database *db;
-    QString sql;
+    Statement statement;
 };
 
 std::vector<DueRelease> &dueReleases()
@@ -172,22 +178,51 @@ std::vector<DueRelease> &dueReleases()
     return due;
 }
 
-QString unlockSql(const QString &fileName, const QString &recordKey, const QString &programId)
+// The conditions that find the lock row of a record: its file and key padded to the table's widths.
+Conditions lockRow(const QString &fileName, const QString &recordKey)
 {
-    QString sql = QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_ARQUIVO = '") + q(modCode::PadKey(fileName, 8))
-        + QStringLiteral("' ");
+    Conditions row;
+    row.equal(QStringLiteral("ALOCK_ARQUIVO"), modCode::PadKey(fileName, 8));
+    row.equal(QStringLiteral("ALOCK_CHAVE_ARQ"), modCode::PadKey(recordKey, 80));
+    return row;
+}
+
+// The holder of the record's lock row as stored; nothing when there is no such row. Fails with
+// DbError.
+std::optional<QString> storedHolder(platform::Database &database, const QString &fileName, const QString &recordKey)
+{
+    auto rs = database.openRecordset(QStringLiteral("SELECT ALOCK_MATRICULA FROM GRLALOCK")
+                                     + lockRow(fileName, recordKey).where());
+    if (rs.eof())
+        return std::nullopt;
+    const QString holder = rs.text(0);
+    rs.close();
+    return holder;
+}
+
+Statement lockInsert(const QString &fileName, const QString &recordKey, const QString &user, const QString &programId)
+{
+    return {QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, ALOCK_PROGRAMA)"
+                           " VALUES (?, ?, ?, ?)"),
+            {modCode::PadKey(fileName, 8), modCode::PadKey(recordKey, 80), user, modCode::PadKey(programId, 40)}};
+}
+
+Statement unlockStatement(const QString &fileName, const QString &recordKey, const QString &programId)
+{
+    Conditions row;
+    row.equal(QStringLiteral("ALOCK_ARQUIVO"), modCode::PadKey(fileName, 8));
     if (!recordKey.trimmed().isEmpty())
-        sql += QStringLiteral(" AND ALOCK_CHAVE_ARQ = '") + q(modCode::PadKey(recordKey, 80)) + QStringLiteral("' ");
-    sql += QStringLiteral(" AND ALOCK_MATRICULA = '") + q(services::session().CurrentUser) + QStringLiteral("' ");
-    sql += QStringLiteral(" AND ALOCK_PROGRAMA  = '") + q(modCode::PadKey(programId, 40)) + QStringLiteral("' ");
-    return sql;
+        row.equal(QStringLiteral("ALOCK_CHAVE_ARQ"), modCode::PadKey(recordKey, 80));
+    row.equal(QStringLiteral("ALOCK_MATRICULA"), services::session().CurrentUser);
+    row.equal(QStringLiteral("ALOCK_PROGRAMA"), modCode::PadKey(programId, 40));
+    return QStringLiteral("DELETE FROM GRLALOCK") + row.where();
 }
 
 // The delete in a transaction of its own; fails with DbError.
-void runUnlock(platform::Database &database, const QString &sql)
+void runUnlock(platform::Database &database, const Statement &unlock)
 {
     platform::Transaction tx(database);
-    database.execute(sql);
+    database.execute(unlock);
     tx.commit();
 }
 
@@ -203,7 +238,7 @@ void retryDue(platform::Database &database, int attempts)
         bool released = false;
         for (int a = 0; a < attempts && !released; ++a) {
             try {
-                runUnlock(database, it->sql);
+                runUnlock(database, it->statement);
                 released = true;
             } catch (const DbError &) {
             }
@@ -215,7 +250,7 @@ void retryDue(platform::Database &database, int attempts)
     }
 }
 
-void makeDue(const QString &sql)
+void makeDue(const Statement &unlock)
 {
     platform::Database *database = &db();
     auto &due = dueReleases();
@@ -224,33 +259,33 @@ void makeDue(const QString &sql)
         if (d.db != database)
             continue;
         hooked = true;
-        if (d.sql == sql)
+        if (d.statement == unlock)
             return;
     }
-    due.push_back({database, sql});
+    due.push_back({database, unlock});
     if (!hooked)
         database->beforeClose([](platform::Database &closing) { retryDue(closing, 3); });
 }
 
-void forgetDue(const QString &sql)
+void forgetDue(const Statement &unlock)
 {
     auto &due = dueReleases();
     platform::Database *database = &db();
-    std::erase_if(due, [&](const DueRelease &d) { return d.db == database && d.sql == sql; });
+    std::erase_if(due, [&](const DueRelease &d) { return d.db == database && d.statement == unlock; });
 }
 
 enum class Release { Done, Locked, Failed };
 
 // One attempt; a failure leaves the release due. Other errors than a lock are reported (with
 // `failureContext`, and the program is closed) here.
-Release tryRelease(const QString &sql, const QString &failureContext = {})
+Release tryRelease(const Statement &unlock, const QString &failureContext = {})
 {
     try {
-        runUnlock(db(), sql);
-        forgetDue(sql);
+        runUnlock(db(), unlock);
+        forgetDue(unlock);
         return Release::Done;
     } catch (const DbError &e) {
-        makeDue(sql);
+        makeDue(unlock);
         if (e.number() == DbError::RecordLocked)
             return Release::Locked;
         modCode::ReportAndClose(e, failureContext);
@@ -260,11 +295,11 @@ Release tryRelease(const QString &sql, const QString &failureContext = {})
 
 // The release that never gives up: while the database is locked, `firstWait` runs once and
 // `waiting` before every further attempt. True when released.
-bool releaseUntilDone(const QString &sql, const std::function<void()> &firstWait,
+bool releaseUntilDone(const Statement &unlock, const std::function<void()> &firstWait,
                       const std::function<void()> &waiting, const QString &failureContext = {})
 {
     for (bool told = false;; told = true) {
-        switch (tryRelease(sql, failureContext)) {
+        switch (tryRelease(unlock, failureContext)) {
         case Release::Done:
             return true;
         case Release::Failed:
@@ -289,14 +324,8 @@ bool releaseUntilDone(const QString &sql, const std::function<void()> &firstWait
 bool LockRecord(const QString &fileName, const QString &recordKey, const QString &programId)
 {
     ReleaseDueLocks();
-    const QString sql = QStringLiteral(" SELECT ALOCK_MATRICULA FROM GRLALOCK ")
-        + QStringLiteral(" WHERE ALOCK_ARQUIVO = '") + q(modCode::PadKey(fileName, 8)) + QStringLiteral("' ")
-        + QStringLiteral("  AND  ALOCK_CHAVE_ARQ = '") + q(modCode::PadKey(recordKey, 80)) + QStringLiteral("' ");
     try {
-        auto rs = db().openRecordset(sql);
-        const bool exists = !rs.eof();
-        rs.close();
-        if (exists)
+        if (storedHolder(db(), fileName, recordKey))
             return true;
     } catch (const DbError &e) {
         if (e.number() == DbError::RecordLocked)
@@ -311,17 +340,9 @@ bool LockRecord(const QString &fileName, const QString &recordKey, const QString
 
 bool InsertLock(const QString &fileName, const QString &recordKey, const QString &programId)
 {
-    const QString sql = QStringLiteral("INSERT INTO GRLALOCK (")
-        + QStringLiteral(" ALOCK_ARQUIVO, ") + QStringLiteral(" ALOCK_CHAVE_ARQ,")
-        + QStringLiteral(" ALOCK_MATRICULA, ") + QStringLiteral(" ALOCK_PROGRAMA) ")
-        + QStringLiteral(" VALUES (")
-        + QLatin1Char('\'') + q(modCode::PadKey(fileName, 8)) + QStringLiteral("', ")
-        + QLatin1Char('\'') + q(modCode::PadKey(recordKey, 80)) + QStringLiteral("', ")
-        + QLatin1Char('\'') + q(services::session().CurrentUser) + QStringLiteral("', ")
-        + QLatin1Char('\'') + q(modCode::PadKey(programId, 40)) + QStringLiteral("') ");
     try {
         platform::Transaction tx(db());
-        db().execute(sql);
+        db().execute(lockInsert(fileName, recordKey, services::session().CurrentUser, programId));
         tx.commit();
         return false;
     } catch (const DbError &e) {
@@ -333,34 +354,38 @@ bool InsertLock(const QString &fileName, const QString &recordKey, const QString
     }
 }
 
+bool HoldInTransaction(platform::Database &db, const QString &fileName, const QString &recordKey,
+                       const QString &user, const QString &programId)
+{
+    try {
+        db.execute(lockInsert(fileName, recordKey, modCode::PadKey(user, 15), programId));
+        return true;
+    } catch (const DbError &e) {
+        // A committed row of that key (somebody holds the record), or one that another
+        // transaction wrote and committed while this one waited for it.
+        if (e.number() == DbError::DuplicateKey)
+            return false;
+        throw;
+    }
+}
+
+void DropInTransaction(platform::Database &db, const QString &fileName, const QString &recordKey)
+{
+    db.execute(QStringLiteral("DELETE FROM GRLALOCK") + lockRow(fileName, recordKey).where());
+}
+
 bool HeldWhileWriting(platform::Database &db, const QString &fileName, const QString &recordKey,
                       const QString &user, const QString &programId)
 {
-    const QVariantList key {modCode::PadKey(fileName, 8), modCode::PadKey(recordKey, 80)};
-    auto rs = db.openRecordset({QStringLiteral("SELECT ALOCK_MATRICULA FROM GRLALOCK WHERE ALOCK_ARQUIVO = ?"
-                                              " AND ALOCK_CHAVE_ARQ = ?"),
-                               key});
-    const bool held = !rs.eof();
-    rs.close();
-    if (held)
+    if (storedHolder(db, fileName, recordKey) || !HoldInTransaction(db, fileName, recordKey, user, programId))
         return true;
-    try {
-        db.execute({QStringLiteral("INSERT INTO GRLALOCK (ALOCK_ARQUIVO, ALOCK_CHAVE_ARQ, ALOCK_MATRICULA, ALOCK_PROGRAMA)"
-                                  " VALUES (?, ?, ?, ?)"),
-                   key + QVariantList {modCode::PadKey(user, 15), modCode::PadKey(programId, 40)}});
-    } catch (const DbError &e) {
-        // Taken since the test above (or being taken by a transaction not yet committed).
-        if (e.number() == DbError::DuplicateKey)
-            return true;
-        throw;
-    }
-    db.execute({QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_ARQUIVO = ? AND ALOCK_CHAVE_ARQ = ?"), key});
+    DropInTransaction(db, fileName, recordKey);
     return false;
 }
 
 bool UnlockRecord(const QString &fileName, const QString &recordKey, const QString &programId)
 {
-    switch (tryRelease(unlockSql(fileName, recordKey, programId))) {
+    switch (tryRelease(unlockStatement(fileName, recordKey, programId))) {
     case Release::Done:
         return true;
     case Release::Locked:
@@ -376,7 +401,7 @@ bool ReleaseLock(const QString &fileName, const QString &recordKey, const QStrin
                  const std::function<void()> &waiting)
 {
     return releaseUntilDone(
-        unlockSql(fileName, recordKey, programId),
+        unlockStatement(fileName, recordKey, programId),
         [] { platform::prompter().message(kLockedMessage, platform::Prompter::Icon::Warning); }, waiting);
 }
 
@@ -406,10 +431,7 @@ bool LockItem(const QString &item, const QString &programId)
 QString LockHolder(const QString &fileName, const QString &recordKey)
 {
     try {
-        auto rs = db().openRecordset({QStringLiteral("SELECT ALOCK_MATRICULA FROM GRLALOCK "
-                                                    " WHERE ALOCK_ARQUIVO = ? AND ALOCK_CHAVE_ARQ = ?"),
-                                     {modCode::PadKey(fileName, 8), modCode::PadKey(recordKey, 80)}});
-        return rs.eof() ? QString() : rs.text(0);
+        return storedHolder(db(), fileName, recordKey).value_or(QString());
     } catch (const DbError &e) {
         // A lock table kept by another program leaves the holder unknown; that is no failure.
         if (e.number() != DbError::NoCurrentRecord && e.number() != DbError::RecordLocked)
@@ -433,7 +455,7 @@ void releaseShowingWait(const QString &fileName, const QString &recordKey, const
                         const QString &failureContext, bool hintWritten)
 {
     bool waited = false;
-    releaseUntilDone(unlockSql(fileName, recordKey, programId), firstWait,
+    releaseUntilDone(unlockStatement(fileName, recordKey, programId), firstWait,
                      [&] {
                          if (!waited)
                              QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -535,54 +557,48 @@ QString GetDefaultUnit()
 
 QString GetCommodityDesc(const QString &commodityCode)
 {
-    return lookupText(QStringLiteral("SELECT ACOMC_DESCR_COMC FROM GRLACOMC WHERE ACOMC_COD_COMC = '")
-                          + q(commodityCode) + QStringLiteral("' ORDER BY 1 "),
-                      {}, QStringLiteral("Erro obtendo commodity code: ") + commodityCode);
+    return codeText(QStringLiteral("SELECT ACOMC_DESCR_COMC FROM GRLACOMC"), QStringLiteral("ACOMC_COD_COMC"),
+                    commodityCode, QStringLiteral(" ORDER BY 1 "), QStringLiteral("Erro obtendo commodity code: "));
 }
 
 QString GetSalesFamilyAbbrev(const QString &familyCode)
 {
-    return lookupText(QStringLiteral("SELECT AFAVE_ABREVIADA FROM GRLAFAVE WHERE AFAVE_CODIGO = '")
-                          + q(familyCode) + QStringLiteral("' ORDER BY 1 "),
-                      {}, QStringLiteral("Erro obtendo família de vendas: ") + familyCode);
+    return codeText(QStringLiteral("SELECT AFAVE_ABREVIADA FROM GRLAFAVE"), QStringLiteral("AFAVE_CODIGO"), familyCode,
+                    QStringLiteral(" ORDER BY 1 "), QStringLiteral("Erro obtendo família de vendas: "));
 }
 
 QString GetDestinationDesc(const QString &destinationCode)
 {
-    return lookupText(QStringLiteral("SELECT ADEST_DESCRICAO FROM GRLADEST WHERE ADEST_CODIGO = '")
-                          + q(destinationCode) + QStringLiteral("' ORDER BY 1 "),
-                      {}, QStringLiteral("Erro obtendo Destino: ") + destinationCode);
+    return codeText(QStringLiteral("SELECT ADEST_DESCRICAO FROM GRLADEST"), QStringLiteral("ADEST_CODIGO"),
+                    destinationCode, QStringLiteral(" ORDER BY 1 "), QStringLiteral("Erro obtendo Destino: "));
 }
 
 QString GetProcedenciaAbbrev(const QString &originCode)
 {
-    return lookupText(QStringLiteral("SELECT APROC_ABREVIADA FROM GRLAPROC WHERE APROC_CODIGO = '")
-                          + q(originCode) + QStringLiteral("'  "),
-                      {}, QStringLiteral("Erro obtendo procedência do item: ") + originCode);
+    return codeText(QStringLiteral("SELECT APROC_ABREVIADA FROM GRLAPROC"), QStringLiteral("APROC_CODIGO"), originCode,
+                    {}, QStringLiteral("Erro obtendo procedência do item: "));
 }
 
 QString GetItemStatusAbbrev(const QString &statusCode)
 {
-    return lookupText(QStringLiteral("SELECT ASTDC_DESC_ABREV FROM GRLASTDC WHERE ASTDC_CODIGO = '")
-                          + q(statusCode) + QStringLiteral("'  "),
-                      {}, QStringLiteral("Erro obtendo status do item: ") + statusCode);
+    return codeText(QStringLiteral("SELECT ASTDC_DESC_ABREV FROM GRLASTDC"), QStringLiteral("ASTDC_CODIGO"), statusCode,
+                    {}, QStringLiteral("Erro obtendo status do item: "));
 }
 
 QString GetAccountDesc(const QString &company, const QString &account)
 {
-    return lookupText(QStringLiteral("SELECT APLCO_DESCRICAO FROM GRLAPLCO WHERE APLCO_EMPRESA = '")
-                          + q(company) + QStringLiteral("' AND APLCO_CODIGO = '") + q(account)
-                          + QStringLiteral("' ORDER BY 1 "),
-                      {}, QStringLiteral("Erro obtendo Empresa/Conta contábil: ") + company
-                              + QLatin1Char('/') + account);
+    Conditions where;
+    where.equal(QStringLiteral("APLCO_EMPRESA"), company).equal(QStringLiteral("APLCO_CODIGO"), account);
+    return lookupText(QStringLiteral("SELECT APLCO_DESCRICAO FROM GRLAPLCO") + where.where() + QStringLiteral(" ORDER BY 1 "),
+                      {}, QStringLiteral("Erro obtendo Empresa/Conta contábil: ") + company + QLatin1Char('/') + account);
 }
 
 QString GetDocumentDesc(const QString &company, const QString &unit, const QString &document)
 {
-    return lookupText(QStringLiteral("SELECT ADOCU_DESCRICAO FROM GRLADOCU WHERE ADOCU_EMPRESA = '")
-                          + q(company) + QStringLiteral("' AND ADOCU_UNIDADE = '") + q(unit)
-                          + QStringLiteral("' AND  ADOCU_CODIGO = '") + q(document)
-                          + QStringLiteral("' ORDER BY 1 "),
+    Conditions where;
+    where.equal(QStringLiteral("ADOCU_EMPRESA"), company).equal(QStringLiteral("ADOCU_UNIDADE"), unit);
+    where.equal(QStringLiteral("ADOCU_CODIGO"), document);
+    return lookupText(QStringLiteral("SELECT ADOCU_DESCRICAO FROM GRLADOCU") + where.where() + QStringLiteral(" ORDER BY 1 "),
                       {}, QStringLiteral("Erro obtendo Empresa/Unidade/Documento: ") + company
                               + QLatin1Char('/') + rtrim(unit) + QLatin1Char('/') + document);
 }
@@ -592,9 +608,8 @@ QString GetItemField(const QString &item, const QString &kind)
     const QString select = kind == QLatin1String("UM")
         ? QStringLiteral(" SELECT AITCD_UNID_MEDIDA as DESCR FROM ENGAITCD ")
         : QStringLiteral(" SELECT AITCD_DESCRICAO as DESCR FROM ENGAITCD ");
-    return lookupText(select + QStringLiteral(" WHERE AITCD_COD_ITEM = '") + q(item)
-                          + QStringLiteral("' ") + QStringLiteral(" ORDER BY 1 "),
-                      {}, QStringLiteral("Erro obtendo informações do código de item: ") + item);
+    return codeText(select, QStringLiteral("AITCD_COD_ITEM"), item, QStringLiteral(" ORDER BY 1 "),
+                    QStringLiteral("Erro obtendo informações do código de item: "));
 }
 
 QString GetApplicationDesc(const QString &application, const QString &kind)
@@ -602,16 +617,16 @@ QString GetApplicationDesc(const QString &application, const QString &kind)
     const bool full = kind == QLatin1String("N");
     const QString select = full ? QStringLiteral("SELECT AAPLC_DESCRICAO AS DescAplicacao ")
                                 : QStringLiteral("SELECT AAPLC_ABREVIADA AS DescAplicacao ");
-    return lookupText(select + QStringLiteral(" FROM GRLAAPLC WHERE AAPLC_CODIGO = '") + q(application)
-                          + QStringLiteral("' ORDER BY AAPLC_CODIGO "),
+    return lookupText({select + QStringLiteral(" FROM GRLAAPLC WHERE AAPLC_CODIGO = ? ORDER BY AAPLC_CODIGO "),
+                       {application}},
                       blanks(full ? 80 : 20), QStringLiteral("Erro obtendo aplicação: ") + application);
 }
 
 bool IsActiveUser(const QString &userId)
 {
-    return lookupExists(QStringLiteral("SELECT AMATR_NOME FROM GRLAMATR ")
-                            + QStringLiteral(" WHERE AMATR_MATRICULA = '") + q(modCode::PadKey(userId, 15))
-                            + QStringLiteral("' ") + QStringLiteral("  AND  AMATR_STS_ATIVA = 'S' "),
+    return lookupExists({QStringLiteral("SELECT AMATR_NOME FROM GRLAMATR WHERE AMATR_MATRICULA = ?"
+                                        "  AND  AMATR_STS_ATIVA = 'S' "),
+                         {modCode::PadKey(userId, 15)}},
                         false, QStringLiteral("Erro na verificação da matrícula do usuário"));
 }
 
@@ -619,8 +634,7 @@ bool IsActiveUser(const QString &userId)
 
 QString GetCompanyShortName(const QString &company)
 {
-    return lookupText(QStringLiteral("SELECT NOMEABREV FROM VIEWEMPUNIDS WHERE EMPRESA = '")
-                          + q(modCode::PadKey(company, 2)) + QStringLiteral("' "),
+    return lookupText({QStringLiteral("SELECT NOMEABREV FROM VIEWEMPUNIDS WHERE EMPRESA = ? "), {modCode::PadKey(company, 2)}},
                       {}, QStringLiteral("Erro obtendo nome da empresa: ") + company);
 }
 
@@ -628,9 +642,9 @@ QString GetTabsText(const QString &table, const QString &code, const QString &ki
 {
     const QString column = kind == QLatin1String("N") ? QStringLiteral("ATABS_DESCRICAO")
                                                        : QStringLiteral("ATABS_DESC_ABREV");
-    return lookupText(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM GRLATABS ")
-                          + QStringLiteral(" WHERE ATABS_TABELA = '") + q(table) + QStringLiteral("' ")
-                          + QStringLiteral("  AND  ATABS_CODIGO_ALFA = '") + q(code) + QStringLiteral("' "),
+    Conditions where;
+    where.equal(QStringLiteral("ATABS_TABELA"), table).equal(QStringLiteral("ATABS_CODIGO_ALFA"), code);
+    return lookupText(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM GRLATABS") + where.where(),
                       QStringLiteral(" "), {}, QStringLiteral("Erro obtendo informações para tabela: ") + table);
 }
 
@@ -640,10 +654,9 @@ Decimal10 GetUnitConversionFactor(const QString &unitFrom, const QString &unitTo
     Decimal10 factor = one;
     guarded(
         [&] {
-            auto rs = db().openRecordset(
-                QStringLiteral("SELECT AFCNV_FATOR FROM GRLAFCNV ")
-                + QStringLiteral(" WHERE AFCNV_UM_ORIGEM  = '") + q(unitFrom) + QStringLiteral("' ")
-                + QStringLiteral("  AND  AFCNV_UM_DESTINO = '") + q(unitTo) + QStringLiteral("' "));
+            auto rs = db().openRecordset({QStringLiteral("SELECT AFCNV_FATOR FROM GRLAFCNV"
+                                                        " WHERE AFCNV_UM_ORIGEM = ? AND AFCNV_UM_DESTINO = ?"),
+                                         {unitFrom, unitTo}});
             if (rs.eof())
                 return;
             // A database number: a number, or a text that stays in the workstation form
@@ -661,10 +674,9 @@ Decimal10 GetUnitConversionFactor(const QString &unitFrom, const QString &unitTo
 
 QString GetLocationDesc(const QString &company, const QString &unit, const QString &location)
 {
-    return lookupText(QStringLiteral("SELECT ALOCA_DESCRICAO FROM GRLALOCA ")
-                          + QStringLiteral(" WHERE ALOCA_EMPRESA     = '") + q(company) + QStringLiteral("' ")
-                          + QStringLiteral("  AND  ALOCA_UNIDADE     = '") + q(unit) + QStringLiteral("' ")
-                          + QStringLiteral("  AND  ALOCA_LOCALIZACAO = '") + q(location) + QStringLiteral("' "),
+    return lookupText({QStringLiteral("SELECT ALOCA_DESCRICAO FROM GRLALOCA"
+                                      " WHERE ALOCA_EMPRESA = ? AND ALOCA_UNIDADE = ? AND ALOCA_LOCALIZACAO = ?"),
+                       {company, unit, location}},
                       blanks(80), QStringLiteral("Erro obtendo Empresa/Unidade/Localização: ") + company
                                       + QLatin1Char('/') + unit + QLatin1Char('/') + location);
 }
@@ -673,14 +685,14 @@ QString GetCompanyName(const QString &companyType, const QString &companyCode, c
 {
     const QString column = kind == QLatin1String("R") ? QStringLiteral("AEMPR_RAZAO_SOCIAL")
                                                        : QStringLiteral("AEMPR_NOME_ABREV");
-    QString sql = QStringLiteral("SELECT ") + column + QStringLiteral(" FROM SUPAEMPR ")
-        + QStringLiteral(" WHERE AEMPR_TIPO = '") + q(companyType) + QStringLiteral("' ");
+    Conditions where;
+    where.equal(QStringLiteral("AEMPR_TIPO"), companyType);
     if (kind == QLatin1String("AC"))
-        sql += QStringLiteral("  AND  AEMPR_CGC LIKE '0") + q(companyCode) + QStringLiteral("%' ");
+        where.add(QStringLiteral("AEMPR_CGC LIKE ?"), {QLatin1Char('0') + companyCode + QLatin1Char('%')});
     else
-        sql += QStringLiteral("  AND  AEMPR_CODIGO = '") + q(companyCode) + QStringLiteral("' ");
+        where.equal(QStringLiteral("AEMPR_CODIGO"), companyCode);
     try {
-        auto rs = db().openRecordset(sql);
+        auto rs = db().openRecordset(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM SUPAEMPR") + where.where());
         return rs.eof() ? QString() : rs.text(0).trimmed();
     } catch (const DbError &) {
         return {};   // this lookup reports nothing
@@ -694,9 +706,9 @@ QString GetPlanningUnits()
     QString result = blanks(8);
     guarded(
         [&] {
-            auto rs = db().openRecordset(QStringLiteral("SELECT UM_ORIGEM, UM_DESTINO FROM GRLAPPLN ")
-                                         + QStringLiteral(" WHERE EMPRESA = '") + q(company) + QStringLiteral("' ")
-                                         + QStringLiteral("  AND  UNIDADE = '") + q(unit) + QStringLiteral("' "));
+            auto rs = db().openRecordset(
+                {QStringLiteral("SELECT UM_ORIGEM, UM_DESTINO FROM GRLAPPLN WHERE EMPRESA = ? AND UNIDADE = ?"),
+                 {company, unit}});
             if (!rs.eof())
                 result = modCode::PadKey(rs.text(0), 4) + modCode::PadKey(rs.text(1), 4);
         },
@@ -722,10 +734,10 @@ QString NextWorkingDay(const QString &kind, const QString &date)
     QString result = none;
     guarded(
         [&] {
-            auto rs = db().openRecordset(QStringLiteral("SELECT MIN(ACALE_DATA) AS DIA FROM CPRACALE ")
-                                         + QStringLiteral(" WHERE ACALE_DATA >= '") + text(first) + QStringLiteral("' ")
-                                         + QStringLiteral("  AND  ACALE_DATA <= '") + text(last) + QStringLiteral("' ")
-                                         + QStringLiteral("  AND  ") + column + QStringLiteral(" <> '000' "));
+            Conditions where;
+            where.range(QStringLiteral("ACALE_DATA"), text(first), text(last));
+            where.add(column + QStringLiteral(" <> '000'"));
+            auto rs = db().openRecordset(QStringLiteral("SELECT MIN(ACALE_DATA) AS DIA FROM CPRACALE") + where.where());
             if (!rs.eof() && !rs.value(0).isNull())
                 result = QString::number(rs.text(0).trimmed().toLongLong());
         },
@@ -739,13 +751,13 @@ QString GetApplicationCompany(const QString &application, const QString &kind)
     QString result = blanks(full ? 63 : 28);
     guarded(
         [&] {
-            auto rs = db().openRecordset(
+            auto rs = db().openRecordset(Statement(
                 QStringLiteral("SELECT AAPLC_TIPO_EMPR, AAPLC_COD_EMPR, ")
                 + (full ? QStringLiteral("AEMPR_RAZAO_SOCIAL") : QStringLiteral("AEMPR_NOME_ABREV"))
                 + QStringLiteral(" FROM GRLAAPLC, SUPAEMPR ")
-                + QStringLiteral(" WHERE AAPLC_CODIGO = '") + q(application) + QStringLiteral("' ")
-                + QStringLiteral("  AND  AEMPR_TIPO   = AAPLC_TIPO_EMPR ")
-                + QStringLiteral("  AND  AEMPR_CODIGO = AAPLC_COD_EMPR "));
+                + QStringLiteral(" WHERE AAPLC_CODIGO = ? AND AEMPR_TIPO = AAPLC_TIPO_EMPR"
+                                 " AND AEMPR_CODIGO = AAPLC_COD_EMPR"),
+                {application}));
             if (!rs.eof())
                 result = rs.text(0) + QLatin1Char(' ') + rs.text(1) + QLatin1Char('-') + rs.text(2).trimmed();
         },
@@ -753,11 +765,21 @@ QString GetApplicationCompany(const QString &application, const QString &kind)
     return result;
 }
 
+namespace {
+
+// Whether the item origin exists with the type.
+bool isOriginOfType(const QString &originCode, const QString &type)
+{
+    return lookupExists({QStringLiteral("SELECT APROC_CODIGO FROM GRLAPROC WHERE APROC_CODIGO = ? AND APROC_TIPO = ?"),
+                         {originCode, type}},
+                        false, QStringLiteral("Erro na verificação de procedência do item: ") + originCode);
+}
+
+} // namespace
+
 bool CheckProcedenciaX(const QString &originCode)
 {
-    return lookupExists(QStringLiteral("SELECT * FROM GRLAPROC WHERE APROC_CODIGO = '") + q(originCode)
-                            + QStringLiteral("' AND APROC_TIPO = 'X' "),
-                        false, QStringLiteral("Erro na verificação de procedência do item: ") + originCode);
+    return isOriginOfType(originCode, QStringLiteral("X"));
 }
 
 CompanyAddress &companyAddress()
@@ -793,16 +815,13 @@ bool LoadCompanyAddress(const QString &companyType, const QString &companyCode, 
         [&] {
             if (addressNumber != QLatin1String("00")) {
                 auto rs = db().openRecordset(
-                    QStringLiteral("SELECT AENDR_CGC AS CGC, AENDR_CPF AS CPF, AENDR_ENDERECO AS ENDERECO, ")
-                    + QStringLiteral("AENDR_NUMERO AS NUMERO, AENDR_COMPLEMENTO AS COMPLEMENTO, ")
-                    + QStringLiteral("AENDR_BAIRRO AS BAIRRO, AENDR_CEP AS CEP, AENDR_CIDADE AS CIDADE, ")
-                    + QStringLiteral("AENDR_ESTADO AS ESTADO ")
-                    + QStringLiteral(" FROM SUPAENDR, SUPAEMPR ")
-                    + QStringLiteral(" WHERE AENDR_TIPO    = '") + q(companyType) + QStringLiteral("' ")
-                    + QStringLiteral("  AND  AENDR_CODIGO  = '") + q(companyCode) + QStringLiteral("' ")
-                    + QStringLiteral("  AND  AENDR_NUM_END = '") + q(addressNumber) + QStringLiteral("' ")
-                    + QStringLiteral("  AND  AEMPR_TIPO    = AENDR_TIPO ")
-                    + QStringLiteral("  AND  AEMPR_CODIGO  = AENDR_CODIGO "));
+                    {QStringLiteral("SELECT AENDR_CGC AS CGC, AENDR_CPF AS CPF, AENDR_ENDERECO AS ENDERECO,"
+                                    " AENDR_NUMERO AS NUMERO, AENDR_COMPLEMENTO AS COMPLEMENTO,"
+                                    " AENDR_BAIRRO AS BAIRRO, AENDR_CEP AS CEP, AENDR_CIDADE AS CIDADE,"
+                                    " AENDR_ESTADO AS ESTADO FROM SUPAENDR, SUPAEMPR"
+                                    " WHERE AENDR_TIPO = ? AND AENDR_CODIGO = ? AND AENDR_NUM_END = ?"
+                                    " AND AEMPR_TIPO = AENDR_TIPO AND AEMPR_CODIGO = AENDR_CODIGO"),
+                     {companyType, companyCode, addressNumber}});
                 if (!rs.eof()) {
                     fillAddress(rs);
                     found = true;
@@ -810,13 +829,11 @@ bool LoadCompanyAddress(const QString &companyType, const QString &companyCode, 
                 }
             }
             auto rs = db().openRecordset(
-                QStringLiteral("SELECT AEMPR_CGC AS CGC, AEMPR_CPF AS CPF, AEMPR_ENDERECO AS ENDERECO, ")
-                + QStringLiteral("AEMPR_NUMERO AS NUMERO, AEMPR_COMPLEMENTO AS COMPLEMENTO, ")
-                + QStringLiteral("AEMPR_BAIRRO AS BAIRRO, AEMPR_CEP AS CEP, AEMPR_CIDADE AS CIDADE, ")
-                + QStringLiteral("AEMPR_ESTADO AS ESTADO ")
-                + QStringLiteral(" FROM SUPAEMPR ")
-                + QStringLiteral(" WHERE AEMPR_TIPO   = '") + q(companyType) + QStringLiteral("' ")
-                + QStringLiteral("  AND  AEMPR_CODIGO = '") + q(companyCode) + QStringLiteral("' "));
+                {QStringLiteral("SELECT AEMPR_CGC AS CGC, AEMPR_CPF AS CPF, AEMPR_ENDERECO AS ENDERECO,"
+                                " AEMPR_NUMERO AS NUMERO, AEMPR_COMPLEMENTO AS COMPLEMENTO,"
+                                " AEMPR_BAIRRO AS BAIRRO, AEMPR_CEP AS CEP, AEMPR_CIDADE AS CIDADE,"
+                                " AEMPR_ESTADO AS ESTADO FROM SUPAEMPR WHERE AEMPR_TIPO = ? AND AEMPR_CODIGO = ?"),
+                 {companyType, companyCode}});
             if (!rs.eof()) {
                 fillAddress(rs);
                 found = true;
@@ -830,17 +847,14 @@ void WriteItemLog(const QString &unit, const QString &item, const QString &opera
 {
     const QDateTime now = modCode::ServerNow();
     const auto &s = services::session();
-    const QString sql = QStringLiteral("INSERT INTO LOGALOGI (")
-        + QStringLiteral(" ALOGI_EMPRESA, ALOGI_UNIDADE, ALOGI_MATRICULA, ALOGI_DATA, ALOGI_HORA, ")
-        + QStringLiteral(" ALOGI_OPERACAO, ALOGI_COD_ITEM) ")
-        + QStringLiteral(" VALUES ('") + q(s.CurrentCompany) + QStringLiteral("', '") + q(unit)
-        + QStringLiteral("', '") + q(s.CurrentUser)
-        + QStringLiteral("', '") + now.toString(QStringLiteral("yyyyMMdd"))
-        + QStringLiteral("', '") + now.toString(QStringLiteral("hhmmss")) + QStringLiteral("0000")
-        + QStringLiteral("', '") + q(operation) + QStringLiteral("', '") + q(item) + QStringLiteral("') ");
+    const Statement insert {QStringLiteral("INSERT INTO LOGALOGI (ALOGI_EMPRESA, ALOGI_UNIDADE, ALOGI_MATRICULA,"
+                                           " ALOGI_DATA, ALOGI_HORA, ALOGI_OPERACAO, ALOGI_COD_ITEM)"
+                                           " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                            {s.CurrentCompany, unit, s.CurrentUser, now.toString(QStringLiteral("yyyyMMdd")),
+                             now.toString(QStringLiteral("hhmmss")) + QStringLiteral("0000"), operation, item}};
     try {
         platform::Transaction tx(db());
-        db().execute(sql);
+        db().execute(insert);
         tx.commit();
     } catch (const DbError &e) {
         if (e.number() == DbError::RecordLocked)
@@ -864,11 +878,9 @@ bool IsItemBlockedAtLocation(const QString &company, const QString &unit, const 
     bool hasList = true;
     failed |= !guarded(
         [&] {
-            auto rs = db().openRecordset(
-                QStringLiteral("SELECT ALOCO_LOCALIZACAO FROM GRLALOCO ")
-                + QStringLiteral(" WHERE ALOCO_EMPRESA     = '") + q(company) + QStringLiteral("' ")
-                + QStringLiteral("  AND  ALOCO_UNIDADE     = '") + q(unit) + QStringLiteral("' ")
-                + QStringLiteral("  AND  ALOCO_LOCALIZACAO = '") + q(location) + QStringLiteral("' "));
+            auto rs = db().openRecordset({QStringLiteral("SELECT ALOCO_LOCALIZACAO FROM GRLALOCO WHERE ALOCO_EMPRESA = ?"
+                                                        " AND ALOCO_UNIDADE = ? AND ALOCO_LOCALIZACAO = ?"),
+                                         {company, unit, location}});
             hasList = !rs.eof();
         },
         context);
@@ -877,13 +889,11 @@ bool IsItemBlockedAtLocation(const QString &company, const QString &unit, const 
     bool listed = true;
     failed |= !guarded(
         [&] {
-            auto rs = db().openRecordset(
-                QStringLiteral("SELECT ALOCO_LOCALIZACAO ") + QStringLiteral(" FROM ENGAITCD, GRLALOCO ")
-                + QStringLiteral(" WHERE AITCD_COD_ITEM    = '") + q(item) + QStringLiteral("' ")
-                + QStringLiteral("  AND  ALOCO_EMPRESA     = '") + q(company) + QStringLiteral("' ")
-                + QStringLiteral("  AND  ALOCO_UNIDADE     = '") + q(unit) + QStringLiteral("' ")
-                + QStringLiteral("  AND  ALOCO_LOCALIZACAO = '") + q(location) + QStringLiteral("' ")
-                + QStringLiteral("  AND  ALOCO_COMMC_CODE  = AITCD_COMMC_CODE"));
+            auto rs = db().openRecordset({QStringLiteral("SELECT ALOCO_LOCALIZACAO FROM ENGAITCD, GRLALOCO"
+                                                        " WHERE AITCD_COD_ITEM = ? AND ALOCO_EMPRESA = ?"
+                                                        " AND ALOCO_UNIDADE = ? AND ALOCO_LOCALIZACAO = ?"
+                                                        " AND ALOCO_COMMC_CODE = AITCD_COMMC_CODE"),
+                                         {item, company, unit, location}});
             listed = !rs.eof();
         },
         context);
@@ -902,10 +912,9 @@ bool IsLocationBlockedForUser(const QString &company, const QString &unit, const
     QString entryFlag, exitFlag;
     failed |= !guarded(
         [&] {
-            auto rs = db().openRecordset(QStringLiteral("SELECT FLAG_CRIT_LOCAL,CRIT_MATR_ENTLO,CRIT_MATR_SAILO ")
-                                         + QStringLiteral(" FROM GRLAPADM ")
-                                         + QStringLiteral(" WHERE EMPRESA = '") + q(company) + QStringLiteral("' ")
-                                         + QStringLiteral("  AND  UNIDADE = '") + q(unit) + QStringLiteral("' "));
+            auto rs = db().openRecordset({QStringLiteral("SELECT FLAG_CRIT_LOCAL,CRIT_MATR_ENTLO,CRIT_MATR_SAILO"
+                                                        " FROM GRLAPADM WHERE EMPRESA = ? AND UNIDADE = ?"),
+                                         {company, unit}});
             if (!rs.eof()) {
                 entryFlag = rs.text(QStringLiteral("CRIT_MATR_ENTLO"));
                 exitFlag = rs.text(QStringLiteral("CRIT_MATR_SAILO"));
@@ -919,9 +928,8 @@ bool IsLocationBlockedForUser(const QString &company, const QString &unit, const
     bool userFound = false;
     failed |= !guarded(
         [&] {
-            auto rs = db().openRecordset(QStringLiteral("SELECT AMATR_ORGAO FROM GRLAMATR ")
-                                         + QStringLiteral(" WHERE AMATR_MATRICULA = '")
-                                         + q(services::session().CurrentUser) + QStringLiteral("' "));
+            auto rs = db().openRecordset({QStringLiteral("SELECT AMATR_ORGAO FROM GRLAMATR WHERE AMATR_MATRICULA = ?"),
+                                         {services::session().CurrentUser}});
             if (!rs.eof()) {
                 userFound = true;
                 department = rs.text(0);
@@ -942,11 +950,10 @@ bool IsLocationBlockedForUser(const QString &company, const QString &unit, const
     bool listed = true;
     failed |= !guarded(
         [&] {
-            auto rs = db().openRecordset(QStringLiteral("SELECT LOCAL_ESTOQUE FROM ") + table + QLatin1Char(' ')
-                                         + QStringLiteral(" WHERE EMPRESA     = '") + q(company) + QStringLiteral("' ")
-                                         + QStringLiteral("  AND  UNIDADE     = '") + q(unit) + QStringLiteral("' ")
-                                         + QStringLiteral("  AND  LOCAL_ESTOQUE = '") + q(location) + QStringLiteral("' ")
-                                         + QStringLiteral("  AND  ORGAO       = '") + q(department) + QStringLiteral("' "));
+            auto rs = db().openRecordset({QStringLiteral("SELECT LOCAL_ESTOQUE FROM ") + table
+                                              + QStringLiteral(" WHERE EMPRESA = ? AND UNIDADE = ?"
+                                                               " AND LOCAL_ESTOQUE = ? AND ORGAO = ?"),
+                                          {company, unit, location, department}});
             listed = !rs.eof();
         },
         context);
@@ -956,33 +963,25 @@ bool IsLocationBlockedForUser(const QString &company, const QString &unit, const
 bool IsValidApplication(const QString &application, const QString &company,
                         const ApplicationDataCondition &condition)
 {
-    const QString app = q(modCode::PadKey(application, 15));
-    QString dataCondition;
-    if (!condition.unit.isEmpty())
-        dataCondition += QStringLiteral(" AND AAPDT_UNIDADE = '") + q(condition.unit) + QStringLiteral("'");
-    if (condition.mayReceiveCosts)
-        dataCondition += QStringLiteral(" AND  AAPDT_PERMITE_CST = 'S'");
-    if (!dataCondition.isEmpty())
-        dataCondition += QLatin1Char(' ');
+    const QString app = modCode::PadKey(application, 15);
     const QString context = QStringLiteral("Erro na verificação da Aplicação: ") + application;
-    if (!lookupExists(QStringLiteral("SELECT AAPLC_CODIGO FROM GRLAAPLC ")
-                          + QStringLiteral(" WHERE AAPLC_CODIGO = '") + app + QStringLiteral("' "),
-                      false, context))
+    if (!lookupExists({QStringLiteral("SELECT AAPLC_CODIGO FROM GRLAAPLC WHERE AAPLC_CODIGO = ?"), {app}}, false, context))
         return false;
-    return lookupExists(QStringLiteral("SELECT AAPDT_APLICACAO FROM GRLAAPDT ")
-                            + QStringLiteral(" WHERE AAPDT_EMPRESA = '") + q(modCode::PadKey(company, 2)) + QStringLiteral("' ")
-                            + QStringLiteral("  AND  AAPDT_APLICACAO = '") + app + QStringLiteral("' ")
-                            + dataCondition,
-                        false, context);
+    Conditions data;
+    data.equal(QStringLiteral("AAPDT_EMPRESA"), modCode::PadKey(company, 2)).equal(QStringLiteral("AAPDT_APLICACAO"), app);
+    if (!condition.unit.isEmpty())
+        data.equal(QStringLiteral("AAPDT_UNIDADE"), condition.unit);
+    if (condition.mayReceiveCosts)
+        data.add(QStringLiteral("AAPDT_PERMITE_CST = 'S'"));
+    return lookupExists(QStringLiteral("SELECT AAPDT_APLICACAO FROM GRLAAPDT") + data.where(), false, context);
 }
 
 QString GetApplicationCloseDate(const QString &application)
 {
     try {
-        auto rs = db().openRecordset(
-            QStringLiteral("SELECT AAPLC_ENCERRADA AS ENCERRADA, AAPLC_DATA_ENC AS DATA_ENCERRADA FROM GRLAAPLC ")
-            + QStringLiteral(" WHERE AAPLC_CODIGO    = '") + q(modCode::PadKey(application, 15)) + QStringLiteral("' ")
-            + QStringLiteral("  AND  AAPLC_ENCERRADA = 'S' "));
+        auto rs = db().openRecordset({QStringLiteral("SELECT AAPLC_ENCERRADA AS ENCERRADA, AAPLC_DATA_ENC AS DATA_ENCERRADA"
+                                                    " FROM GRLAAPLC WHERE AAPLC_CODIGO = ? AND AAPLC_ENCERRADA = 'S'"),
+                                     {modCode::PadKey(application, 15)}});
         if (!rs.eof())
             return rs.text(QStringLiteral("DATA_ENCERRADA"));
     } catch (const DbError &e) {
@@ -994,9 +993,7 @@ QString GetApplicationCloseDate(const QString &application)
 
 bool CheckProcedenciaF(const QString &originCode)
 {
-    return lookupExists(QStringLiteral("SELECT * FROM GRLAPROC WHERE APROC_CODIGO = '") + q(originCode)
-                            + QStringLiteral("' AND APROC_TIPO = 'F' "),
-                        false, QStringLiteral("Erro na verificação de procedência do item: ") + originCode);
+    return isOriginOfType(originCode, QStringLiteral("F"));
 }
 
 } // namespace ModKQ

@@ -31,9 +31,19 @@ bool LockRecord(const QString &fileName, const QString &recordKey, const QString
 // after the existence test is refused by the table's key and reads as "locked".
 bool InsertLock(const QString &fileName, const QString &recordKey, const QString &programId);
 
+// A lock row written inside a writer's own open transaction on `db`, never committed: the writer
+// deletes it (DropInTransaction) before it commits, and a rollback takes it away too. While it
+// stands, whoever writes or takes the same lock on another connection waits for the transaction's
+// end. True when written; false when the key is taken: a committed row (somebody holds the
+// record), or the row of another transaction that committed while this one waited for it. Fails
+// with platform::DbError on anything else (a lock wait that ran out: "record locked").
+bool HoldInTransaction(platform::Database &db, const QString &fileName, const QString &recordKey,
+                       const QString &user, const QString &programId);
+void DropInTransaction(platform::Database &db, const QString &fileName, const QString &recordKey);
+
 // For a writer that must not run while somebody holds a record's lock, inside the writer's own
 // open transaction on `db`: true when the lock row exists (the writer must roll back and write
-// nothing). Otherwise the lock row is written and deleted again within that transaction, so that
+// nothing). Otherwise the lock row is held and dropped again within that transaction, so that
 // nobody can take the lock before the transaction ends: a LockRecord of another connection waits
 // for it, and then sees what the writer committed. Fails with platform::DbError on anything but
 // the lock being held.

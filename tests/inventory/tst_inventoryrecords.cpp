@@ -89,12 +89,16 @@ private slots:
         QCOMPARE(inventory::countDigit(typed), count);
     }
 
-    // Values written into the text of a statement go through the literal helper.
-    void inlinedStatement()
+    // A typed value travels bound with the statement, never inside its text.
+    void typedValuesAreBound()
     {
-        const inventory::Statement s{QStringLiteral("SELECT 1 FROM T WHERE A = ? AND B = ?"),
-                                     {QStringLiteral("D'AGUA"), QStringLiteral("0000000007")}};
-        QCOMPARE(s.inlined(), QStringLiteral("SELECT 1 FROM T WHERE A = 'D''AGUA' AND B = '0000000007'"));
+        kqtest::TestDb t;
+        InventoryRecords r(t.db(), kqtest::Company, kqtest::Unit);
+        const QString typed = QStringLiteral("D'AGUA");
+        const inventory::Statement s = r.entryGridStatement(typed, QStringLiteral("1"));
+        QVERIFY(!s.sql.contains(typed));
+        QCOMPARE(s.values.mid(2), (QVariantList {typed, QStringLiteral("1")}));
+        QVERIFY(r.entryRows(typed, QStringLiteral("1")).empty());
     }
 
     void proposals()
