@@ -107,7 +107,7 @@ bool frmConTabCon::sideQueries()
 {
     lblTotalConexao->clear();
     lblTotalUsuario->clear();
-    auto rs = services::session().db().openRecordset(inlined(connectionExistenceSql(), ranges().params()));
+    auto rs = services::session().db().openRecordset(connectionExistence(ranges()));
     if (!rs.eof())
         return true;
     setBusy(false);
@@ -117,7 +117,7 @@ bool frmConTabCon::sideQueries()
 
 platform::Statement frmConTabCon::queryStatement()
 {
-    return inlined(connectionListSql(), ranges().params());
+    return connectionList(ranges());
 }
 
 void frmConTabCon::produceRows(platform::Recordset &rs, services::RowModel &rows)

@@ -89,7 +89,7 @@ AuthorisationRanges frmTabKQConPer::ranges() const
 // Whether any authorisation lies in the ranges.
 bool frmTabKQConPer::sideQueries()
 {
-    auto rs = services::session().db().openRecordset(inlined(authorisationExistenceSql(), ranges().params()));
+    auto rs = services::session().db().openRecordset(authorisationExistence(ranges()));
     if (!rs.eof())
         return true;
     setBusy(false);
@@ -99,8 +99,7 @@ bool frmTabKQConPer::sideQueries()
 
 platform::Statement frmTabKQConPer::queryStatement()
 {
-    const QVariantList p = ranges().params();
-    return inlined(authorisationListSql(), p + p);
+    return authorisationList(ranges());
 }
 
 void frmTabKQConPer::produceRows(platform::Recordset &rs, services::RowModel &rows)
