@@ -26,10 +26,10 @@ public:
 protected:
     // The F3 list of the user field: its title and statement.
     virtual QString userF3Caption() const = 0;
-    virtual QString userF3Sql() const = 0;
+    virtual platform::Statement userF3Sql() const = 0;
     // The F3 list of the key field: its title and statement.
     virtual QString keyF3Caption() const = 0;
-    virtual QString keyF3Sql() const = 0;
+    virtual platform::Statement keyF3Sql() const = 0;
     // After every read of the grid; `found` tells whether it found rows.
     virtual void gridRead(bool found) { Q_UNUSED(found); }
     // Places the user field; the window calls it before finishUserSetup().

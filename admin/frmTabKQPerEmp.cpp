@@ -9,8 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-using platform::sqlLiteral;
-
 namespace admin {
 
 namespace {
@@ -72,12 +70,12 @@ QString frmTabKQPerEmp::userF3Caption() const
     return QStringLiteral("Selecione uma Matrícula com permissão para a Empresa atual");
 }
 
-QString frmTabKQPerEmp::userF3Sql() const
+platform::Statement frmTabKQPerEmp::userF3Sql() const
 {
-    return QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, AMATR_NOME AS NOME FROM GRLAMATR WHERE EXISTS "
-                          "(SELECT PERMISSAOKQ.MATRICULA FROM PERMISSAOKQ WHERE PERMISSAOKQ.CODIGOEMP = ")
-           + sqlLiteral(access::companyKey(services::session().CurrentCompany))
-           + QStringLiteral(" AND PERMISSAOKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA) ORDER BY 1");
+    return {QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, AMATR_NOME AS NOME FROM GRLAMATR WHERE EXISTS "
+                           "(SELECT PERMISSAOKQ.MATRICULA FROM PERMISSAOKQ WHERE PERMISSAOKQ.CODIGOEMP = ?"
+                           " AND PERMISSAOKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA) ORDER BY 1"),
+            {access::companyKey(services::session().CurrentCompany)}};
 }
 
 // A company of the suite: its short name beside the code.
@@ -113,14 +111,14 @@ services::MaintenanceWindow::Statement frmTabKQPerEmp::deleteStatement()
 }
 
 // The user's permissions in the companies the suite holds, the user exactly as the field holds
-// it (through the literal helper).
-QString frmTabKQPerEmp::gridSql()
+// it.
+platform::Statement frmTabKQPerEmp::gridSql()
 {
-    return QStringLiteral("SELECT DISTINCT PERMISSAOKQ.CODIGOEMP AS Empresa, VIEWEMPUNIDS.NOMEABREV AS Nome, "
-                          "PERMISSAOKQ.MATRATUAL AS Matricula, PERMISSAOKQ.DATAATUAL AS DataAtual "
-                          "FROM PERMISSAOKQ, VIEWEMPUNIDS WHERE PERMISSAOKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA "
-                          "AND PERMISSAOKQ.MATRICULA = ")
-           + sqlLiteral(userScope()->user()) + QStringLiteral(" ORDER BY PERMISSAOKQ.CODIGOEMP");
+    return {QStringLiteral("SELECT DISTINCT PERMISSAOKQ.CODIGOEMP AS Empresa, VIEWEMPUNIDS.NOMEABREV AS Nome, "
+                           "PERMISSAOKQ.MATRATUAL AS Matricula, PERMISSAOKQ.DATAATUAL AS DataAtual "
+                           "FROM PERMISSAOKQ, VIEWEMPUNIDS WHERE PERMISSAOKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA "
+                           "AND PERMISSAOKQ.MATRICULA = ? ORDER BY PERMISSAOKQ.CODIGOEMP"),
+            {userScope()->user()}};
 }
 
 bool frmTabKQPerEmp::sortRule(int clickedCol, int *keyCol, bool *numeric)
@@ -154,7 +152,7 @@ QString frmTabKQPerEmp::keyF3Caption() const
     return QStringLiteral("Selecione uma Empresa com permissão previamente cadastrada");
 }
 
-QString frmTabKQPerEmp::keyF3Sql() const
+platform::Statement frmTabKQPerEmp::keyF3Sql() const
 {
     return QStringLiteral("SELECT EMPRESA as Codigo, NOMEABREV as Nome FROM VIEWEMPUNIDS WHERE EXISTS "
                           "(SELECT PERMISSAOKQ.CODIGOEMP FROM PERMISSAOKQ "

@@ -5,6 +5,7 @@
 #include "platform/Prompter.h"
 #include "services/ErrorReport.h"
 #include "services/Session.h"
+#include "services/Twips.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,8 +18,6 @@ using platform::DbError;
 using platform::FlexGrid;
 
 namespace {
-
-constexpr int px(int twips) { return twips / FlexGrid::TwipsPerPixel; }
 
 const QString CapacityMessage =
     QStringLiteral("Informação selecionada excede a capacidade da consulta, não será mostrada toda a informação");
@@ -91,7 +90,7 @@ void LookupDialog::fill()
             nameCol = rs.indexOf(QStringLiteral("NOME"));
             if (codeCol < 0 || nameCol < 0)
                 throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
-                              QStringLiteral("DAO.Fields"), session().LookupSql);
+                              QStringLiteral("DAO.Fields"), session().LookupSql.sql);
         },
         [&](const platform::Recordset &rs, int r) {
             const QString code = rs.text(codeCol);
@@ -125,7 +124,7 @@ void LookupDialog::rowChosen(int row)
     handBack(callerControl(), code);
 }
 
-void ShowLookup(const QString &caption, const QString &sql)
+void ShowLookup(const QString &caption, const platform::Statement &sql)
 {
     session().LookupCaption = caption;
     session().LookupSql = sql;

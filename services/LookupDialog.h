@@ -31,7 +31,7 @@ private:
 };
 
 // The calling protocol of a code field's F2: sets the request and shows the list modally.
-void ShowLookup(const QString &caption, const QString &sql);
+void ShowLookup(const QString &caption, const platform::Statement &sql);
 
 // frmGridLogItem: the item log viewer of the same family (titled with LookupCaption; the rows
 // of LookupSql, newest first, with date, time, operation and user). Nothing is handed back.
