@@ -1,8 +1,10 @@
 #include "frame/frmAltSen.h"
 
+#include "frame/Blanks.h"
 #include "frame/MDIMainLog.h"
 #include "frame/ModConecPassword.h"
 #include "platform/Prompter.h"
+#include "services/BusyPointer.h"
 #include "services/ErrorReport.h"
 #include "services/FieldBehaviour.h"
 #include "services/Session.h"
@@ -22,30 +24,10 @@ using platform::Prompter;
 
 namespace frame {
 
-namespace {
-
-struct BusyPointer
-{
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
-
-QString blanksTrimmed(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && s[e - 1] == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
-} // namespace
-
 frmAltSen::frmAltSen(MDIMainLog &login)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_login(login)
 {
-    BusyPointer busy;
+    services::BusyPointer busy;
     setObjectName(QStringLiteral("frmAltSen"));
     setWindowTitle(QStringLiteral("Alterar Senha"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -167,18 +149,17 @@ void frmAltSen::oldPasswordEnter()
     };
     try {
         auto rs = services::session().db().openRecordset(
-            QStringLiteral("SELECT AMATR_SENHA FROM GRLAMATR WHERE AMATR_MATRICULA = ")
-            + platform::sqlLiteral(m_login.userKey()));
+            {QStringLiteral("SELECT AMATR_SENHA FROM GRLAMATR WHERE AMATR_MATRICULA = ?"), {m_login.userKey()}});
         if (rs.eof()) {
             refuse(QStringLiteral("Matrícula não cadastrada, verifique e corrija."));
             return;
         }
-        const QString stored = blanksTrimmed(rs.text(0));
+        const QString stored = trimBlanks(rs.text(0));
         // Closed before a third failure ends the program and closes the connection under it.
         rs.close();
         // The typed password is scrambled and compared with the stored form; nothing unscrambles
         // a stored password.
-        if (blanksTrimmed(ModConec::ScramblePassword(typed, QStringLiteral("1"))) != stored) {
+        if (trimBlanks(ModConec::ScramblePassword(typed, QStringLiteral("1"))) != stored) {
             refuse(QStringLiteral("Senha anterior não confere"));
             m_login.countFailedCheck();
             return;
@@ -253,15 +234,13 @@ void frmAltSen::confirma()
     if (!ValidatePasswordChange() || m_login.programEnded())
         return;
     {
-        BusyPointer busy;
+        services::BusyPointer busy;
         try {
             auto &db = services::session().db();
             platform::Transaction tr(db);
-            db.execute(QStringLiteral("UPDATE GRLAMATR SET AMATR_SENHA = ")
-                       + platform::sqlLiteral(ModConec::ScramblePassword(txtSenhaAtual->text(), QStringLiteral("1")))
-                       + QStringLiteral(", AMATR_RENOVA = ")
-                       + platform::sqlLiteral(modCode::ServerNow().date().toString(QStringLiteral("yyyyMMdd")))
-                       + QStringLiteral(" WHERE AMATR_MATRICULA = ") + platform::sqlLiteral(m_login.userKey()));
+            db.execute({QStringLiteral("UPDATE GRLAMATR SET AMATR_SENHA = ?, AMATR_RENOVA = ? WHERE AMATR_MATRICULA = ?"),
+                        {ModConec::ScramblePassword(txtSenhaAtual->text(), QStringLiteral("1")),
+                         modCode::ServerNow().date().toString(QStringLiteral("yyyyMMdd")), m_login.userKey()}});
             tr.commit();
         } catch (const DbError &e) {
             if (e.number() == DbError::RecordLocked) {
