@@ -4,6 +4,7 @@
 
 namespace admin {
 
+struct TableKey;
 class UserScope;
 
 // A maintenance window over the rows of one user (the authorisations, the company permissions):
@@ -20,8 +21,10 @@ public:
     UserScope *userScope() const { return m_user; }
 
     // The options both user windows share (the grid's hint and sort order, an empty grid showing
-    // its row, clearing back to the user field, the hint of "Fim"); the window adds its own.
-    static Options userOptions(const services::WindowDescription &description);
+    // its row, clearing back to the user field, the hint of "Fim"), with the window's table and
+    // key, the key box named `keyName` ("txt..." with its label "lbl..."); the window adds its own.
+    static Options userOptions(const services::WindowDescription &description, const TableKey &key,
+                               const QString &keyName);
 
 protected:
     // The F3 list of the user field: its title and statement.

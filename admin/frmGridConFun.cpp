@@ -20,11 +20,10 @@ namespace {
 
 services::QueryWindow::Options finderOptions()
 {
-    services::QueryWindow::Options o(frmGridConFun::description());
-    o.gridHint = QStringLiteral("Consultando conforme parâmetros solicitados. Selecione a opção de menu para abrir um "
-                                "programa. F2-Copia seleção");
+    auto o = GridReportWindow::listOptions(frmGridConFun::description(),
+                                           QStringLiteral("Consultando conforme parâmetros solicitados. Selecione a opção "
+                                                          "de menu para abrir um programa. F2-Copia seleção"));
     o.absentButtons = {QStringLiteral("cmdGeraArq")};
-    o.fallbackToFim = true;
     return o;
 }
 
@@ -83,12 +82,7 @@ bool frmGridConFun::sideQueries()
     const auto &s = services::session();
     m_restricted = access::hasAuthorisations(s.CurrentCompany, s.CurrentUser);
     const FinderTables t{m_catalogueTable->text(), m_authorisationTable->text()};
-    auto rs = s.db().openRecordset(finderExistence(t, search()));
-    if (!rs.eof())
-        return true;
-    setBusy(false);
-    refuse(QStringLiteral("txtFuncaoInicial"), QStringLiteral("Não existe informação para os parâmetros informados."));
-    return false;
+    return anyFound(finderExistence(t, search()), QStringLiteral("txtFuncaoInicial"));
 }
 
 platform::Statement frmGridConFun::queryStatement()

@@ -24,17 +24,13 @@ namespace {
 
 services::MaintenanceWindow::Options authorisationOptions()
 {
-    services::MaintenanceWindow::Options o = UserScopedWindow::userOptions(frmTabKQPer::description());
-    o.table = QStringLiteral("AUTORIZAMATKQ");
-    o.keyColumn = QStringLiteral("FUNCAO");
-    o.keyWidth = access::FunctionWidth;
-    o.keyName = QStringLiteral("txtFunção");
-    o.keyLabelName = QStringLiteral("lblFunção");
-    o.keyCaption = QStringLiteral("Função");
+    services::MaintenanceWindow::Options o = UserScopedWindow::userOptions(
+        frmTabKQPer::description(),
+        {"AUTORIZAMATKQ", "FUNCAO", access::FunctionWidth, QStringLiteral("Função"), QStringLiteral("Selecione uma Função"),
+         QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL ORDER BY FUNCAO")},
+        QStringLiteral("txtFunção"));
     o.keyHint = QStringLiteral("Código da Função do Sistema (Seqüência Numérica no Seletor). F2 - Consulta Funções cadastradas");
     o.blankKeyMessage = QStringLiteral("Função inválida, não pode estar em branco");
-    o.keyLookupCaption = QStringLiteral("Selecione uma Função");
-    o.keyLookupSql = QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL ORDER BY FUNCAO");
     o.gridWidth = 14395;
     o.fillerColumn = 5;
     o.returnFocus = QStringLiteral("txtMatricula");

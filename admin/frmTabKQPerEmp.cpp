@@ -1,6 +1,7 @@
 #include "admin/frmTabKQPerEmp.h"
 
 #include "admin/AccessTables.h"
+#include "admin/AdminWidgets.h"
 #include "admin/UserScope.h"
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
@@ -15,18 +16,14 @@ namespace {
 
 services::MaintenanceWindow::Options permissionOptions()
 {
-    services::MaintenanceWindow::Options o = UserScopedWindow::userOptions(frmTabKQPerEmp::description());
-    o.table = QStringLiteral("PERMISSAOKQ");
-    o.keyColumn = QStringLiteral("CODIGOEMP");
-    o.keyWidth = access::CompanyWidth;
-    o.keyName = QStringLiteral("txtCódigoEmpresa");
-    o.keyLabelName = QStringLiteral("lblCódigoEmpresa");
-    o.keyCaption = QStringLiteral("Empresa");
+    services::MaintenanceWindow::Options o = UserScopedWindow::userOptions(
+        frmTabKQPerEmp::description(),
+        {"PERMISSAOKQ", "CODIGOEMP", access::CompanyWidth, QStringLiteral("Empresa"), QStringLiteral("Selecione uma Empresa "),
+         QStringLiteral("SELECT EMPRESA AS CODIGO, NOMEABREV AS Nome FROM VIEWEMPUNIDS ORDER BY EMPRESA ")},
+        QStringLiteral("txtCódigoEmpresa"));
     o.keyHint = QStringLiteral("Informe o código da Empresa. F2 - Consulta Empresas. F3 - Consulta Empresas com permissão "
                                "previamente cadastrada.");
     o.blankKeyMessage = QStringLiteral("Código de Empresa inválido. Corrija e tente novamente.");
-    o.keyLookupCaption = QStringLiteral("Selecione uma Empresa ");
-    o.keyLookupSql = QStringLiteral("SELECT EMPRESA AS CODIGO, NOMEABREV AS Nome FROM VIEWEMPUNIDS ORDER BY EMPRESA ");
     o.gridWidth = 8335;
     o.fillerColumn = 1;
     o.capacityHandled = true;

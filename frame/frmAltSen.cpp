@@ -25,7 +25,7 @@ using platform::Prompter;
 namespace frame {
 
 frmAltSen::frmAltSen(MDIMainLog &login)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_login(login)
+    : FrameDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_login(login)
 {
     services::BusyPointer busy;
     setObjectName(QStringLiteral("frmAltSen"));
@@ -49,18 +49,13 @@ frmAltSen::frmAltSen(MDIMainLog &login)
 
     cmdConfirma = new QPushButton(QStringLiteral("&Confirma"), this);
     cmdConfirma->setObjectName(QStringLiteral("cmdConfirma"));
-    cmdFim = new QPushButton(QStringLiteral("&Fim"), this);
-    cmdFim->setObjectName(QStringLiteral("cmdFim"));
-    for (QPushButton *b : {cmdConfirma, cmdFim}) {
-        b->setAutoDefault(false);
+    cmdConfirma->setAutoDefault(false);
+    makeFimButton();
+    for (QPushButton *b : {cmdConfirma, cmdFim})
         b->installEventFilter(this);
-    }
     grid->addWidget(cmdConfirma, 2, 1);
     grid->addWidget(cmdFim, 2, 2);
-    lblComentario = new QLabel(this);
-    lblComentario->setObjectName(QStringLiteral("lblComentário"));
-    lblComentario->setFrameShape(QFrame::Panel);
-    lblComentario->setFrameShadow(QFrame::Sunken);
+    makeCommentLine();
     // Wide enough for the longest hint, the new password's with the whole alphabet.
     lblComentario->setMinimumWidth(std::max(420, lblComentario->fontMetrics().horizontalAdvance(newPasswordHint())
                                                      + 2 * lblComentario->frameWidth() + 8));
@@ -97,11 +92,7 @@ QString frmAltSen::alphabetText() const
 bool frmAltSen::eventFilter(QObject *watched, QEvent *event)
 {
     auto *w = qobject_cast<QWidget *>(watched);
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto *e = static_cast<QKeyEvent *>(event);
-        if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
-            break;
+    if (isEnterPress(event)) {
         if (w == txtSenhaAnterior) {
             oldPasswordEnter();
             return true;
@@ -110,12 +101,10 @@ bool frmAltSen::eventFilter(QObject *watched, QEvent *event)
             newPasswordEnter();
             return true;
         }
-        if (auto *button = qobject_cast<QPushButton *>(w)) {
-            button->click();
+        if (clickButton(w))
             return true;
-        }
-        break;
     }
+    switch (event->type()) {
     case QEvent::FocusIn:
         if (w == txtSenhaAnterior) {
             ModCMDFoc::FieldGotFocus(w, QStringLiteral("Informe a Senha Anterior do Usuário "));

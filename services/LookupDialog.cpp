@@ -32,17 +32,21 @@ void centre(QWidget *w, int divisorX = 2, int divisorY = 2)
 
 } // namespace
 
-// ---------------------------------------------------------------- frmGridAll
+// ---------------------------------------------------------------- the shared list
 
-LookupDialog::LookupDialog(QWidget *parent) : PickerDialog(parent)
+ListDialog::ListDialog(const char *name, const QString &cancelCaption, const QString &message, bool busyWhileBuilt,
+                       QWidget *parent)
+    : PickerDialog(parent)
 {
-    setObjectName(QStringLiteral("frmGridAll"));
-    busy(true);
-    QApplication::processEvents();
+    setObjectName(QString::fromLatin1(name));
+    if (busyWhileBuilt) {
+        busy(true);
+        QApplication::processEvents();
+    }
     setFixedSize(px(7035), px(4710));
     setWindowTitle(session().LookupCaption);
 
-    cmdFim = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cmdFim = new QPushButton(cancelCaption, this);
     cmdFim->setObjectName(QStringLiteral("cmdFim"));
     cmdFim->setGeometry(px(6000), px(4200), px(950), px(450));
     cmdFim->setDefault(true);
@@ -50,26 +54,33 @@ LookupDialog::LookupDialog(QWidget *parent) : PickerDialog(parent)
 
     m_grid->setGeometry(0, 0, px(7050), px(4155));
     m_grid->setVisible(false);   // shown once filled
-    lblMensagem = new QLabel(
-        QStringLiteral("Para escolher clique duas vezes, para ordenar selecione a coluna desejada."), this);
+    lblMensagem = new QLabel(message, this);
     lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
-    lblMensagem->setFrameShape(QFrame::Box);
     lblMensagem->setGeometry(px(75), px(4283), px(5850), px(285));
     m_hint->setGeometry(0, height() + 10, 10, 10);   // below the visible area
 
     setTabOrder(cmdFim, m_grid);
     installKeyPreview();
     centre(this);
-    busy(false);
 }
 
-void LookupDialog::showEvent(QShowEvent *event)
+void ListDialog::showEvent(QShowEvent *event)
 {
     PickerDialog::showEvent(event);
-    // The list is filled when "&Cancelar" first gets the focus, that is when the dialog shows.
+    // The list is filled when "Cancelar" first gets the focus, that is when the dialog shows.
     cmdFim->setFocus();
     if (m_firstFill)
         fill();
+}
+
+// ---------------------------------------------------------------- frmGridAll
+
+LookupDialog::LookupDialog(QWidget *parent)
+    : ListDialog("frmGridAll", QStringLiteral("&Cancelar"),
+                 QStringLiteral("Para escolher clique duas vezes, para ordenar selecione a coluna desejada."), true, parent)
+{
+    lblMensagem->setFrameShape(QFrame::Box);
+    busy(false);
 }
 
 void LookupDialog::fill()
@@ -150,33 +161,10 @@ QString maskTime(const QString &stored)   // HHMMSS... as 99:99:99
 
 } // namespace
 
-ItemLogViewer::ItemLogViewer(QWidget *parent) : PickerDialog(parent)
+ItemLogViewer::ItemLogViewer(QWidget *parent)
+    : ListDialog("frmGridLogItem", QStringLiteral("Cancelar"), QStringLiteral("Clique no campo para ordenação"), false,
+                 parent)
 {
-    setObjectName(QStringLiteral("frmGridLogItem"));
-    setFixedSize(px(7035), px(4710));
-    setWindowTitle(session().LookupCaption);
-    cmdFim = new QPushButton(QStringLiteral("Cancelar"), this);
-    cmdFim->setObjectName(QStringLiteral("cmdFim"));
-    cmdFim->setGeometry(px(6000), px(4200), px(950), px(450));
-    cmdFim->setDefault(true);
-    connect(cmdFim, &QPushButton::clicked, this, &QDialog::reject);
-    m_grid->setGeometry(0, 0, px(7050), px(4155));
-    m_grid->setVisible(false);
-    auto *label = new QLabel(QStringLiteral("Clique no campo para ordenação"), this);
-    label->setObjectName(QStringLiteral("lblMensagem"));
-    label->setGeometry(px(75), px(4283), px(5850), px(285));
-    m_hint->setGeometry(0, height() + 10, 10, 10);
-    setTabOrder(cmdFim, m_grid);
-    installKeyPreview();
-    centre(this);
-}
-
-void ItemLogViewer::showEvent(QShowEvent *event)
-{
-    PickerDialog::showEvent(event);
-    cmdFim->setFocus();
-    if (m_firstFill)
-        fill();
 }
 
 void ItemLogViewer::fill()
