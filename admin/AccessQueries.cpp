@@ -28,25 +28,16 @@ QString grouped(int n)
     return n == 0 ? QString() : digits;
 }
 
-const QString AuthorisationRangeCondition = QStringLiteral(
-    "AUTORIZAMATKQ.CODIGOEMP >= ? AND AUTORIZAMATKQ.CODIGOEMP <= ? AND AUTORIZAMATKQ.MATRICULA >= ? "
-    "AND AUTORIZAMATKQ.MATRICULA <= ? AND AUTORIZAMATKQ.FUNCAO >= ? AND AUTORIZAMATKQ.FUNCAO <= ?");
+platform::Statement authorisationRange(const AuthorisationRanges &r)
+{
+    return platform::Conditions()
+        .range(QStringLiteral("AUTORIZAMATKQ.CODIGOEMP"), r.companyFrom, r.companyTo)
+        .range(QStringLiteral("AUTORIZAMATKQ.MATRICULA"), r.userFrom, r.userTo)
+        .range(QStringLiteral("AUTORIZAMATKQ.FUNCAO"), r.functionFrom, r.functionTo)
+        .joined();
+}
 
 } // namespace
-
-QString inlined(const QString &sql, const QVariantList &params)
-{
-    QString out;
-    out.reserve(sql.size() + 32 * params.size());
-    int next = 0;
-    for (const QChar ch : sql) {
-        if (ch == QLatin1Char('?') && next < params.size())
-            out += platform::sqlLiteral(params.at(next++).toString());
-        else
-            out += ch;
-    }
-    return out;
-}
 
 QString shownDescription(const QString &description, bool *menu)
 {
@@ -61,19 +52,15 @@ QString shownDescription(const QString &description, bool *menu)
 
 // ---- Authorisation query ------------------------------------------------------------------
 
-QVariantList AuthorisationRanges::params() const
-{
-    return {companyFrom, companyTo, userFrom, userTo, functionFrom, functionTo};
-}
-
-QString authorisationExistenceSql()
+platform::Statement authorisationExistence(const AuthorisationRanges &ranges)
 {
     return QStringLiteral("SELECT DISTINCT AUTORIZAMATKQ.CODIGOEMP AS EMPRESA FROM AUTORIZAMATKQ WHERE ")
-           + AuthorisationRangeCondition;
+           + authorisationRange(ranges);
 }
 
-QString authorisationListSql()
+platform::Statement authorisationList(const AuthorisationRanges &ranges)
 {
+    const platform::Statement inRanges = authorisationRange(ranges);
     const QString joins = QStringLiteral(" AND AUTORIZAMATKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA"
                                          " AND AUTORIZAMATKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA");
     return QStringLiteral("SELECT DISTINCT AUTORIZAMATKQ.MATRICULA AS MATRICULA, GRLAMATR.AMATR_NOME AS NOMEMATR, "
@@ -82,7 +69,7 @@ QString authorisationListSql()
                           "AUTORIZAMATKQ.DESCRICAO AS OBSERVACAO, AUTORIZAMATKQ.DATAATUAL AS DATAATUAL, "
                           "AUTORIZAMATKQ.MATRATUAL AS MATRATUAL, VIEWEMPUNIDS.NOMEABREV AS NomeEmp "
                           "FROM AUTORIZAMATKQ, GRLAMATR, ZUVKQMENUSEL, VIEWEMPUNIDS WHERE ")
-           + AuthorisationRangeCondition + joins
+           + inRanges + joins
            + QStringLiteral(" AND AUTORIZAMATKQ.FUNCAO = ZUVKQMENUSEL.FUNCAO"
                             " UNION ALL "
                             "SELECT AUTORIZAMATKQ.MATRICULA AS MATRICULA, GRLAMATR.AMATR_NOME AS NOMEMATR, "
@@ -91,7 +78,7 @@ QString authorisationListSql()
                             "AUTORIZAMATKQ.DESCRICAO AS OBSERVACAO, AUTORIZAMATKQ.DATAATUAL AS DATAATUAL, "
                             "AUTORIZAMATKQ.MATRATUAL AS MATRATUAL, VIEWEMPUNIDS.NOMEABREV AS NomeEmp "
                             "FROM AUTORIZAMATKQ, GRLAMATR, VIEWEMPUNIDS WHERE ")
-           + AuthorisationRangeCondition + joins
+           + inRanges + joins
            + QStringLiteral(" AND NOT EXISTS (SELECT ZUVKQMENUSEL.FUNCAO FROM ZUVKQMENUSEL"
                             " WHERE ZUVKQMENUSEL.FUNCAO = AUTORIZAMATKQ.FUNCAO)"
                             " ORDER BY 1, 3, 4");
@@ -162,23 +149,15 @@ FinderTables finderTables(const QString &applicationName)
     return {QStringLiteral("ZUVKQMENUSEL"), QStringLiteral("AUTORIZAMATKQ")};
 }
 
-QString finderExistenceSql(const FinderTables &t, bool restricted)
-{
-    if (restricted)
-        return QStringLiteral("SELECT DISTINCT %2.CODIGOEMP FROM %2, %1 WHERE %2.CODIGOEMP = ? AND %2.MATRICULA = ? "
-                              "AND %2.FUNCAO = %1.FUNCAO AND %1.DESCRICAO LIKE ? ORDER BY 1")
-            .arg(t.catalogue, t.authorisations);
-    return QStringLiteral("SELECT DISTINCT FUNCAO FROM %1 WHERE DESCRICAO LIKE ? ORDER BY 1").arg(t.catalogue);
-}
-
-QVariantList finderExistenceParams(bool restricted, const QString &company, const QString &user, const QString &pattern)
-{
-    if (restricted)
-        return {access::companyKey(company), access::userKey(user), pattern};
-    return {pattern};
-}
-
 namespace {
+
+// The restricted user's company and user keys, bound.
+QVariantList whoOf(const FinderSearch &search)
+{
+    if (!search.restricted)
+        return {};
+    return {access::companyKey(search.company), access::userKey(search.user)};
+}
 
 // The child's code less n characters. The length never goes below zero: a code of n characters
 // or fewer leads nothing.
@@ -194,8 +173,22 @@ QString childPrefix(const QString &serverType, int n)
 
 } // namespace
 
-QString finderListSql(const FinderTables &t, bool restricted, bool menus, const QString &serverType)
+platform::Statement finderExistence(const FinderTables &t, const FinderSearch &search)
 {
+    if (search.restricted)
+        return {QStringLiteral("SELECT DISTINCT %2.CODIGOEMP FROM %2, %1 WHERE %2.CODIGOEMP = ? AND %2.MATRICULA = ? "
+                               "AND %2.FUNCAO = %1.FUNCAO AND %1.DESCRICAO LIKE ? ORDER BY 1")
+                    .arg(t.catalogue, t.authorisations),
+                whoOf(search) + QVariantList{search.pattern}};
+    return {QStringLiteral("SELECT DISTINCT FUNCAO FROM %1 WHERE DESCRICAO LIKE ? ORDER BY 1").arg(t.catalogue),
+            {search.pattern}};
+}
+
+platform::Statement finderList(const FinderTables &t, const FinderSearch &search, bool menus, const QString &serverType)
+{
+    const bool restricted = search.restricted;
+    const QVariantList who = whoOf(search);
+    const QString &pattern = search.pattern;
     const QString columns = QStringLiteral("SELECT %1.FUNCAO AS FUNCAO, %1.DESCRICAO AS DESCRICAOF, %1.MODULO AS MODULO, "
                                            "%1.NOME AS NOME FROM %1")
                                 .arg(t.catalogue);
@@ -206,7 +199,7 @@ QString finderListSql(const FinderTables &t, bool restricted, bool menus, const 
                                          : QString();
     const QString entries = columns + authFrom + QStringLiteral(" WHERE %1.DESCRICAO LIKE ?").arg(t.catalogue);
     if (!menus)
-        return entries + authWhere + QStringLiteral(" ORDER BY 1, 3");
+        return {entries + authWhere + QStringLiteral(" ORDER BY 1, 3"), QVariantList{pattern} + who};
 
     const QString menuCode = QStringLiteral("RTRIM(%1.FUNCAO)").arg(restricted ? t.authorisations : t.catalogue);
     QString child = QStringLiteral("SELECT ZUVHMENUSEL1.FUNCAO FROM %1 ZUVHMENUSEL1").arg(t.catalogue);
@@ -224,17 +217,9 @@ QString finderListSql(const FinderTables &t, bool restricted, bool menus, const 
                                   + QStringLiteral(" AND (%1.DESCRICAO LIKE ? OR EXISTS (").arg(t.catalogue) + child
                                   + QStringLiteral("))");
     const QString entrySelection = entries + QStringLiteral(" AND %1.DESCRICAO NOT LIKE '%&%'").arg(t.catalogue) + authWhere;
-    return menuSelection + QStringLiteral(" UNION ALL ") + entrySelection + QStringLiteral(" ORDER BY 1, 3");
-}
-
-QVariantList finderListParams(bool restricted, bool menus, const QString &company, const QString &user,
-                              const QString &pattern)
-{
-    const QVariantList who = restricted ? QVariantList{access::companyKey(company), access::userKey(user)} : QVariantList{};
-    if (!menus)
-        return QVariantList{pattern} + who;
     // Menus: the restriction, the menu's own pattern, the child's pattern; then the entries.
-    return who + QVariantList{pattern, pattern} + QVariantList{pattern} + who;
+    return {menuSelection + QStringLiteral(" UNION ALL ") + entrySelection + QStringLiteral(" ORDER BY 1, 3"),
+            who + QVariantList{pattern, pattern} + QVariantList{pattern} + who};
 }
 
 void finderRows(platform::Recordset &rs, const RowSink &sink)
@@ -257,39 +242,40 @@ void finderRows(platform::Recordset &rs, const RowSink &sink)
 // ---- Active connections -------------------------------------------------------------------
 
 namespace {
+
 // A final box left at its default "ZZZZZZZZZZZZZZZ" reaches the last stored id: under a
-// case-sensitive collation lower-case ids ("Zuv/KQ") sort after it, so the bound becomes a
-// text above every id.
-QString upperBound(const QString &bound)
+// case-sensitive collation lower-case ids ("Zuv/KQ") sort after it, so that box sets no upper
+// bound.
+void addRange(platform::Conditions &c, const QString &column, const QString &from, const QString &to)
 {
     static const QString Default(15, QLatin1Char('Z'));
-    return bound == Default ? QString(15, QChar(0xFFFD)) : bound;
+    c.atLeast(column, from);
+    if (to != Default)
+        c.atMost(column, to);
 }
+
+platform::Statement connectionRange(const ConnectionRanges &r)
+{
+    platform::Conditions c;
+    addRange(c, QStringLiteral("INFOCONEX.CODIGOMATRICULA"), r.userFrom, r.userTo);
+    addRange(c, QStringLiteral("INFOCONEX.APLICACAO"), r.applicationFrom, r.applicationTo);
+    return c.joined();
+}
+
 } // namespace
 
-QVariantList ConnectionRanges::params() const
-{
-    return {userFrom, upperBound(userTo), applicationFrom, upperBound(applicationTo)};
-}
-
-namespace {
-const QString ConnectionRangeCondition = QStringLiteral(
-    "INFOCONEX.CODIGOMATRICULA >= ? AND INFOCONEX.CODIGOMATRICULA <= ? "
-    "AND INFOCONEX.APLICACAO >= ? AND INFOCONEX.APLICACAO <= ?");
-}
-
-QString connectionExistenceSql()
+platform::Statement connectionExistence(const ConnectionRanges &ranges)
 {
     return QStringLiteral("SELECT DISTINCT INFOCONEX.CODIGOMATRICULA AS EMPRESA FROM INFOCONEX WHERE ")
-           + ConnectionRangeCondition;
+           + connectionRange(ranges);
 }
 
-QString connectionListSql()
+platform::Statement connectionList(const ConnectionRanges &ranges)
 {
     return QStringLiteral("SELECT INFOCONEX.CODIGOMATRICULA AS MATRICULA, GRLAMATR.AMATR_NOME AS NOMEMATR, "
                           "INFOCONEX.APLICACAO AS APLICATIVO, INFOCONEX.CONEXAO AS CONEXAO, "
                           "INFOCONEX.DATAATUAL AS DATAATUAL FROM INFOCONEX, GRLAMATR WHERE ")
-           + ConnectionRangeCondition
+           + connectionRange(ranges)
            + QStringLiteral(" AND INFOCONEX.CODIGOMATRICULA = GRLAMATR.AMATR_MATRICULA ORDER BY 1, 5 DESC");
 }
 

@@ -7,22 +7,19 @@
 
 #include <functional>
 
+#include "platform/Statement.h"
+
 namespace platform {
 class Recordset;
 }
 
 // The statements of the authorisation query, the function finder and the active-connection
-// query, and the rows each makes of its result. Typed values stand as marks with their values
-// beside them (the `params` of each statement, in the order of its marks), but the windows
-// still write them into the text through the literal helper (inlined()); table names come
-// from a fixed list.
+// query, and the rows each makes of its result. Typed values are bound; table names come from
+// a fixed list.
 namespace admin {
 
 // One grid row of these queries: its kind, its cells and whether column 0 (the finder) or
 // column 2 (the authorisation query) is shown underlined, which marks a menu.
-// A statement with its marks replaced by the values through the literal helper: not bound.
-QString inlined(const QString &sql, const QVariantList &params);
-
 struct ListRow
 {
     enum Kind { User, Company, Function, Count, Separator, NoData, Entry, Connection };
@@ -40,14 +37,12 @@ QString shownDescription(const QString &description, bool *menu);
 struct AuthorisationRanges
 {
     QString companyFrom, companyTo, userFrom, userTo, functionFrom, functionTo;   // padded
-    QVariantList params() const;   // the six bounds in that order
 };
-// Distinct companies with authorisations in the ranges (one set of the six bounds).
-QString authorisationExistenceSql();
+// Distinct companies with authorisations in the ranges.
+platform::Statement authorisationExistence(const AuthorisationRanges &ranges);
 // The list: known user and company, with the catalogue's description and module, or blanks for
-// a code the catalogue lacks; ordered by user, company and function. Bound twice: the six
-// bounds, then the six again.
-QString authorisationListSql();
+// a code the catalogue lacks; ordered by user, company and function.
+platform::Statement authorisationList(const AuthorisationRanges &ranges);
 // The control break over the list: a user row and a company row open each user, a company row
 // each further company of the user, a count row ("Nº de Funções: " and the count) closes every
 // company and a separator parts two users. An empty result gives the row "Sem movimento".
@@ -65,17 +60,20 @@ struct FinderTables
     QString authorisations;
 };
 FinderTables finderTables(const QString &applicationName);
+// What the finder looks for: the pattern, and the company and user whose authorisations
+// restrict the entries when `restricted`.
+struct FinderSearch
+{
+    bool restricted = false;
+    QString company, user, pattern;
+};
 // Whether any catalogue entry (authorised ones for a restricted user) matches the pattern.
-// Params: restricted: company, user, pattern; otherwise the pattern.
-QString finderExistenceSql(const FinderTables &t, bool restricted);
-QVariantList finderExistenceParams(bool restricted, const QString &company, const QString &user, const QString &pattern);
+platform::Statement finderExistence(const FinderTables &t, const FinderSearch &search);
 // The list. With `menus`, the matching entries that are no menu, under every menu whose code is
 // theirs less one or two characters (and the menus that match by themselves); without, the
 // matching entries, menus among them. A restricted user sees authorised entries only, and a menu
 // only with an authorised child. Ordered by code, then module.
-QString finderListSql(const FinderTables &t, bool restricted, bool menus, const QString &serverType);
-QVariantList finderListParams(bool restricted, bool menus, const QString &company, const QString &user,
-                              const QString &pattern);
+platform::Statement finderList(const FinderTables &t, const FinderSearch &search, bool menus, const QString &serverType);
 // Rows: the description behind one "-" per character of the trimmed code (underlined for a
 // menu, "&" removed), the module, the hidden code and menu-item name. None: "Sem movimento".
 void finderRows(platform::Recordset &rs, const RowSink &sink);
@@ -85,11 +83,12 @@ void finderRows(platform::Recordset &rs, const RowSink &sink);
 struct ConnectionRanges
 {
     QString userFrom, userTo, applicationFrom, applicationTo;   // padded to 15
-    QVariantList params() const;
 };
-QString connectionExistenceSql();
+// Distinct users with connections in the ranges. A final box left at its default
+// ("ZZZZZZZZZZZZZZZ") sets no upper bound: it reaches every stored id, lower-case ones too.
+platform::Statement connectionExistence(const ConnectionRanges &ranges);
 // Connections of users the suite holds, users in order and each user's newest connection first.
-QString connectionListSql();
+platform::Statement connectionList(const ConnectionRanges &ranges);
 struct ConnectionCounts
 {
     int connections = 0;

@@ -149,25 +149,24 @@ QStringList copyTargets(const QString &first, const QString &last, const QString
 int copyAuthorisations(const QString &company, const QString &source, const QString &target, bool replace,
                        const QString &sqlDate, const QString &author)
 {
-    using platform::sqlLiteral;
     if (userKey(source) == userKey(target))
         return 0;   // a user is never its own target: a replacing copy would empty it
-    const QString co = sqlLiteral(companyKey(company));
-    const QString to = sqlLiteral(userKey(target));
+    const QString co = companyKey(company);
+    const QString to = userKey(target);
     // The six columns named, in the table's order: company, user, function, observation, date, author.
-    QString insert = QStringLiteral("INSERT INTO AUTORIZAMATKQ (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL) "
-                                    "SELECT ")
-                     + co + QStringLiteral(", ") + to + QStringLiteral(", NOVAMATR.FUNCAO, NOVAMATR.DESCRICAO, ") + sqlDate
-                     + QStringLiteral(", ") + sqlLiteral(userKey(author))
-                     + QStringLiteral(" FROM AUTORIZAMATKQ NOVAMATR WHERE NOVAMATR.CODIGOEMP = ") + co
-                     + QStringLiteral(" AND NOVAMATR.MATRICULA = ") + sqlLiteral(userKey(source));
+    platform::Statement insert(
+        QStringLiteral("INSERT INTO AUTORIZAMATKQ (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO, DATAATUAL, MATRATUAL) "
+                       "SELECT ?, ?, NOVAMATR.FUNCAO, NOVAMATR.DESCRICAO, ")
+            + sqlDate
+            + QStringLiteral(", ? FROM AUTORIZAMATKQ NOVAMATR WHERE NOVAMATR.CODIGOEMP = ? AND NOVAMATR.MATRICULA = ?"),
+        {co, to, userKey(author), co, userKey(source)});
     if (!replace)
-        insert += QStringLiteral(" AND NOT EXISTS (SELECT AUTORIZAMATKQ.FUNCAO FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ")
-                  + co + QStringLiteral(" AND AUTORIZAMATKQ.MATRICULA = ") + to
-                  + QStringLiteral(" AND NOVAMATR.FUNCAO = AUTORIZAMATKQ.FUNCAO)");
+        insert.add(QStringLiteral(" AND NOT EXISTS (SELECT AUTORIZAMATKQ.FUNCAO FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ?"
+                                  " AND AUTORIZAMATKQ.MATRICULA = ? AND NOVAMATR.FUNCAO = AUTORIZAMATKQ.FUNCAO)"),
+                   {co, to});
     platform::Transaction tx(db());
     if (replace)
-        db().execute(QStringLiteral("DELETE FROM AUTORIZAMATKQ WHERE CODIGOEMP = ") + co + QStringLiteral(" AND MATRICULA = ") + to);
+        db().execute({QStringLiteral("DELETE FROM AUTORIZAMATKQ WHERE CODIGOEMP = ? AND MATRICULA = ?"), {co, to}});
     const int n = db().execute(insert);
     tx.commit();
     return n;

@@ -32,4 +32,27 @@ void underlineMenuGroup(platform::FlexGrid *grid, const platform::Recordset &rs,
     }
 }
 
+void setTableKey(services::MaintenanceWindow::Options &o, const TableKey &key)
+{
+    o.table = QString::fromLatin1(key.table);
+    o.keyColumn = QString::fromLatin1(key.column);
+    o.keyWidth = key.width;
+    o.keyCaption = key.caption;
+    o.keyLookupCaption = key.lookupCaption;
+    o.keyLookupSql = key.lookupSql;
+}
+
+services::MaintenanceWindow::Options codeTableOptions(const services::WindowDescription &description,
+                                                      const TableKey &key)
+{
+    services::MaintenanceWindow::Options o(description);
+    setTableKey(o, key);
+    o.navigation = true;
+    o.fillerColumn = 1;
+    o.sortFirstDescending = true;
+    o.emptyGridShowsRow = true;
+    o.hintFim = QStringLiteral("Terminar a execução do programa");
+    return o;
+}
+
 } // namespace admin

@@ -90,7 +90,7 @@ bool UserScope::check()
     return true;
 }
 
-void UserScope::lookup(const QString &caption, const QString &sql)
+void UserScope::lookup(const QString &caption, const platform::Statement &sql)
 {
     m_lookupWrite = true;
     services::ShowLookup(caption, sql);

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "platform/Statement.h"
+
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -35,7 +37,7 @@ public:
     // label turns red when the user is accepted.
     bool check();
     // Shows a user lookup; the write of the chosen user does not re-read the rows.
-    void lookup(const QString &caption, const QString &sql);
+    void lookup(const QString &caption, const platform::Statement &sql);
     // The label back to its normal colour.
     void resetLabel();
     void clear();

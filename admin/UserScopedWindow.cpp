@@ -1,6 +1,7 @@
 #include "admin/UserScopedWindow.h"
 
 #include "admin/AccessTables.h"
+#include "admin/AdminWidgets.h"
 #include "admin/UserScope.h"
 #include "platform/Database.h"
 #include "services/FieldBehaviour.h"
@@ -19,9 +20,13 @@ UserScopedWindow::UserScopedWindow(const Options &options, const QString &userHi
     connect(m_user, &UserScope::changed, this, &UserScopedWindow::reloadGrid);
 }
 
-services::MaintenanceWindow::Options UserScopedWindow::userOptions(const services::WindowDescription &description)
+services::MaintenanceWindow::Options UserScopedWindow::userOptions(const services::WindowDescription &description,
+                                                                  const TableKey &key, const QString &keyName)
 {
     Options o(description);
+    setTableKey(o, key);
+    o.keyName = keyName;
+    o.keyLabelName = QStringLiteral("lbl") + keyName.mid(3);
     o.gridHint = QStringLiteral("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção");
     o.sortFirstDescending = true;
     o.emptyGridShowsRow = true;

@@ -4,6 +4,7 @@
 
 namespace admin {
 
+struct TableKey;
 class UserScope;
 
 // A maintenance window over the rows of one user (the authorisations, the company permissions):
@@ -20,16 +21,18 @@ public:
     UserScope *userScope() const { return m_user; }
 
     // The options both user windows share (the grid's hint and sort order, an empty grid showing
-    // its row, clearing back to the user field, the hint of "Fim"); the window adds its own.
-    static Options userOptions(const services::WindowDescription &description);
+    // its row, clearing back to the user field, the hint of "Fim"), with the window's table and
+    // key, the key box named `keyName` ("txt..." with its label "lbl..."); the window adds its own.
+    static Options userOptions(const services::WindowDescription &description, const TableKey &key,
+                               const QString &keyName);
 
 protected:
     // The F3 list of the user field: its title and statement.
     virtual QString userF3Caption() const = 0;
-    virtual QString userF3Sql() const = 0;
+    virtual platform::Statement userF3Sql() const = 0;
     // The F3 list of the key field: its title and statement.
     virtual QString keyF3Caption() const = 0;
-    virtual QString keyF3Sql() const = 0;
+    virtual platform::Statement keyF3Sql() const = 0;
     // After every read of the grid; `found` tells whether it found rows.
     virtual void gridRead(bool found) { Q_UNUSED(found); }
     // Places the user field; the window calls it before finishUserSetup().

@@ -18,13 +18,12 @@ namespace {
 
 services::QueryWindow::Options connectionOptions()
 {
-    services::QueryWindow::Options o(frmConTabCon::description());
-    o.gridHint = QStringLiteral("Consultando conforme parâmetros solicitados. F2-Copia seleção");
+    auto o = GridReportWindow::listOptions(frmConTabCon::description(),
+                                           QStringLiteral("Consultando conforme parâmetros solicitados. F2-Copia seleção"));
     o.fillerColumn = 1;
     o.gridWidth = 14495;
     o.exportLocksMenuItem = QStringLiteral("mnuConTabCon");
     o.noRowsText = QStringLiteral("Sem movimento");
-    o.fallbackToFim = true;
     return o;
 }
 
@@ -56,16 +55,8 @@ frmConTabCon::frmConTabCon(QWidget *parent) : GridReportWindow(connectionOptions
                                          "FROM INFOCONEX, GRLAMATR WHERE INFOCONEX.CODIGOMATRICULA = GRLAMATR.AMATR_MATRICULA "
                                          "ORDER BY 1");
     const QString apps = QStringLiteral("SELECT DISTINCT APLICACAO AS CODIGO, ' ' AS NOME FROM INFOCONEX ORDER BY 1");
-    for (Field *f : {m_users.initial, m_users.final}) {
-        f->f2 = F2Kind::Lookup;
-        f->lookupCaption = QStringLiteral("Selecione uma Matrícula conectada");
-        f->lookupSql = [users] { return users; };
-    }
-    for (Field *f : {m_applications.initial, m_applications.final}) {
-        f->f2 = F2Kind::Lookup;
-        f->lookupCaption = QStringLiteral("Selecione um Aplicativo em uso");
-        f->lookupSql = [apps] { return apps; };
-    }
+    lookupOf(m_users, QStringLiteral("Selecione uma Matrícula conectada"), users);
+    lookupOf(m_applications, QStringLiteral("Selecione um Aplicativo em uso"), apps);
 
     auto *counters = new QWidget(this);
     auto *row = new QHBoxLayout(counters);
@@ -85,12 +76,6 @@ frmConTabCon::frmConTabCon(QWidget *parent) : GridReportWindow(connectionOptions
     lblTotalUsuario = counterLabel(QStringLiteral("Nº de usuários"), "lblTotalUsuario");
     addBelowGrid(counters);
 
-    auto column = [](const QString &title, int alignment = -1) {
-        Column c;
-        c.title = title;
-        c.alignment = alignment;
-        return c;
-    };
     setColumns({column(QStringLiteral("Matrícula")), column(QString()), column(QStringLiteral("Aplicativo")),
                 column(QStringLiteral("IP de Conexão")), column(QStringLiteral("Data"), FlexGrid::AlignCenterCenter)});
     finishSetup();
@@ -107,17 +92,12 @@ bool frmConTabCon::sideQueries()
 {
     lblTotalConexao->clear();
     lblTotalUsuario->clear();
-    auto rs = services::session().db().openRecordset(inlined(connectionExistenceSql(), ranges().params()));
-    if (!rs.eof())
-        return true;
-    setBusy(false);
-    refuse(QStringLiteral("txtMatriculaInicial"), QStringLiteral("Não existe informação para os parâmetros informados."));
-    return false;
+    return anyFound(connectionExistence(ranges()), QStringLiteral("txtMatriculaInicial"));
 }
 
 platform::Statement frmConTabCon::queryStatement()
 {
-    return inlined(connectionListSql(), ranges().params());
+    return connectionList(ranges());
 }
 
 void frmConTabCon::produceRows(platform::Recordset &rs, services::RowModel &rows)

@@ -20,11 +20,10 @@ namespace {
 
 services::QueryWindow::Options finderOptions()
 {
-    services::QueryWindow::Options o(frmGridConFun::description());
-    o.gridHint = QStringLiteral("Consultando conforme parâmetros solicitados. Selecione a opção de menu para abrir um "
-                                "programa. F2-Copia seleção");
+    auto o = GridReportWindow::listOptions(frmGridConFun::description(),
+                                           QStringLiteral("Consultando conforme parâmetros solicitados. Selecione a opção "
+                                                          "de menu para abrir um programa. F2-Copia seleção"));
     o.absentButtons = {QStringLiteral("cmdGeraArq")};
-    o.fallbackToFim = true;
     return o;
 }
 
@@ -71,9 +70,10 @@ frmGridConFun::frmGridConFun(QWidget *parent) : GridReportWindow(finderOptions()
     connect(grid(), &FlexGrid::DblClick, this, &frmGridConFun::rowDoubleClicked);
 }
 
-QString frmGridConFun::pattern() const
+FinderSearch frmGridConFun::search() const
 {
-    return finderPattern(m_description->value());
+    const auto &s = services::session();
+    return {m_restricted, s.CurrentCompany, s.CurrentUser, finderPattern(m_description->value())};
 }
 
 // The restriction is decided at every query; no matching entry stops it with the warning.
@@ -82,13 +82,7 @@ bool frmGridConFun::sideQueries()
     const auto &s = services::session();
     m_restricted = access::hasAuthorisations(s.CurrentCompany, s.CurrentUser);
     const FinderTables t{m_catalogueTable->text(), m_authorisationTable->text()};
-    auto rs = s.db().openRecordset(inlined(finderExistenceSql(t, m_restricted),
-                                           finderExistenceParams(m_restricted, s.CurrentCompany, s.CurrentUser, pattern())));
-    if (!rs.eof())
-        return true;
-    setBusy(false);
-    refuse(QStringLiteral("txtFuncaoInicial"), QStringLiteral("Não existe informação para os parâmetros informados."));
-    return false;
+    return anyFound(finderExistence(t, search()), QStringLiteral("txtFuncaoInicial"));
 }
 
 platform::Statement frmGridConFun::queryStatement()
@@ -96,8 +90,7 @@ platform::Statement frmGridConFun::queryStatement()
     const auto &s = services::session();
     const FinderTables t{m_catalogueTable->text(), m_authorisationTable->text()};
     const bool menus = chkTodos->isChecked();
-    return inlined(finderListSql(t, m_restricted, menus, s.ServerType),
-                   finderListParams(m_restricted, menus, s.CurrentCompany, s.CurrentUser, pattern()));
+    return finderList(t, search(), menus, s.ServerType);
 }
 
 void frmGridConFun::produceRows(platform::Recordset &rs, services::RowModel &rows)

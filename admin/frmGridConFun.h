@@ -30,7 +30,7 @@ protected:
 
 private:
     void rowDoubleClicked();
-    QString pattern() const;
+    struct FinderSearch search() const;
     Field *m_description = nullptr;
     QLineEdit *m_catalogueTable = nullptr;
     QLineEdit *m_authorisationTable = nullptr;

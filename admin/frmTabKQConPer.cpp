@@ -16,22 +16,12 @@ namespace {
 
 services::QueryWindow::Options authorisationQueryOptions()
 {
-    services::QueryWindow::Options o(frmTabKQConPer::description());
-    o.gridHint = QStringLiteral("Consultando layout conforme parâmetros solicitados. F2-Copia seleção");
+    auto o = GridReportWindow::listOptions(
+        frmTabKQConPer::description(), QStringLiteral("Consultando layout conforme parâmetros solicitados. F2-Copia seleção"));
     o.absentButtons = {QStringLiteral("cmdGeraArq")};
-    o.fallbackToFim = true;
     o.capacityMessage =
         QStringLiteral("Informação selecionada excede a capacidade da consulta, não será mostrada toda a informação");
     return o;
-}
-
-void lookupOf(services::QueryWindow::Range range, const QString &caption, const QString &sql)
-{
-    for (services::QueryWindow::Field *f : {range.initial, range.final}) {
-        f->f2 = services::QueryWindow::F2Kind::Lookup;
-        f->lookupCaption = caption;
-        f->lookupSql = [sql] { return sql; };
-    }
 }
 
 } // namespace
@@ -67,12 +57,6 @@ frmTabKQConPer::frmTabKQConPer(QWidget *parent) : GridReportWindow(authorisation
     lookupOf(m_functions, QStringLiteral("Selecione uma Função"),
              QStringLiteral("SELECT DISTINCT FUNCAO AS CODIGO, ' ' AS NOME FROM AUTORIZAMATKQ ORDER BY 1"));
 
-    auto column = [](const QString &title, int alignment = -1) {
-        Column c;
-        c.title = title;
-        c.alignment = alignment;
-        return c;
-    };
     setColumns({column(QStringLiteral("Matr./Empresa")), column(QStringLiteral("Função")),
                 column(QStringLiteral("Nome/Descrição")), column(QStringLiteral("Módulo")),
                 column(QStringLiteral("Observação")), column(QStringLiteral("Data Atual."), FlexGrid::AlignCenterCenter),
@@ -89,18 +73,12 @@ AuthorisationRanges frmTabKQConPer::ranges() const
 // Whether any authorisation lies in the ranges.
 bool frmTabKQConPer::sideQueries()
 {
-    auto rs = services::session().db().openRecordset(inlined(authorisationExistenceSql(), ranges().params()));
-    if (!rs.eof())
-        return true;
-    setBusy(false);
-    refuse(QStringLiteral("txtEmpresaInicial"), QStringLiteral("Não existe informação para os parâmetros informados."));
-    return false;
+    return anyFound(authorisationExistence(ranges()), QStringLiteral("txtEmpresaInicial"));
 }
 
 platform::Statement frmTabKQConPer::queryStatement()
 {
-    const QVariantList p = ranges().params();
-    return inlined(authorisationListSql(), p + p);
+    return authorisationList(ranges());
 }
 
 void frmTabKQConPer::produceRows(platform::Recordset &rs, services::RowModel &rows)

@@ -14,29 +14,21 @@ namespace {
 
 services::MaintenanceWindow::Options functionTableOptions()
 {
-    services::MaintenanceWindow::Options o(frmTabKQFun::description());
-    o.table = QStringLiteral("ZUVKQMENUSEL");
-    o.keyColumn = QStringLiteral("FUNCAO");
-    o.keyWidth = 8;
-    o.keyCaption = QStringLiteral("Código da Função");
+    services::MaintenanceWindow::Options o = codeTableOptions(
+        frmTabKQFun::description(),
+        {"ZUVKQMENUSEL", "FUNCAO", 8, QStringLiteral("Código da Função"), QStringLiteral("Selecione um Código"),
+         QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL ORDER BY FUNCAO ")});
     o.keyHint = QStringLiteral("Código de Função do Sistema. F2 - Consulta Funções");
     o.blankKeyMessage = QStringLiteral("Código de Função do Sistema inválido, verifique e corrija ");
-    o.keyLookupCaption = QStringLiteral("Selecione um Código");
-    o.keyLookupSql = QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL ORDER BY FUNCAO ");
-    o.navigation = true;
     o.gridHint = QStringLiteral("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção");
     o.gridWidth = 10075;
-    o.fillerColumn = 1;
     o.fixedCols = 1;
-    o.sortFirstDescending = true;
-    o.emptyGridShowsRow = true;
     o.references = {{QStringLiteral("AUTORIZAMATKQ"), QStringLiteral("FUNCAO")}};
     o.referenceMessage = QStringLiteral("Código de Função do Sistema não pode ser excluído, há registros associados a ele");
     o.refusedDeleteMessage = QStringLiteral("Código não pode ser excluído, há registros associados a ele.");
     o.hintIncluir = QStringLiteral("Incluir um Código de Função do Sistema");
     o.hintExcluir = QStringLiteral("Excluir um Código de Função do Sistema");
     o.hintAlterar = QStringLiteral("Alterar os dados da Função do Sistema");
-    o.hintFim = QStringLiteral("Terminar a execução do programa");
     return o;
 }
 

@@ -18,25 +18,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using platform::sqlLiteral;
-
 namespace admin {
 
 namespace {
 
 services::MaintenanceWindow::Options authorisationOptions()
 {
-    services::MaintenanceWindow::Options o = UserScopedWindow::userOptions(frmTabKQPer::description());
-    o.table = QStringLiteral("AUTORIZAMATKQ");
-    o.keyColumn = QStringLiteral("FUNCAO");
-    o.keyWidth = access::FunctionWidth;
-    o.keyName = QStringLiteral("txtFunção");
-    o.keyLabelName = QStringLiteral("lblFunção");
-    o.keyCaption = QStringLiteral("Função");
+    services::MaintenanceWindow::Options o = UserScopedWindow::userOptions(
+        frmTabKQPer::description(),
+        {"AUTORIZAMATKQ", "FUNCAO", access::FunctionWidth, QStringLiteral("Função"), QStringLiteral("Selecione uma Função"),
+         QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL ORDER BY FUNCAO")},
+        QStringLiteral("txtFunção"));
     o.keyHint = QStringLiteral("Código da Função do Sistema (Seqüência Numérica no Seletor). F2 - Consulta Funções cadastradas");
     o.blankKeyMessage = QStringLiteral("Função inválida, não pode estar em branco");
-    o.keyLookupCaption = QStringLiteral("Selecione uma Função");
-    o.keyLookupSql = QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL ORDER BY FUNCAO");
     o.gridWidth = 14395;
     o.fillerColumn = 5;
     o.returnFocus = QStringLiteral("txtMatricula");
@@ -120,12 +114,14 @@ services::MaintenanceWindow::Statement frmTabKQPer::deleteStatement()
             {company(), userScope()->user(), key()}};
 }
 
-// The user's authorisations in the company, the user exactly as the field holds it (through the
-// literal helper), with the catalogue's description and module or blanks for a code it lacks.
-QString frmTabKQPer::gridSql()
+// The user's authorisations in the company, the user exactly as the field holds it, with the
+// catalogue's description and module or blanks for a code it lacks.
+platform::Statement frmTabKQPer::gridSql()
 {
-    const QString where = QStringLiteral(" WHERE AUTORIZAMATKQ.CODIGOEMP = ") + sqlLiteral(company())
-                          + QStringLiteral(" AND AUTORIZAMATKQ.MATRICULA = ") + sqlLiteral(userScope()->user());
+    const platform::Statement where = platform::Conditions()
+                                          .equal(QStringLiteral("AUTORIZAMATKQ.CODIGOEMP"), company())
+                                          .equal(QStringLiteral("AUTORIZAMATKQ.MATRICULA"), userScope()->user())
+                                          .where();
     const QString columns = QStringLiteral("AUTORIZAMATKQ.FUNCAO AS CFUNCAO, %1 AS DESCFUNCAO, AUTORIZAMATKQ.DESCRICAO AS OBSERVACAO, "
                                            "AUTORIZAMATKQ.DATAATUAL AS DATAATUAL, AUTORIZAMATKQ.MATRATUAL AS MATRATUAL, %2 AS MODULO");
     return QStringLiteral("SELECT ") + columns.arg(QStringLiteral("ZUVKQMENUSEL.DESCRICAO"), QStringLiteral("ZUVKQMENUSEL.MODULO"))
@@ -184,15 +180,14 @@ QString frmTabKQPer::userF3Caption() const
 }
 
 // The users permitted in the company who have authorisations there.
-QString frmTabKQPer::userF3Sql() const
+platform::Statement frmTabKQPer::userF3Sql() const
 {
-    const QString co = sqlLiteral(company());
-    return QStringLiteral("SELECT PERMISSAOKQ.MATRICULA AS CODIGO, GRLAMATR.AMATR_NOME AS NOME "
-                          "FROM PERMISSAOKQ, GRLAMATR WHERE PERMISSAOKQ.CODIGOEMP = ")
-           + co
-           + QStringLiteral(" AND PERMISSAOKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA AND EXISTS "
-                            "(SELECT AUTORIZAMATKQ.MATRICULA FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ")
-           + co + QStringLiteral(" AND AUTORIZAMATKQ.MATRICULA = PERMISSAOKQ.MATRICULA) ORDER BY 1");
+    return {QStringLiteral("SELECT PERMISSAOKQ.MATRICULA AS CODIGO, GRLAMATR.AMATR_NOME AS NOME "
+                           "FROM PERMISSAOKQ, GRLAMATR WHERE PERMISSAOKQ.CODIGOEMP = ?"
+                           " AND PERMISSAOKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA AND EXISTS "
+                           "(SELECT AUTORIZAMATKQ.MATRICULA FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ?"
+                           " AND AUTORIZAMATKQ.MATRICULA = PERMISSAOKQ.MATRICULA) ORDER BY 1"),
+            {company(), company()}};
 }
 
 QString frmTabKQPer::keyF3Caption() const
@@ -200,11 +195,12 @@ QString frmTabKQPer::keyF3Caption() const
     return QStringLiteral("Selecione uma Função previamente usada em autorizações");
 }
 
-QString frmTabKQPer::keyF3Sql() const
+platform::Statement frmTabKQPer::keyF3Sql() const
 {
-    return QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL WHERE EXISTS "
-                          "(SELECT AUTORIZAMATKQ.FUNCAO FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ")
-           + sqlLiteral(company()) + QStringLiteral(" AND AUTORIZAMATKQ.FUNCAO = ZUVKQMENUSEL.FUNCAO) ORDER BY FUNCAO");
+    return {QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL WHERE EXISTS "
+                           "(SELECT AUTORIZAMATKQ.FUNCAO FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ?"
+                           " AND AUTORIZAMATKQ.FUNCAO = ZUVKQMENUSEL.FUNCAO) ORDER BY FUNCAO"),
+            {company()}};
 }
 
 void frmTabKQPer::clearExtra()

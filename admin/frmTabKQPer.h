@@ -23,15 +23,15 @@ public:
 
 protected:
     QString userF3Caption() const override;
-    QString userF3Sql() const override;
+    platform::Statement userF3Sql() const override;
     QString keyF3Caption() const override;
-    QString keyF3Sql() const override;
+    platform::Statement keyF3Sql() const override;
     void gridRead(bool found) override;
     Statement rowStatement(const QString &key) override;
     Statement insertStatement() override;
     Statement updateStatement() override;
     Statement deleteStatement() override;
-    QString gridSql() override;
+    platform::Statement gridSql() override;
     void writeGridRow(const platform::Recordset &rs, int row) override;
     bool sortRule(int clickedCol, int *keyCol, bool *numeric) override;
     void clearExtra() override;

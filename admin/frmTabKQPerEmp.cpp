@@ -1,6 +1,7 @@
 #include "admin/frmTabKQPerEmp.h"
 
 #include "admin/AccessTables.h"
+#include "admin/AdminWidgets.h"
 #include "admin/UserScope.h"
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
@@ -9,26 +10,20 @@
 #include <QLabel>
 #include <QLineEdit>
 
-using platform::sqlLiteral;
-
 namespace admin {
 
 namespace {
 
 services::MaintenanceWindow::Options permissionOptions()
 {
-    services::MaintenanceWindow::Options o = UserScopedWindow::userOptions(frmTabKQPerEmp::description());
-    o.table = QStringLiteral("PERMISSAOKQ");
-    o.keyColumn = QStringLiteral("CODIGOEMP");
-    o.keyWidth = access::CompanyWidth;
-    o.keyName = QStringLiteral("txtCódigoEmpresa");
-    o.keyLabelName = QStringLiteral("lblCódigoEmpresa");
-    o.keyCaption = QStringLiteral("Empresa");
+    services::MaintenanceWindow::Options o = UserScopedWindow::userOptions(
+        frmTabKQPerEmp::description(),
+        {"PERMISSAOKQ", "CODIGOEMP", access::CompanyWidth, QStringLiteral("Empresa"), QStringLiteral("Selecione uma Empresa "),
+         QStringLiteral("SELECT EMPRESA AS CODIGO, NOMEABREV AS Nome FROM VIEWEMPUNIDS ORDER BY EMPRESA ")},
+        QStringLiteral("txtCódigoEmpresa"));
     o.keyHint = QStringLiteral("Informe o código da Empresa. F2 - Consulta Empresas. F3 - Consulta Empresas com permissão "
                                "previamente cadastrada.");
     o.blankKeyMessage = QStringLiteral("Código de Empresa inválido. Corrija e tente novamente.");
-    o.keyLookupCaption = QStringLiteral("Selecione uma Empresa ");
-    o.keyLookupSql = QStringLiteral("SELECT EMPRESA AS CODIGO, NOMEABREV AS Nome FROM VIEWEMPUNIDS ORDER BY EMPRESA ");
     o.gridWidth = 8335;
     o.fillerColumn = 1;
     o.capacityHandled = true;
@@ -72,12 +67,12 @@ QString frmTabKQPerEmp::userF3Caption() const
     return QStringLiteral("Selecione uma Matrícula com permissão para a Empresa atual");
 }
 
-QString frmTabKQPerEmp::userF3Sql() const
+platform::Statement frmTabKQPerEmp::userF3Sql() const
 {
-    return QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, AMATR_NOME AS NOME FROM GRLAMATR WHERE EXISTS "
-                          "(SELECT PERMISSAOKQ.MATRICULA FROM PERMISSAOKQ WHERE PERMISSAOKQ.CODIGOEMP = ")
-           + sqlLiteral(access::companyKey(services::session().CurrentCompany))
-           + QStringLiteral(" AND PERMISSAOKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA) ORDER BY 1");
+    return {QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, AMATR_NOME AS NOME FROM GRLAMATR WHERE EXISTS "
+                           "(SELECT PERMISSAOKQ.MATRICULA FROM PERMISSAOKQ WHERE PERMISSAOKQ.CODIGOEMP = ?"
+                           " AND PERMISSAOKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA) ORDER BY 1"),
+            {access::companyKey(services::session().CurrentCompany)}};
 }
 
 // A company of the suite: its short name beside the code.
@@ -113,14 +108,14 @@ services::MaintenanceWindow::Statement frmTabKQPerEmp::deleteStatement()
 }
 
 // The user's permissions in the companies the suite holds, the user exactly as the field holds
-// it (through the literal helper).
-QString frmTabKQPerEmp::gridSql()
+// it.
+platform::Statement frmTabKQPerEmp::gridSql()
 {
-    return QStringLiteral("SELECT DISTINCT PERMISSAOKQ.CODIGOEMP AS Empresa, VIEWEMPUNIDS.NOMEABREV AS Nome, "
-                          "PERMISSAOKQ.MATRATUAL AS Matricula, PERMISSAOKQ.DATAATUAL AS DataAtual "
-                          "FROM PERMISSAOKQ, VIEWEMPUNIDS WHERE PERMISSAOKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA "
-                          "AND PERMISSAOKQ.MATRICULA = ")
-           + sqlLiteral(userScope()->user()) + QStringLiteral(" ORDER BY PERMISSAOKQ.CODIGOEMP");
+    return {QStringLiteral("SELECT DISTINCT PERMISSAOKQ.CODIGOEMP AS Empresa, VIEWEMPUNIDS.NOMEABREV AS Nome, "
+                           "PERMISSAOKQ.MATRATUAL AS Matricula, PERMISSAOKQ.DATAATUAL AS DataAtual "
+                           "FROM PERMISSAOKQ, VIEWEMPUNIDS WHERE PERMISSAOKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA "
+                           "AND PERMISSAOKQ.MATRICULA = ? ORDER BY PERMISSAOKQ.CODIGOEMP"),
+            {userScope()->user()}};
 }
 
 bool frmTabKQPerEmp::sortRule(int clickedCol, int *keyCol, bool *numeric)
@@ -154,7 +149,7 @@ QString frmTabKQPerEmp::keyF3Caption() const
     return QStringLiteral("Selecione uma Empresa com permissão previamente cadastrada");
 }
 
-QString frmTabKQPerEmp::keyF3Sql() const
+platform::Statement frmTabKQPerEmp::keyF3Sql() const
 {
     return QStringLiteral("SELECT EMPRESA as Codigo, NOMEABREV as Nome FROM VIEWEMPUNIDS WHERE EXISTS "
                           "(SELECT PERMISSAOKQ.CODIGOEMP FROM PERMISSAOKQ "

@@ -16,14 +16,14 @@ public:
 
 protected:
     QString userF3Caption() const override;
-    QString userF3Sql() const override;
+    platform::Statement userF3Sql() const override;
     QString keyF3Caption() const override;
-    QString keyF3Sql() const override;
+    platform::Statement keyF3Sql() const override;
     bool keyRule(const QString &key) override;
     Statement rowStatement(const QString &key) override;
     Statement insertStatement() override;
     Statement deleteStatement() override;
-    QString gridSql() override;
+    platform::Statement gridSql() override;
     bool sortRule(int clickedCol, int *keyCol, bool *numeric) override;
     void gridRowToFields(int row) override;
     void clearExtra() override;

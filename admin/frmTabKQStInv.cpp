@@ -1,5 +1,6 @@
 #include "admin/frmTabKQStInv.h"
 
+#include "admin/AdminWidgets.h"
 #include "platform/FlexGrid.h"
 
 namespace admin {
@@ -13,21 +14,14 @@ namespace {
 
 services::MaintenanceWindow::Options statusOptions()
 {
-    services::MaintenanceWindow::Options o(frmTabKQStInv::description());
-    o.table = QStringLiteral("STATUSKQINV");
-    o.keyColumn = QStringLiteral("Codigo");
-    o.keyWidth = 2;
-    o.keyCaption = QStringLiteral("Status");
+    services::MaintenanceWindow::Options o =
+        codeTableOptions(frmTabKQStInv::description(),
+                         {"STATUSKQINV", "Codigo", 2, QStringLiteral("Status"), QStringLiteral("Selecione um Status"),
+                          QStringLiteral("SELECT  Codigo, Descricao as Nome FROM STATUSKQINV ORDER BY Codigo ")});
     o.keyHint = QStringLiteral("Sigla do Status. F2 - Consulta Status");
     o.blankKeyMessage = QStringLiteral("Código de status inválido, verifique e corrija.");
-    o.keyLookupCaption = QStringLiteral("Selecione um Status");
-    o.keyLookupSql = QStringLiteral("SELECT  Codigo, Descricao as Nome FROM STATUSKQINV ORDER BY Codigo ");
-    o.navigation = true;
     o.gridHint = QStringLiteral("Selecione o registro para alteração, a coluna para ordenação. F2-Copia seleção");
     o.gridWidth = 7885;
-    o.fillerColumn = 1;
-    o.sortFirstDescending = true;
-    o.emptyGridShowsRow = true;
     // Statuses held by inventory information rows of any company and unit stay.
     o.references = {{QStringLiteral("INFOKQINVE"), QStringLiteral("STATUS")}};
     o.referenceMessage = QStringLiteral("Status não pode ser excluído, há registros associados a ele.");
@@ -37,7 +31,6 @@ services::MaintenanceWindow::Options statusOptions()
     o.hintIncluir = QStringLiteral("Incluir um novo Status");
     o.hintExcluir = QStringLiteral("Excluir um Status");
     o.hintAlterar = QStringLiteral("Alterar os dados do Status");
-    o.hintFim = QStringLiteral("Terminar a execução do programa");
     return o;
 }
 

@@ -1,5 +1,6 @@
 #include "frame/ConnectionFile.h"
 
+#include "frame/Blanks.h"
 #include "platform/Prompter.h"
 #include "services/ProgramSettings.h"
 #include "services/Scrambler.h"
@@ -50,16 +51,6 @@ QStringList readItems(const QString &content)
         ++i;   // past the comma or the line end
     }
     return items;
-}
-
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && s[e - 1] == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
 }
 
 } // namespace

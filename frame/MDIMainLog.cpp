@@ -2,6 +2,7 @@
 
 #include "admin/AccessTables.h"
 #include "frame/AppInfo.h"
+#include "frame/Blanks.h"
 #include "frame/ConnectionFile.h"
 #include "frame/ModConec.h"
 #include "frame/ModConecPassword.h"
@@ -10,6 +11,7 @@
 #include "frame/frmConfiguracao.h"
 #include "frame/mdiMain.h"
 #include "platform/Prompter.h"
+#include "services/BusyPointer.h"
 #include "services/ErrorReport.h"
 #include "services/FieldBehaviour.h"
 #include "services/ModConverte.h"
@@ -35,12 +37,6 @@ namespace frame {
 
 namespace {
 
-struct BusyPointer
-{
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
-
 void setLabelColor(QLabel *label, const QColor &color)
 {
     QPalette p = label->palette();
@@ -60,16 +56,6 @@ bool isCharacterKey(const QKeyEvent *e)
     if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
         return false;
     return !e->text().isEmpty() || e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Escape;
-}
-
-QString blanksTrimmed(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && s[e - 1] == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
 }
 
 QString userKeyOf(const QString &typed)
@@ -219,7 +205,7 @@ void MDIMainLog::closeEvent(QCloseEvent *event)
 {
     if (!m_ended) {
         m_ended = true;
-        BusyPointer busy;
+        services::BusyPointer busy;
         if (m_passwordDialog)
             m_passwordDialog->deleteLater();
         if (m_editor)
@@ -381,7 +367,7 @@ void MDIMainLog::connectSelected()
         return;
     m_connecting = true;
     auto &s = services::session();
-    BusyPointer busy;
+    services::BusyPointer busy;
     QString hint;
     if (!m_commandLineStart) {
         const QString name = flConexao->currentItem() ? flConexao->currentItem()->text() : QString();
@@ -624,9 +610,9 @@ bool MDIMainLog::ValidateLogin()
 
     try {
         auto rs = s.db().openRecordset(
-            QStringLiteral("SELECT AMATR_MATRICULA AS NOME, AMATR_SENHA AS SENHA, AMATR_RENOVA AS DATARENOVA, "
-                           "AMATR_STS_ATIVA AS ATIVA FROM GRLAMATR WHERE AMATR_MATRICULA = ")
-            + platform::sqlLiteral(user));
+            {QStringLiteral("SELECT AMATR_MATRICULA AS NOME, AMATR_SENHA AS SENHA, AMATR_RENOVA AS DATARENOVA, "
+                            "AMATR_STS_ATIVA AS ATIVA FROM GRLAMATR WHERE AMATR_MATRICULA = ?"),
+             {user}});
         // Only an active user of the suite may sign on.
         if (rs.eof() || modCode::PadKey(rs.text(QStringLiteral("NOME")), 15) != user
             || rs.text(QStringLiteral("ATIVA")).trimmed() != QLatin1String("S")) {
@@ -634,19 +620,19 @@ bool MDIMainLog::ValidateLogin()
             return false;
         }
         const QString userName = modCode::PadKey(rs.text(QStringLiteral("NOME")), 15);
-        const QString stored = blanksTrimmed(rs.text(QStringLiteral("SENHA")));
+        const QString stored = trimBlanks(rs.text(QStringLiteral("SENHA")));
         const QString renewal = rs.text(QStringLiteral("DATARENOVA"));
         rs.close();
 
         QString scrambled;
         try {
-            scrambled = blanksTrimmed(ModConec::ScramblePassword(password, QStringLiteral("1")));
+            scrambled = trimBlanks(ModConec::ScramblePassword(password, QStringLiteral("1")));
         } catch (const ModConec::PasswordSettingsMissing &e) {
             platform::prompter().message(QString::fromStdString(e.what()), Prompter::Icon::Critical);
             txtSenha->setFocus(Qt::OtherFocusReason);
             return false;
         }
-        if (blanksTrimmed(password).isEmpty() || stored != scrambled) {
+        if (trimBlanks(password).isEmpty() || stored != scrambled) {
             refuse(QStringLiteral("Senha inválida do usuário "), false);
             return false;
         }
@@ -713,7 +699,7 @@ void MDIMainLog::alterarSenha()
 {
     if (m_passwordDialog)
         return;
-    BusyPointer busy;
+    services::BusyPointer busy;
     cmdAlterarSenha->setEnabled(false);
     mnuSai->setEnabled(false);
     setEnabled(false);

@@ -13,13 +13,17 @@
 #include <QNetworkInterface>
 
 using platform::DbError;
-using platform::sqlEscape;
 
 namespace {
 
-QString quoted(const QString &value)
+QString userKey()
 {
-    return QLatin1Char('\'') + sqlEscape(value) + QLatin1Char('\'');
+    return modCode::PadKey(services::session().CurrentUser, 15);
+}
+
+QString moduleKey()
+{
+    return modCode::PadKey(frame::AppInfo::moduleCode(), 15);
 }
 
 QString lockedMessage()
@@ -27,11 +31,12 @@ QString lockedMessage()
     return QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
 }
 
-QString registryKeyCondition()
+platform::Statement registryKeyCondition()
 {
-    const auto &s = services::session();
-    return QStringLiteral(" WHERE CodigoMatricula = ") + quoted(modCode::PadKey(s.CurrentUser, 15))
-           + QStringLiteral(" AND Aplicacao = ") + quoted(modCode::PadKey(frame::AppInfo::moduleCode(), 15));
+    return platform::Conditions()
+        .equal(QStringLiteral("CodigoMatricula"), userKey())
+        .equal(QStringLiteral("Aplicacao"), moduleKey())
+        .where();
 }
 
 } // namespace
@@ -45,15 +50,14 @@ void RegisterVersion(const QString &code)
         const QString company = services::session().CurrentCompany;
         const QString key = modCode::PadKey(code, 10);
         const QString version = modCode::PadKey(frame::AppInfo::versionText(), 10);
-        const QString where = QStringLiteral(" WHERE CODIGOEMP = ") + quoted(company)
-                              + QStringLiteral(" AND CODIGO = ") + quoted(key);
+        const platform::Statement where =
+            platform::Conditions().equal(QStringLiteral("CODIGOEMP"), company).equal(QStringLiteral("CODIGO"), key).where();
         const bool exists = !db.openRecordset(QStringLiteral("SELECT NUMERO FROM DOCNUMERO") + where).eof();
         platform::Transaction tx(db);
         if (exists)
-            db.execute(QStringLiteral("UPDATE DOCNUMERO SET NUMERO = ") + quoted(version) + where);
+            db.execute(platform::Statement(QStringLiteral("UPDATE DOCNUMERO SET NUMERO = ?"), {version}) + where);
         else
-            db.execute(QStringLiteral("INSERT INTO DOCNUMERO VALUES (") + quoted(company) + QStringLiteral(", ")
-                       + quoted(key) + QStringLiteral(", ") + quoted(version) + QStringLiteral(")"));
+            db.execute({QStringLiteral("INSERT INTO DOCNUMERO VALUES (?, ?, ?)"), {company, key, version}});
         tx.commit();
     } catch (const DbError &) {
         // The version row is informative only: start-up goes on without it.
@@ -65,9 +69,8 @@ bool ReleaseUserLocks()
     try {
         auto &db = services::session().db();
         platform::Transaction tx(db);
-        db.execute(QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_MATRICULA = ")
-                   + quoted(modCode::PadKey(services::session().CurrentUser, 15))
-                   + QStringLiteral(" AND ALOCK_PROGRAMA LIKE 'ZUVKQ%'"));
+        db.execute({QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_MATRICULA = ? AND ALOCK_PROGRAMA LIKE 'ZUVKQ%'"),
+                    {userKey()}});
         tx.commit();
     } catch (const DbError &e) {
         if (e.number() != DbError::RecordLocked) {
@@ -120,32 +123,25 @@ QString GetLocalIp()
 
 void RegisterConnection(const QString &ip)
 {
-    const auto &s = services::session();
-    auto &db = s.db();
+    auto &db = services::session().db();
     const QDateTime now = modCode::ServerNow();
     const QString literal = modCode::SqlDateTime(now.toString(QStringLiteral("ddMMyyyyHHmm")) + QStringLiteral("00"));
     // Server types without a date-time literal get the value as a bound parameter.
-    QVariantList params;
-    QString stamp = literal;
-    if (stamp.isEmpty()) {
-        stamp = QStringLiteral("?");
-        const QDateTime t = now;
-        params << QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), 0));
-    }
-    const QString where = registryKeyCondition();
-    const QString address = quoted(modCode::PadKey(ip, 15));
+    platform::Statement stamp(literal);
+    if (literal.isEmpty())
+        stamp = {QStringLiteral("?"), {QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), 0))}};
+    const platform::Statement where = registryKeyCondition();
+    const QString address = modCode::PadKey(ip, 15);
     const bool exists = !db.openRecordset(QStringLiteral("SELECT CodigoMatricula FROM InfoConex") + where).eof();
     platform::Transaction tx(db);
     if (exists)
-        db.execute({QStringLiteral("UPDATE InfoConex SET Conexao = ") + address + QStringLiteral(", DataAtual = ")
-                       + stamp + where,
-                   params});
+        db.execute(platform::Statement(QStringLiteral("UPDATE InfoConex SET Conexao = ?, DataAtual = "), {address}) + stamp
+                   + where);
     else
-        db.execute({QStringLiteral("INSERT INTO InfoConex (CodigoMatricula, Aplicacao, Conexao, DataAtual) VALUES (")
-                       + quoted(modCode::PadKey(s.CurrentUser, 15)) + QStringLiteral(", ")
-                       + quoted(modCode::PadKey(frame::AppInfo::moduleCode(), 15)) + QStringLiteral(", ") + address
-                       + QStringLiteral(", ") + stamp + QStringLiteral(")"),
-                   params});
+        db.execute(platform::Statement(QStringLiteral("INSERT INTO InfoConex (CodigoMatricula, Aplicacao, Conexao, DataAtual) "
+                                                      "VALUES (?, ?, ?, "),
+                                       {userKey(), moduleKey(), address})
+                   + stamp + QStringLiteral(")"));
     tx.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "frame/ModConecPassword.h"
 
+#include "frame/Blanks.h"
 #include "platform/Prompter.h"
 #include "services/ModConverte.h"
 #include "services/ProgramSettings.h"
@@ -30,16 +31,6 @@ QString sortedAlphabet()
     return QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
 }
 
-// Only the blank counts when a password is trimmed.
-QString trimBlanks(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && s[e - 1] == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
 
 } // namespace
 
@@ -116,7 +107,7 @@ bool CheckPasswordRules(const QString &password)
 
 bool CheckPasswordRules(const QString &password, const PasswordSettings &settings)
 {
-    if (trimBlanks(password).isEmpty()) {
+    if (frame::trimBlanks(password).isEmpty()) {
         platform::prompter().message(QStringLiteral("Senha não cadastrada. Favor cadastrar a sua senha."),
                                      platform::Prompter::Icon::Warning);
         return true;
@@ -142,7 +133,7 @@ QString ScramblePassword(const QString &password, const QString &mode)
 QString ScramblePassword(const QString &password, const QString &mode, const PasswordSettings &settings)
 {
     const QString text = modCode::PadKey(password, kLength);
-    const QString key = modCode::PadKey(settings.key.left(trimBlanks(text).size()), kLength);
+    const QString key = modCode::PadKey(settings.key.left(frame::trimBlanks(text).size()), kLength);
     const bool scramble = mode == QLatin1String("1");
     QString out(kLength, QLatin1Char(' '));
     for (int i = 0; i < kLength; ++i) {

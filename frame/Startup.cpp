@@ -8,6 +8,7 @@
 #include "frame/mdiMain.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
+#include "services/BusyPointer.h"
 #include "services/ErrorReport.h"
 #include "services/FolderParameters.h"
 #include "services/ProgramSettings.h"
@@ -35,22 +36,10 @@ std::function<bool(frame::Startup &)> &loginWindow()
     return show;
 }
 
-QString quoted(const QString &value)
-{
-    return QLatin1Char('\'') + platform::sqlEscape(value) + QLatin1Char('\'');
-}
-
 void processEvents()
 {
     QCoreApplication::processEvents();
 }
-
-// The busy pointer from the connection file until the first window takes over.
-struct BusyPointer
-{
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
 
 void reportSessionFailure(const DbError &e)
 {
@@ -247,7 +236,7 @@ Startup::Outcome Startup::run(const QStringList &arguments)
     s.DbDecimalSeparator = settings.decimalSeparator;
     s.SpecificRoutines = settings.specificRoutines;
 
-    BusyPointer busy;
+    services::BusyPointer busy;   // from the connection file until the first window takes over
     if (!acquireInstanceLock())
         return Outcome::Ended;
     if (s.ConnectionString.isEmpty())
@@ -354,7 +343,7 @@ bool ReadCompanyRow(const QString &company, const QString &user, QString *code)
 bool LoadSession()
 {
     auto &s = services::session();
-    const QString user = quoted(modCode::PadKey(s.CurrentUser, 15));
+    const QString user = modCode::PadKey(s.CurrentUser, 15);
     const QString refused = QStringLiteral("Verifique parâmetros de conexão e permissão de acesso.");
     try {
         if (!ReadCompanyRow(s.CurrentCompany, s.CurrentUser)) {
@@ -363,8 +352,9 @@ bool LoadSession()
         }
 
         // Only an active user of the suite may work under the name given on the command line.
-        auto active = s.db().openRecordset(QStringLiteral("SELECT AMATR_MATRICULA FROM GRLAMATR WHERE AMATR_MATRICULA = ")
-                                           + user + QStringLiteral(" AND AMATR_STS_ATIVA = 'S'"));
+        auto active = s.db().openRecordset(
+            {QStringLiteral("SELECT AMATR_MATRICULA FROM GRLAMATR WHERE AMATR_MATRICULA = ? AND AMATR_STS_ATIVA = 'S'"),
+             {user}});
         if (active.eof()) {
             platform::prompter().message(refused, Prompter::Icon::None);
             return false;
@@ -379,7 +369,7 @@ bool LoadSession()
 bool LoadSessionParameters()
 {
     auto &s = services::session();
-    const QString user = quoted(modCode::PadKey(s.CurrentUser, 15));
+    const QString user = modCode::PadKey(s.CurrentUser, 15);
     try {
         auto &db = s.db();
         const auto folder = services::PrintFolderTable().read();
@@ -393,7 +383,7 @@ bool LoadSessionParameters()
             s.RestrictedUser = true;
         }
 
-        auto amb = db.openRecordset(QStringLiteral("SELECT AMBTELAS FROM PARAMKQAMB WHERE USUARIO = ") + user);
+        auto amb = db.openRecordset({QStringLiteral("SELECT AMBTELAS FROM PARAMKQAMB WHERE USUARIO = ?"), {user}});
         s.ArrangeWindows = amb.eof() ? QStringLiteral("S") : amb.text(0);
     } catch (const DbError &e) {
         if (e.number() == DbError::NoCurrentRecord)

@@ -1,8 +1,10 @@
 #include "frame/frmAltSen.h"
 
+#include "frame/Blanks.h"
 #include "frame/MDIMainLog.h"
 #include "frame/ModConecPassword.h"
 #include "platform/Prompter.h"
+#include "services/BusyPointer.h"
 #include "services/ErrorReport.h"
 #include "services/FieldBehaviour.h"
 #include "services/Session.h"
@@ -22,30 +24,10 @@ using platform::Prompter;
 
 namespace frame {
 
-namespace {
-
-struct BusyPointer
-{
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
-
-QString blanksTrimmed(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == QLatin1Char(' '))
-        ++b;
-    while (e > b && s[e - 1] == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
-} // namespace
-
 frmAltSen::frmAltSen(MDIMainLog &login)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_login(login)
+    : FrameDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_login(login)
 {
-    BusyPointer busy;
+    services::BusyPointer busy;
     setObjectName(QStringLiteral("frmAltSen"));
     setWindowTitle(QStringLiteral("Alterar Senha"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -67,18 +49,13 @@ frmAltSen::frmAltSen(MDIMainLog &login)
 
     cmdConfirma = new QPushButton(QStringLiteral("&Confirma"), this);
     cmdConfirma->setObjectName(QStringLiteral("cmdConfirma"));
-    cmdFim = new QPushButton(QStringLiteral("&Fim"), this);
-    cmdFim->setObjectName(QStringLiteral("cmdFim"));
-    for (QPushButton *b : {cmdConfirma, cmdFim}) {
-        b->setAutoDefault(false);
+    cmdConfirma->setAutoDefault(false);
+    makeFimButton();
+    for (QPushButton *b : {cmdConfirma, cmdFim})
         b->installEventFilter(this);
-    }
     grid->addWidget(cmdConfirma, 2, 1);
     grid->addWidget(cmdFim, 2, 2);
-    lblComentario = new QLabel(this);
-    lblComentario->setObjectName(QStringLiteral("lblComentário"));
-    lblComentario->setFrameShape(QFrame::Panel);
-    lblComentario->setFrameShadow(QFrame::Sunken);
+    makeCommentLine();
     // Wide enough for the longest hint, the new password's with the whole alphabet.
     lblComentario->setMinimumWidth(std::max(420, lblComentario->fontMetrics().horizontalAdvance(newPasswordHint())
                                                      + 2 * lblComentario->frameWidth() + 8));
@@ -115,11 +92,7 @@ QString frmAltSen::alphabetText() const
 bool frmAltSen::eventFilter(QObject *watched, QEvent *event)
 {
     auto *w = qobject_cast<QWidget *>(watched);
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto *e = static_cast<QKeyEvent *>(event);
-        if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
-            break;
+    if (isEnterPress(event)) {
         if (w == txtSenhaAnterior) {
             oldPasswordEnter();
             return true;
@@ -128,12 +101,10 @@ bool frmAltSen::eventFilter(QObject *watched, QEvent *event)
             newPasswordEnter();
             return true;
         }
-        if (auto *button = qobject_cast<QPushButton *>(w)) {
-            button->click();
+        if (clickButton(w))
             return true;
-        }
-        break;
     }
+    switch (event->type()) {
     case QEvent::FocusIn:
         if (w == txtSenhaAnterior) {
             ModCMDFoc::FieldGotFocus(w, QStringLiteral("Informe a Senha Anterior do Usuário "));
@@ -167,18 +138,17 @@ void frmAltSen::oldPasswordEnter()
     };
     try {
         auto rs = services::session().db().openRecordset(
-            QStringLiteral("SELECT AMATR_SENHA FROM GRLAMATR WHERE AMATR_MATRICULA = ")
-            + platform::sqlLiteral(m_login.userKey()));
+            {QStringLiteral("SELECT AMATR_SENHA FROM GRLAMATR WHERE AMATR_MATRICULA = ?"), {m_login.userKey()}});
         if (rs.eof()) {
             refuse(QStringLiteral("Matrícula não cadastrada, verifique e corrija."));
             return;
         }
-        const QString stored = blanksTrimmed(rs.text(0));
+        const QString stored = trimBlanks(rs.text(0));
         // Closed before a third failure ends the program and closes the connection under it.
         rs.close();
         // The typed password is scrambled and compared with the stored form; nothing unscrambles
         // a stored password.
-        if (blanksTrimmed(ModConec::ScramblePassword(typed, QStringLiteral("1"))) != stored) {
+        if (trimBlanks(ModConec::ScramblePassword(typed, QStringLiteral("1"))) != stored) {
             refuse(QStringLiteral("Senha anterior não confere"));
             m_login.countFailedCheck();
             return;
@@ -253,15 +223,13 @@ void frmAltSen::confirma()
     if (!ValidatePasswordChange() || m_login.programEnded())
         return;
     {
-        BusyPointer busy;
+        services::BusyPointer busy;
         try {
             auto &db = services::session().db();
             platform::Transaction tr(db);
-            db.execute(QStringLiteral("UPDATE GRLAMATR SET AMATR_SENHA = ")
-                       + platform::sqlLiteral(ModConec::ScramblePassword(txtSenhaAtual->text(), QStringLiteral("1")))
-                       + QStringLiteral(", AMATR_RENOVA = ")
-                       + platform::sqlLiteral(modCode::ServerNow().date().toString(QStringLiteral("yyyyMMdd")))
-                       + QStringLiteral(" WHERE AMATR_MATRICULA = ") + platform::sqlLiteral(m_login.userKey()));
+            db.execute({QStringLiteral("UPDATE GRLAMATR SET AMATR_SENHA = ?, AMATR_RENOVA = ? WHERE AMATR_MATRICULA = ?"),
+                        {ModConec::ScramblePassword(txtSenhaAtual->text(), QStringLiteral("1")),
+                         modCode::ServerNow().date().toString(QStringLiteral("yyyyMMdd")), m_login.userKey()}});
             tr.commit();
         } catch (const DbError &e) {
             if (e.number() == DbError::RecordLocked) {

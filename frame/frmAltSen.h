@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "frame/FrameDialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -14,7 +14,7 @@ class MDIMainLog;
 // one, then the new one, checked by the password rules; "&Confirma" stores the new password
 // scrambled with today's date as its renewal date. A wrong old password counts as a failed
 // check of the login window. "&Fim" hands the new password to the login window's password box.
-class frmAltSen : public QDialog
+class frmAltSen : public FrameDialog
 {
     Q_OBJECT
 public:
@@ -49,8 +49,6 @@ private:
     QLineEdit *txtSenhaAnterior = nullptr;
     QLineEdit *txtSenhaAtual = nullptr;
     QPushButton *cmdConfirma = nullptr;
-    QPushButton *cmdFim = nullptr;
-    QLabel *lblComentario = nullptr;
 };
 
 } // namespace frame

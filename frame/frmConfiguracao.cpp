@@ -55,7 +55,7 @@ bool isBlank(const QLineEdit *box)
 
 } // namespace
 
-frmConfiguracao::frmConfiguracao(const QString &programFolder, QWidget *owner) : QDialog(owner)
+frmConfiguracao::frmConfiguracao(const QString &programFolder, QWidget *owner) : FrameDialog(owner)
 {
     setObjectName(QStringLiteral("frmConfiguração"));
     setWindowTitle(QStringLiteral("Configurações"));
@@ -93,14 +93,10 @@ frmConfiguracao::frmConfiguracao(const QString &programFolder, QWidget *owner) :
 
     cmdAltera = new QPushButton(QStringLiteral("&Altera"), this);
     cmdAltera->setObjectName(QStringLiteral("cmdAltera"));
-    cmdFim = new QPushButton(QStringLiteral("&Fim"), this);
-    cmdFim->setObjectName(QStringLiteral("cmdFim"));
+    makeFimButton();
     grid->addWidget(cmdAltera, 8, 2);
     grid->addWidget(cmdFim, 8, 3);
-    lblComentario = new QLabel(this);
-    lblComentario->setObjectName(QStringLiteral("lblComentário"));
-    lblComentario->setFrameShape(QFrame::Panel);
-    lblComentario->setFrameShadow(QFrame::Sunken);
+    makeCommentLine();
     lblComentario->setMinimumHeight(lblComentario->fontMetrics().height() + 6);
     grid->addWidget(lblComentario, 9, 0, 1, 4);
 
@@ -110,8 +106,7 @@ frmConfiguracao::frmConfiguracao(const QString &programFolder, QWidget *owner) :
                        static_cast<QWidget *>(txtRotEsp), static_cast<QWidget *>(cmdAltera),
                        static_cast<QWidget *>(cmdFim)})
         w->installEventFilter(this);
-    for (QPushButton *b : {cmdAltera, cmdFim})
-        b->setAutoDefault(false);
+    cmdAltera->setAutoDefault(false);
     connect(cmdAltera, &QPushButton::clicked, this, &frmConfiguracao::altera);
     connect(cmdFim, &QPushButton::clicked, this, &QDialog::close);
     connect(FileLocal, &QListWidget::itemDoubleClicked, this, &frmConfiguracao::readFile);
@@ -288,21 +283,15 @@ void frmConfiguracao::altera()
 bool frmConfiguracao::eventFilter(QObject *watched, QEvent *event)
 {
     auto *w = qobject_cast<QWidget *>(watched);
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto *e = static_cast<QKeyEvent *>(event);
-        if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
-            break;
+    if (isEnterPress(event)) {
         if (auto *box = qobject_cast<QLineEdit *>(w)) {
             boxEnter(box);
             return true;
         }
-        if (auto *button = qobject_cast<QPushButton *>(w)) {
-            button->click();
+        if (clickButton(w))
             return true;
-        }
-        break;
     }
+    switch (event->type()) {
     case QEvent::FocusIn: {
         QString hint;
         if (w == DriveLocal)

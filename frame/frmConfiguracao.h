@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "frame/FrameDialog.h"
 
 class QComboBox;
 class QLabel;
@@ -15,7 +15,7 @@ namespace frame {
 // file-system roots), a folder list and the list of the folder's "*.ini" files; a double click
 // on a file reads it into the four boxes, "&Altera" writes the boxes back into the file read
 // last, each value scrambled.
-class frmConfiguracao : public QDialog
+class frmConfiguracao : public FrameDialog
 {
     Q_OBJECT
 public:
@@ -54,8 +54,6 @@ private:
     QLineEdit *txtIndicativo = nullptr;
     QLineEdit *txtRotEsp = nullptr;
     QPushButton *cmdAltera = nullptr;
-    QPushButton *cmdFim = nullptr;
-    QLabel *lblComentario = nullptr;
 };
 
 } // namespace frame

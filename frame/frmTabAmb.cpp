@@ -22,8 +22,7 @@ namespace {
 
 QString userKey()
 {
-    return QLatin1Char('\'') + platform::sqlEscape(modCode::PadKey(services::session().CurrentUser, 15))
-           + QLatin1Char('\'');
+    return modCode::PadKey(services::session().CurrentUser, 15);
 }
 
 services::WindowDescription description()
@@ -69,14 +68,13 @@ void frmTabAmb::load()
     cmdAlterar->setEnabled(false);
     auto &db = services::session().db();
     try {
-        auto rs = db.openRecordset(QStringLiteral("SELECT AMBTELAS FROM PARAMKQAMB WHERE USUARIO = ") + userKey());
+        auto rs = db.openRecordset({QStringLiteral("SELECT AMBTELAS FROM PARAMKQAMB WHERE USUARIO = ?"), {userKey()}});
         if (!rs.eof()) {
             chkAmbTelas->setChecked(rs.text(0) == QLatin1String("S"));
         } else {
             rs.close();
             platform::Transaction tx(db);
-            db.execute(QStringLiteral("INSERT INTO PARAMKQAMB (Usuario, AmbTelas) VALUES (") + userKey()
-                       + QStringLiteral(", 'S')"));
+            db.execute({QStringLiteral("INSERT INTO PARAMKQAMB (Usuario, AmbTelas) VALUES (?, 'S')"), {userKey()}});
             tx.commit();
             chkAmbTelas->setChecked(true);
         }
@@ -93,8 +91,7 @@ void frmTabAmb::alterar()
     try {
         auto &db = services::session().db();
         platform::Transaction tx(db);
-        db.execute(QStringLiteral("UPDATE PARAMKQAMB SET AMBTELAS = '") + value + QStringLiteral("' WHERE USUARIO = ")
-                   + userKey());
+        db.execute({QStringLiteral("UPDATE PARAMKQAMB SET AMBTELAS = ? WHERE USUARIO = ?"), {value, userKey()}});
         tx.commit();
     } catch (const DbError &e) {
         writeFailed(e);

@@ -8,6 +8,7 @@
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/Workstation.h"
+#include "services/BusyPointer.h"
 #include "services/ChildWindow.h"
 #include "services/ErrorReport.h"
 #include "services/FieldBehaviour.h"
@@ -36,12 +37,6 @@ using platform::DbError;
 namespace frame {
 
 namespace {
-
-struct BusyPointer
-{
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
 
 // The parameter string goes on another program's command line, where every user of the
 // workstation can read it: the connection string travels without its password items (the
@@ -247,7 +242,7 @@ void mdiMain::activate()
     m_printFlags = 1311236;   // no print-to-file, device copies, information context, no selection
 
     {
-        BusyPointer busy;
+        services::BusyPointer busy;
         for (const MenuEntry &e : menuTree()) {
             if (e.code == 0)
                 continue;
@@ -514,7 +509,7 @@ void mdiMain::closeEvent(QCloseEvent *event)
         if (!m_registryGone && services::session().CurrentDatabase)
             ModIP::DeleteConnection();
         m_registryGone = true;
-        BusyPointer busy;
+        services::BusyPointer busy;
         m_area->closeAllSubWindows();
     }
     event->accept();

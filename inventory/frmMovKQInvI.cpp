@@ -360,7 +360,7 @@ services::MaintenanceWindow::Statement frmMovKQInvI::deleteStatement()
 
 // ---- the grid --------------------------------------------------------------------------------
 
-QString frmMovKQInvI::gridSql()
+platform::Statement frmMovKQInvI::gridSql()
 {
     return QStringLiteral("SELECT INFOKQINVE.INVENTARIO AS Inventario, REGISTRO AS Registro, STATUS AS Status,"
                           " STATUSKQINV.DESCRICAO AS NomeStatus, OBJETIVO AS Objetivo, HISTORICO AS Historico,"

@@ -43,7 +43,7 @@ protected:
     Statement insertStatement() override;
     Statement updateStatement() override;
     Statement deleteStatement() override;
-    QString gridSql() override;
+    platform::Statement gridSql() override;
     void writeGridRow(const platform::Recordset &rs, int row) override;
     bool sortRule(int clickedCol, int *keyCol, bool *numeric) override;
     void gridRowToFields(int row) override;

@@ -69,9 +69,7 @@ services::QueryWindow::Options queryOptions()
 {
     services::QueryWindow::Options o(frmConEMLGer::description());
     o.absentButtons = {QStringLiteral("cmdGeraArq")};
-    o.printValidates = true;
-    o.fallbackToFim = true;
-    o.gridCopy = true;
+    o.printValidates = o.fallbackToFim = o.gridCopy = true;
     o.panelColumns = 4;
     o.invalidDateMessage = QStringLiteral("Data inválida, formato incorreto");
     o.gridHint = QStringLiteral("Consultando conforme parâmetros solicitados. Selecione a coluna para ordenação, o anexo "
@@ -280,12 +278,13 @@ void frmConEMLGer::defineColumns()
 }
 
 // One SELECT of the union: the sent or received mails, already sent or still queued. Every
-// typed or read value is bound (appended to `values` in the order of its mark). A text is compared
+// typed or read value is bound. A text is compared
 // upper-cased and without its trailing blanks, so a fixed-width column matches the same way on
 // every store (a server drops the blanks of an upper-cased CHAR value, the embedded store keeps
 // them).
-QString frmConEMLGer::block(bool sent, bool alreadySent, bool first, QVariantList &values) const
+platform::Statement frmConEMLGer::block(bool sent, bool alreadySent, bool first) const
 {
+    QVariantList values;
     const QString upper = modCode::UpperFunction();
     auto text = [&](const QString &column) {
         return QStringLiteral("RTRIM(") + upper + QLatin1Char('(') + column + QStringLiteral("))");
@@ -353,29 +352,26 @@ QString frmConEMLGer::block(bool sent, bool alreadySent, bool first, QVariantLis
         const QString h = hourDigits(*m_hourTo);
         where << dateColumn + QStringLiteral(" <= ") + modCode::SqlDateTime(to + (h.isEmpty() ? QStringLiteral("235959") : h + QStringLiteral("59")));
     }
-    return QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM GRLAEVML WHERE ")
-        + where.join(QStringLiteral(" AND "));
+    return {QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM GRLAEVML WHERE ")
+                + where.join(QStringLiteral(" AND ")),
+            values};
 }
 
-void frmConEMLGer::buildStatement()
-{
-    QStringList blocks;
-    m_values.clear();
-    if (sentTicked()) {
-        blocks << block(true, true, blocks.isEmpty(), m_values);
-        blocks << block(true, false, false, m_values);
-    }
-    if (receivedTicked()) {
-        blocks << block(false, true, blocks.isEmpty(), m_values);
-        blocks << block(false, false, false, m_values);
-    }
-    m_statement = blocks.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 4 DESC ");
-}
-
+// The ticked kinds, each already sent and still queued, newest first.
 platform::Statement frmConEMLGer::queryStatement()
 {
-    buildStatement();
-    return {m_statement, m_values};
+    platform::Statement statement;
+    auto both = [&](bool sent) {
+        const bool first = statement.sql.isEmpty();
+        if (!first)
+            statement += QStringLiteral(" UNION ALL ");
+        statement += block(sent, true, first) + QStringLiteral(" UNION ALL ") + block(sent, false, false);
+    };
+    if (sentTicked())
+        both(true);
+    if (receivedTicked())
+        both(false);
+    return statement + QStringLiteral(" ORDER BY 4 DESC ");
 }
 
 void frmConEMLGer::produceRows(platform::Recordset &rs, services::RowModel &rows)

@@ -52,8 +52,7 @@ private:
     QString hourDigits(const Field &hour) const;
     bool sentTicked() const;
     bool receivedTicked() const;
-    QString block(bool sent, bool alreadySent, bool first, QVariantList &values) const;
-    void buildStatement();
+    platform::Statement block(bool sent, bool alreadySent, bool first) const;
     void endInterruptedReport();
 
     Range m_dates;
@@ -61,8 +60,6 @@ private:
     Field *m_subject = nullptr, *m_body = nullptr, *m_from = nullptr, *m_to = nullptr;
     QCheckBox *m_sent = nullptr, *m_received = nullptr;
     QString m_address;      // the user's address, read by the query
-    QString m_statement;    // the query with its bound values
-    QVariantList m_values;
     mutable std::vector<const services::RowModel::Row *> m_printed;
     mutable bool m_printing = false;
 };

@@ -1,5 +1,6 @@
 #include "mail/frmConsTextoVarEm.h"
 
+#include "services/BusyPointer.h"
 #include "services/FieldBehaviour.h"
 #include "services/ModConverte.h"
 
@@ -20,7 +21,7 @@ frmConsTextoVarEm::frmConsTextoVarEm(const QString &caption, const QString &text
     setObjectName(QStringLiteral("frmConsTextoVarEm"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(caption);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const services::BusyPointer busy;
     auto *layout = new QVBoxLayout(this);
     txtObservacoes = new QPlainTextEdit(this);
     txtObservacoes->setObjectName(QStringLiteral("txtObservações"));
@@ -42,7 +43,6 @@ frmConsTextoVarEm::frmConsTextoVarEm(const QString &caption, const QString &text
     setFixedSize(size());
     if (QScreen *screen = QApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
-    QApplication::restoreOverrideCursor();
 }
 
 void frmConsTextoVarEm::view(const QString &caption, const QString &text, QWidget *caller)

@@ -7,6 +7,7 @@
 #include "services/FieldBehaviour.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
+#include "services/Twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,18 +25,15 @@ namespace services {
 
 using platform::DbError;
 using platform::FlexGrid;
-using platform::sqlEscape;
 
 namespace {
 
-constexpr int px(int twips) { return twips / FlexGrid::TwipsPerPixel; }
-
 // A LIKE filter from two characters on; the text as typed ("%" and "_" are wildcards).
-QString likeFilter(const QString &lead, const QString &typed)
+platform::Statement likeFilter(const QString &lead, const QString &typed)
 {
     if (typed.size() < 2)
         return {};
-    return lead + sqlEscape(typed) + QStringLiteral("' ");
+    return {lead + QStringLiteral("? "), {typed}};
 }
 
 QString shownDate(const QString &stored)
@@ -165,10 +163,9 @@ ApplicationSearch::ApplicationSearch(QWidget *parent) : PickerDialog(parent)
     busy(false);
 }
 
-QString ApplicationSearch::buildSql(const QString &unit) const
+platform::Statement ApplicationSearch::buildSql(const QString &unit) const
 {
-    const Session &s = session();
-    QString sql = QStringLiteral("SELECT AAPLC_CODIGO        AS CODIGO     ,"
+    platform::Statement sql = QStringLiteral("SELECT AAPLC_CODIGO        AS CODIGO     ,"
                                  "       AAPLC_DESCRICAO     AS DESCRICAO  ,"
                                  "       AAPLC_ABREVIADA     AS ABREVIADA  ,"
                                  "       AAPDT_CENTRO        AS CENTRO     ,"
@@ -186,8 +183,8 @@ QString ApplicationSearch::buildSql(const QString &unit) const
                                  "       AAPDT_PERMITE_TS    AS PERMITE_TS  ");
     sql += QStringLiteral(" FROM GRLAAPLC,GRLAAPDT,SUPAEMPR ");
     sql += QStringLiteral("WHERE AAPLC_TIPO_EMPR = AEMPR_TIPO ");
-    sql += QStringLiteral(" AND  AAPDT_EMPRESA = '") + sqlEscape(s.CurrentCompany) + QStringLiteral("' ");
-    sql += QStringLiteral(" AND  AAPDT_UNIDADE = '") + sqlEscape(unit) + QStringLiteral("' ");
+    sql.bind(QStringLiteral(" AND  AAPDT_EMPRESA = ? "), session().CurrentCompany);
+    sql.bind(QStringLiteral(" AND  AAPDT_UNIDADE = ? "), unit);
     sql += QStringLiteral(" AND  AAPDT_APLICACAO = AAPLC_CODIGO AND (");
     if (CheckTipo[1]->isChecked())
         sql += QStringLiteral("     AAPDT_PERMITE_CST = 'S' ");
@@ -195,13 +192,13 @@ QString ApplicationSearch::buildSql(const QString &unit) const
         sql += CheckTipo[1]->isChecked() ? QStringLiteral(" OR  AAPDT_PERMITE_TS = 'S' ")
                                          : QStringLiteral("     AAPDT_PERMITE_TS = 'S' ");
     sql += QStringLiteral(" ) AND AAPLC_COD_EMPR  = AEMPR_CODIGO ");
-    sql += likeFilter(QStringLiteral(" AND AAPLC_CODIGO LIKE '"), txtCodigo->text());
-    sql += likeFilter(QStringLiteral("AND AAPLC_ABREVIADA LIKE '"), txtNome->text());
-    sql += likeFilter(QStringLiteral("AND AAPLC_DESCRICAO LIKE '"), txtRazao->text());
-    sql += likeFilter(QStringLiteral("AND AAPDT_CENTRO LIKE '"), txtCentroCustos->text());
+    sql += likeFilter(QStringLiteral(" AND AAPLC_CODIGO LIKE "), txtCodigo->text());
+    sql += likeFilter(QStringLiteral("AND AAPLC_ABREVIADA LIKE "), txtNome->text());
+    sql += likeFilter(QStringLiteral("AND AAPLC_DESCRICAO LIKE "), txtRazao->text());
+    sql += likeFilter(QStringLiteral("AND AAPDT_CENTRO LIKE "), txtCentroCustos->text());
     // A typed status narrows the list to the applications of that status.
     if (!txtStatus->text().isEmpty())
-        sql += QStringLiteral(" AND AAPLC_STATUS = '") + sqlEscape(txtStatus->text()) + QStringLiteral("' ");
+        sql.bind(QStringLiteral(" AND AAPLC_STATUS = ? "), txtStatus->text());
     if (chkSituacao[0]->isChecked() != chkSituacao[1]->isChecked())
         sql += chkSituacao[0]->isChecked() ? QStringLiteral(" AND AAPLC_ENCERRADA = 'N' ")
                                            : QStringLiteral(" AND AAPLC_ENCERRADA = 'S' ");

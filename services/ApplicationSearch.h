@@ -21,7 +21,7 @@ class ApplicationSearch : public PickerDialog
 public:
     explicit ApplicationSearch(QWidget *parent = nullptr);
 
-    QString buildSql(const QString &unit) const;
+    platform::Statement buildSql(const QString &unit) const;
     void search();                  // "&Processar"
 
     QCheckBox *CheckTipo[3] = {nullptr, nullptr, nullptr};   // 1 "Reg. de Custo", 2 "Time-Sheet"

@@ -64,8 +64,7 @@ QString GetUserName(const QString &userId)
     try {
         const QString id = userId.left(15).leftJustified(15, QLatin1Char(' '));
         auto rs = services::session().db().openRecordset(
-            QStringLiteral("SELECT AMATR_NOME FROM GRLAMATR  WHERE AMATR_MATRICULA = '")
-            + platform::sqlEscape(id) + QStringLiteral("' "));
+            {QStringLiteral("SELECT AMATR_NOME FROM GRLAMATR  WHERE AMATR_MATRICULA = ? "), {id}});
         if (rs.eof())
             return blanks;
         return rs.text(0);

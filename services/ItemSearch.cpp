@@ -8,6 +8,7 @@
 #include "services/FieldBehaviour.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
+#include "services/Twips.h"
 #include "services/modCode.h"
 
 #include <QApplication>
@@ -26,25 +27,21 @@ namespace services {
 
 using platform::DbError;
 using platform::FlexGrid;
-using platform::sqlEscape;
 
 namespace {
-
-constexpr int px(int twips) { return twips / FlexGrid::TwipsPerPixel; }
 
 const QString GridHint = QStringLiteral(
     "Consultando Itens. Para escolher clique duas vezes, para ordenar selecione a coluna. F2-Copia seleção ");
 
 // A filter field: applies from `minLength` characters as typed; a text with "%" or "_" is a
 // pattern (as typed), otherwise it must equal the text padded to the column's width.
-QString filter(const QString &typed, int minLength, const QString &column, int width)
+platform::Statement filter(const QString &typed, int minLength, const QString &column, int width)
 {
     if (typed.size() < minLength)
         return {};
     if (typed.contains(QLatin1Char('%')) || typed.contains(QLatin1Char('_')))
-        return QStringLiteral(" AND ") + column + QStringLiteral(" LIKE '") + sqlEscape(typed) + QStringLiteral("' ");
-    return QStringLiteral(" AND ") + column + QStringLiteral(" = '") + sqlEscape(modCode::PadKey(typed, width))
-        + QStringLiteral("' ");
+        return {QStringLiteral(" AND ") + column + QStringLiteral(" LIKE ? "), {typed}};
+    return {QStringLiteral(" AND ") + column + QStringLiteral(" = ? "), {modCode::PadKey(typed, width)}};
 }
 
 // The "Com" / "Sem" pair of one existence test: one of them ticked adds it, both or neither nothing.
@@ -129,13 +126,12 @@ bool ItemSearch::event(QEvent *e)
     return PickerDialog::event(e);
 }
 
-QString ItemSearch::buildSql(const QString &unit) const
+platform::Statement ItemSearch::buildSql(const QString &unit) const
 {
-    const Session &s = session();
-    QString sql = QStringLiteral("SELECT AITCD_COD_ITEM, AITCD_DESCRICAO, AITCD_COMMC_CODE, AITDT_PROCEDENCIA, "
-                                 "AITCD_UNID_MEDIDA, AITCD_STS_DOCUM FROM ENGAITCD, ENGAITDT ");
-    sql += QStringLiteral(" WHERE  ENGAITDT.AITDT_EMPRESA  = '") + sqlEscape(s.CurrentCompany) + QStringLiteral("' ");
-    sql += QStringLiteral(" AND ENGAITDT.AITDT_UNIDADE  = '") + sqlEscape(unit) + QStringLiteral("' ");
+    platform::Statement sql(QStringLiteral("SELECT AITCD_COD_ITEM, AITCD_DESCRICAO, AITCD_COMMC_CODE, AITDT_PROCEDENCIA, "
+                                           "AITCD_UNID_MEDIDA, AITCD_STS_DOCUM FROM ENGAITCD, ENGAITDT "));
+    sql.bind(QStringLiteral(" WHERE  ENGAITDT.AITDT_EMPRESA  = ? "), session().CurrentCompany);
+    sql.bind(QStringLiteral(" AND ENGAITDT.AITDT_UNIDADE  = ? "), unit);
     sql += QStringLiteral(" AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
     sql += existence(chkTrns[0]->isChecked(), chkTrns[1]->isChecked(), QStringLiteral("ADMATRNS"),
                      QStringLiteral(" WHERE ADMATRNS.ATRNS_EMPRESA  = ENGAITDT.AITDT_EMPRESA ")

@@ -23,7 +23,7 @@ public:
     explicit ItemSearch(QWidget *parent = nullptr);
 
     // The query of the current filters (the default unit is read anew).
-    QString buildSql(const QString &unit) const;
+    platform::Statement buildSql(const QString &unit) const;
     void search();                  // "&Processar"
     // The field that receives the chosen item (null: none, the item is only shown).
     QWidget *target() const { return m_target; }

@@ -5,6 +5,7 @@
 #include "platform/Prompter.h"
 #include "services/ErrorReport.h"
 #include "services/Session.h"
+#include "services/Twips.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,8 +18,6 @@ using platform::DbError;
 using platform::FlexGrid;
 
 namespace {
-
-constexpr int px(int twips) { return twips / FlexGrid::TwipsPerPixel; }
 
 const QString CapacityMessage =
     QStringLiteral("Informação selecionada excede a capacidade da consulta, não será mostrada toda a informação");
@@ -33,17 +32,21 @@ void centre(QWidget *w, int divisorX = 2, int divisorY = 2)
 
 } // namespace
 
-// ---------------------------------------------------------------- frmGridAll
+// ---------------------------------------------------------------- the shared list
 
-LookupDialog::LookupDialog(QWidget *parent) : PickerDialog(parent)
+ListDialog::ListDialog(const char *name, const QString &cancelCaption, const QString &message, bool busyWhileBuilt,
+                       QWidget *parent)
+    : PickerDialog(parent)
 {
-    setObjectName(QStringLiteral("frmGridAll"));
-    busy(true);
-    QApplication::processEvents();
+    setObjectName(QString::fromLatin1(name));
+    if (busyWhileBuilt) {
+        busy(true);
+        QApplication::processEvents();
+    }
     setFixedSize(px(7035), px(4710));
     setWindowTitle(session().LookupCaption);
 
-    cmdFim = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cmdFim = new QPushButton(cancelCaption, this);
     cmdFim->setObjectName(QStringLiteral("cmdFim"));
     cmdFim->setGeometry(px(6000), px(4200), px(950), px(450));
     cmdFim->setDefault(true);
@@ -51,26 +54,33 @@ LookupDialog::LookupDialog(QWidget *parent) : PickerDialog(parent)
 
     m_grid->setGeometry(0, 0, px(7050), px(4155));
     m_grid->setVisible(false);   // shown once filled
-    lblMensagem = new QLabel(
-        QStringLiteral("Para escolher clique duas vezes, para ordenar selecione a coluna desejada."), this);
+    lblMensagem = new QLabel(message, this);
     lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
-    lblMensagem->setFrameShape(QFrame::Box);
     lblMensagem->setGeometry(px(75), px(4283), px(5850), px(285));
     m_hint->setGeometry(0, height() + 10, 10, 10);   // below the visible area
 
     setTabOrder(cmdFim, m_grid);
     installKeyPreview();
     centre(this);
-    busy(false);
 }
 
-void LookupDialog::showEvent(QShowEvent *event)
+void ListDialog::showEvent(QShowEvent *event)
 {
     PickerDialog::showEvent(event);
-    // The list is filled when "&Cancelar" first gets the focus, that is when the dialog shows.
+    // The list is filled when "Cancelar" first gets the focus, that is when the dialog shows.
     cmdFim->setFocus();
     if (m_firstFill)
         fill();
+}
+
+// ---------------------------------------------------------------- frmGridAll
+
+LookupDialog::LookupDialog(QWidget *parent)
+    : ListDialog("frmGridAll", QStringLiteral("&Cancelar"),
+                 QStringLiteral("Para escolher clique duas vezes, para ordenar selecione a coluna desejada."), true, parent)
+{
+    lblMensagem->setFrameShape(QFrame::Box);
+    busy(false);
 }
 
 void LookupDialog::fill()
@@ -91,7 +101,7 @@ void LookupDialog::fill()
             nameCol = rs.indexOf(QStringLiteral("NOME"));
             if (codeCol < 0 || nameCol < 0)
                 throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
-                              QStringLiteral("DAO.Fields"), session().LookupSql);
+                              QStringLiteral("DAO.Fields"), session().LookupSql.sql);
         },
         [&](const platform::Recordset &rs, int r) {
             const QString code = rs.text(codeCol);
@@ -125,7 +135,7 @@ void LookupDialog::rowChosen(int row)
     handBack(callerControl(), code);
 }
 
-void ShowLookup(const QString &caption, const QString &sql)
+void ShowLookup(const QString &caption, const platform::Statement &sql)
 {
     session().LookupCaption = caption;
     session().LookupSql = sql;
@@ -151,33 +161,10 @@ QString maskTime(const QString &stored)   // HHMMSS... as 99:99:99
 
 } // namespace
 
-ItemLogViewer::ItemLogViewer(QWidget *parent) : PickerDialog(parent)
+ItemLogViewer::ItemLogViewer(QWidget *parent)
+    : ListDialog("frmGridLogItem", QStringLiteral("Cancelar"), QStringLiteral("Clique no campo para ordenação"), false,
+                 parent)
 {
-    setObjectName(QStringLiteral("frmGridLogItem"));
-    setFixedSize(px(7035), px(4710));
-    setWindowTitle(session().LookupCaption);
-    cmdFim = new QPushButton(QStringLiteral("Cancelar"), this);
-    cmdFim->setObjectName(QStringLiteral("cmdFim"));
-    cmdFim->setGeometry(px(6000), px(4200), px(950), px(450));
-    cmdFim->setDefault(true);
-    connect(cmdFim, &QPushButton::clicked, this, &QDialog::reject);
-    m_grid->setGeometry(0, 0, px(7050), px(4155));
-    m_grid->setVisible(false);
-    auto *label = new QLabel(QStringLiteral("Clique no campo para ordenação"), this);
-    label->setObjectName(QStringLiteral("lblMensagem"));
-    label->setGeometry(px(75), px(4283), px(5850), px(285));
-    m_hint->setGeometry(0, height() + 10, 10, 10);
-    setTabOrder(cmdFim, m_grid);
-    installKeyPreview();
-    centre(this);
-}
-
-void ItemLogViewer::showEvent(QShowEvent *event)
-{
-    PickerDialog::showEvent(event);
-    cmdFim->setFocus();
-    if (m_firstFill)
-        fill();
 }
 
 void ItemLogViewer::fill()

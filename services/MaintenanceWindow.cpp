@@ -673,7 +673,7 @@ void MaintenanceWindow::navigate(bool backwards)
 
 // ---------------------------------------------------------------- the grid
 
-QString MaintenanceWindow::gridSql()
+platform::Statement MaintenanceWindow::gridSql()
 {
     QStringList cols;
     for (const GridColumn &c : m_gridColumns)

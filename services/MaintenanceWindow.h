@@ -224,7 +224,7 @@ protected:
     // returns the count in its first column. The default counts the options' references.
     virtual Statement referenceStatement();
     // The grid: its statement (every row, ordered by its first column) and its row writer.
-    virtual QString gridSql();
+    virtual platform::Statement gridSql();
     virtual void writeGridRow(const platform::Recordset &rs, int row);
     // The header sort: key column and kind (text unless numeric); false: no sort.
     virtual bool sortRule(int clickedCol, int *keyCol, bool *numeric);

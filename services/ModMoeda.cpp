@@ -7,7 +7,6 @@
 
 using platform::Currency;
 using platform::DbError;
-using platform::sqlEscape;
 
 namespace ModMoeda {
 
@@ -15,8 +14,7 @@ bool CurrencyExists(const QString &currency)
 {
     try {
         auto rs = services::session().db().openRecordset(
-            QStringLiteral("SELECT AMOED_CODIGO FROM GRLAMOED WHERE AMOED_CODIGO = '")
-            + sqlEscape(modCode::PadKey(currency, 5)) + QStringLiteral("' "));
+            {QStringLiteral("SELECT AMOED_CODIGO FROM GRLAMOED WHERE AMOED_CODIGO = ? "), {modCode::PadKey(currency, 5)}});
         return !rs.eof();
     } catch (const DbError &e) {
         if (e.number() != DbError::NoCurrentRecord)
@@ -47,15 +45,15 @@ Quote GetQuote(const QString &currency, const QDate &date)
     if (currency.trimmed().isEmpty())
         return Quote();
     const Quote one = Quote::fromInt(1);
-    const QString code = sqlEscape(modCode::PadKey(currency, 5));
-    QString latest = QStringLiteral("SELECT MAX(ACOTA_DATA_COTA) FROM GRLACOTA WHERE ACOTA_MOEDA = '") + code
-        + QStringLiteral("' ");
+    const QString code = modCode::PadKey(currency, 5);
+    platform::Statement latest(QStringLiteral("SELECT MAX(ACOTA_DATA_COTA) FROM GRLACOTA WHERE ACOTA_MOEDA = ? "), {code});
     if (date.isValid())
-        latest += QStringLiteral(" AND ACOTA_DATA_COTA <= '") + date.toString(QStringLiteral("yyyyMMdd"))
-            + QStringLiteral("' ");
-    const QString sql = QStringLiteral("SELECT MAX(ACOTA_VALOR_COTA) AS COTACAO FROM GRLACOTA ")
-        + QStringLiteral(" WHERE ACOTA_MOEDA = '") + code + QStringLiteral("' ")
-        + QStringLiteral("  AND  ACOTA_DATA_COTA = (") + latest + QStringLiteral(") ");
+        latest.bind(QStringLiteral(" AND ACOTA_DATA_COTA <= ? "), date.toString(QStringLiteral("yyyyMMdd")));
+    const platform::Statement sql =
+        platform::Statement(QStringLiteral("SELECT MAX(ACOTA_VALOR_COTA) AS COTACAO FROM GRLACOTA "
+                                           " WHERE ACOTA_MOEDA = ?   AND  ACOTA_DATA_COTA = ("),
+                            {code})
+        + latest + QStringLiteral(") ");
     try {
         auto rs = services::session().db().openRecordset(sql);
         Quote quote;

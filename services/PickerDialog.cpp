@@ -52,13 +52,13 @@ void PickerDialog::busy(bool on)
 }
 
 PickerDialog::FillResult PickerDialog::fillList(
-    const QString &sql, const std::function<void(const platform::Recordset &)> &prepare,
+    const platform::Statement &statement, const std::function<void(const platform::Recordset &)> &prepare,
     const std::function<void(const platform::Recordset &, int row)> &writeRow, const QString &capacityMessage)
 {
     using platform::DbError;
     FlexGrid *g = m_grid;
     try {
-        platform::Recordset rs = session().db().openRecordset(sql);
+        platform::Recordset rs = session().db().openRecordset(statement);
         g->setVisible(false);
         g->setRows(1);
         g->setRow(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Statement.h"
 #include "services/GridHelpers.h"
 
 #include <QDialog>
@@ -67,7 +68,7 @@ protected:
     // `prepare` lays out its columns, `writeRow` writes each result row into the grid row made
     // for it. With a capacity message, a grid out of capacity shows it and keeps what fitted;
     // without one, that failure is reported like any other.
-    FillResult fillList(const QString &sql, const std::function<void(const platform::Recordset &)> &prepare,
+    FillResult fillList(const platform::Statement &statement, const std::function<void(const platform::Recordset &)> &prepare,
                         const std::function<void(const platform::Recordset &, int row)> &writeRow,
                         const QString &capacityMessage = {});
 

@@ -29,7 +29,7 @@ struct Session
     QString CompanyDefaultCurrency, CompanyBillingAddress, CompanyOrderAddress, CompanyType, CompanyUnitCode;
 
     // Hand-over values.
-    QString LookupSql;
+    platform::Statement LookupSql;   // the statement of the lookup list, with its bound values
     QString LookupCaption;
     QString ActiveFormName;
     QString ActiveFormCaption;

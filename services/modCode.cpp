@@ -49,6 +49,19 @@ QDateTime dateTimeOrMismatch(const QString &text)
     return dt;
 }
 
+// The clock query's column expression of the session's server type (ORACLE, SYBASESRV or
+// SQLSERVER, SYBASEANY); empty for a server type without a clock expression.
+QString clockExpression(const char *oracle, const char *sqlServer, const char *sybaseAny)
+{
+    if (serverIs("ORACLE"))
+        return QString::fromLatin1(oracle);
+    if (serverIs("SYBASESRV") || serverIs("SQLSERVER"))
+        return QString::fromLatin1(sqlServer);
+    if (serverIs("SYBASEANY"))
+        return QString::fromLatin1(sybaseAny);
+    return {};
+}
+
 // Runs the clock query with the given column expression over the suite's clock row and gives
 // the column "Agora" of its first row; an invalid value without a row or on any failure.
 QVariant readClockRow(const QString &expression)
@@ -223,14 +236,9 @@ int checkDigit(const QString &digits, const int *weights)
 
 QDateTime ServerNow()
 {
-    QString expression;
-    if (serverIs("ORACLE"))
-        expression = QStringLiteral(" DISTINCT SYSDATE as Agora ");
-    else if (serverIs("SYBASESRV") || serverIs("SQLSERVER"))
-        expression = QStringLiteral(" DISTINCT GETDATE() as Agora ");
-    else if (serverIs("SYBASEANY"))
-        expression = QStringLiteral(" DISTINCT NOW(*) as Agora ");
-    else
+    const QString expression =
+        clockExpression(" DISTINCT SYSDATE as Agora ", " DISTINCT GETDATE() as Agora ", " DISTINCT NOW(*) as Agora ");
+    if (expression.isEmpty())
         return QDateTime::currentDateTime();
     const QDateTime now = serverDateTime(readClockRow(expression));
     return now.isValid() ? now : QDateTime::currentDateTime();
@@ -238,14 +246,10 @@ QDateTime ServerNow()
 
 QString ServerRandom3()
 {
-    QString expression;
-    if (serverIs("ORACLE"))
-        expression = QStringLiteral(" DISTINCT SUBSTR(ABS(DBMS_RANDOM.RANDOM),3,3) as Agora ");
-    else if (serverIs("SYBASESRV") || serverIs("SQLSERVER"))
-        expression = QStringLiteral(" DISTINCT datePART(ms,getdate()) as Agora ");
-    else if (serverIs("SYBASEANY"))
-        expression = QStringLiteral(" DISTINCT substr(dateformat(NOW(*), 'ss.SSS'), 4,3) as Agora ");
-    else
+    const QString expression = clockExpression(" DISTINCT SUBSTR(ABS(DBMS_RANDOM.RANDOM),3,3) as Agora ",
+                                               " DISTINCT datePART(ms,getdate()) as Agora ",
+                                               " DISTINCT substr(dateformat(NOW(*), 'ss.SSS'), 4,3) as Agora ");
+    if (expression.isEmpty())
         return QStringLiteral("001");
     const QString t = readClockRow(expression).toString().trimmed();
     if (t.isEmpty() || !digitsOnly(t))

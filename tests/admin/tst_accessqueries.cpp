@@ -52,8 +52,8 @@ private slots:
         kqtest::TestDb t;
         seedAuthorisations(t);
         admin::AuthorisationRanges r{"00", "99", pad("", 15), pad("ZZZZZZZZZZZZZZZ", 15), pad("", 8), pad("ZZZZZZZZ", 8)};
-        QVERIFY(!t.db().openRecordset({admin::authorisationExistenceSql(), r.params()}).eof());
-        auto rs = t.db().openRecordset({admin::authorisationListSql(), r.params() + r.params()});
+        QVERIFY(!t.db().openRecordset(admin::authorisationExistence(r)).eof());
+        auto rs = t.db().openRecordset(admin::authorisationList(r));
         const QStringList rows = collect([&rs](const admin::RowSink &s) { admin::authorisationRows(rs, s); });
         QCOMPARE(rows, (QStringList{
                            "U|ANA            ||ANA PAULA||||",
@@ -72,14 +72,14 @@ private slots:
                        }));
         // Ranges narrow every key; a pasted condition is a value like any other.
         admin::AuthorisationRanges one{"02", "02", pad("ANA", 15), pad("ANA", 15), pad("", 8), pad("ZZZZZZZZ", 8)};
-        auto rs2 = t.db().openRecordset({admin::authorisationListSql(), one.params() + one.params()});
+        auto rs2 = t.db().openRecordset(admin::authorisationList(one));
         QCOMPARE(collect([&rs2](const admin::RowSink &s) { admin::authorisationRows(rs2, s); }).size(), 4);
         admin::AuthorisationRanges pasted{"00", "99", pad("' OR 'a'='a", 15), pad("' OR 'a'='a", 15), pad("", 8), pad("ZZZZZZZZ", 8)};
-        QVERIFY(t.db().openRecordset({admin::authorisationExistenceSql(), pasted.params()}).eof());
+        QVERIFY(t.db().openRecordset(admin::authorisationExistence(pasted)).eof());
         // Rows only of unknown users: "Sem movimento".
         admin::AuthorisationRanges ghost{"00", "99", pad("SUMIDO", 15), pad("SUMIDO", 15), pad("", 8), pad("ZZZZZZZZ", 8)};
-        QVERIFY(!t.db().openRecordset({admin::authorisationExistenceSql(), ghost.params()}).eof());
-        auto rs3 = t.db().openRecordset({admin::authorisationListSql(), ghost.params() + ghost.params()});
+        QVERIFY(!t.db().openRecordset(admin::authorisationExistence(ghost)).eof());
+        auto rs3 = t.db().openRecordset(admin::authorisationList(ghost));
         QCOMPARE(collect([&rs3](const admin::RowSink &s) { admin::authorisationRows(rs3, s); }),
                  QStringList{"0|Sem movimento||||||"});
     }
@@ -143,13 +143,12 @@ private slots:
         const bool restricted = !authorised.isEmpty();
         QCOMPARE(admin::access::hasAuthorisations("01", "TESTE"), restricted);
         const auto tables = admin::finderTables("Zuv/KQ");
-        const QString pattern = admin::finderPattern(typed);
+        const admin::FinderSearch search{restricted, "01", "TESTE", admin::finderPattern(typed)};
         QStringList codes;
         for (const QString server : {"SQLSERVER", "ORACLE"}) {
             if (server == QLatin1String("ORACLE") && t.db().kind() != platform::DbKind::Sqlite)
                 continue;
-            auto rs = t.db().openRecordset({admin::finderListSql(tables, restricted, menus, server),
-                                           admin::finderListParams(restricted, menus, "01", "TESTE", pattern)});
+            auto rs = t.db().openRecordset(admin::finderList(tables, search, menus, server));
             codes.clear();
             const QStringList rows = collect([&rs](const admin::RowSink &s) { admin::finderRows(rs, s); });
             for (const QString &r : rows)
@@ -157,8 +156,7 @@ private slots:
                     codes << r.section('|', 3, 3);
             QTEST(codes, "codes");
         }
-        const bool exists = !t.db().openRecordset({admin::finderExistenceSql(tables, restricted),
-                                                  admin::finderExistenceParams(restricted, "01", "TESTE", pattern)}).eof();
+        const bool exists = !t.db().openRecordset(admin::finderExistence(tables, search)).eof();
         QCOMPARE(exists, !codes.isEmpty());
     }
 
@@ -167,8 +165,8 @@ private slots:
         kqtest::TestDb t;
         t.exec("INSERT INTO ZUVKQMENUSEL VALUES ('1       ', '1-. &Tabelas', 'mnuTabKQ', 'KQ');"
                "INSERT INTO ZUVKQMENUSEL VALUES ('111     ', '1.1.1-. Funções', 'mnuTabKQFun', 'KQ')");
-        auto rs = t.db().openRecordset({admin::finderListSql(admin::finderTables("Zuv/KQ"), false, false, "SQLSERVER"),
-                                       admin::finderListParams(false, false, "01", "TESTE", "%%")});
+        auto rs = t.db().openRecordset(
+            admin::finderList(admin::finderTables("Zuv/KQ"), {false, "01", "TESTE", "%%"}, false, "SQLSERVER"));
         QCOMPARE(collect([&rs](const admin::RowSink &s) { admin::finderRows(rs, s); }),
                  (QStringList{"E_|-1-. Tabelas|KQ|1|mnuTabKQ", "E|---1.1.1-. Funções|KQ|111|mnuTabKQFun"}));
     }
@@ -186,7 +184,7 @@ private slots:
                "INSERT INTO INFOCONEX VALUES ('SUMIDO', 'Zuv/KQ', '10.0.0.4', '2024/05/05 17:45:00')");
         // Application names in mixed case sort above upper-case bounds on the embedded store.
         admin::ConnectionRanges all{pad("", 15), pad("ZZZZZZZZZZZZZZZ", 15), pad("", 15), pad("zzzzzzzzzzzzzzz", 15)};
-        auto rs = t.db().openRecordset({admin::connectionListSql(), all.params()});
+        auto rs = t.db().openRecordset(admin::connectionList(all));
         admin::ConnectionCounts counts;
         const QStringList rows = collect([&](const admin::RowSink &s) { counts = admin::connectionRows(rs, s); });
         QCOMPARE(rows, (QStringList{"X|ANA|ANA PAULA|Zuv/KQ|10.0.0.2|06/05/2024 09:30",
@@ -195,13 +193,13 @@ private slots:
         QCOMPARE(counts.connections, 3);
         QCOMPARE(counts.users, 2);
         admin::ConnectionRanges ghost{pad("SUMIDO", 15), pad("SUMIDO", 15), pad("", 15), pad("zzzzzzzzzzzzzzz", 15)};
-        QVERIFY(!t.db().openRecordset({admin::connectionExistenceSql(), ghost.params()}).eof());
-        auto rs2 = t.db().openRecordset({admin::connectionListSql(), ghost.params()});
+        QVERIFY(!t.db().openRecordset(admin::connectionExistence(ghost)).eof());
+        auto rs2 = t.db().openRecordset(admin::connectionList(ghost));
         const QStringList none = collect([&](const admin::RowSink &s) { counts = admin::connectionRows(rs2, s); });
         QCOMPARE(none, QStringList{"0|Sem movimento||||"});
         QCOMPARE(counts.users, 0);
         admin::ConnectionRanges app{pad("", 15), pad("ZZZZZZZZZZZZZZZ", 15), pad("Zuv/AD", 15), pad("Zuv/AD", 15)};
-        auto rs3 = t.db().openRecordset({admin::connectionListSql(), app.params()});
+        auto rs3 = t.db().openRecordset(admin::connectionList(app));
         QCOMPARE(collect([&](const admin::RowSink &s) { counts = admin::connectionRows(rs3, s); }).size(), 1);
     }
 };

@@ -88,11 +88,12 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("origin");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("pattern") << "" << "AB%" << "" << " AND AITCD_COD_ITEM LIKE 'AB%' ";
-        QTest::newRow("equality padded") << "" << "AB" << "" << " AND AITCD_COD_ITEM = 'AB              ' ";
-        QTest::newRow("one character ignored") << "C" << "A" << "" << "";
-        QTest::newRow("one character origin") << "" << "" << "F" << " AND AITDT_PROCEDENCIA = 'F' ";
-        QTest::newRow("apostrophe escaped") << "" << "O'B%" << "" << " AND AITCD_COD_ITEM LIKE 'O''B%' ";
+        QTest::addColumn<QVariantList>("values");
+        QTest::newRow("pattern") << "" << "AB%" << "" << " AND AITCD_COD_ITEM LIKE ? " << QVariantList{"AB%"};
+        QTest::newRow("equality padded") << "" << "AB" << "" << " AND AITCD_COD_ITEM = ? " << QVariantList{"AB              "};
+        QTest::newRow("one character ignored") << "C" << "A" << "" << "" << QVariantList{};
+        QTest::newRow("one character origin") << "" << "" << "F" << " AND AITDT_PROCEDENCIA = ? " << QVariantList{"F"};
+        QTest::newRow("apostrophe bound") << "" << "O'B%" << "" << " AND AITCD_COD_ITEM LIKE ? " << QVariantList{"O'B%"};
     }
     void itemFilters()
     {
@@ -100,6 +101,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, origin);
         QFETCH(QString, expected);
+        QFETCH(QVariantList, values);
         kqtest::TestDb db;
         ItemSearch d;
         d.txtCommodity->setText(commodity);
@@ -107,9 +109,11 @@ private slots:
         d.txtProcedencia->setText(origin);
         const QString head = QStringLiteral(
             "SELECT AITCD_COD_ITEM, AITCD_DESCRICAO, AITCD_COMMC_CODE, AITDT_PROCEDENCIA, AITCD_UNID_MEDIDA, "
-            "AITCD_STS_DOCUM FROM ENGAITCD, ENGAITDT  WHERE  ENGAITDT.AITDT_EMPRESA  = '01'  AND "
-            "ENGAITDT.AITDT_UNIDADE  = 'UNID01  '  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
-        QCOMPARE(d.buildSql(QStringLiteral("UNID01  ")), head + expected + QStringLiteral(" ORDER BY 1 "));
+            "AITCD_STS_DOCUM FROM ENGAITCD, ENGAITDT  WHERE  ENGAITDT.AITDT_EMPRESA  = ?  AND "
+            "ENGAITDT.AITDT_UNIDADE  = ?  AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ");
+        const platform::Statement sql = d.buildSql(QStringLiteral("UNID01  "));
+        QCOMPARE(sql.sql, head + expected + QStringLiteral(" ORDER BY 1 "));
+        QCOMPARE(sql.values, QVariantList({"01", "UNID01  "}) + values);
     }
 
     void itemExistenceFilters_data()
@@ -251,19 +255,21 @@ private slots:
         QVERIFY(d.chkSituacao[0]->isChecked());
         const QString both = [&] {
             d.CheckTipo[2]->setChecked(true);
-            return d.buildSql(QStringLiteral("UNID01  "));
+            return d.buildSql(QStringLiteral("UNID01  ")).sql;
         }();
         QVERIFY(both.contains(QStringLiteral(" AND  AAPDT_APLICACAO = AAPLC_CODIGO AND (     AAPDT_PERMITE_CST = 'S'  OR  "
                                              "AAPDT_PERMITE_TS = 'S'  ) AND AAPLC_COD_EMPR  = AEMPR_CODIGO ")));
         d.CheckTipo[1]->setChecked(false);
-        const QString tsOnly = d.buildSql(QStringLiteral("UNID01  "));
+        const QString tsOnly = d.buildSql(QStringLiteral("UNID01  ")).sql;
         QVERIFY(tsOnly.contains(QStringLiteral("AND (     AAPDT_PERMITE_TS = 'S'  ) AND")));
         QVERIFY(tsOnly.contains(QStringLiteral(" AND AAPLC_ENCERRADA = 'N' ")));
         QVERIFY(tsOnly.endsWith(QStringLiteral(" ORDER BY AAPLC_CODIGO")));
         d.txtCodigo->setText(QStringLiteral("%"));
-        QVERIFY(!d.buildSql(QStringLiteral("UNID01  ")).contains(QStringLiteral("AAPLC_CODIGO LIKE")));
+        QVERIFY(!d.buildSql(QStringLiteral("UNID01  ")).sql.contains(QStringLiteral("AAPLC_CODIGO LIKE")));
         d.txtCodigo->setText(QStringLiteral("0'%"));
-        QVERIFY(d.buildSql(QStringLiteral("UNID01  ")).contains(QStringLiteral(" AND AAPLC_CODIGO LIKE '0''%' ")));
+        const platform::Statement typed = d.buildSql(QStringLiteral("UNID01  "));
+        QVERIFY(typed.sql.contains(QStringLiteral(" AND AAPLC_CODIGO LIKE ? ")));
+        QCOMPARE(typed.values.last(), QVariant(QStringLiteral("0'%")));
     }
 
     void applicationSearchAndChoice()
