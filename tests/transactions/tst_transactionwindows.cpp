@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QtTest>
 
+using namespace services;
 using namespace transactions;
 using platform::FlexGrid;
 using transtest::enter;
