@@ -20,7 +20,7 @@
 #include "transactions/ClosingDates.h"
 #include "transactions/ComponentNames.h"
 #include "transactions/DocumentTypes.h"
-#include "transactions/Labels.h"
+#include "transactions/Layout.h"
 #include "transactions/Observations.h"
 #include "transactions/StockChecks.h"
 #include "transactions/frmMovKQCtrDetObs.h"
@@ -45,8 +45,6 @@ using services::TransactionKey;
 namespace ws = platform::workstation;
 
 namespace {
-
-constexpr int px(int twips) { return twips / FlexGrid::TwipsPerPixel; }
 
 const QString ParamsMissing = QStringLiteral(
     "Informações insuficientes para cadastramento. Verifique Componentes de Custo e parâmetros de Custos");
@@ -135,14 +133,6 @@ QLabel *caption(QWidget *parent, const QString &text, const char *name = nullptr
     return l;
 }
 
-QLineEdit *keyBox(QWidget *parent, const char *name, int maxLength)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromUtf8(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
 } // namespace
 
 TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : ChildWindow(editorIdentity(mode), parent), m_mode(mode)
@@ -203,7 +193,7 @@ TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : ChildWindow(e
 
 void TransactionEditor::buildKeyFields(QGridLayout *panel)
 {
-    txtCodigoItem = keyBox(this, "txtCódigoItem", 16);
+    txtCodigoItem = keyField(this, QStringLiteral("txtCódigoItem"), 16);
     txtCodigoItem->setEnabled(false);
     lblDescricao = descriptionLabel(this, QStringLiteral("lblDescrição"));
     lblDescProcedencia = descriptionLabel(this, QStringLiteral("lblDescProcedencia"));
@@ -217,19 +207,19 @@ void TransactionEditor::buildKeyFields(QGridLayout *panel)
     panel->addWidget(lblDescUnidMedida, 1, 5);
 
     lblDocumento = caption(this, QStringLiteral("Código do Documento"), "lblDocumento");
-    txtDocumento = keyBox(this, "txtDocumento", 10);
+    txtDocumento = keyField(this, QStringLiteral("txtDocumento"), 10);
     lblDescDocumento = descriptionLabel(this, QStringLiteral("lblDescDocumento"));
     lblNumero = caption(this, QStringLiteral("Número"), "lblNúmero");
-    txtNumero = keyBox(this, "txtNúmero", 10);
+    txtNumero = keyField(this, QStringLiteral("txtNúmero"), 10);
     lblLocalizacao = caption(this, QStringLiteral("Localização"), "lblLocalização");
-    txtLocalizacao = keyBox(this, "txtLocalização", 10);
+    txtLocalizacao = keyField(this, QStringLiteral("txtLocalização"), 10);
     lblDescLocal = descriptionLabel(this, QStringLiteral("lblDescLocal"));
     lblLote = caption(this, QStringLiteral("Lote"), "lblLote");
-    txtLote = keyBox(this, "txtLote", 15);
+    txtLote = keyField(this, QStringLiteral("txtLote"), 15);
     txtDataOrc = new services::DateBox(this);
     txtDataOrc->setObjectName(QStringLiteral("txtDataOrc"));
-    txtHora = keyBox(this, "txtHora", 10);
-    txtAplicacao = keyBox(this, "txtAplicação", 15);
+    txtHora = keyField(this, QStringLiteral("txtHora"), 10);
+    txtAplicacao = keyField(this, QStringLiteral("txtAplicação"), 15);
     lblDescAplicacao = descriptionLabel(this, QStringLiteral("lblDescAplicação"));
     panel->addWidget(lblDocumento, 2, 0);
     panel->addWidget(txtDocumento, 3, 0);

@@ -13,7 +13,7 @@
 #include "services/WindowDescription.h"
 #include "services/modCode.h"
 #include "transactions/ClosingDates.h"
-#include "transactions/Labels.h"
+#include "transactions/Layout.h"
 #include "transactions/StockChecks.h"
 #include "transactions/TransactionEditor.h"
 #include "transactions/TransactionReport.h"
@@ -34,7 +34,6 @@ namespace ws = platform::workstation;
 
 namespace {
 
-constexpr int px(int twips) { return twips / FlexGrid::TwipsPerPixel; }
 const QString Qty = QStringLiteral("##,###,##0.000");
 const QString Money = QStringLiteral("##,###,##0.00");
 

@@ -8,7 +8,7 @@
 #include "services/FieldBehaviour.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
-#include "transactions/Labels.h"
+#include "transactions/Layout.h"
 #include "transactions/Observations.h"
 #include "transactions/StockChecks.h"
 #include "transactions/TransactionEditor.h"
@@ -27,10 +27,6 @@
 namespace transactions {
 
 using platform::DbError;
-
-namespace {
-constexpr int px(int twips) { return twips / platform::FlexGrid::TwipsPerPixel; }
-}
 
 const QString ObservationBox::FullMessage = QStringLiteral(
     "A observação comporta no máximo 99 linhas de 55 caracteres; o texto além disso não foi incluído.");
@@ -121,9 +117,7 @@ frmMovKQCtrDetObs::frmMovKQCtrDetObs(QWidget *parent) : ChildWindow(observationI
     auto *grid = new QGridLayout;
     outer->addLayout(grid);
     auto box = [this](const char *name, int len) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromUtf8(name));
-        e->setMaxLength(len);
+        QLineEdit *e = keyField(this, QString::fromUtf8(name), len);
         e->setEnabled(false);
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);

@@ -1,8 +1,17 @@
-#include "transactions/Labels.h"
+#include "transactions/Layout.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 namespace transactions {
+
+QLineEdit *keyField(QWidget *parent, const QString &name, int maxLength)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(maxLength);
+    return e;
+}
 
 QLabel *descriptionLabel(QWidget *parent, const QString &name)
 {
