@@ -33,6 +33,17 @@ std::int64_t cents(sqlite3_stmt *st, int c)
                                                         : std::llround(sqlite3_column_double(st, c) * 100.0);
 }
 
+// The statement's text, its values (all texts) bound to the bare side's kept statement of it.
+QString boundOnBare(const kqbench::Bare &bare, const platform::Statement &s)
+{
+    sqlite3_stmt *st = bare.prepared(s.sql);
+    for (int i = 0; i < int(s.values.size()); ++i) {
+        const QByteArray v = s.values.at(i).toString().toUtf8();
+        sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    return s.sql;
+}
+
 // The running-balance check as a C reader writes it: the balances before the entry plus the
 // entry, then every later row added in order; refused when a balance goes below zero.
 bool bareCheck(const kqbench::Bare &bare, const QString &before, const QString &later,
@@ -114,13 +125,13 @@ int main(int argc, char *argv[])
     // 1. The running-balance check of a large entry, so that the whole later card is walked;
     //    before timing, an entry that must be refused is checked on both sides too.
     const transactions::ItemRef ref {QStringLiteral("01"), unit, item};
-    const transactions::TransactionKey key {QStringLiteral("01"), unit, item, QStringLiteral("ENT"),
+    const services::TransactionKey key {QStringLiteral("01"), unit, item, QStringLiteral("ENT"),
                                             QStringLiteral("BENCH"), QStringLiteral("LOC1"), QString()};
-    const QString field = transactions::dateColumnToField(middleDate);
-    const QString t1 = transactions::balanceBeforeSql(key, middleDate, middleTime);
-    const QString t2 = transactions::laterRowsSql(ref, middleDate, middleTime);
+    const QString field = services::dateColumnToField(middleDate);
+    const QString t1 = boundOnBare(bare, transactions::balanceBeforeStatement(key, middleDate, middleTime));
+    const QString t2 = boundOnBare(bare, transactions::laterRowsStatement(ref, middleDate, middleTime));
     auto checkSides = [&](std::int64_t units, bool *refusedOurs, bool *refusedBare) {
-        transactions::CostValues entry;
+        services::CostValues entry;
         std::array<std::int64_t, 24> entryCents {};
         for (int k = 0; k < 24; ++k) {
             entry.values[k] = platform::Currency::fromInt(units);
@@ -152,8 +163,10 @@ int main(int argc, char *argv[])
     list.defaultUnit = unit;
     list.setText(QStringLiteral("txtCódigoItem"), item);
     list.dateBox(QStringLiteral("txtDataOrc"))->setDigits(QStringLiteral("01012026"));
-    const QString l1 = transactions::frmMovKQCtr::openingBalanceSql(QStringLiteral("01"), unit, item, QStringLiteral("20260101"));
-    const QString l2 = transactions::frmMovKQCtr::rowsSql(QStringLiteral("01"), unit, item, QStringLiteral("20260101"));
+    const platform::Statement l1 =
+        transactions::frmMovKQCtr::openingBalanceStatement(QStringLiteral("01"), unit, item, QStringLiteral("20260101"));
+    const platform::Statement l2 =
+        transactions::frmMovKQCtr::rowsStatement(QStringLiteral("01"), unit, item, QStringLiteral("20260101"));
     Outcome listOurs;
     const kqbench::Side ours {[&] {
                                   Checksum sum;
@@ -171,7 +184,7 @@ int main(int argc, char *argv[])
                                       for (int c = 0; c < 8; ++c)
                                           sum.text(rs.text(c));
                                       sum.fixed(transactions::readNumber(rs, 8, 3).raw());
-                                      for (int c = 9; c < 9 + transactions::CostValueCount; ++c)
+                                      for (int c = 9; c < 9 + services::CostValueCount; ++c)
                                           sum.fixed(transactions::readNumber(rs, c, 2).raw());
                                   }
                                   listOurs = {rows, sum.value()};
@@ -179,8 +192,8 @@ int main(int argc, char *argv[])
                               [&] { return listOurs; }};
     const kqbench::Side sqlSide = kqbench::resultSide([&] {
         Checksum sum;
-        const Outcome a = bare.read(l1, [&sum](sqlite3_stmt *st, Checksum &) { kqbench::allColumns(st, sum); });
-        const Outcome b = bare.read(l2, [&sum](sqlite3_stmt *st, Checksum &) { kqbench::allColumns(st, sum); });
+        const Outcome a = bare.read(boundOnBare(bare, l1), [&sum](sqlite3_stmt *st, Checksum &) { kqbench::allColumns(st, sum); });
+        const Outcome b = bare.read(boundOnBare(bare, l2), [&sum](sqlite3_stmt *st, Checksum &) { kqbench::allColumns(st, sum); });
         return Outcome {a.rows + b.rows, sum.value()};
     });
     ok = kqbench::compare("list query", ours, sqlSide, 2) && ok;

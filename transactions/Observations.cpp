@@ -6,15 +6,16 @@
 #include "transactions/StockChecks.h"
 
 using platform::DbError;
+using services::TransactionKey;
 
 namespace transactions {
 
 namespace {
 
-QString linesSql(const TransactionKey &key)
+platform::Statement linesStatement(const TransactionKey &key)
 {
-    return QStringLiteral("SELECT ATROB_OBSERVACAO FROM ADMATROB  WHERE ") + identityCondition(key, QStringLiteral("ATROB_"))
-           + QStringLiteral(" ORDER BY ATROB_LINHA ");
+    return platform::Statement(QStringLiteral("SELECT ATROB_OBSERVACAO FROM ADMATROB  WHERE "))
+           + services::identityCondition(key, QStringLiteral("ATROB_")) + QStringLiteral(" ORDER BY ATROB_LINHA ");
 }
 
 ObservationResult classify(const DbError &e)
@@ -31,28 +32,29 @@ ObservationResult classify(const DbError &e)
 QString LoadObservationText(const TransactionKey &key)
 {
     QString text;
-    auto rs = services::session().db().openRecordset(linesSql(key));
+    auto rs = services::session().db().openRecordset(linesStatement(key));
     for (; !rs.eof(); rs.moveNext())
-        text += modCode::PadKey(rs.text(0), ObservationLineWidth);
+        text += modCode::PadKey(rs.text(0), services::ObservationLineWidth);
     return text;
 }
 
 bool ObservationExists(const TransactionKey &key)
 {
-    auto rs = services::session().db().openRecordset(linesSql(key));
+    auto rs = services::session().db().openRecordset(linesStatement(key));
     return !rs.eof();
 }
 
-QString deleteObservationSql(const TransactionKey &key)
+platform::Statement deleteObservationStatement(const TransactionKey &key)
 {
-    return QStringLiteral(" DELETE FROM ADMATROB  WHERE ") + identityCondition(key, QStringLiteral("ATROB_"));
+    return platform::Statement(QStringLiteral(" DELETE FROM ADMATROB  WHERE "))
+           + services::identityCondition(key, QStringLiteral("ATROB_"));
 }
 
 ObservationResult WriteObservationLines(const TransactionKey &key, const QString &text, bool deleteFirst,
                                         QLabel *hint)
 {
     const TransactionKey k = key.padded();
-    const QStringList lines = ObservationLines(CleanObservationText(text));
+    const QStringList lines = services::ObservationLines(services::CleanObservationText(text));
     auto &db = services::session().db();
     if (LockItem(k.item))
         return ObservationResult::ItemInUse;
@@ -65,11 +67,11 @@ ObservationResult WriteObservationLines(const TransactionKey &key, const QString
         ~Release() { committed ? ReleaseItemAfterCommit(item, hint) : ReleaseItem(item, hint); }
     } release {k.item, hint};
     try {
-        if (!findTransaction(k))
+        if (!services::findTransaction(k))
             return ObservationResult::NotFound;
         platform::Transaction tx(db);
         if (deleteFirst)
-            db.execute(deleteObservationSql(k));
+            db.execute(deleteObservationStatement(k));
         int n = 0;
         for (const QString &line : lines) {
             ++n;
@@ -88,7 +90,7 @@ ObservationResult DeleteObservationLines(const TransactionKey &key)
     auto &db = services::session().db();
     try {
         platform::Transaction tx(db);
-        db.execute(deleteObservationSql(key));
+        db.execute(deleteObservationStatement(key));
         tx.commit();
     } catch (const DbError &e) {
         return classify(e);

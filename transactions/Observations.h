@@ -1,6 +1,7 @@
 #pragma once
 
-#include "transactions/StockTransaction.h"
+#include "platform/Statement.h"
+#include "services/StockTransaction.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,15 +12,11 @@ namespace transactions {
 
 // Observation lines (ADMATROB): numbered lines "01" to "99" of 55 characters under the identity
 // of a transaction (the line format is shared: services/StockTransaction.h).
-using services::ObservationLineWidth;
-using services::ObservationMaxLines;
-using services::CleanObservationText;
-using services::ObservationLines;
 
 // The stored text: the lines in line order, each at its full 55 characters, without separator.
-QString LoadObservationText(const TransactionKey &key);
+QString LoadObservationText(const services::TransactionKey &key);
 // True when the transaction has at least one line.
-bool ObservationExists(const TransactionKey &key);
+bool ObservationExists(const services::TransactionKey &key);
 
 // The result of a write of the lines.
 enum class ObservationResult { Done, Locked, Referenced, ItemInUse, NotFound };
@@ -30,11 +27,11 @@ enum class ObservationResult { Done, Locked, Referenced, ItemInUse, NotFound };
 // transaction is gone (another user deleted it), nothing written in either case. Locked /
 // referenced: rolled back, nothing changed. Any other database failure is rethrown after the
 // rollback. `hint` shows the wait while the lock's release waits for the database.
-ObservationResult WriteObservationLines(const TransactionKey &key, const QString &text, bool deleteFirst,
+ObservationResult WriteObservationLines(const services::TransactionKey &key, const QString &text, bool deleteFirst,
                                         QLabel *hint = nullptr);
 // Deletes every line of the transaction in one transaction.
-ObservationResult DeleteObservationLines(const TransactionKey &key);
+ObservationResult DeleteObservationLines(const services::TransactionKey &key);
 // The DELETE of every line of a transaction (also run by the deletion of the transaction).
-QString deleteObservationSql(const TransactionKey &key);
+platform::Statement deleteObservationStatement(const services::TransactionKey &key);
 
 } // namespace transactions

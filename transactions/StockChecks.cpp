@@ -17,31 +17,55 @@ namespace transactions {
 
 const QString ItemInUseMessage = QStringLiteral("Código de Item em uso, tente mais tarde");
 const QString TransactionGoneMessage = QStringLiteral("Registro não encontrado, verifique e corrija.");
+const QString RecordLockedMessage = QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
 const QString NegativeCardMessage = QStringLiteral("Foi verificado valor negativo na ficha, verifique e corrija");
 const QString ValueTooLargeMessage = QStringLiteral("Valor excede o permitido. Verifique e corrija");
 
+using services::CostValues;
+
+platform::Conditions itemConditions(const ItemRef &item, const QString &prefix)
+{
+    return platform::Conditions()
+        .equal(prefix + QStringLiteral("EMPRESA"), modCode::PadKey(item.company, 2))
+        .equal(prefix + QStringLiteral("UNIDADE"), modCode::PadKey(item.unit, 8))
+        .equal(prefix + QStringLiteral("COD_ITEM"), modCode::PadKey(item.item, 16));
+}
+
 namespace {
 
-QString itemCondition(const ItemRef &item, const QString &prefix)
+// The item's counted transactions before (up to and including) or after an instant.
+platform::Conditions instantConditions(const ItemRef &item, bool before, const QString &d, const QString &h)
 {
-    return QStringLiteral(" WHERE ") + prefix + QStringLiteral("EMPRESA  = ")
-           + platform::sqlLiteral(modCode::PadKey(item.company, 2)) + QStringLiteral("   AND  ") + prefix
-           + QStringLiteral("UNIDADE  = ") + platform::sqlLiteral(modCode::PadKey(item.unit, 8))
-           + QStringLiteral("   AND  ") + prefix + QStringLiteral("COD_ITEM = ")
-           + platform::sqlLiteral(modCode::PadKey(item.item, 16));
+    platform::Conditions c = itemConditions(item, QStringLiteral("ATRNS_"));
+    c.add(before ? QStringLiteral("((ATRNS_DATA < ?) OR (ATRNS_DATA = ? AND ATRNS_HORA <= ?))")
+                 : QStringLiteral("((ATRNS_DATA > ?) OR (ATRNS_DATA = ? AND ATRNS_HORA > ?))"),
+          {d, d, h});
+    c.add(services::countedCondition());
+    return c;
 }
 
 // "ATRNS_VALOR_MAP_01 AS TMAP_01", optionally inside SUM().
 QString valueList(bool sum)
 {
     QStringList parts;
-    for (int i = 0; i < CostValueCount; ++i) {
-        const QString column = valueColumnName(i);
+    for (int i = 0; i < services::CostValueCount; ++i) {
+        const QString column = services::valueColumnName(i);
         const QString alias = QLatin1Char('T') + column.mid(12);
         parts << (sum ? QStringLiteral("SUM(") + column + QStringLiteral(")") : column) + QStringLiteral(" AS ") + alias;
     }
     return parts.join(QStringLiteral(","));
 }
+
+// The 24 value columns of the accumulator and its three per-currency totals.
+QStringList accumulatorValueColumns()
+{
+    QStringList cols;
+    for (int i = 0; i < services::CostValueCount; ++i)
+        cols << QStringLiteral("ACITM_") + services::valueColumnName(i).mid(6);
+    return cols;
+}
+const QStringList AccumulatorTotalColumns {QStringLiteral("ACITM_VALOR_TOT_01"), QStringLiteral("ACITM_VALOR_TOT_02"),
+                                           QStringLiteral("ACITM_VALOR_TOT_03")};
 
 } // namespace
 
@@ -60,16 +84,21 @@ Currency readNumber(const platform::Recordset &rs, int index, int decimals)
     return readNumber(rs.value(index), decimals);
 }
 
+QVariant boundMoney(Currency value)
+{
+    return value.toDouble();
+}
+
 bool fitsValueColumn(Currency value)
 {
     return value.toString(2).size() <= 13;
 }
 
-std::array<Currency, CostCurrencyCount> currencyTotals(const CostValues &values)
+std::array<Currency, services::CostCurrencyCount> currencyTotals(const CostValues &values)
 {
-    std::array<Currency, CostCurrencyCount> t {};
-    for (int c = 1; c <= ComponentCount; ++c)
-        for (int m = 1; m <= CostCurrencyCount; ++m)
+    std::array<Currency, services::CostCurrencyCount> t {};
+    for (int c = 1; c <= services::ComponentCount; ++c)
+        for (int m = 1; m <= services::CostCurrencyCount; ++m)
             t[m - 1] += values.at(c, m);
     return t;
 }
@@ -85,28 +114,20 @@ bool postingFits(const CostValues &values)
     return true;
 }
 
-QString balanceBeforeSql(const TransactionKey &key, const QString &d, const QString &h)
+platform::Statement balanceBeforeStatement(const services::TransactionKey &key, const QString &d, const QString &h)
 {
-    const ItemRef item {key.company, key.unit, key.item};
-    return QStringLiteral("SELECT       ") + valueList(true) + QStringLiteral(" FROM ADMATRNS ")
-           + itemCondition(item, QStringLiteral("ATRNS_")) + QStringLiteral("  AND ((ATRNS_DATA    <  ")
-           + platform::sqlLiteral(d) + QStringLiteral(") ") + QStringLiteral("  OR   (ATRNS_DATA     = ")
-           + platform::sqlLiteral(d) + QStringLiteral(" ") + QStringLiteral("  AND   ATRNS_HORA    <= ")
-           + platform::sqlLiteral(h) + QStringLiteral(")) ") + QStringLiteral("  AND  ATRNS_SINAL    <> ' ' ")
-           + QStringLiteral("  AND NOT (") + identityCondition(key) + QStringLiteral(") ");
+    platform::Conditions c = instantConditions({key.company, key.unit, key.item}, true, d, h);
+    c.add(QStringLiteral("NOT (") + services::identityCondition(key) + QStringLiteral(")"));
+    return QStringLiteral("SELECT ") + valueList(true) + QStringLiteral(" FROM ADMATRNS") + c.where();
 }
 
-QString laterRowsSql(const ItemRef &item, const QString &d, const QString &h)
+platform::Statement laterRowsStatement(const ItemRef &item, const QString &d, const QString &h)
 {
-    return QStringLiteral("SELECT       ") + valueList(false) + QStringLiteral(" FROM ADMATRNS ")
-           + itemCondition(item, QStringLiteral("ATRNS_")) + QStringLiteral("  AND ((ATRNS_DATA    >  ")
-           + platform::sqlLiteral(d) + QStringLiteral(") ") + QStringLiteral("  OR   (ATRNS_DATA     = ")
-           + platform::sqlLiteral(d) + QStringLiteral(" ") + QStringLiteral("  AND   ATRNS_HORA    >  ")
-           + platform::sqlLiteral(h) + QStringLiteral(")) ") + QStringLiteral("  AND  ATRNS_SINAL    <> ' ' ")
-           + QStringLiteral(" ORDER BY ATRNS_DATA, ATRNS_HORA, ATRNS_SINAL ");
+    return QStringLiteral("SELECT ") + valueList(false) + QStringLiteral(" FROM ADMATRNS")
+           + instantConditions(item, false, d, h).where() + QStringLiteral(" ORDER BY ATRNS_DATA, ATRNS_HORA, ATRNS_SINAL ");
 }
 
-bool CheckStockCardNegative(const QString &mode, const TransactionKey &key, const QString &dateField,
+bool CheckStockCardNegative(const QString &mode, const services::TransactionKey &key, const QString &dateField,
                             const QString &time, const CostValues &values, std::function<void()> *deferred)
 {
     const ItemRef item {key.company, key.unit, key.item};
@@ -116,8 +137,8 @@ bool CheckStockCardNegative(const QString &mode, const TransactionKey &key, cons
         else
             f();
     };
-    const QString d = dateFieldToColumn(dateField);
-    std::array<Currency, CostValueCount> s {};
+    const QString d = services::dateFieldToColumn(dateField);
+    std::array<Currency, services::CostValueCount> s {};
     auto refuse = [&] {
         show([] { platform::prompter().message(NegativeCardMessage); });
         return true;
@@ -125,9 +146,9 @@ bool CheckStockCardNegative(const QString &mode, const TransactionKey &key, cons
     try {
         auto &db = services::session().db();
         {
-            auto rs = db.openRecordset(balanceBeforeSql(key, d, time));
+            auto rs = db.openRecordset(balanceBeforeStatement(key, d, time));
             if (!rs.eof() && !rs.value(0).isNull())
-                for (int k = 0; k < CostValueCount; ++k)
+                for (int k = 0; k < services::CostValueCount; ++k)
                     s[k] = readNumber(rs, k, 2);
         }
         bool refused = false;
@@ -136,7 +157,7 @@ bool CheckStockCardNegative(const QString &mode, const TransactionKey &key, cons
                 if (v < Currency())
                     refused = true;
         } else {
-            for (int k = 0; k < CostValueCount; ++k) {
+            for (int k = 0; k < services::CostValueCount; ++k) {
                 if (s[k] + values.values[k] < Currency())
                     refused = true;
                 else
@@ -145,9 +166,9 @@ bool CheckStockCardNegative(const QString &mode, const TransactionKey &key, cons
         }
         if (refused)
             return refuse();
-        auto rs = db.openRecordset(laterRowsSql(item, d, time));
+        auto rs = db.openRecordset(laterRowsStatement(item, d, time));
         for (; !rs.eof(); rs.moveNext()) {
-            for (int k = 0; k < CostValueCount; ++k) {
+            for (int k = 0; k < services::CostValueCount; ++k) {
                 const Currency r = readNumber(rs, k, 2);
                 if (s[k] + r < Currency())
                     refused = true;
@@ -185,28 +206,61 @@ void ReleaseItemAfterCommit(const QString &item, QLabel *hint)
 
 std::optional<CostValues> readAccumulator(const ItemRef &item)
 {
-    QStringList cols;
-    for (int i = 0; i < CostValueCount; ++i)
-        cols << QStringLiteral("ACITM_") + valueColumnName(i).mid(6);
-    auto rs = services::session().db().openRecordset(QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "))
-                                                     + QStringLiteral(" FROM CSTACITM ")
-                                                     + itemCondition(item, QStringLiteral("ACITM_")));
+    auto rs = services::session().db().openRecordset(QStringLiteral("SELECT ") + accumulatorValueColumns().join(QStringLiteral(", "))
+                                                     + QStringLiteral(" FROM CSTACITM")
+                                                     + itemConditions(item, QStringLiteral("ACITM_")).where());
     if (rs.eof())
         return std::nullopt;
     CostValues v;
-    for (int i = 0; i < CostValueCount; ++i)
+    for (int i = 0; i < services::CostValueCount; ++i)
         v.values[i] = readNumber(rs, i, 2);
     return v;
 }
 
+namespace {
+
+// The first row of the item's accumulator: the values and totals of the posting.
+platform::Statement accumulatorInsert(const ItemRef &item, const CostValues &delta, const QString &today)
+{
+    const QStringList columns = QStringList {QStringLiteral("ACITM_EMPRESA"), QStringLiteral("ACITM_UNIDADE"),
+                                             QStringLiteral("ACITM_COD_ITEM"), QStringLiteral("ACITM_DT_ULT_CUSTO")}
+                                + accumulatorValueColumns() + AccumulatorTotalColumns;
+    QVariantList values {modCode::PadKey(item.company, 2), modCode::PadKey(item.unit, 8),
+                         modCode::PadKey(item.item, 16), today};
+    for (const Currency &c : delta.values)
+        values << boundMoney(c);
+    for (const Currency &t : currencyTotals(delta))
+        values << boundMoney(t);
+    return {QStringLiteral("INSERT INTO CSTACITM (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QStringLiteral(")"),
+            values};
+}
+
+// Every value and total of the item's accumulator plus the posting's, and the date stamped.
+platform::Statement accumulatorUpdate(const ItemRef &item, const CostValues &delta, const QString &today)
+{
+    QStringList sets;
+    QVariantList values;
+    auto addition = [&](const QString &column, Currency n) {
+        sets << column + QStringLiteral(" = ") + column + QStringLiteral(" + ?");
+        values << boundMoney(n);
+    };
+    const QStringList valueColumns = accumulatorValueColumns();
+    for (int i = 0; i < services::CostValueCount; ++i)
+        addition(valueColumns.at(i), delta.values[i]);
+    const auto totals = currencyTotals(delta);
+    for (int m = 0; m < services::CostCurrencyCount; ++m)
+        addition(AccumulatorTotalColumns.at(m), totals[m]);
+    sets << QStringLiteral("ACITM_DT_ULT_CUSTO = ?");
+    values << today;
+    return platform::Statement(QStringLiteral("UPDATE CSTACITM SET ") + sets.join(QStringLiteral(", ")), values)
+           + itemConditions(item, QStringLiteral("ACITM_")).where();
+}
+
+} // namespace
+
 bool UpdateItemCostAccumulator(const ItemRef &item, const CostValues &delta)
 {
-    const auto totals = currencyTotals(delta);
-    QStringList valueCols;
-    for (int i = 0; i < CostValueCount; ++i)
-        valueCols << QStringLiteral("ACITM_") + valueColumnName(i).mid(6);
-    const QStringList totalCols {QStringLiteral("ACITM_VALOR_TOT_01"), QStringLiteral("ACITM_VALOR_TOT_02"),
-                                 QStringLiteral("ACITM_VALOR_TOT_03")};
     try {
         const QString today = modCode::ServerNow().toString(QStringLiteral("yyyyMMdd"));
         auto &db = services::session().db();
@@ -216,42 +270,18 @@ bool UpdateItemCostAccumulator(const ItemRef &item, const CostValues &delta)
                 platform::prompter().message(ValueTooLargeMessage, platform::Prompter::Icon::Warning);
                 return false;
             }
-            QStringList v {platform::sqlLiteral(modCode::PadKey(item.company, 2)),
-                           platform::sqlLiteral(modCode::PadKey(item.unit, 8)),
-                           platform::sqlLiteral(modCode::PadKey(item.item, 16)), platform::sqlLiteral(today)};
-            for (const Currency &c : delta.values)
-                v << modCode::SqlSignedNum13d2(c);
-            for (const Currency &t : totals)
-                v << modCode::SqlSignedNum13d2(t);
-            db.execute(QStringLiteral("INSERT INTO CSTACITM (ACITM_EMPRESA, ACITM_UNIDADE, ACITM_COD_ITEM, ACITM_DT_ULT_CUSTO, ")
-                       + valueCols.join(QStringLiteral(", ")) + QStringLiteral(", ") + totalCols.join(QStringLiteral(", "))
-                       + QStringLiteral(") VALUES (") + v.join(QStringLiteral(", ")) + QStringLiteral(")"));
+            db.execute(accumulatorInsert(item, delta, today));
             return true;
         }
         // The new contents must still fit their columns.
         CostValues after = *stored;
-        for (int i = 0; i < CostValueCount; ++i)
+        for (int i = 0; i < services::CostValueCount; ++i)
             after.values[i] += delta.values[i];
         if (!postingFits(after)) {
             platform::prompter().message(ValueTooLargeMessage, platform::Prompter::Icon::Warning);
             return false;
         }
-        // A negative number is written with its own minus sign as the operator, so that a plus
-        // sign never stands before a minus sign.
-        auto addition = [](const QString &column, Currency n) {
-            return n < Currency() ? QLatin1Char(' ') + column + QStringLiteral(" = ") + column + QStringLiteral("  ")
-                                        + modCode::SqlSignedNum13d2(n)
-                                  : QLatin1Char(' ') + column + QStringLiteral(" = ") + column + QStringLiteral(" + ")
-                                        + modCode::SqlSignedNum13d2(n);
-        };
-        QStringList sets;
-        for (int i = 0; i < CostValueCount; ++i)
-            sets << addition(valueCols.at(i), delta.values[i]);
-        for (int m = 0; m < CostCurrencyCount; ++m)
-            sets << addition(totalCols.at(m), totals[m]);
-        sets << QStringLiteral(" ACITM_DT_ULT_CUSTO = ") + platform::sqlLiteral(today);
-        db.execute(QStringLiteral("UPDATE CSTACITM SET ") + sets.join(QStringLiteral(",")) + QLatin1Char(' ')
-                   + itemCondition(item, QStringLiteral("ACITM_")));
+        db.execute(accumulatorUpdate(item, delta, today));
         return true;
     } catch (const DbError &e) {
         modCode::ShowError(e, QStringLiteral("Erro atualizando o acumulado de custos do item"));

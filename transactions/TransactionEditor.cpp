@@ -12,9 +12,15 @@
 #include "services/LookupDialog.h"
 #include "services/ModConverte.h"
 #include "services/ModKQ.h"
+#include "services/CostParameters.h"
 #include "services/QueryWindow.h"
+#include "services/RowModel.h"
 #include "services/Session.h"
 #include "services/modCode.h"
+#include "transactions/ClosingDates.h"
+#include "transactions/ComponentNames.h"
+#include "transactions/DocumentTypes.h"
+#include "transactions/Layout.h"
 #include "transactions/Observations.h"
 #include "transactions/StockChecks.h"
 #include "transactions/frmMovKQCtrDetObs.h"
@@ -33,25 +39,19 @@ namespace transactions {
 using platform::Currency;
 using platform::DbError;
 using platform::FlexGrid;
+using services::CostValues;
+using services::StockTransaction;
+using services::TransactionKey;
 namespace ws = platform::workstation;
 
 namespace {
 
-constexpr int px(int twips) { return twips / FlexGrid::TwipsPerPixel; }
-
-const QString RecordLockedText = QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
 const QString ParamsMissing = QStringLiteral(
     "Informações insuficientes para cadastramento. Verifique Componentes de Custo e parâmetros de Custos");
 const QString InvalidDate = QStringLiteral("Data inválida. Corrija e tente novamente.");
 const QString InvalidTime = QStringLiteral("Hora inválida, verifique e corrija.");
 const QString InvalidValue = QStringLiteral("Valor inválido. Verifique e corrija");
 const QString AlreadyExists = QStringLiteral("Registro já cadastrado, verifique e corrija.");
-
-
-QString dmy(const QString &yyyymmdd)
-{
-    return yyyymmdd.mid(6, 2) + QLatin1Char('/') + yyyymmdd.mid(4, 2) + QLatin1Char('/') + yyyymmdd.left(4);
-}
 
 // Apostrophes to blanks, cut and padded to the width.
 QString padded(QLineEdit *e, int width)
@@ -125,6 +125,14 @@ services::WindowIdentity editorIdentity(TransactionEditor::Mode mode)
     return id;   // the title is the editor's own, without user and company
 }
 
+QLabel *caption(QWidget *parent, const QString &text, const char *name = nullptr)
+{
+    auto *l = new QLabel(text, parent);
+    if (name)
+        l->setObjectName(QString::fromUtf8(name));
+    return l;
+}
+
 } // namespace
 
 TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : ChildWindow(editorIdentity(mode), parent), m_mode(mode)
@@ -136,69 +144,7 @@ TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : ChildWindow(e
     auto *outer = new QVBoxLayout(this);
     auto *panel = new QGridLayout;
     outer->addLayout(panel);
-    auto label = [this](const QString &text, const char *name = nullptr) {
-        auto *l = new QLabel(text, this);
-        if (name)
-            l->setObjectName(QString::fromUtf8(name));
-        return l;
-    };
-    auto box = [this](const char *name, int maxLength) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromUtf8(name));
-        e->setMaxLength(maxLength);
-        return e;
-    };
-    auto desc = [this](const char *name) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QString::fromUtf8(name));
-        l->setFrameShape(QFrame::Box);
-        return l;
-    };
-    txtCodigoItem = box("txtCódigoItem", 16);
-    txtCodigoItem->setEnabled(false);
-    lblDescricao = desc("lblDescrição");
-    lblDescProcedencia = desc("lblDescProcedencia");
-    lblDescUnidMedida = desc("lblDescUnidMedida");
-    panel->addWidget(label(QStringLiteral("Código do Item")), 0, 0);
-    panel->addWidget(txtCodigoItem, 1, 0);
-    panel->addWidget(lblDescricao, 1, 1, 1, 3);
-    panel->addWidget(label(QStringLiteral("Procedência")), 0, 4);
-    panel->addWidget(lblDescProcedencia, 1, 4);
-    panel->addWidget(label(QStringLiteral("Unid. Medida")), 0, 5);
-    panel->addWidget(lblDescUnidMedida, 1, 5);
-
-    lblDocumento = label(QStringLiteral("Código do Documento"), "lblDocumento");
-    txtDocumento = box("txtDocumento", 10);
-    lblDescDocumento = desc("lblDescDocumento");
-    lblNumero = label(QStringLiteral("Número"), "lblNúmero");
-    txtNumero = box("txtNúmero", 10);
-    lblLocalizacao = label(QStringLiteral("Localização"), "lblLocalização");
-    txtLocalizacao = box("txtLocalização", 10);
-    lblDescLocal = desc("lblDescLocal");
-    lblLote = label(QStringLiteral("Lote"), "lblLote");
-    txtLote = box("txtLote", 15);
-    txtDataOrc = new services::DateBox(this);
-    txtDataOrc->setObjectName(QStringLiteral("txtDataOrc"));
-    txtHora = box("txtHora", 10);
-    txtAplicacao = box("txtAplicação", 15);
-    lblDescAplicacao = desc("lblDescAplicação");
-    panel->addWidget(lblDocumento, 2, 0);
-    panel->addWidget(txtDocumento, 3, 0);
-    panel->addWidget(lblDescDocumento, 3, 1, 1, 2);
-    panel->addWidget(lblNumero, 2, 3);
-    panel->addWidget(txtNumero, 3, 3);
-    panel->addWidget(lblLocalizacao, 4, 0);
-    panel->addWidget(txtLocalizacao, 5, 0);
-    panel->addWidget(lblDescLocal, 5, 1, 1, 2);
-    panel->addWidget(lblLote, 4, 3);
-    panel->addWidget(txtLote, 5, 3);
-    panel->addWidget(label(QStringLiteral("Data")), 6, 0);
-    panel->addWidget(txtDataOrc, 7, 0);
-    panel->addWidget(label(QStringLiteral("Hora")), 6, 1);
-    panel->addWidget(txtHora, 7, 1);
-    panel->addWidget(label(QStringLiteral("Aplicação")), 6, 2);
-    panel->addWidget(txtAplicacao, 7, 2);
-    panel->addWidget(lblDescAplicacao, 7, 3, 1, 3);
+    buildKeyFields(panel);
 
     grdCadOrca = new FlexGrid(this);
     grdCadOrca->setObjectName(QStringLiteral("grdCadOrca"));
@@ -209,50 +155,9 @@ TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : ChildWindow(e
     txtValor1->setAlignment(Qt::AlignRight);
     txtValor1->setVisible(false);
 
-    auto *totals = new QGridLayout;
-    outer->addLayout(totals);
-    totals->addWidget(label(QStringLiteral("Quantidade")), 0, 0);
-    lblQuantidade = desc("lblQuantidade");
-    totals->addWidget(lblQuantidade, 1, 0);
-    totals->addWidget(label(QStringLiteral("Total Informado")), 0, 1);
-    totals->addWidget(label(QStringLiteral("Custo Unitário")), 2, 1);
-    for (int i = 0; i < 3; ++i) {
-        lblTotalMoeda[i] = desc(QStringLiteral("lblTotalMoeda%1").arg(i + 1).toUtf8().constData());
-        lblTotalUnit[i] = desc(QStringLiteral("lblTotalUnit%1").arg(i + 1).toUtf8().constData());
-        for (QLabel *l : {lblTotalMoeda[i], lblTotalUnit[i]}) {
-            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            l->setText(QStringLiteral("0"));
-        }
-        totals->addWidget(lblTotalMoeda[i], 1, i + 2);
-        totals->addWidget(lblTotalUnit[i], 3, i + 2);
-    }
-    lblQuantidade->setText(QStringLiteral("0"));
-
+    buildTotals(outer);
     lblComentario = addHintLine(outer);
-    QBoxLayout *buttons = services::AddButtonRow(outer);
-    auto button = [&](const char *name, const QString &caption, const QString &hint) {
-        QPushButton *b = services::AddActionButton(this, buttons, name, caption, hint);
-        setHint(b, hint);
-        return b;
-    };
-    if (insert) {
-        cmdIncluir = button("cmdIncluir", QStringLiteral("&Incluir"), QStringLiteral("Incluir registro do item"));
-        connect(cmdIncluir, &QPushButton::clicked, this, &TransactionEditor::save);
-    } else {
-        cmdAlterar = button("cmdAlterar", QStringLiteral("&Alterar"), QStringLiteral("Alterar o registro para o item"));
-        cmdExcluir = button("cmdExcluir", QStringLiteral("&Excluir"), QStringLiteral("Excluir o registro do item."));
-        connect(cmdAlterar, &QPushButton::clicked, this, &TransactionEditor::alter);
-        connect(cmdExcluir, &QPushButton::clicked, this, &TransactionEditor::remove);
-    }
-    cmdLimpar = button("cmdLimpar", QStringLiteral("&Limpar"), QStringLiteral("Cancelar a operação em andamento"));
-    cmdFim = button("cmdFim", QStringLiteral("&Voltar"), QStringLiteral("Terminar a execução do programa"));
-    cmdObservacao = button("cmdObservação", QStringLiteral("&Observação"), QStringLiteral("Observação do registro"));
-    for (QPushButton *b : {cmdIncluir, cmdAlterar, cmdExcluir, cmdObservacao})
-        if (b)
-            b->setEnabled(false);
-    connect(cmdLimpar, &QPushButton::clicked, this, &TransactionEditor::clearEditor);
-    connect(cmdFim, &QPushButton::clicked, this, &ChildWindow::closeWindow);
-    connect(cmdObservacao, &QPushButton::clicked, this, &TransactionEditor::openObservationForm);
+    buildButtons(outer);
     connect(grdCadOrca, &FlexGrid::DblClick, this, &TransactionEditor::editCell);
     // Changing a key field takes back what its Enter accepted.
     connect(txtDocumento, &QLineEdit::textEdited, this, [this] { m_sign.clear(); keysChanged(0); });
@@ -286,6 +191,105 @@ TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : ChildWindow(e
     watchControls();
 }
 
+void TransactionEditor::buildKeyFields(QGridLayout *panel)
+{
+    txtCodigoItem = keyField(this, QStringLiteral("txtCódigoItem"), 16);
+    txtCodigoItem->setEnabled(false);
+    lblDescricao = descriptionLabel(this, QStringLiteral("lblDescrição"));
+    lblDescProcedencia = descriptionLabel(this, QStringLiteral("lblDescProcedencia"));
+    lblDescUnidMedida = descriptionLabel(this, QStringLiteral("lblDescUnidMedida"));
+    panel->addWidget(caption(this, QStringLiteral("Código do Item")), 0, 0);
+    panel->addWidget(txtCodigoItem, 1, 0);
+    panel->addWidget(lblDescricao, 1, 1, 1, 3);
+    panel->addWidget(caption(this, QStringLiteral("Procedência")), 0, 4);
+    panel->addWidget(lblDescProcedencia, 1, 4);
+    panel->addWidget(caption(this, QStringLiteral("Unid. Medida")), 0, 5);
+    panel->addWidget(lblDescUnidMedida, 1, 5);
+
+    lblDocumento = caption(this, QStringLiteral("Código do Documento"), "lblDocumento");
+    txtDocumento = keyField(this, QStringLiteral("txtDocumento"), 10);
+    lblDescDocumento = descriptionLabel(this, QStringLiteral("lblDescDocumento"));
+    lblNumero = caption(this, QStringLiteral("Número"), "lblNúmero");
+    txtNumero = keyField(this, QStringLiteral("txtNúmero"), 10);
+    lblLocalizacao = caption(this, QStringLiteral("Localização"), "lblLocalização");
+    txtLocalizacao = keyField(this, QStringLiteral("txtLocalização"), 10);
+    lblDescLocal = descriptionLabel(this, QStringLiteral("lblDescLocal"));
+    lblLote = caption(this, QStringLiteral("Lote"), "lblLote");
+    txtLote = keyField(this, QStringLiteral("txtLote"), 15);
+    txtDataOrc = new services::DateBox(this);
+    txtDataOrc->setObjectName(QStringLiteral("txtDataOrc"));
+    txtHora = keyField(this, QStringLiteral("txtHora"), 10);
+    txtAplicacao = keyField(this, QStringLiteral("txtAplicação"), 15);
+    lblDescAplicacao = descriptionLabel(this, QStringLiteral("lblDescAplicação"));
+    panel->addWidget(lblDocumento, 2, 0);
+    panel->addWidget(txtDocumento, 3, 0);
+    panel->addWidget(lblDescDocumento, 3, 1, 1, 2);
+    panel->addWidget(lblNumero, 2, 3);
+    panel->addWidget(txtNumero, 3, 3);
+    panel->addWidget(lblLocalizacao, 4, 0);
+    panel->addWidget(txtLocalizacao, 5, 0);
+    panel->addWidget(lblDescLocal, 5, 1, 1, 2);
+    panel->addWidget(lblLote, 4, 3);
+    panel->addWidget(txtLote, 5, 3);
+    panel->addWidget(caption(this, QStringLiteral("Data")), 6, 0);
+    panel->addWidget(txtDataOrc, 7, 0);
+    panel->addWidget(caption(this, QStringLiteral("Hora")), 6, 1);
+    panel->addWidget(txtHora, 7, 1);
+    panel->addWidget(caption(this, QStringLiteral("Aplicação")), 6, 2);
+    panel->addWidget(txtAplicacao, 7, 2);
+    panel->addWidget(lblDescAplicacao, 7, 3, 1, 3);
+}
+
+void TransactionEditor::buildTotals(QBoxLayout *outer)
+{
+    auto *totals = new QGridLayout;
+    outer->addLayout(totals);
+    totals->addWidget(caption(this, QStringLiteral("Quantidade")), 0, 0);
+    lblQuantidade = descriptionLabel(this, QStringLiteral("lblQuantidade"));
+    totals->addWidget(lblQuantidade, 1, 0);
+    totals->addWidget(caption(this, QStringLiteral("Total Informado")), 0, 1);
+    totals->addWidget(caption(this, QStringLiteral("Custo Unitário")), 2, 1);
+    for (int i = 0; i < 3; ++i) {
+        lblTotalMoeda[i] = descriptionLabel(this, QStringLiteral("lblTotalMoeda%1").arg(i + 1));
+        lblTotalUnit[i] = descriptionLabel(this, QStringLiteral("lblTotalUnit%1").arg(i + 1));
+        for (QLabel *l : {lblTotalMoeda[i], lblTotalUnit[i]}) {
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            l->setText(QStringLiteral("0"));
+        }
+        totals->addWidget(lblTotalMoeda[i], 1, i + 2);
+        totals->addWidget(lblTotalUnit[i], 3, i + 2);
+    }
+    lblQuantidade->setText(QStringLiteral("0"));
+}
+
+void TransactionEditor::buildButtons(QBoxLayout *outer)
+{
+    QBoxLayout *buttons = services::AddButtonRow(outer);
+    auto button = [&](const char *name, const QString &caption, const QString &hint) {
+        QPushButton *b = services::AddActionButton(this, buttons, name, caption, hint);
+        setHint(b, hint);
+        return b;
+    };
+    if (m_mode == Mode::Insert) {
+        cmdIncluir = button("cmdIncluir", QStringLiteral("&Incluir"), QStringLiteral("Incluir registro do item"));
+        connect(cmdIncluir, &QPushButton::clicked, this, &TransactionEditor::save);
+    } else {
+        cmdAlterar = button("cmdAlterar", QStringLiteral("&Alterar"), QStringLiteral("Alterar o registro para o item"));
+        cmdExcluir = button("cmdExcluir", QStringLiteral("&Excluir"), QStringLiteral("Excluir o registro do item."));
+        connect(cmdAlterar, &QPushButton::clicked, this, &TransactionEditor::alter);
+        connect(cmdExcluir, &QPushButton::clicked, this, &TransactionEditor::remove);
+    }
+    cmdLimpar = button("cmdLimpar", QStringLiteral("&Limpar"), QStringLiteral("Cancelar a operação em andamento"));
+    cmdFim = button("cmdFim", QStringLiteral("&Voltar"), QStringLiteral("Terminar a execução do programa"));
+    cmdObservacao = button("cmdObservação", QStringLiteral("&Observação"), QStringLiteral("Observação do registro"));
+    for (QPushButton *b : {cmdIncluir, cmdAlterar, cmdExcluir, cmdObservacao})
+        if (b)
+            b->setEnabled(false);
+    connect(cmdLimpar, &QPushButton::clicked, this, &TransactionEditor::clearEditor);
+    connect(cmdFim, &QPushButton::clicked, this, &ChildWindow::closeWindow);
+    connect(cmdObservacao, &QPushButton::clicked, this, &TransactionEditor::openObservationForm);
+}
+
 TransactionEditor::~TransactionEditor() = default;
 
 TransactionKey TransactionEditor::key() const
@@ -295,14 +299,6 @@ TransactionKey TransactionEditor::key() const
         .padded();
 }
 
-void TransactionEditor::setRed(QLabel *label, bool red)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, red ? QColor(Qt::red) : QColor(Qt::black));
-    label->setPalette(p);
-    label->setProperty("kqRed", red);
-}
-
 // ---------------------------------------------------------------- the component grid
 
 void TransactionEditor::initComponentGrid()
@@ -310,17 +306,34 @@ void TransactionEditor::initComponentGrid()
     FlexGrid *g = grdCadOrca;
     g->setVisible(false);
     g->setEnabled(false);
+    QStringList names;
+    if (!readComponentSetup(names))
+        return;
+    for (QLabel *l : lblTotalMoeda)
+        l->setText(QStringLiteral("0"));
+    for (QLabel *l : lblTotalUnit)
+        l->setText(QStringLiteral("0"));
+    m_components = int(names.size());
+    layOutComponentGrid(names);
+    g->setRow(1);
+    g->setCol(2);
+    g->setEnabled(true);
+    g->setVisible(true);
+    QApplication::processEvents();
+}
+
+bool TransactionEditor::readComponentSetup(QStringList &names)
+{
     m_paramsMissing = false;
     const QString company = services::session().CurrentCompany;
-    std::optional<CostParameters> params;
-    QStringList names;
+    std::optional<services::CostParameters> params;
     try {
-        params = readCostParameters(company, m_unit);
+        params = services::readCostParameters(company, m_unit);
         names = readComponentNames(company, m_unit);
     } catch (const DbError &e) {
         if (e.number() != DbError::NoCurrentRecord) {
             readFailed(e);
-            return;
+            return false;
         }
     }
     if (!params)
@@ -329,11 +342,12 @@ void TransactionEditor::initComponentGrid()
         m_paramsMissing = true;
     for (int i = 0; i < 3; ++i)
         m_currencyNames[i] = params ? params->currencyNames[i] : QString();
-    for (QLabel *l : lblTotalMoeda)
-        l->setText(QStringLiteral("0"));
-    for (QLabel *l : lblTotalUnit)
-        l->setText(QStringLiteral("0"));
-    m_components = int(names.size());
+    return true;
+}
+
+void TransactionEditor::layOutComponentGrid(const QStringList &names)
+{
+    FlexGrid *g = grdCadOrca;
     g->setFixedRows(0);
     g->setFixedCols(0);
     g->setRows(1 + std::max(1, m_components));
@@ -369,17 +383,12 @@ void TransactionEditor::initComponentGrid()
         total += FlexGrid::pixelsToTwips(w);
     }
     g->setColWidth(1, FlexGrid::pixelsToTwips(nameWidth) + (total <= 9754 ? 9755 - total : 0));
-    g->setRow(1);
-    g->setCol(2);
-    g->setEnabled(true);
-    g->setVisible(true);
-    QApplication::processEvents();
 }
 
 CostValues TransactionEditor::signedValuesFromGrid() const
 {
     CostValues v;
-    for (int r = 1; r <= std::min(m_components, ComponentCount); ++r)
+    for (int r = 1; r <= std::min(m_components, services::ComponentCount); ++r)
         for (int m = 1; m <= 3; ++m) {
             QString t = grdCadOrca->TextMatrix(r, m + 1).trimmed();
             Currency c;
@@ -389,7 +398,7 @@ CostValues TransactionEditor::signedValuesFromGrid() const
                     plain = false;
             if (!plain || !readCell(t, &c) || c < Currency())
                 c = {};
-            v.at(r, m) = applySign(c, m_sign);
+            v.at(r, m) = services::applySign(c, m_sign);
         }
     // Components that the cost parameters do not define stay zero.
     return v;
@@ -401,14 +410,14 @@ void TransactionEditor::showTransaction(const StockTransaction &t)
     txtNumero->setText(t.key.documentNumber);
     txtLocalizacao->setText(t.key.location);
     txtLote->setText(t.key.lot);
-    txtDataOrc->setDigits(dateColumnToField(t.date));
+    txtDataOrc->setDigits(services::dateColumnToField(t.date));
     txtHora->setText(t.time);
     txtAplicacao->setText(t.application);
     m_sign = t.sign;
     m_quantity = t.quantity < Currency() ? -t.quantity : t.quantity;
     lblQuantidade->setText(ws::format(m_quantity, QStringLiteral("##,###,##0.000")));
     std::array<Currency, 3> totals {};
-    for (int r = 1; r <= std::min(m_components, ComponentCount); ++r)
+    for (int r = 1; r <= std::min(m_components, services::ComponentCount); ++r)
         for (int m = 1; m <= 3; ++m) {
             Currency v = t.values.at(r, m);
             if (v < Currency())
@@ -497,10 +506,12 @@ bool TransactionEditor::checkLocation()
     const QString loc = insert ? padded(txtLocalizacao, 10) : modCode::PadKey(txtLocalizacao->text(), 10);
     try {
         auto rs = services::session().db().openRecordset(
-            QStringLiteral("SELECT ALOCA_DESCRICAO FROM GRLALOCA  WHERE ALOCA_EMPRESA = ")
-            + platform::sqlLiteral(modCode::PadKey(services::session().CurrentCompany, 2))
-            + QStringLiteral(" AND ALOCA_UNIDADE = ") + platform::sqlLiteral(modCode::PadKey(m_unit, 8))
-            + QStringLiteral(" AND ALOCA_LOCALIZACAO = ") + platform::sqlLiteral(loc));
+            QStringLiteral("SELECT ALOCA_DESCRICAO FROM GRLALOCA")
+            + platform::Conditions()
+                  .equal(QStringLiteral("ALOCA_EMPRESA"), modCode::PadKey(services::session().CurrentCompany, 2))
+                  .equal(QStringLiteral("ALOCA_UNIDADE"), modCode::PadKey(m_unit, 8))
+                  .equal(QStringLiteral("ALOCA_LOCALIZACAO"), loc)
+                  .where());
         if (rs.eof()) {
             if (insert)
                 return fail(FLoc, txtLocalizacao, QStringLiteral("Localização não cadastrada. Verifique e corrija"));
@@ -533,19 +544,20 @@ bool TransactionEditor::checkLot()
             txtLote->setText(QString(15, QLatin1Char(' ')));
         } else {
             const QString lot = padded(txtLote, 15);
-            auto rs = db.openRecordset(
-                QStringLiteral("SELECT ATRNS_LOTE FROM ADMATRNS WHERE ATRNS_EMPRESA = ")
-                + platform::sqlLiteral(modCode::PadKey(company, 2)) + QStringLiteral(" AND ATRNS_UNIDADE = ")
-                + platform::sqlLiteral(modCode::PadKey(m_unit, 8)) + QStringLiteral(" AND ATRNS_COD_ITEM = ")
-                + platform::sqlLiteral(modCode::PadKey(txtCodigoItem->text(), 16)) + QStringLiteral(" AND ATRNS_LOTE = ")
-                + platform::sqlLiteral(lot));
+            auto rs = db.openRecordset(QStringLiteral("SELECT ATRNS_LOTE FROM ADMATRNS")
+                                       + platform::Conditions()
+                                             .equal(QStringLiteral("ATRNS_EMPRESA"), modCode::PadKey(company, 2))
+                                             .equal(QStringLiteral("ATRNS_UNIDADE"), modCode::PadKey(m_unit, 8))
+                                             .equal(QStringLiteral("ATRNS_COD_ITEM"), modCode::PadKey(txtCodigoItem->text(), 16))
+                                             .equal(QStringLiteral("ATRNS_LOTE"), lot)
+                                             .where());
             if (rs.eof())
                 return fail(FLot, txtLote, QStringLiteral("Lote informado não existe para o item. Verifique e corrija"));
         }
         setRed(lblLote, true);
         if (!m_silent)
             initComponentGrid();
-        const std::optional<StockTransaction> row = findTransaction(key());
+        const std::optional<StockTransaction> row = services::findTransaction(key());
         if (!row) {
             cmdIncluir->setEnabled(true);
             showNoTransaction(txtDataOrc);
@@ -568,30 +580,16 @@ bool TransactionEditor::checkLot()
 
 bool TransactionEditor::closingDatesRefuse(const QString &d, QWidget *w, int field)
 {
-    const QString company = services::session().CurrentCompany;
-    std::optional<CostParameters> params;
-    std::optional<QString> accounting;
+    QStringList refusals;
     try {
-        params = readCostParameters(company, m_unit);
-        accounting = readAccountingClosingDate(company, m_unit);
+        refusals = closedPeriodMessages(services::session().CurrentCompany, m_unit, d);
     } catch (const DbError &e) {
-        if (e.number() != DbError::NoCurrentRecord) {
-            readFailed(e);
-            return true;
-        }
+        readFailed(e);
+        return true;
     }
-    bool refused = false;
-    if (params && isClosingDateSet(params->closingDate) && d <= params->closingDate.trimmed()) {
-        fail(field, w, QStringLiteral("Custos encerrados para esta data, data de encerramento ") + dmy(params->closingDate)
-                           + QStringLiteral(". Verifique e corrija"));
-        refused = true;
-    }
-    if (accounting && isClosingDateSet(*accounting) && d <= accounting->trimmed()) {
-        fail(field, w, QStringLiteral("Contabilidade encerrada para esta data, data de encerramento ") + dmy(*accounting)
-                           + QStringLiteral(". Verifique e corrija"));
-        refused = true;
-    }
-    return refused;
+    for (const QString &message : refusals)
+        fail(field, w, message);
+    return !refusals.isEmpty();
 }
 
 bool TransactionEditor::checkDate()
@@ -630,13 +628,13 @@ bool TransactionEditor::checkTime()
     if (!digits)
         return fail(FTime, txtHora, InvalidTime);
     if (t.size() < 10)
-        t = timeText(t);
+        t = services::timeText(t);
     t = t.left(10);
     if (t.mid(0, 2) > QLatin1String("23") || t.mid(2, 2) > QLatin1String("59") || t.mid(4, 2) > QLatin1String("59"))
         return fail(FTime, txtHora, InvalidTime);
     txtHora->setText(t);
     const QDateTime now = modCode::ServerNow();
-    if (dateFieldToColumn(txtDataOrc->digits()) == now.toString(QStringLiteral("yyyyMMdd"))
+    if (services::dateFieldToColumn(txtDataOrc->digits()) == now.toString(QStringLiteral("yyyyMMdd"))
         && t.left(6) > now.toString(QStringLiteral("HHmmss")))
         return fail(FTime, txtHora, QStringLiteral("Hora a futuro, verifique e corrija."));
     if (!m_silent)
@@ -663,9 +661,9 @@ bool TransactionEditor::checkApplication()
             if (closed.trimmed().isEmpty() || closed == QLatin1String("00000000"))
                 return fail(FApp, txtAplicacao,
                             QStringLiteral("Aplicação já encerrada, mas sem data de encerramento. Verifique e corrija"));
-            if (dateFieldToColumn(txtDataOrc->digits()) > closed.trimmed())
+            if (services::dateFieldToColumn(txtDataOrc->digits()) > closed.trimmed())
                 return fail(FApp, txtAplicacao, QStringLiteral("Aplicação já encerrada para esta data, data de encerramento ")
-                                                    + dmy(closed) + QStringLiteral(". Verifique e corrija"));
+                                                    + services::showDate(closed) + QStringLiteral(". Verifique e corrija"));
         }
     }
     if (!m_silent) {
@@ -770,135 +768,163 @@ void TransactionEditor::moveCell(int dRow, int dCol)
 
 std::optional<StockTransaction> TransactionEditor::readStored()
 {
-    return findTransaction(key());
+    return services::findTransaction(key());
 }
 
-void TransactionEditor::post(int kind)
+void TransactionEditor::post(Posting kind)
 {
-    QPushButton *action = kind == 0 ? cmdIncluir : (kind == 1 ? cmdAlterar : cmdExcluir);
     ModCMDFoc::DisableNavButtons(this, QStringLiteral("N"));
-    auto stopEarly = [this] { ModCMDFoc::EnableNavButtons(this, QStringLiteral("N")); };
-    if (!validateTransactionFields(kind != 2)) {
-        stopEarly();
-        return;
-    }
-    const CostValues values = signedValuesFromGrid();
-    if (kind != 2 && !postingFits(values)) {
-        platform::prompter().message(ValueTooLargeMessage, platform::Prompter::Icon::Warning);
-        stopEarly();
-        return;
-    }
+    const std::optional<CostValues> values = postingValues(kind);
     const TransactionKey k = key();
-    const ItemRef item {k.company, k.unit, k.item};
-    if (LockItem(k.item)) {
-        platform::prompter().message(ItemInUseMessage);
-        stopEarly();
-        return;
-    }
-    // Under the lock: the key and the stock card as they stand now. A refusal releases the lock
-    // before its message.
-    std::function<void()> refusal;
     std::optional<StockTransaction> stored;
-    try {
-        stored = readStored();
-        if (kind == 0 && stored) {
-            refusal = [] { platform::prompter().message(AlreadyExists, platform::Prompter::Icon::Warning); };
-        } else if (kind != 0 && !stored) {
-            refusal = [] { platform::prompter().message(TransactionGoneMessage, platform::Prompter::Icon::Warning); };
-        } else {
-            const QString time = kind == 0 ? txtHora->text() : stored->time;
-            const QString date = kind == 0 ? txtDataOrc->digits() : dateColumnToField(stored->date);
-            const QString mode = kind == 2 ? QStringLiteral("DEL") : (kind == 1 ? QStringLiteral("ALT") : QStringLiteral("INC"));
-            CheckStockCardNegative(mode, k, date, time, values, &refusal);
-        }
-    } catch (const DbError &e) {
-        ReleaseItem(k.item, lblComentario);
-        readFailed(e);
-        stopEarly();
+    if (!values || !lockAndRecheck(kind, k, *values, stored)) {
+        ModCMDFoc::EnableNavButtons(this, QStringLiteral("N"));
         return;
     }
-    if (refusal) {
-        ReleaseItem(k.item, lblComentario);
-        refusal();
-        stopEarly();
-        return;
-    }
-
-    action->setEnabled(false);
-    if (kind == 0) {
-        cmdObservacao->setEnabled(false);
-    } else {
-        cmdAlterar->setEnabled(false);
-        cmdExcluir->setEnabled(false);
-        cmdObservacao->setEnabled(false);
-    }
-    setBusy(true);
-    QApplication::processEvents();
-
-    auto &db = services::session().db();
-    CostValues delta = values;
-    if (kind == 1)
-        for (int i = 0; i < CostValueCount; ++i)
-            delta.values[i] = values.values[i] - stored->values.values[i];
-    else if (kind == 2)
-        for (int i = 0; i < CostValueCount; ++i)
-            delta.values[i] = -stored->values.values[i];
-    bool fatal = false;
-    bool committed = false;
-    DbError fatalError(0, {});
-    try {
-        platform::Transaction tx(db);
-        if (kind == 0) {
-            StockTransaction t;
-            t.key = k;
-            t.date = dateFieldToColumn(txtDataOrc->digits());
-            t.time = txtHora->text();
-            t.sign = m_sign;
-            t.application = txtAplicacao->text();
-            t.values = values;
-            db.execute(insertSql(t));
-        } else if (kind == 1) {
-            QStringList sets;
-            for (int i = 0; i < CostValueCount; ++i)
-                sets << valueColumnName(i) + QStringLiteral(" = ") + modCode::SqlSignedNum13d2(values.values[i]);
-            sets << QStringLiteral("ATRNS_APLICACAO = ") + platform::sqlLiteral(modCode::PadKey(txtAplicacao->text(), 15));
-            db.execute(QStringLiteral("UPDATE ADMATRNS SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
-                       + identityCondition(k));
-        } else {
-            db.execute(QStringLiteral("DELETE FROM ADMATRNS  WHERE ") + identityCondition(k));
-            db.execute(deleteObservationSql(k));
-        }
-        if (UpdateItemCostAccumulator(item, delta)) {
-            tx.commit();
-            committed = true;
-        }
-    } catch (const DbError &e) {
-        // The transaction scope has rolled back.
-        if (e.number() == DbError::RecordLocked) {
-            platform::prompter().message(kind == 2 ? RecordLockedText + QLatin1Char('.') : RecordLockedText,
-                                         platform::Prompter::Icon::Warning);
-        } else if (kind == 2 && e.number() == DbError::DriverFailure) {
-            platform::prompter().message(
-                QStringLiteral("Informações não podem ser excluídas, há registros associados a elas."),
-                platform::Prompter::Icon::Warning);
-        } else if (e.number() != DbError::NoCurrentRecord) {
-            fatal = true;
-            fatalError = e;
-        }
-    }
+    disableWhilePosting();
+    std::optional<DbError> fatal;
+    const bool committed = writePosting(kind, k, *values, stored, fatal);
     if (committed)
         ReleaseItemAfterCommit(k.item, lblComentario);
     else
         ReleaseItem(k.item, lblComentario);
     setBusy(false);
     if (fatal) {
-        modCode::ReportAndClose(fatalError);
+        modCode::ReportAndClose(*fatal);
         return;
     }
     ModCMDFoc::EnableNavButtons(this, QStringLiteral("N"));
+    showAfterPosting(kind, committed);
+}
+
+std::optional<CostValues> TransactionEditor::postingValues(Posting kind)
+{
+    if (!validateTransactionFields(kind != Posting::Delete))
+        return std::nullopt;
+    const CostValues values = signedValuesFromGrid();
+    if (kind != Posting::Delete && !postingFits(values)) {
+        platform::prompter().message(ValueTooLargeMessage, platform::Prompter::Icon::Warning);
+        return std::nullopt;
+    }
+    return values;
+}
+
+bool TransactionEditor::lockAndRecheck(Posting kind, const TransactionKey &k, const CostValues &values,
+                                       std::optional<StockTransaction> &stored)
+{
+    if (LockItem(k.item)) {
+        platform::prompter().message(ItemInUseMessage);
+        return false;
+    }
+    // Under the lock: the key and the stock card as they stand now. A refusal releases the lock
+    // before its message.
+    std::function<void()> refusal;
+    try {
+        stored = readStored();
+        if (kind == Posting::Insert && stored) {
+            refusal = [] { platform::prompter().message(AlreadyExists, platform::Prompter::Icon::Warning); };
+        } else if (kind != Posting::Insert && !stored) {
+            refusal = [] { platform::prompter().message(TransactionGoneMessage, platform::Prompter::Icon::Warning); };
+        } else {
+            const bool insert = kind == Posting::Insert;
+            const QString time = insert ? txtHora->text() : stored->time;
+            const QString date = insert ? txtDataOrc->digits() : services::dateColumnToField(stored->date);
+            const QString mode = kind == Posting::Delete ? QStringLiteral("DEL")
+                                                         : (insert ? QStringLiteral("INC") : QStringLiteral("ALT"));
+            CheckStockCardNegative(mode, k, date, time, values, &refusal);
+        }
+    } catch (const DbError &e) {
+        ReleaseItem(k.item, lblComentario);
+        readFailed(e);
+        return false;
+    }
+    if (refusal) {
+        ReleaseItem(k.item, lblComentario);
+        refusal();
+        return false;
+    }
+    return true;
+}
+
+void TransactionEditor::disableWhilePosting()
+{
+    for (QPushButton *b : {cmdIncluir, cmdAlterar, cmdExcluir})
+        if (b)
+            b->setEnabled(false);
+    cmdObservacao->setEnabled(false);
+    setBusy(true);
+    QApplication::processEvents();
+}
+
+bool TransactionEditor::writePosting(Posting kind, const TransactionKey &k, const CostValues &values,
+                                     const std::optional<StockTransaction> &stored, std::optional<DbError> &fatal)
+{
+    // What the item's accumulator takes: the new values, the change, or the stored values taken out.
+    CostValues delta = values;
+    if (kind == Posting::Alter)
+        for (int i = 0; i < services::CostValueCount; ++i)
+            delta.values[i] = values.values[i] - stored->values.values[i];
+    else if (kind == Posting::Delete)
+        for (int i = 0; i < services::CostValueCount; ++i)
+            delta.values[i] = -stored->values.values[i];
+    try {
+        platform::Transaction tx(services::session().db());
+        writeRow(kind, k, values);
+        if (UpdateItemCostAccumulator(ItemRef {k.company, k.unit, k.item}, delta)) {
+            tx.commit();
+            return true;
+        }
+    } catch (const DbError &e) {
+        // The transaction scope has rolled back.
+        if (e.number() == DbError::RecordLocked) {
+            platform::prompter().message(kind == Posting::Delete ? RecordLockedMessage + QLatin1Char('.') : RecordLockedMessage,
+                                         platform::Prompter::Icon::Warning);
+        } else if (kind == Posting::Delete && e.number() == DbError::DriverFailure) {
+            platform::prompter().message(
+                QStringLiteral("Informações não podem ser excluídas, há registros associados a elas."),
+                platform::Prompter::Icon::Warning);
+        } else if (e.number() != DbError::NoCurrentRecord) {
+            fatal = e;
+        }
+    }
+    return false;
+}
+
+void TransactionEditor::writeRow(Posting kind, const TransactionKey &k, const CostValues &values)
+{
+    auto &db = services::session().db();
+    switch (kind) {
+    case Posting::Insert: {
+        StockTransaction t;
+        t.key = k;
+        t.date = services::dateFieldToColumn(txtDataOrc->digits());
+        t.time = txtHora->text();
+        t.sign = m_sign;
+        t.application = txtAplicacao->text();
+        t.values = values;
+        db.execute(services::insertSql(t));
+        break;
+    }
+    case Posting::Alter: {
+        platform::Statement update(QStringLiteral("UPDATE ADMATRNS SET "));
+        for (int i = 0; i < services::CostValueCount; ++i)
+            update.bind(services::valueColumnName(i) + QStringLiteral(" = ?, "), boundMoney(values.values[i]));
+        update.bind(QStringLiteral("ATRNS_APLICACAO = ? WHERE "), modCode::PadKey(txtAplicacao->text(), 15));
+        db.execute(update + services::identityCondition(k));
+        break;
+    }
+    case Posting::Delete:
+        db.execute(platform::Statement(QStringLiteral("DELETE FROM ADMATRNS  WHERE ")) + services::identityCondition(k));
+        db.execute(deleteObservationStatement(k));
+        break;
+    }
+}
+
+void TransactionEditor::showAfterPosting(Posting kind, bool committed)
+{
     const bool showingSaved = m_showingSaved;
     m_showingSaved = committed;
-    if (kind == 0) {
+    if (kind == Posting::Insert) {
         checkLot();
         QApplication::processEvents();
         txtDocumento->setFocus();
@@ -915,12 +941,12 @@ void TransactionEditor::readFailed(const DbError &e)
 {
     if (e.number() == DbError::RecordLocked && m_showingSaved)
         return;
-    modCode::WarnLockedOrClose(e, RecordLockedText);
+    modCode::WarnLockedOrClose(e, RecordLockedMessage);
 }
 
-void TransactionEditor::save() { post(0); }
-void TransactionEditor::alter() { post(1); }
-void TransactionEditor::remove() { post(2); }
+void TransactionEditor::save() { post(Posting::Insert); }
+void TransactionEditor::alter() { post(Posting::Alter); }
+void TransactionEditor::remove() { post(Posting::Delete); }
 
 void TransactionEditor::loadTransactionByKey()
 {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/DbError.h"
 #include "services/ChildWindow.h"
-#include "transactions/StockTransaction.h"
+#include "services/StockTransaction.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class QBoxLayout;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -54,7 +57,7 @@ public:
     platform::FlexGrid *grdCadOrca = nullptr;
 
     // ---- behaviour ----
-    TransactionKey key() const;
+    services::TransactionKey key() const;
     QString unit() const { return m_unit; }
     QString documentSign() const { return m_sign; }
     bool parametersMissing() const { return m_paramsMissing; }
@@ -72,8 +75,8 @@ public:
     bool validateTransactionFields(bool withApplication = true);
 
     void initComponentGrid();
-    void showTransaction(const StockTransaction &t);
-    CostValues signedValuesFromGrid() const;
+    void showTransaction(const services::StockTransaction &t);
+    services::CostValues signedValuesFromGrid() const;
     // The alter/delete editor's loading of the chosen transaction.
     void loadTransactionByKey();
 
@@ -106,14 +109,38 @@ private:
     // end the program through the error report.
     void readFailed(const platform::DbError &e);
     void keysChanged(int from);
-    void setRed(QLabel *label, bool red);
     bool closingDatesRefuse(const QString &yyyymmdd, QWidget *w, int field);
     void valueEntered();
     void moveCell(int dRow, int dCol);
     void afterLastCell();
-    std::optional<StockTransaction> readStored();
-    // The write under the lock; `kind` 0 insert, 1 alter, 2 delete.
-    void post(int kind);
+    std::optional<services::StockTransaction> readStored();
+
+    // ---- building (the constructor's parts)
+    void buildKeyFields(QGridLayout *panel);
+    void buildTotals(QBoxLayout *outer);
+    void buildButtons(QBoxLayout *outer);
+    // The component grid's parts: the names and currencies (false after a failed read) and the
+    // grid laid out for them.
+    bool readComponentSetup(QStringList &names);
+    void layOutComponentGrid(const QStringList &names);
+
+    // ---- posting: "&Incluir", "&Alterar", "&Excluir"
+    enum class Posting { Insert, Alter, Delete };
+    void post(Posting kind);
+    // The field checks and the values of the grid; nothing when refused (message shown).
+    std::optional<services::CostValues> postingValues(Posting kind);
+    // Takes the item lock and checks again under it (the key, the stock card); false when
+    // refused, the lock released and the refusal shown. `stored` receives the row as it stands.
+    bool lockAndRecheck(Posting kind, const services::TransactionKey &k, const services::CostValues &values,
+                        std::optional<services::StockTransaction> &stored);
+    void disableWhilePosting();
+    // The database transaction: the row written and the accumulator changed. True when
+    // committed; `fatal` receives a failure that ends the program.
+    bool writePosting(Posting kind, const services::TransactionKey &k, const services::CostValues &values,
+                      const std::optional<services::StockTransaction> &stored, std::optional<platform::DbError> &fatal);
+    void writeRow(Posting kind, const services::TransactionKey &k, const services::CostValues &values);
+    // The window shows the key again after the posting.
+    void showAfterPosting(Posting kind, bool committed);
 
     Mode m_mode;
     QString m_unit;

@@ -12,8 +12,9 @@
 #include "services/Session.h"
 #include "services/WindowDescription.h"
 #include "services/modCode.h"
+#include "transactions/ClosingDates.h"
+#include "transactions/Layout.h"
 #include "transactions/StockChecks.h"
-#include "transactions/StockTransaction.h"
 #include "transactions/TransactionEditor.h"
 #include "transactions/TransactionReport.h"
 
@@ -33,7 +34,6 @@ namespace ws = platform::workstation;
 
 namespace {
 
-constexpr int px(int twips) { return twips / FlexGrid::TwipsPerPixel; }
 const QString Qty = QStringLiteral("##,###,##0.000");
 const QString Money = QStringLiteral("##,###,##0.00");
 
@@ -56,23 +56,9 @@ QString sumOf(int currency, bool aggregate)
     return aggregate ? QStringLiteral("SUM(") + sum + QLatin1Char(')') : sum;
 }
 
-QString itemWhere(const QString &company, const QString &unit, const QString &item)
-{
-    return QStringLiteral(" WHERE ATRNS_EMPRESA = ") + platform::sqlLiteral(modCode::PadKey(company, 2))
-           + QStringLiteral("   AND  ATRNS_UNIDADE = ") + platform::sqlLiteral(modCode::PadKey(unit, 8))
-           + QStringLiteral("   AND  ATRNS_COD_ITEM = ") + platform::sqlLiteral(modCode::PadKey(item, 16));
-}
-
-QString dmy(const QString &yyyymmdd)
-{
-    return yyyymmdd.mid(6, 2) + QLatin1Char('/') + yyyymmdd.mid(4, 2) + QLatin1Char('/') + yyyymmdd.left(4);
-}
-
 QLabel *boxLabel(QWidget *parent, const QString &name, bool right = false)
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setFrameShape(QFrame::Box);
+    QLabel *l = descriptionLabel(parent, name);
     if (right)
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setMinimumWidth(px(1620));
@@ -192,16 +178,17 @@ bool frmMovKQCtr::checkItem()
         return false;
     }
     const QString item = padField(name);
-    const QString company = platform::sqlLiteral(modCode::PadKey(services::session().CurrentCompany, 2));
-    const QString unit = platform::sqlLiteral(modCode::PadKey(defaultUnit, 8));
     try {
         auto rs = services::session().db().openRecordset(
             QStringLiteral(" SELECT ENGAITCD.AITCD_COD_ITEM AS COD_ITEM, ENGAITCD.AITCD_DESCRICAO AS DESCRICAO, "
                            "ENGAITDT.AITDT_PROCEDENCIA AS PROCEDENCIA, ENGAITCD.AITCD_UNID_MEDIDA AS UNID_MEDIDA, "
                            "ENGAITDT.AITDT_RV_LIB AS RV_LIB, ENGAITCD.AITCD_STS_DOCUM AS STS_DOCUM, "
                            "ADMAPEST.APEST_LT_ECONOMICO AS LT_ECONOMICO  FROM ADMAPEST, ENGAITDT, ENGAITCD ")
-            + QStringLiteral(" WHERE ENGAITCD.AITCD_COD_ITEM = ") + platform::sqlLiteral(item)
-            + QStringLiteral("   AND ENGAITDT.AITDT_EMPRESA = ") + company + QStringLiteral("   AND ENGAITDT.AITDT_UNIDADE = ") + unit
+            + platform::Conditions()
+                  .equal(QStringLiteral("ENGAITCD.AITCD_COD_ITEM"), item)
+                  .equal(QStringLiteral("ENGAITDT.AITDT_EMPRESA"), modCode::PadKey(services::session().CurrentCompany, 2))
+                  .equal(QStringLiteral("ENGAITDT.AITDT_UNIDADE"), modCode::PadKey(defaultUnit, 8))
+                  .where()
             + QStringLiteral("   AND ENGAITDT.AITDT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM "
                              "  AND ADMAPEST.APEST_EMPRESA = ENGAITDT.AITDT_EMPRESA "
                              "  AND ADMAPEST.APEST_UNIDADE = ENGAITDT.AITDT_UNIDADE "
@@ -219,69 +206,52 @@ bool frmMovKQCtr::checkItem()
             return false;
         }
     }
-    if (QLabel *l = field(name)->label) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, Qt::red);
-        l->setPalette(p);
-        l->setProperty("kqRed", true);
-    }
+    if (QLabel *l = field(name)->label)
+        setRed(l, true);
     return true;
 }
 
 bool frmMovKQCtr::checkDate()
 {
     const QString name = QStringLiteral("txtDataOrc");
-    const QString d = dateFieldToColumn(text(name));
-    const QString company = services::session().CurrentCompany;
-    std::optional<CostParameters> params;
-    std::optional<QString> accounting;
+    QStringList refusals;
     try {
-        params = readCostParameters(company, defaultUnit);
-        accounting = readAccountingClosingDate(company, defaultUnit);
+        refusals = closedPeriodMessages(services::session().CurrentCompany, defaultUnit,
+                                        services::dateFieldToColumn(text(name)));
     } catch (const DbError &e) {
-        if (e.number() != DbError::NoCurrentRecord) {
-            modCode::ReportAndClose(e);
-            return false;
-        }
+        modCode::ReportAndClose(e);
+        return false;
     }
-    bool ok = true;
-    if (params && isClosingDateSet(params->closingDate) && d <= params->closingDate.trimmed()) {
-        refuse(name, QStringLiteral("Custos encerrados para esta data, data de encerramento ") + dmy(params->closingDate)
-                         + QStringLiteral(". Verifique e corrija"));
-        ok = false;
-    }
-    if (accounting && isClosingDateSet(*accounting) && d <= accounting->trimmed()) {
-        refuse(name, QStringLiteral("Contabilidade encerrada para esta data, data de encerramento ") + dmy(*accounting)
-                         + QStringLiteral(". Verifique e corrija"));
-        ok = false;
-    }
-    return ok;
+    for (const QString &message : refusals)
+        refuse(name, message);
+    return refusals.isEmpty();
 }
 
 // ---------------------------------------------------------------- the query
 
-QString frmMovKQCtr::openingBalanceSql(const QString &company, const QString &unit, const QString &item,
-                                       const QString &start)
+platform::Statement frmMovKQCtr::openingBalanceStatement(const QString &company, const QString &unit,
+                                                         const QString &item, const QString &start)
 {
+    platform::Conditions c = itemConditions({company, unit, item}, QStringLiteral("ATRNS_"));
+    c.add(services::countedCondition()).add(QStringLiteral("ATRNS_DATA < ?"), {start});
     return QStringLiteral("SELECT SUM(ATRNS_QTD_ESTOQUE) AS QTD_ESTQ,  ") + sumOf(1, true) + QStringLiteral(" AS VALOR1, ")
            + sumOf(2, true) + QStringLiteral(" AS VALOR2, ") + sumOf(3, true) + QStringLiteral(" AS VALOR3 ")
-           + QStringLiteral(" FROM ADMATRNS ") + itemWhere(company, unit, item)
-           + QStringLiteral("  AND  ATRNS_SINAL   <> ' '   AND  ATRNS_DATA    < ") + platform::sqlLiteral(start)
-           + QStringLiteral("  ORDER BY 1,2 ");
+           + QStringLiteral(" FROM ADMATRNS") + c.where() + QStringLiteral("  ORDER BY 1,2 ");
 }
 
-QString frmMovKQCtr::rowsSql(const QString &company, const QString &unit, const QString &item, const QString &start)
+platform::Statement frmMovKQCtr::rowsStatement(const QString &company, const QString &unit, const QString &item,
+                                               const QString &start)
 {
     // The 24 values come as their own columns and are added per currency in fixed point: a sum
     // computed per row by the server is typed by some drivers from the first row only.
     QStringList values;
-    for (int i = 0; i < CostValueCount; ++i)
-        values << valueColumnName(i);
+    for (int i = 0; i < services::CostValueCount; ++i)
+        values << services::valueColumnName(i);
     return QStringLiteral("SELECT ATRNS_DATA AS DATA, ATRNS_HORA AS HORA, ATRNS_DOCUMENTO AS DOCUMENTO, "
                           "ATRNS_NUM_DOCUM AS NUM_DOCUM, ATRNS_LOCALIZACAO AS LOCALIZACAO, ATRNS_LOTE AS LOTE, "
                           "ATRNS_APLICACAO AS APLICACAO, ATRNS_SINAL AS SINAL, ATRNS_QTD_ESTOQUE AS QTD_ESTQ, ")
-           + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ADMATRNS ")
-           + itemWhere(company, unit, item) + QStringLiteral("  AND  ATRNS_DATA    >= ") + platform::sqlLiteral(start)
+           + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM ADMATRNS")
+           + itemConditions({company, unit, item}, QStringLiteral("ATRNS_")).atLeast(QStringLiteral("ATRNS_DATA"), start).where()
            + QStringLiteral("  ORDER BY 1,2 ");
 }
 
@@ -298,10 +268,10 @@ void frmMovKQCtr::clearTotals()
 bool frmMovKQCtr::sideQueries()
 {
     const QString item = text(QStringLiteral("txtCódigoItem"));
-    const QString start = dateFieldToColumn(text(QStringLiteral("txtDataOrc")));
+    const QString start = services::dateFieldToColumn(text(QStringLiteral("txtDataOrc")));
     // The opening balance: one grouped statement.
     auto rs = services::session().db().openRecordset(
-        openingBalanceSql(services::session().CurrentCompany, defaultUnit, item, start));
+        openingBalanceStatement(services::session().CurrentCompany, defaultUnit, item, start));
     if (!rs.eof() && !rs.value(0).isNull()) {
         m_opening[0] = readNumber(rs, 0, 3);
         for (int i = 1; i < 4; ++i)
@@ -312,8 +282,8 @@ bool frmMovKQCtr::sideQueries()
 
 platform::Statement frmMovKQCtr::queryStatement()
 {
-    return rowsSql(services::session().CurrentCompany, defaultUnit, text(QStringLiteral("txtCódigoItem")),
-                   dateFieldToColumn(text(QStringLiteral("txtDataOrc"))));
+    return rowsStatement(services::session().CurrentCompany, defaultUnit, text(QStringLiteral("txtCódigoItem")),
+                         services::dateFieldToColumn(text(QStringLiteral("txtDataOrc"))));
 }
 
 void frmMovKQCtr::widenValueColumns()
@@ -334,10 +304,10 @@ void frmMovKQCtr::produceRows(platform::Recordset &rs, services::RowModel &rows)
             const QString sign = rs.text(7);
             const Currency qty = readNumber(rs, 8, 3);
             Currency v[3];
-            for (int i = 0; i < CostValueCount; ++i)
-                v[i % CostCurrencyCount] += readNumber(rs, 9 + i, 2);
+            for (int i = 0; i < services::CostValueCount; ++i)
+                v[i % services::CostCurrencyCount] += readNumber(rs, 9 + i, 2);
             services::RowModel::Row &row = rows.detail();
-            row.set(0, dmy(date)).setFit(0, QStringLiteral("99/99/9999")).setKey(0, date + time);
+            row.set(0, services::showDate(date)).setFit(0, QStringLiteral("99/99/9999")).setKey(0, date + time);
             row.set(1, time.mid(0, 2) + QLatin1Char(':') + time.mid(2, 2) + QLatin1Char(':') + time.mid(4, 2)
                            + QLatin1Char('.') + time.mid(6, 4))
                 .setFit(1, QStringLiteral("99:99:99.9999"))
@@ -351,7 +321,7 @@ void frmMovKQCtr::produceRows(platform::Recordset &rs, services::RowModel &rows)
                 row.set(8 + m, ws::format(v[m], Money)).setKey(8 + m, ws::format(v[m], QStringLiteral("#######0.00")));
             // The key of the row for its editor.
             row.set(13, date).set(14, time);
-            if (isCounted(sign)) {
+            if (services::isCounted(sign)) {
                 m_period[0] += qty;
                 for (int m = 0; m < 3; ++m)
                     m_period[1 + m] += v[m];
@@ -414,7 +384,7 @@ void frmMovKQCtr::openInsertEditor()
     const QDateTime nowDate = modCode::ServerNow();
     e->txtDataOrc->setDigits(nowDate.toString(QStringLiteral("ddMMyyyy")));
     const QDateTime nowTime = modCode::ServerNow();
-    e->txtHora->setText(timeText(nowTime.time()));
+    e->txtHora->setText(services::timeText(nowTime.time()));
     e->PChave->clear();
     openTransactionEditor(e);
     e->txtDocumento->setFocus();
@@ -433,7 +403,7 @@ void frmMovKQCtr::openAlterEditor()
     e->txtNumero->setText(row->cell(3));
     e->txtLocalizacao->setText(row->cell(4));
     e->txtLote->setText(row->cell(5));
-    e->txtDataOrc->setDigits(dateColumnToField(row->cell(13)));
+    e->txtDataOrc->setDigits(services::dateColumnToField(row->cell(13)));
     e->txtHora->setText(row->cell(14));
     e->txtAplicacao->setText(row->cell(6));
     e->PChave->setText(QStringLiteral("Carrega"));

@@ -42,9 +42,10 @@ public:
     void openAlterEditor();      // double click on a row
 
     // The two statements of the query.
-    static QString openingBalanceSql(const QString &company, const QString &unit, const QString &item,
-                                     const QString &startColumn);
-    static QString rowsSql(const QString &company, const QString &unit, const QString &item, const QString &startColumn);
+    static platform::Statement openingBalanceStatement(const QString &company, const QString &unit, const QString &item,
+                                                       const QString &startColumn);
+    static platform::Statement rowsStatement(const QString &company, const QString &unit, const QString &item,
+                                             const QString &startColumn);
 
 protected:
     platform::Statement queryStatement() override;

@@ -8,6 +8,7 @@
 #include "services/FieldBehaviour.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
+#include "transactions/Layout.h"
 #include "transactions/Observations.h"
 #include "transactions/StockChecks.h"
 #include "transactions/TransactionEditor.h"
@@ -26,10 +27,6 @@
 namespace transactions {
 
 using platform::DbError;
-
-namespace {
-constexpr int px(int twips) { return twips / platform::FlexGrid::TwipsPerPixel; }
-}
 
 const QString ObservationBox::FullMessage = QStringLiteral(
     "A observação comporta no máximo 99 linhas de 55 caracteres; o texto além disso não foi incluído.");
@@ -120,20 +117,13 @@ frmMovKQCtrDetObs::frmMovKQCtrDetObs(QWidget *parent) : ChildWindow(observationI
     auto *grid = new QGridLayout;
     outer->addLayout(grid);
     auto box = [this](const char *name, int len) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromUtf8(name));
-        e->setMaxLength(len);
+        QLineEdit *e = keyField(this, QString::fromUtf8(name), len);
         e->setEnabled(false);
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
         return e;
     };
-    auto desc = [this](const char *name) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QString::fromUtf8(name));
-        l->setFrameShape(QFrame::Box);
-        return l;
-    };
+    auto desc = [this](const char *name) { return descriptionLabel(this, QString::fromUtf8(name)); };
     txtCodigoItem = box("txtCódigoItem", 16);
     lblDescricao = desc("lblDescrição");
     lblDescProcedencia = desc("lblDescProcedencia");
@@ -212,16 +202,20 @@ void frmMovKQCtrDetObs::focusEntered(QWidget *control)
         LoadObservationLines();
 }
 
+services::TransactionKey frmMovKQCtrDetObs::key() const
+{
+    return {services::session().CurrentCompany, m_unit,           txtCodigoItem->text(), txtDocumento->text(),
+            txtNumero->text(),                  txtLocalizacao->text(), txtLote->text()};
+}
+
 void frmMovKQCtrDetObs::LoadObservationLines()
 {
     for (QPushButton *b : {cmdIncluir, cmdAlterar, cmdExcluir})
         b->setEnabled(false);
     txtObservacoes->clear();
-    TransactionKey k {services::session().CurrentCompany, m_unit, txtCodigoItem->text(), txtDocumento->text(),
-                      txtNumero->text(), txtLocalizacao->text(), txtLote->text()};
     QString text;
     try {
-        text = LoadObservationText(k);
+        text = LoadObservationText(key());
     } catch (const DbError &e) {
         if (e.number() != DbError::NoCurrentRecord) {
             modCode::ReportAndClose(e);
@@ -235,34 +229,41 @@ void frmMovKQCtrDetObs::LoadObservationLines()
     cmdExcluir->setEnabled(found);
 }
 
+namespace {
+
+// True when the write was done; otherwise its refusal is shown (`lockedText` for a record
+// locked by another program).
+bool written(ObservationResult result, const QString &lockedText)
+{
+    switch (result) {
+    case ObservationResult::Done:
+        return true;
+    case ObservationResult::ItemInUse:
+        platform::prompter().message(ItemInUseMessage);
+        break;
+    case ObservationResult::NotFound:
+        platform::prompter().message(TransactionGoneMessage, platform::Prompter::Icon::Warning);
+        break;
+    case ObservationResult::Locked:
+        platform::prompter().message(lockedText, platform::Prompter::Icon::Warning);
+        break;
+    case ObservationResult::Referenced:
+        platform::prompter().message(QStringLiteral("Observação não pode ser excluida, há registros associados"),
+                                     platform::Prompter::Icon::Warning);
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
 bool frmMovKQCtrDetObs::SaveObservationLines(bool deleteFirst)
 {
-    QString t = txtObservacoes->toPlainText();
-    const QString clean = CleanObservationText(t);
+    const QString clean = services::CleanObservationText(txtObservacoes->toPlainText());
     txtObservacoes->setPlainText(clean);
-    TransactionKey k {services::session().CurrentCompany, m_unit, txtCodigoItem->text(), txtDocumento->text(),
-                      txtNumero->text(), txtLocalizacao->text(), txtLote->text()};
     try {
-        switch (WriteObservationLines(k, clean, deleteFirst, lblComentario)) {
-        case ObservationResult::Done:
-            return true;
-        case ObservationResult::ItemInUse:
-            platform::prompter().message(ItemInUseMessage);
-            return false;
-        case ObservationResult::NotFound:
-            platform::prompter().message(TransactionGoneMessage, platform::Prompter::Icon::Warning);
-            return false;
-        case ObservationResult::Locked:
-            platform::prompter().message(
-                deleteFirst ? QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário")
-                            : QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário."),
-                platform::Prompter::Icon::Warning);
-            return false;
-        case ObservationResult::Referenced:
-            platform::prompter().message(QStringLiteral("Observação não pode ser excluida, há registros associados"),
-                                         platform::Prompter::Icon::Warning);
-            return false;
-        }
+        return written(WriteObservationLines(key(), clean, deleteFirst, lblComentario),
+                       deleteFirst ? RecordLockedMessage : RecordLockedMessage + QLatin1Char('.'));
     } catch (const DbError &e) {
         modCode::ReportAndClose(e);
     }
@@ -271,23 +272,12 @@ bool frmMovKQCtrDetObs::SaveObservationLines(bool deleteFirst)
 
 bool frmMovKQCtrDetObs::DeleteObservationLines()
 {
-    TransactionKey k {services::session().CurrentCompany, m_unit, txtCodigoItem->text(), txtDocumento->text(),
-                      txtNumero->text(), txtLocalizacao->text(), txtLote->text()};
     try {
-        switch (transactions::DeleteObservationLines(k)) {
-        case ObservationResult::Done:
-        case ObservationResult::ItemInUse:
-        case ObservationResult::NotFound:   // a deletion takes no lock and needs no transaction
+        const ObservationResult result = transactions::DeleteObservationLines(key());
+        // A deletion takes no lock and needs no transaction.
+        if (result == ObservationResult::ItemInUse || result == ObservationResult::NotFound)
             return true;
-        case ObservationResult::Locked:
-            platform::prompter().message(QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário"),
-                                         platform::Prompter::Icon::Warning);
-            return false;
-        case ObservationResult::Referenced:
-            platform::prompter().message(QStringLiteral("Observação não pode ser excluida, há registros associados"),
-                                         platform::Prompter::Icon::Warning);
-            return false;
-        }
+        return written(result, RecordLockedMessage);
     } catch (const DbError &e) {
         modCode::ReportAndClose(e);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/ChildWindow.h"
+#include "services/StockTransaction.h"
 
 #include <QTextEdit>
 
@@ -56,6 +57,8 @@ protected:
     void focusEntered(QWidget *control) override;
 
 private:
+    // The transaction whose lines the window shows.
+    services::TransactionKey key() const;
     void action(int kind);   // 0 "&Incluir", 1 "&Alterar", 2 "&Excluir"
     QString m_unit;
 };

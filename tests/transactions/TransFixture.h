@@ -6,7 +6,7 @@
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
 #include "tests/fixtures/WindowDriver.h"
-#include "transactions/StockTransaction.h"
+#include "services/StockTransaction.h"
 #include "transactions/TransactionEditor.h"
 #include "transactions/frmMovKQCtr.h"
 
@@ -65,7 +65,7 @@ inline platform::Currency money(const char *text)
 inline void addTransaction(kqtest::TestDb &db, const QString &number, const QString &date, const QString &time,
                            const QString &sign, const char *map01, const char *qty = "0", const QString &flag = QStringLiteral(" "))
 {
-    using namespace transactions;
+    using namespace services;
     StockTransaction t;
     t.key = TransactionKey {QStringLiteral("01"), QStringLiteral("UNID01"), QStringLiteral("ITEM1"),
                             sign == QLatin1String("-") ? QStringLiteral("SAI") : QStringLiteral("ENT"), number,

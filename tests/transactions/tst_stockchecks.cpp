@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 
+using namespace services;
 using namespace transactions;
 using transtest::money;
 

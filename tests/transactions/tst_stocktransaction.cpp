@@ -2,12 +2,17 @@
 #include "platform/Database.h"
 #include "services/Session.h"
 #include "tests/fixtures/TestDb.h"
-#include "transactions/StockTransaction.h"
+#include "services/CostParameters.h"
+#include "services/StockTransaction.h"
+#include "transactions/ClosingDates.h"
+#include "transactions/ComponentNames.h"
+#include "transactions/DocumentTypes.h"
 
 #include <QTime>
 #include <QtTest>
 
 using platform::Currency;
+using namespace services;
 using namespace transactions;
 
 namespace {

@@ -24,6 +24,7 @@
 
 #include <cstdio>
 
+using namespace services;
 using namespace transactions;
 using transtest::enter;
 using transtest::type;

@@ -25,6 +25,7 @@
 
 #include <functional>
 
+using namespace services;
 using namespace transactions;
 using platform::FlexGrid;
 using transtest::enter;

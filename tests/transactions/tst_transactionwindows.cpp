@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QtTest>
 
+using namespace services;
 using namespace transactions;
 using platform::FlexGrid;
 using transtest::enter;
