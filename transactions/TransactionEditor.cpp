@@ -4,6 +4,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "platform/Workstation.h"
+#include "services/CostComponents.h"
 #include "services/ApplicationSearch.h"
 #include "services/ChildWindow.h"
 #include "services/ErrorReport.h"
@@ -18,7 +19,6 @@
 #include "services/Session.h"
 #include "services/modCode.h"
 #include "transactions/ClosingDates.h"
-#include "transactions/ComponentNames.h"
 #include "transactions/DocumentTypes.h"
 #include "transactions/Layout.h"
 #include "transactions/Observations.h"
@@ -329,7 +329,8 @@ bool TransactionEditor::readComponentSetup(QStringList &names)
     std::optional<services::CostParameters> params;
     try {
         params = services::readCostParameters(company, m_unit);
-        names = readComponentNames(company, m_unit);
+        names = services::readComponentNames(modCode::PadKey(company, 2), modCode::PadKey(m_unit, 8))
+                    .mid(0, services::ComponentCount);
     } catch (const DbError &e) {
         if (e.number() != DbError::NoCurrentRecord) {
             readFailed(e);

@@ -1,11 +1,11 @@
 // kq-test: odbc
 #include "platform/Database.h"
+#include "services/CostComponents.h"
 #include "services/Session.h"
 #include "tests/fixtures/TestDb.h"
 #include "services/CostParameters.h"
 #include "services/StockTransaction.h"
 #include "transactions/ClosingDates.h"
-#include "transactions/ComponentNames.h"
 #include "transactions/DocumentTypes.h"
 
 #include <QTime>
@@ -182,11 +182,11 @@ private slots:
         QCOMPARE(readAccountingClosingDate(QStringLiteral("01"), QStringLiteral("UNID01")), QStringLiteral("00000000"));
         QVERIFY(!readAccountingClosingDate(QStringLiteral("01"), QStringLiteral("UNID02")).has_value());
 
-        const QStringList names = readComponentNames(QStringLiteral("01"), QStringLiteral("UNID01"));
+        const QStringList names = services::readComponentNames(QStringLiteral("01"), QStringLiteral("UNID01  "));
         QCOMPARE(names.size(), 3);
         QVERIFY(names[0].startsWith(QLatin1String("MATERIAL")) && names[1].startsWith(QLatin1String("MAO DE OBRA"))
                 && names[2].startsWith(QLatin1String("CIF")));
-        QVERIFY(readComponentNames(QStringLiteral("02"), QStringLiteral("UNID01")).isEmpty());
+        QVERIFY(services::readComponentNames(QStringLiteral("02"), QStringLiteral("UNID01  ")).isEmpty());
 
         const auto exitType = readDocumentType(QStringLiteral("01"), QStringLiteral("UNID01"), QStringLiteral("S'A"));
         QVERIFY(exitType.has_value());
