@@ -61,8 +61,6 @@ public:
     void loadGrid();
 
 protected:
-    bool enterPressed(QWidget *control) override;
-    void f2Pressed(QWidget *control) override;
     bool keyPressed(QWidget *control, QKeyEvent *event) override;
     void focusEntered(QWidget *control) override;
 

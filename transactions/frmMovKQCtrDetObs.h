@@ -52,7 +52,6 @@ public:
     bool DeleteObservationLines();
 
 protected:
-    void f2Pressed(QWidget *) override {}   // F2 does nothing here
     void focusEntered(QWidget *control) override;
 
 private:
