@@ -128,6 +128,16 @@ frmTabKQImp::frmTabKQImp(Kind kind, QWidget *parent)
     connect(cmdExcluir, &QPushButton::clicked, this, [this] { run(Action::Delete); });
     connect(cmdLimpar, &QPushButton::clicked, this, &frmTabKQImp::clearWindow);
     connect(cmdFim, &QPushButton::clicked, this, &frmTabKQImp::closeWindow);
+    // Each folder box is checked on Enter, then the next box; after the last, the first action
+    // that is on.
+    for (size_t i = 0; i < m_boxes.size(); ++i) {
+        auto &field = chain().add(m_boxes[i]).check([this, i] { return checkBox(int(i), true); });
+        if (i + 1 < m_boxes.size())
+            field.next(m_boxes[i + 1]);
+        else
+            field.toEnd();
+    }
+    chain().setEnd({cmdIncluir, cmdAlterar, cmdFim});
     watchControls();
     guarded([this] { loadRow(); });
 }
@@ -175,17 +185,8 @@ bool frmTabKQImp::checkBox(int index, bool checkMode)
         box->setFocus();
         return false;
     }
-    if (checkMode)
-        return true;
-    if (size_t(index) + 1 < m_boxes.size()) {
-        m_boxes[size_t(index) + 1]->setFocus();
-        return true;
-    }
-    for (QPushButton *b : {cmdIncluir, cmdAlterar, cmdFim})
-        if (b->isEnabled()) {
-            b->setFocus();
-            break;
-        }
+    if (!checkMode)
+        chain().focusAfter(box);
     return true;
 }
 
@@ -197,16 +198,6 @@ bool frmTabKQImp::checkBoxes()
         if (!checkBox(i, true))
             return false;
     return true;
-}
-
-bool frmTabKQImp::enterPressed(QWidget *control)
-{
-    for (int i = 0; i < int(m_boxes.size()); ++i)
-        if (control == m_boxes[size_t(i)]) {
-            checkBox(i, false);
-            return true;
-        }
-    return services::ChildWindow::enterPressed(control);
 }
 
 void frmTabKQImp::run(Action action)

@@ -36,7 +36,6 @@ public:
     void loadRow();
 
 protected:
-    bool enterPressed(QWidget *control) override;
     void showEvent(QShowEvent *event) override;
 
 private:

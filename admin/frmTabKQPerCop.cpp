@@ -88,6 +88,15 @@ frmTabKQPerCop::frmTabKQPerCop(const QString &sourceUser, const QString &sourceN
     connect(cmdFim, &QPushButton::clicked, this, &frmTabKQPerCop::closeWindow);
     setTabOrder(txtMatriculaInicial, txtMatriculaFinal);
     setTabOrder(txtMatriculaFinal, chkSubstituir);
+    const auto users = [] {
+        services::ShowLookup(QStringLiteral("Selecione uma Matrícula"),
+                             QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, GRLAMATR.AMATR_NOME AS NOME "
+                                            "FROM GRLAMATR WHERE AMATR_STS_ATIVA = 'S' ORDER BY 1 "));
+    };
+    chain().add(txtMatriculaInicial).next(txtMatriculaFinal).onF2(users);
+    chain().add(txtMatriculaFinal).toEnd().onF2(users);
+    chain().add(chkSubstituir).onEnter([] {});   // Enter does nothing on the check box
+    chain().setEnd({cmdIncluir, cmdFim});
     watchControls();
 }
 
@@ -98,35 +107,6 @@ void frmTabKQPerCop::showEvent(QShowEvent *event)
         m_shown = true;
         txtMatriculaInicial->setFocus();
     }
-}
-
-bool frmTabKQPerCop::enterPressed(QWidget *control)
-{
-    if (control == txtMatriculaInicial) {
-        txtMatriculaFinal->setFocus();
-        return true;
-    }
-    if (control == txtMatriculaFinal) {
-        if (cmdIncluir->isEnabled())
-            cmdIncluir->setFocus();
-        else if (cmdFim->isEnabled())
-            cmdFim->setFocus();
-        return true;
-    }
-    if (control == chkSubstituir)
-        return true;   // Enter does nothing on the check box
-    return services::ChildWindow::enterPressed(control);
-}
-
-void frmTabKQPerCop::f2Pressed(QWidget *control)
-{
-    if (control == txtMatriculaInicial || control == txtMatriculaFinal) {
-        services::ShowLookup(QStringLiteral("Selecione uma Matrícula"),
-                             QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, GRLAMATR.AMATR_NOME AS NOME "
-                                            "FROM GRLAMATR WHERE AMATR_STS_ATIVA = 'S' ORDER BY 1 "));
-        return;
-    }
-    services::ChildWindow::f2Pressed(control);
 }
 
 void frmTabKQPerCop::focusLeft(QWidget *control)

@@ -28,8 +28,6 @@ public:
     QPushButton *cmdFim = nullptr;
 
 protected:
-    bool enterPressed(QWidget *control) override;
-    void f2Pressed(QWidget *control) override;
     void focusLeft(QWidget *control) override;
     void showEvent(QShowEvent *event) override;
 

@@ -125,6 +125,11 @@ frmMovKQInTI::frmMovKQInTI(QWidget *parent) : ChildWindow(identity(), parent)
     });
     connect(txtLocalizacao, &QLineEdit::textEdited, this, [this] { resetLabels(true); });
     connect(txtLote, &QLineEdit::textEdited, this, [this] { resetLabels(false); });
+    // The checks move the focus on themselves; F2 lists the locations and the lots.
+    chain().add(txtLocalizacao).onEnter([this] { guarded([this] { checkLocation(); }); }).onF2([this] { listLocations(); });
+    chain().add(txtLote).onEnter([this] { guarded([this] { checkLot(); }); }).onF2([this] { listLots(); });
+    chain().add(txtQuantidade).check([this] { return checkQuantity(); });
+    chain().add(txtObservacoes).onEnter([this] { newLine(); });
     watchControls();
 }
 
@@ -297,27 +302,6 @@ void frmMovKQInTI::newLine()
     txtObservacoes->setTextCursor(c);
 }
 
-bool frmMovKQInTI::enterPressed(QWidget *control)
-{
-    if (control == txtLocalizacao) {
-        guarded([this] { checkLocation(); });
-        return true;
-    }
-    if (control == txtLote) {
-        guarded([this] { checkLot(); });
-        return true;
-    }
-    if (control == txtQuantidade) {
-        checkQuantity();
-        return true;
-    }
-    if (control == txtObservacoes) {
-        newLine();
-        return true;
-    }
-    return ChildWindow::enterPressed(control);
-}
-
 bool frmMovKQInTI::keyPressed(QWidget *control, QKeyEvent *event)
 {
     // A line feed (Ctrl+Enter) is dropped.
@@ -325,27 +309,29 @@ bool frmMovKQInTI::keyPressed(QWidget *control, QKeyEvent *event)
         && (event->modifiers() & Qt::ControlModifier);
 }
 
-void frmMovKQInTI::f2Pressed(QWidget *control)
+void frmMovKQInTI::listLocations()
 {
-    const QString company = sqlLiteral(modCode::PadKey(session().CurrentCompany, 2));
-    const QString unit = sqlLiteral(modCode::PadKey(m_unit, 8));
-    if (control == txtLocalizacao) {
-        services::ShowLookup(QStringLiteral("Selecione uma localização para o item"),
-                             QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS NOME FROM GRLALOCA"
-                                            " WHERE ALOCA_EMPRESA = ")
-                                 + company + QStringLiteral(" AND ALOCA_UNIDADE = ") + unit
-                                 + QStringLiteral(" AND ALOCA_GENERICO <> 'E' ORDER BY 1 "));
-    } else if (control == txtLote) {
-        const bool bought = ModKQ::CheckProcedenciaF(lblDescProcedencia->text());
-        const QString p = bought ? QStringLiteral("AMDLC_") : QStringLiteral("ARCRD_");
-        services::ShowLookup(QStringLiteral("Selecione um lote para o item"),
-                             QStringLiteral("SELECT DISTINCT ") + p + QStringLiteral("NS_MP AS Codigo, ' ' AS NOME FROM ")
-                                 + (bought ? QStringLiteral("CGQAMDLC") : QStringLiteral("CGQARCRD"))
-                                 + QStringLiteral(" WHERE ") + p + QStringLiteral("EMPRESA = ") + company
-                                 + QStringLiteral(" AND ") + p + QStringLiteral("UNIDADE = ") + unit
-                                 + QStringLiteral(" AND ") + p + QStringLiteral("COD_ITEM = ") + sqlLiteral(txtCodigoItem->text())
-                                 + QStringLiteral(" ORDER BY 1 "));
-    }
+    platform::Conditions where;
+    where.equal(QStringLiteral("ALOCA_EMPRESA"), modCode::PadKey(session().CurrentCompany, 2))
+        .equal(QStringLiteral("ALOCA_UNIDADE"), modCode::PadKey(m_unit, 8))
+        .add(QStringLiteral("ALOCA_GENERICO <> 'E'"));
+    services::ShowLookup(QStringLiteral("Selecione uma localização para o item"),
+                         QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS NOME FROM GRLALOCA")
+                             + where.where() + QStringLiteral(" ORDER BY 1 "));
+}
+
+void frmMovKQInTI::listLots()
+{
+    const bool bought = ModKQ::CheckProcedenciaF(lblDescProcedencia->text());
+    const QString p = bought ? QStringLiteral("AMDLC_") : QStringLiteral("ARCRD_");
+    platform::Conditions where;
+    where.equal(p + QStringLiteral("EMPRESA"), modCode::PadKey(session().CurrentCompany, 2))
+        .equal(p + QStringLiteral("UNIDADE"), modCode::PadKey(m_unit, 8))
+        .equal(p + QStringLiteral("COD_ITEM"), txtCodigoItem->text());
+    services::ShowLookup(QStringLiteral("Selecione um lote para o item"),
+                         QStringLiteral("SELECT DISTINCT ") + p + QStringLiteral("NS_MP AS Codigo, ' ' AS NOME FROM ")
+                             + (bought ? QStringLiteral("CGQAMDLC") : QStringLiteral("CGQARCRD")) + where.where()
+                             + QStringLiteral(" ORDER BY 1 "));
 }
 
 // ---- the actions -------------------------------------------------------------------------------

@@ -52,14 +52,15 @@ public:
     const QString &entryDate() const { return m_entryDate; }
 
 protected:
-    bool enterPressed(QWidget *control) override;
     bool keyPressed(QWidget *control, QKeyEvent *event) override;
-    void f2Pressed(QWidget *control) override;
     void focusEntered(QWidget *control) override;
     void focusLeft(QWidget *control) override;
 
 private:
     void newLine();
+    // F2 in the location and in the lot: the lists of the item's unit.
+    void listLocations();
+    void listLots();
     void resetLabels(bool location);
 
     QString m_unit;

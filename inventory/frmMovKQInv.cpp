@@ -97,6 +97,7 @@ frmMovKQInv::frmMovKQInv(QWidget *parent) : services::ChildWindow(description(),
     createButtons(outer);
     addHintLine(outer);
     resetChecksOnTyping();
+    registerFieldChain();
 
     m_normalLabel = palette().color(QPalette::ButtonText);
     setBusy(true);
@@ -106,6 +107,22 @@ frmMovKQInv::frmMovKQInv(QWidget *parent) : services::ChildWindow(description(),
     m_records = std::make_unique<InventoryRecords>(services::session().db(), services::session().CurrentCompany, m_unit);
     setBusy(false);
     watchControls();
+}
+
+// Each field's check moves the focus on itself; F2 in a key field lists its values (F3 and F4
+// are keys of the window's own, keyPressed).
+void frmMovKQInv::registerFieldChain()
+{
+    Ui &ui = *m_ui;
+    const std::pair<QLineEdit *, bool (frmMovKQInv::*)()> checks[] = {
+        {ui.txtNumInventario, &frmMovKQInv::checkNumber}, {ui.txtContagem, &frmMovKQInv::checkCount},
+        {ui.txtLocalizacao, &frmMovKQInv::checkLocation}, {ui.txtItensLoc, &frmMovKQInv::checkTypedItems},
+        {ui.txtQtdLoc, &frmMovKQInv::checkTypedSum},      {ui.txtCodigoItem, &frmMovKQInv::checkItem},
+        {ui.txtLote, &frmMovKQInv::checkLot},             {ui.txtQuantidade, &frmMovKQInv::checkQuantity}};
+    for (const auto &[field, check] : checks)
+        chain().add(field).check([this, check] { return (this->*check)(); });
+    for (QLineEdit *field : {ui.txtNumInventario, ui.txtContagem, ui.txtLocalizacao, ui.txtCodigoItem, ui.txtLote})
+        chain().add(field).onF2([this, field] { listFor(field, Qt::Key_F2); });
 }
 
 void frmMovKQInv::createFields()
@@ -604,38 +621,6 @@ bool frmMovKQInv::typedChecks()
 }
 
 // ---- keys --------------------------------------------------------------------------------------
-
-bool frmMovKQInv::enterPressed(QWidget *control)
-{
-    Ui &ui = *m_ui;
-    if (control == ui.txtNumInventario)
-        checkNumber();
-    else if (control == ui.txtContagem)
-        checkCount();
-    else if (control == ui.txtLocalizacao)
-        checkLocation();
-    else if (control == ui.txtItensLoc)
-        checkTypedItems();
-    else if (control == ui.txtQtdLoc)
-        checkTypedSum();
-    else if (control == ui.txtCodigoItem)
-        checkItem();
-    else if (control == ui.txtLote)
-        checkLot();
-    else if (control == ui.txtQuantidade)
-        checkQuantity();
-    else
-        return services::ChildWindow::enterPressed(control);
-    return true;
-}
-
-void frmMovKQInv::f2Pressed(QWidget *control)
-{
-    if (control == m_grid)
-        services::ChildWindow::f2Pressed(control);
-    else
-        listFor(control, Qt::Key_F2);
-}
 
 bool frmMovKQInv::keyPressed(QWidget *control, QKeyEvent *event)
 {

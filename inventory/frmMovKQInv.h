@@ -64,8 +64,6 @@ public:
     void loadGrid();
 
 protected:
-    bool enterPressed(QWidget *control) override;
-    void f2Pressed(QWidget *control) override;
     bool keyPressed(QWidget *control, QKeyEvent *event) override;
     void focusEntered(QWidget *control) override;
 
@@ -74,6 +72,7 @@ private:
     // The steps of the construction: the fields and panels, their places, the grid, the buttons,
     // and the typing that undoes what the key checks decided.
     void createFields();
+    void registerFieldChain();
     void layOutPanel(QGridLayout *panel);
     void createGrid(QVBoxLayout *outer);
     void createButtons(QVBoxLayout *outer);

@@ -158,6 +158,23 @@ frmMovEMLEn::frmMovEMLEn(QWidget *parent) : ChildWindow(description(), parent)
         }
     });
     setSendButtons(false);
+    // Enter moves down the lists and the subject into the body; in the body it adds one line
+    // feed at the end, whatever the caret's place; in an attachment box it does nothing.
+    chain().add(txtPara).next(txtCC);
+    chain().add(txtCC).next(txtCCo);
+    chain().add(txtCCo).next(txtAssunto);
+    chain().add(txtAssunto).next(txtMensagem);
+    chain().add(txtMensagem).onEnter([this] {
+        if (txtMensagem->toPlainText().size() < Width::Mensagem) {
+            QTextCursor c = txtMensagem->textCursor();
+            c.movePosition(QTextCursor::End);
+            c.insertText(QStringLiteral("\n"));
+            txtMensagem->setTextCursor(c);
+        }
+        txtMensagem->moveCursor(QTextCursor::End);
+    });
+    for (QLineEdit *box : {txtAnexo, txtAnexo1})
+        chain().add(box).onEnter([] {});
     watchControls();
 
     // The user moving into the To list runs the sender check (the window's own moves run it
@@ -274,32 +291,6 @@ void frmMovEMLEn::takeLists(const QString &to, const QString &cc, const QString 
     if (QWidget *frame = parentWidget())
         frame->activateWindow();
     cmdAlterar->setFocus();
-}
-
-bool frmMovEMLEn::enterPressed(QWidget *control)
-{
-    if (control == txtPara || control == txtCC || control == txtCCo || control == txtAssunto) {
-        QWidget *next = control == txtPara ? static_cast<QWidget *>(txtCC)
-            : control == txtCC            ? static_cast<QWidget *>(txtCCo)
-            : control == txtCCo           ? static_cast<QWidget *>(txtAssunto)
-                                          : static_cast<QWidget *>(txtMensagem);
-        next->setFocus();
-        return true;
-    }
-    if (control == txtMensagem) {
-        // Enter adds one line feed at the end of the body, whatever the caret's place.
-        if (txtMensagem->toPlainText().size() < Width::Mensagem) {
-            QTextCursor c = txtMensagem->textCursor();
-            c.movePosition(QTextCursor::End);
-            c.insertText(QStringLiteral("\n"));
-            txtMensagem->setTextCursor(c);
-        }
-        txtMensagem->moveCursor(QTextCursor::End);
-        return true;
-    }
-    if (control == txtAnexo || control == txtAnexo1)
-        return true;
-    return ChildWindow::enterPressed(control);
 }
 
 void frmMovEMLEn::focusLeft(QWidget *control)

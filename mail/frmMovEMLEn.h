@@ -43,7 +43,6 @@ public:
     void chooseAttachment(QLineEdit *box);
 
 protected:
-    bool enterPressed(QWidget *control) override;
     void focusLeft(QWidget *control) override;
     void showEvent(QShowEvent *event) override;
 

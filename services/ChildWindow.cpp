@@ -26,7 +26,8 @@ namespace services {
 
 // ---------------------------------------------------------------- ChildWindow
 
-ChildWindow::ChildWindow(const WindowIdentity &identity, QWidget *parent) : QWidget(parent), m_identity(identity)
+ChildWindow::ChildWindow(const WindowIdentity &identity, QWidget *parent)
+    : QWidget(parent), m_identity(identity), m_chain([this] { return checking(); })
 {
     setObjectName(identity.name);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -129,6 +130,10 @@ void ChildWindow::watchControls()
 
 bool ChildWindow::enterPressed(QWidget *control)
 {
+    if (m_chain.takesEnter(control)) {
+        m_chain.enter(control);
+        return true;
+    }
     if (auto *button = qobject_cast<QPushButton *>(control)) {
         if (button->isEnabled())
             button->click();
@@ -139,6 +144,8 @@ bool ChildWindow::enterPressed(QWidget *control)
 
 void ChildWindow::f2Pressed(QWidget *control)
 {
+    if (m_chain.f2(control))
+        return;
     if (auto *grid = qobject_cast<platform::FlexGrid *>(control))
         ModAjuG::CopySelection(grid);
     else if (auto *date = qobject_cast<DateBox *>(control))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/FieldChain.h"
 #include "services/WindowDescription.h"
 
 #include <QHash>
@@ -25,8 +26,10 @@ namespace services {
 //    a field (any control but a button) is drawn in the focus colour with its text selected
 //    while it has the focus, a button only shows its hint while it has the focus;
 //  - the key preview of every control: F1 opens the window's help, F2 and Enter go to the
-//    window's hooks (a date field's F2 opens the calendar, a grid's F2 copies its selection,
-//    Enter on a button clicks it), a date field widens its six-digit date on leaving;
+//    window's hooks, whose default is the field chain (services/FieldChain.h: a field's check,
+//    its next control, its F2 action) and then the common rules (a date field's F2 opens the
+//    calendar, a grid's F2 copies its selection, Enter on a button clicks it); a date field
+//    widens its six-digit date on leaving;
 //  - the check mode ("V" while a silent validation re-runs the Enter checks);
 //  - the busy cursor, the refusal (warning, focus back), the active-form registration;
 //  - the error helper: run a step, or report an unexpected failure and close the program;
@@ -82,11 +85,15 @@ protected:
     // controls added later by calling it again).
     void watchControls();
 
+    // The window's field chain (the check mode keeps its focus where it is).
+    FieldChain &chain() { return m_chain; }
+
     // ---- hooks of the kinds and windows ----
-    // Enter on a control; true when handled (the default clicks an enabled button).
+    // Enter on a control; true when handled (the default: the field chain's Enter, else an
+    // enabled button clicks).
     virtual bool enterPressed(QWidget *control);
-    // F2 on a control (the default: the calendar of a date field, the copy of a grid's
-    // selection). F2 is consumed whatever the control.
+    // F2 on a control (the default: the field chain's F2 action, else the calendar of a date
+    // field, the copy of a grid's selection). F2 is consumed whatever the control.
     virtual void f2Pressed(QWidget *control);
     // Another key on a control before the control sees it; true when handled.
     virtual bool keyPressed(QWidget *, QKeyEvent *) { return false; }
@@ -114,6 +121,7 @@ private:
     QLabel *m_hintLine = nullptr;
     QHash<QWidget *, std::function<QString()>> m_hints;
     QString m_checkMode;
+    FieldChain m_chain;
     bool m_busy = false;
     bool m_closingSent = false;
     bool m_sized = false;

@@ -160,6 +160,12 @@ MaintenanceWindow::MaintenanceWindow(const Options &options, QWidget *parent)
     m_grid->setSizePolicy(policy);
     connect(m_grid, &FlexGrid::Click, this, &MaintenanceWindow::gridClicked);
     connect(m_grid, &FlexGrid::DblClick, this, &MaintenanceWindow::gridDoubleClicked);
+
+    // The key field: its check places the focus itself; F2 lists the keys when the window has a list.
+    chain().add(m_key).check([this] { return keyCheck(); }).onF2([this] {
+        if (!m_options.keyLookupCaption.isEmpty())
+            ShowLookup(m_options.keyLookupCaption, m_options.keyLookupSql);
+    });
 }
 
 MaintenanceWindow::~MaintenanceWindow() = default;
@@ -216,8 +222,41 @@ MaintenanceWindow::DataField &MaintenanceWindow::addDataField(const DataField &s
         });
         break;
     }
+    // Every control of the field is a link of the chain, followed by the next field's control;
+    // after the last field the chain ends at the first action that can take the focus.
+    for (QWidget *control : {static_cast<QWidget *>(fp->edit), static_cast<QWidget *>(fp->check)})
+        if (control)
+            chainDataField(control, fp);
+    for (QRadioButton *b : fp->buttons)
+        chainDataField(b, fp);
     m_fields.push_back(std::move(f));
     return *m_fields.back();
+}
+
+void MaintenanceWindow::chainDataField(QWidget *control, DataField *f)
+{
+    chain()
+        .add(control)
+        .check([f] {
+            f->error = false;
+            if (f->validate && !f->validate()) {
+                f->error = true;
+                return false;
+            }
+            return true;
+        })
+        .next([this, f]() -> QWidget * {
+            for (size_t i = 0; i + 1 < m_fields.size(); ++i)
+                if (m_fields[i].get() == f)
+                    return m_fields[i + 1]->control();
+            return nullptr;
+        })
+        .onF2([f] {
+            if (!f->lookupCaption.isEmpty())
+                ShowLookup(f->lookupCaption, f->lookupSql ? f->lookupSql() : QString());
+            else if (f->date)
+                f->date->pickFromCalendar();   // as every date field
+        });
 }
 
 void MaintenanceWindow::addPanelWidget(QWidget *widget)
@@ -276,6 +315,7 @@ void MaintenanceWindow::finishSetup()
     connect(fim, &QPushButton::clicked, this, &ChildWindow::closeWindow);
     for (QPushButton *b : {inc, exc, alt})
         b->setEnabled(false);
+    chain().setEnd({inc, alt, fim}, true);
     for (const QString &name : std::as_const(m_options.absentButtons))
         if (auto *b = button(name))
             b->setVisible(false);
@@ -480,13 +520,9 @@ bool MaintenanceWindow::keyCheck()
         } else {
             // Without data fields the key is the last field: the first enabled action.
             setFocus();
-            for (const char *name : {"cmdIncluir", "cmdAlterar", "cmdExcluir", "cmdFim"}) {
-                QPushButton *b = button(QString::fromLatin1(name));
-                if (b && b->isEnabled() && b->isVisible()) {
-                    b->setFocus();
-                    break;
-                }
-            }
+            FocusFirstAvailable({button(QStringLiteral("cmdIncluir")), button(QStringLiteral("cmdAlterar")),
+                                 button(QStringLiteral("cmdExcluir")), button(QStringLiteral("cmdFim"))},
+                                true);
         }
     }
     return true;
@@ -847,55 +883,7 @@ void MaintenanceWindow::keyFocused()
 
 void MaintenanceWindow::dataEnter(int index)
 {
-    DataField &f = *m_fields[size_t(index)];
-    f.error = false;
-    if (f.validate && !f.validate()) {
-        f.error = true;
-        return;
-    }
-    if (checking())
-        return;
-    if (index + 1 < int(m_fields.size())) {
-        m_fields[size_t(index) + 1]->control()->setFocus();
-        return;
-    }
-    for (const char *name : {"cmdIncluir", "cmdAlterar", "cmdFim"}) {
-        QPushButton *b = button(QString::fromLatin1(name));
-        if (b && b->isEnabled() && b->isVisible()) {
-            b->setFocus();
-            return;
-        }
-    }
-}
-
-void MaintenanceWindow::f2Pressed(QWidget *target)
-{
-    if (target == m_key) {
-        if (!m_options.keyLookupCaption.isEmpty())
-            ShowLookup(m_options.keyLookupCaption, m_options.keyLookupSql);
-        return;
-    }
-    const int i = fieldIndex(target);
-    if (i >= 0 && !m_fields[size_t(i)]->lookupCaption.isEmpty()) {
-        ShowLookup(m_fields[size_t(i)]->lookupCaption,
-                   m_fields[size_t(i)]->lookupSql ? m_fields[size_t(i)]->lookupSql() : QString());
-        return;
-    }
-    ChildWindow::f2Pressed(target);   // the calendar of a date field, the grid's copy
-}
-
-bool MaintenanceWindow::enterPressed(QWidget *target)
-{
-    if (target == m_key) {
-        keyCheck();
-        return true;
-    }
-    const int i = fieldIndex(target);
-    if (i >= 0) {
-        dataEnter(i);
-        return true;
-    }
-    return ChildWindow::enterPressed(target);
+    chain().enter(m_fields[size_t(index)]->control());
 }
 
 void MaintenanceWindow::focusEntered(QWidget *w)

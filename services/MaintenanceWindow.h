@@ -240,13 +240,13 @@ protected:
     // After a write or deletion committed.
     virtual void written() {}
 
-    bool enterPressed(QWidget *control) override;
-    void f2Pressed(QWidget *control) override;
     void focusEntered(QWidget *control) override;
     void focusLeft(QWidget *control) override;
 
 private:
     int fieldIndex(QWidget *w) const;
+    // A control of a data field into the window's chain: the field's rule, the next field, F2.
+    void chainDataField(QWidget *control, DataField *f);
     void dataEnter(int index);
     void write(bool insert);
     bool step(bool backwards, const QString &from);

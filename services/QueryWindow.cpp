@@ -188,6 +188,7 @@ QueryWindow::Field &QueryWindow::addField(const Field &spec)
     if (spec.isDate && f->f2 == F2Kind::None)
         f->f2 = F2Kind::Calendar;
     setHint(edit, [fp = f.get()] { return fp->hint; });
+    chainField(*f);
     placeItem(item);
     m_fields.push_back(std::move(f));
     return *m_fields.back();
@@ -216,6 +217,7 @@ QueryWindow::Range QueryWindow::addPair(const QString &caption, const QString &i
         lay->addWidget(edit, 1, i);
         f->widget = edit;
         setHint(edit, [fp = f.get()] { return fp->hint; });
+        chainField(*f);
         m_fields.push_back(std::move(f));
     }
     placeItem(item);
@@ -334,6 +336,15 @@ void QueryWindow::finishSetup()
     setHint(m_grid, [this] { return m_options.gridHint; });
     if (m_totals)
         setHint(m_totals, [this] { return hintOf(m_grid); });
+    // The chain's end: "&Consultar", or "&Fim" while "&Consultar" is off when the window says so.
+    std::vector<QWidget *> end{m_cmdConsultar};
+    if (m_options.fallbackToFim)
+        end.push_back(m_cmdFim);
+    chain().setEnd(end);
+    if (!m_options.gridCopy)
+        for (FlexGrid *grid : {m_grid, m_totals})
+            if (grid)
+                chain().add(grid).noF2();
 
     setWindowTitle(ChildWindowTitle(m_options.title, m_options.longCompanyName));
     watchControls();
@@ -443,20 +454,29 @@ void QueryWindow::refuse(const QString &name, const QString &message)
 
 void QueryWindow::focusNext(const QString &name)
 {
-    const int i = indexOf(name);
-    QString next = i >= 0 ? m_fields[size_t(i)]->next : QString();
-    if (next.isEmpty() && i >= 0 && i + 1 < int(m_fields.size()))
-        next = m_fields[size_t(i) + 1]->name;
-    if (!next.isEmpty()) {
-        if (auto *w = findChild<QWidget *>(next)) {
-            w->setFocus();
-            return;
-        }
-    }
-    if (m_cmdConsultar->isEnabled())
-        m_cmdConsultar->setFocus();
-    else if (m_options.fallbackToFim && m_cmdFim->isEnabled())
-        m_cmdFim->setFocus();
+    if (Field *f = field(name))
+        chain().focusAfter(f->widget);
+    else
+        chain().focusEnd();
+}
+
+void QueryWindow::chainField(Field &field)
+{
+    Field *f = &field;
+    chain()
+        .add(f->widget)
+        .check([this, f] { return checkField(*f); })
+        .next([this, f]() -> QWidget * {
+            // The field's own next, or the following one; none (or no such control): the end.
+            QString next = f->next;
+            if (next.isEmpty()) {
+                const int i = indexOf(f->name);
+                if (i >= 0 && i + 1 < int(m_fields.size()))
+                    next = m_fields[size_t(i) + 1]->name;
+            }
+            return next.isEmpty() ? nullptr : findChild<QWidget *>(next);
+        })
+        .onF2([this, f] { fieldF2(*f); });
 }
 
 // ---------------------------------------------------------------- Enter and validation
@@ -464,19 +484,20 @@ void QueryWindow::focusNext(const QString &name)
 bool QueryWindow::enterField(const QString &name)
 {
     Field *f = field(name);
-    if (!f)
-        return true;
-    f->error = false;
-    if (f->isDate)
-        return enterDate(*f);
-    if (f->padOnEnter)
-        padField(name);
-    if (f->validate && !f->validate()) {
-        f->error = true;
+    return !f || chain().enter(f->widget);
+}
+
+bool QueryWindow::checkField(Field &f)
+{
+    f.error = false;
+    if (f.isDate)
+        return enterDate(f);
+    if (f.padOnEnter)
+        padField(f.name);
+    if (f.validate && !f.validate()) {
+        f.error = true;
         return false;
     }
-    if (!checking())
-        focusNext(name);
     return true;
 }
 
@@ -520,8 +541,6 @@ bool QueryWindow::enterDate(Field &f)
         f.error = true;
         return false;
     }
-    if (!checking())
-        focusNext(f.name);
     return true;
 }
 
@@ -591,11 +610,6 @@ void QueryWindow::checkBoxClicked(const QString &)
 
 bool QueryWindow::enterPressed(QWidget *target)
 {
-    const int i = indexOf(target->objectName());
-    if (i >= 0 && m_fields[size_t(i)]->widget == target) {
-        enterField(target->objectName());
-        return true;
-    }
     if (auto *radio = qobject_cast<QRadioButton *>(target)) {
         // Enter acts as a click with the button's own index; the choice itself does not change.
         for (auto &g : m_groups)
@@ -611,18 +625,12 @@ bool QueryWindow::enterPressed(QWidget *target)
             checkBoxClicked(box->objectName());
         return true;
     }
-    return ChildWindow::enterPressed(target);
+    return ChildWindow::enterPressed(target);   // the fields' chain, a button's click
 }
 
-void QueryWindow::f2Pressed(QWidget *target)
+void QueryWindow::fieldF2(Field &f)
 {
-    const int i = indexOf(target->objectName());
-    if (i < 0 || m_fields[size_t(i)]->widget != target) {
-        if (m_options.gridCopy || (target != m_grid && target != m_totals))
-            ChildWindow::f2Pressed(target);   // the grids' copy
-        return;
-    }
-    Field &f = *m_fields[size_t(i)];
+    QWidget *target = f.widget;
     switch (f.f2) {
     case F2Kind::None:
         break;

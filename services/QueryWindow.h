@@ -331,13 +331,18 @@ protected:
     void renderTotals();
 
     bool enterPressed(QWidget *control) override;
-    void f2Pressed(QWidget *control) override;
 
 private:
     // Fills the grid from the result: produceRows() then the rows into the grids; true when
     // there were rows.
     bool fillRows(platform::Recordset &rs);
     int indexOf(const QString &name) const;
+    // A field into the window's chain: its check, its next control, its F2.
+    void chainField(Field &field);
+    // The kind's Enter check of a field (its date rules, padding and own rule), without the
+    // focus move.
+    bool checkField(Field &f);
+    void fieldF2(Field &f);
     void placeItem(QWidget *item);
     // A caption over two fields side by side (a range or a date pair); `make` fills in what the
     // kind of pair adds to each field and gives its edit box.

@@ -188,6 +188,36 @@ TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : ChildWindow(e
     setHint(txtDataOrc, QStringLiteral("Informe a data. F2 - Consulta Calendário."));
     setHint(txtHora, QStringLiteral("Informe a hora."));
     setHint(txtAplicacao, QStringLiteral("Informe o Código da Aplicação. F2 - Consulta Aplicação"));
+
+    // Each key field's check moves the focus on itself. F2 lists the documents, locations, lots
+    // and applications, and opens the calendar of the date; elsewhere it does nothing (the
+    // component grid copies nothing). Enter in the grid edits its cell.
+    chain().add(txtDocumento).check([this] { return checkDocument(); }).onF2([this] {
+        showUnitList(QStringLiteral("Selecione um Código de Documento"),
+                     QStringLiteral("SELECT ADOCU_CODIGO AS Codigo, ADOCU_DESCRICAO AS NOME FROM GRLADOCU  WHERE ADOCU_EMPRESA = "),
+                     QStringLiteral("ADOCU_"), QStringLiteral("  AND  ADOCU_GENERICO = 'S'   AND  ADOCU_SINAL   <> ' '  ORDER BY 1 "));
+    });
+    chain().add(txtNumero).check([this] { return checkNumber(); });
+    chain().add(txtLocalizacao).check([this] { return checkLocation(); }).onF2([this] {
+        showUnitList(QStringLiteral("Selecione uma localização para o item"),
+                     QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS NOME FROM GRLALOCA  WHERE ALOCA_EMPRESA = "),
+                     QStringLiteral("ALOCA_"), QStringLiteral(" ORDER BY 1 "));
+    });
+    chain().add(txtLote).check([this] { return checkLot(); }).onF2([this] {
+        showUnitList(QStringLiteral("Selecione um lote para o item"),
+                     QStringLiteral("SELECT DISTINCT ATRNS_LOTE as Codigo, ' '  AS NOME FROM ADMATRNS  WHERE ATRNS_EMPRESA = "),
+                     QStringLiteral("ATRNS_"),
+                     QStringLiteral("  AND  ATRNS_COD_ITEM = ") + platform::sqlLiteral(modCode::PadKey(txtCodigoItem->text(), 16))
+                         + QStringLiteral(" ORDER BY 1 "));
+    });
+    chain().add(txtDataOrc).check([this] { return checkDate(); });
+    chain().add(txtHora).check([this] { return checkTime(); });
+    chain().add(txtAplicacao).check([this] { return checkApplication(); }).onF2([this] {
+        m_skipReload = m_mode != Mode::Insert;
+        services::ShowApplicationSearch();
+    });
+    chain().add(txtValor1).onEnter([this] { valueEntered(); });
+    chain().add(grdCadOrca).onEnter([this] { editCell(); }).noF2();
     watchControls();
 }
 
@@ -1057,57 +1087,12 @@ void TransactionEditor::observationClosed()
 
 // ---------------------------------------------------------------- keys and focus
 
-void TransactionEditor::f2Pressed(QWidget *w)
+void TransactionEditor::showUnitList(const QString &caption, const QString &head, const QString &prefix,
+                                     const QString &tail)
 {
-    const QString company = platform::sqlLiteral(modCode::PadKey(services::session().CurrentCompany, 2));
-    const QString unit = platform::sqlLiteral(modCode::PadKey(m_unit, 8));
-    if (w == txtDocumento) {
-        services::ShowLookup(QStringLiteral("Selecione um Código de Documento"),
-                             QStringLiteral("SELECT ADOCU_CODIGO AS Codigo, ADOCU_DESCRICAO AS NOME FROM GRLADOCU  WHERE ADOCU_EMPRESA = ")
-                                 + company + QStringLiteral("  AND  ADOCU_UNIDADE = ") + unit
-                                 + QStringLiteral("  AND  ADOCU_GENERICO = 'S'   AND  ADOCU_SINAL   <> ' '  ORDER BY 1 "));
-    } else if (w == txtLocalizacao) {
-        services::ShowLookup(QStringLiteral("Selecione uma localização para o item"),
-                             QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS NOME FROM GRLALOCA  WHERE ALOCA_EMPRESA = ")
-                                 + company + QStringLiteral("  AND  ALOCA_UNIDADE = ") + unit + QStringLiteral(" ORDER BY 1 "));
-    } else if (w == txtLote) {
-        services::ShowLookup(QStringLiteral("Selecione um lote para o item"),
-                             QStringLiteral("SELECT DISTINCT ATRNS_LOTE as Codigo, ' '  AS NOME FROM ADMATRNS  WHERE ATRNS_EMPRESA = ")
-                                 + company + QStringLiteral("  AND  ATRNS_UNIDADE = ") + unit
-                                 + QStringLiteral("  AND  ATRNS_COD_ITEM = ") + platform::sqlLiteral(modCode::PadKey(txtCodigoItem->text(), 16))
-                                 + QStringLiteral(" ORDER BY 1 "));
-    } else if (w == txtAplicacao) {
-        m_skipReload = m_mode != Mode::Insert;
-        services::ShowApplicationSearch();
-    } else if (w == txtDataOrc) {
-        ChildWindow::f2Pressed(w);   // the calendar
-    }
-    // F2 elsewhere does nothing (the component grid copies nothing).
-}
-
-bool TransactionEditor::enterPressed(QWidget *w)
-{
-    if (w == txtValor1)
-        valueEntered();
-    else if (w == grdCadOrca)
-        editCell();
-    else if (w == txtDocumento)
-        checkDocument();
-    else if (w == txtNumero)
-        checkNumber();
-    else if (w == txtLocalizacao)
-        checkLocation();
-    else if (w == txtLote)
-        checkLot();
-    else if (w == txtDataOrc)
-        checkDate();
-    else if (w == txtHora)
-        checkTime();
-    else if (w == txtAplicacao)
-        checkApplication();
-    else
-        return ChildWindow::enterPressed(w);   // a button clicks
-    return true;
+    services::ShowLookup(caption, head + platform::sqlLiteral(modCode::PadKey(services::session().CurrentCompany, 2))
+                                      + QStringLiteral("  AND  ") + prefix + QStringLiteral("UNIDADE = ")
+                                      + platform::sqlLiteral(modCode::PadKey(m_unit, 8)) + tail);
 }
 
 bool TransactionEditor::keyPressed(QWidget *w, QKeyEvent *k)

@@ -53,7 +53,6 @@ public:
     bool DeleteObservationLines();
 
 protected:
-    void f2Pressed(QWidget *) override {}   // F2 does nothing here
     void focusEntered(QWidget *control) override;
 
 private:
