@@ -39,19 +39,12 @@ QString totalList(const QString &opening)
 
 } // namespace
 
-QString ymd(const QString &ddmmyyyy)
+platform::Statement componentNamesSql(const QString &company, const QString &unit)
 {
-    if (ddmmyyyy.trimmed().isEmpty())
-        return {};
-    return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.mid(0, 2);
-}
-
-QString componentNamesSql(const QString &company, const QString &unit)
-{
-    return QStringLiteral("SELECT ACMPC_CODIGO AS CODIGOCMPC, ACMPC_ABREVIADA AS DESCRICAO ") + QStringLiteral(" FROM GRLACMPC ")
-        + QStringLiteral(" WHERE ACMPC_EMPRESA = '") + platform::sqlEscape(company) + QStringLiteral("' ")
-        + QStringLiteral("  AND  ACMPC_UNIDADE = '") + platform::sqlEscape(unit) + QStringLiteral("' ")
-        + QStringLiteral(" ORDER BY 1 ");
+    return platform::Statement(QStringLiteral("SELECT ACMPC_CODIGO AS CODIGOCMPC, ACMPC_ABREVIADA AS DESCRICAO ")
+                                   + QStringLiteral(" FROM GRLACMPC ") + QStringLiteral(" WHERE ACMPC_EMPRESA = ? ")
+                                   + QStringLiteral("  AND  ACMPC_UNIDADE = ? ") + QStringLiteral(" ORDER BY 1 "),
+                               {company, unit});
 }
 
 QStringList readComponentNames(platform::Database &db, const QString &company, const QString &unit)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Currency.h"
+#include "platform/Statement.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,12 +33,8 @@ QString plainValueList();
 QString summedTotalList();
 QString plainTotalList();
 
-// A date box's eight digits DDMMYYYY as the 'YYYYMMDD' text of the statements; empty for a
-// blank box.
-QString ymd(const QString &ddmmyyyy);
-
 // The component abbreviations of the company and unit, in code order.
-QString componentNamesSql(const QString &company, const QString &unit);
+platform::Statement componentNamesSql(const QString &company, const QString &unit);
 // The first eight of them, right-trimmed: the headings of the component columns.
 QStringList readComponentNames(platform::Database &db, const QString &company, const QString &unit);
 

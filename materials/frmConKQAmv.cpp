@@ -73,7 +73,6 @@ frmConKQAmv::frmConKQAmv(QWidget *parent) : QueryWindow([] {
             f->lookupSql = sql;
         }
     };
-    auto company = [] { return platform::sqlLiteral(session().CurrentCompany); };
 
     m_status = addRange(QStringLiteral("txtStatusInicial"), QStringLiteral("txtStatusFinal"), QStringLiteral("Status"), 2,
                         QStringLiteral("Informe o código do Status Inicial, F2- Consulta códigos de Status de Itens."),
@@ -89,9 +88,9 @@ frmConKQAmv::frmConKQAmv(QWidget *parent) : QueryWindow([] {
                          QStringLiteral("Informe a Conta Contábil de estoque Final, F2- Consulta Conta Contábil de estoque de Itens."),
                          QStringLiteral("Conta Contábil inicial deverá ser menor que a final. Verifique e corrija"));
     m_account.initial->label->setObjectName(QStringLiteral("lblContaContabilI"));
-    lookup(m_account, QStringLiteral("Selecione uma Conta Contábil de Estoque"), [this, company] {
+    lookup(m_account, QStringLiteral("Selecione uma Conta Contábil de Estoque"), [this] {
         return QStringLiteral("SELECT DISTINCT APLCO_CODIGO AS CODIGO, APLCO_DESCRICAO AS NOME FROM CSTADCIT, GRLAPLCO ")
-            + QStringLiteral(" WHERE ADCIT_EMPRESA = ") + company() + QStringLiteral(" ") + QStringLiteral("  AND  ADCIT_UNIDADE = ")
+            + QStringLiteral(" WHERE ADCIT_EMPRESA = ") + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" ") + QStringLiteral("  AND  ADCIT_UNIDADE = ")
             + platform::sqlLiteral(defaultUnit) + QStringLiteral(" ") + QStringLiteral("  AND  APLCO_EMPRESA = ADCIT_EMPRESA ")
             + QStringLiteral("  AND  APLCO_CODIGO  = ADCIT_CONTA_ESTQ ") + QStringLiteral(" ORDER BY 1 ");
     });
@@ -103,9 +102,9 @@ frmConKQAmv::frmConKQAmv(QWidget *parent) : QueryWindow([] {
                              QStringLiteral("Informe o código do Destino Final. F2 - Consulta Destinos"),
                              QStringLiteral("Código do Destino inicial deverá ser menor que o final"));
     m_destination.initial->label->setObjectName(QStringLiteral("lblDestino"));
-    lookup(m_destination, QStringLiteral("Selecione um Destino"), [this, company] {
+    lookup(m_destination, QStringLiteral("Selecione um Destino"), [this] {
         return QStringLiteral("SELECT DISTINCT ADEST_CODIGO AS CODIGO, ADEST_DESCRICAO AS NOME FROM CSTADCIT, GRLADEST ")
-            + QStringLiteral(" WHERE ADCIT_EMPRESA = ") + company() + QStringLiteral(" ") + QStringLiteral("  AND  ADCIT_UNIDADE = ")
+            + QStringLiteral(" WHERE ADCIT_EMPRESA = ") + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" ") + QStringLiteral("  AND  ADCIT_UNIDADE = ")
             + platform::sqlLiteral(defaultUnit) + QStringLiteral(" ") + QStringLiteral("  AND  ADEST_CODIGO  = ADCIT_DESTINO ")
             + QStringLiteral(" ORDER BY 1 ");
     });
@@ -122,9 +121,9 @@ frmConKQAmv::frmConKQAmv(QWidget *parent) : QueryWindow([] {
                           QStringLiteral("Informe o código de Documento Final, F2- Consulta códigos de Documentos."),
                           QStringLiteral("O Código do Documento inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
     m_document.initial->label->setObjectName(QStringLiteral("Label2"));
-    lookup(m_document, QStringLiteral("Selecione um Tipo de Documento"), [this, company] {
+    lookup(m_document, QStringLiteral("Selecione um Tipo de Documento"), [this] {
         return QStringLiteral(" SELECT ADOCU_CODIGO AS CODIGO, ADOCU_DESCRICAO AS NOME FROM GRLADOCU ")
-            + QStringLiteral(" WHERE GRLADOCU.ADOCU_EMPRESA = ") + company() + QStringLiteral(" ")
+            + QStringLiteral(" WHERE GRLADOCU.ADOCU_EMPRESA = ") + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" ")
             + QStringLiteral("  AND  GRLADOCU.ADOCU_UNIDADE = ") + platform::sqlLiteral(defaultUnit) + QStringLiteral(" ")
             + QStringLiteral(" ORDER BY 1 ");
     });

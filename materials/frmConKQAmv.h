@@ -35,7 +35,7 @@ public:
     // The statement's parameters and the writers' layout as the window holds them now.
     MovementQuery currentQuery() const;
     MovementLayout currentLayout() const;
-    QString movementStatement() const { return movementSql(currentQuery()); }
+    platform::Statement movementStatement() const { return movementSql(currentQuery()); }
 
     QComboBox *txtResumo = nullptr;
     QComboBox *txtOrdenacaoD = nullptr;
