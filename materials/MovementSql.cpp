@@ -13,12 +13,12 @@ platform::Statement range(const char *column, const QString &from, const QString
     return platform::Conditions().range(QString::fromLatin1(column), from, to).prefixed(QStringLiteral("  AND  "));
 }
 
-// "  AND  ADMATRNS.ATRNS_DATA >= ?" / "<= ?" for a filled date box; nothing for a blank one.
+// "  AND  ADMATRNS.ATRNS_DATA  >= ? " / "<= ? " for a filled date box; nothing for a blank one.
 platform::Statement dateBound(const char *comparison, const QString &ddmmyyyy)
 {
     if (ddmmyyyy.trimmed().isEmpty())
         return {};
-    return platform::Statement().bind(QStringLiteral("  AND  ADMATRNS.ATRNS_DATA ") + QLatin1String(comparison)
+    return platform::Statement().bind(QStringLiteral("  AND  ADMATRNS.ATRNS_DATA  ") + QLatin1String(comparison)
                                           + QStringLiteral(" ? "),
                                       services::dateFieldToColumn(ddmmyyyy));
 }
