@@ -94,6 +94,12 @@ QString plainTotalList()
     return totalList(QStringLiteral("   ("));
 }
 
+void readTexts(const platform::Recordset &rs, std::initializer_list<std::pair<int, QString *>> columns)
+{
+    for (const auto &[index, into] : columns)
+        rs.readOptionalText(index, *into);
+}
+
 CostColumns::CostColumns(const platform::Recordset &rs)
 {
     m_qty = rs.indexOf(QStringLiteral("QTD_ESTQ"));

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <array>
+#include <initializer_list>
+#include <utility>
 
 namespace platform { class Database; class Recordset; }
 
@@ -37,6 +39,10 @@ QString plainTotalList();
 platform::Statement componentNamesSql(const QString &company, const QString &unit);
 // The first eight of them, right-trimmed: the headings of the component columns.
 QStringList readComponentNames(platform::Database &db, const QString &company, const QString &unit);
+
+// Reads each column of the current row into its string (a value equal to the one the string holds
+// makes no new one); a column not in the result (-1) reads as empty.
+void readTexts(const platform::Recordset &rs, std::initializer_list<std::pair<int, QString *>> columns);
 
 // The quantity, values and totals of one result row.
 struct CostFigures

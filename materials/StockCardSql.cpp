@@ -226,11 +226,8 @@ bool StockCardReader::next(StockCardRecord &out)
     share(out.descItem, m_last.descItem);
     share(out.unidMed, m_last.unidMed);
     share(out.status, m_last.status);
-    read(m_sign, out.sinal);
-    read(m_doc, out.documento);
-    read(m_date, out.dataMov);
-    read(m_number, out.numero);
-    read(m_application, out.aplicacao);
+    readTexts(m_rs, {{m_sign, &out.sinal}, {m_doc, &out.documento}, {m_date, &out.dataMov}, {m_number, &out.numero},
+                     {m_application, &out.aplicacao}});
     m_costs.read(m_rs, &out.figures, m_values);
     m_rs.moveNext();
     return true;

@@ -292,16 +292,29 @@ bool frmConKQAmv::checkResumo()
     return true;
 }
 
+bool frmConKQAmv::subKeyChosen(QComboBox *box)
+{
+    if (box->currentIndex() >= 0)
+        return true;
+    refuse(box, detailed() ? QStringLiteral("Uma ordenação deverá ser selecionada")
+                           : QStringLiteral("Um resumo deverá ser selecionado"));
+    return false;
+}
+
+bool frmConKQAmv::refuseSameAsResumo(QComboBox *box)
+{
+    refuse(box, detailed() ? QStringLiteral("Ordenação não pode ser igual a resumo, verifique e corrija")
+                           : QStringLiteral("Sub resumo não pode ser igual a resumo, verifique e corrija"));
+    return false;
+}
+
 bool frmConKQAmv::checkOrdenacaoD()
 {
     m_ordD = 0;
     m_ordDText.clear();
-    const int i = txtOrdenacaoD->currentIndex();
-    if (i < 0) {
-        refuse(txtOrdenacaoD, detailed() ? QStringLiteral("Uma ordenação deverá ser selecionada")
-                                         : QStringLiteral("Um resumo deverá ser selecionado"));
+    if (!subKeyChosen(txtOrdenacaoD))
         return false;
-    }
+    const int i = txtOrdenacaoD->currentIndex();
     m_ordD = i;
     m_ordDText = txtOrdenacaoD->itemText(i);
     if (i == 0)
@@ -310,11 +323,8 @@ bool frmConKQAmv::checkOrdenacaoD()
             m_ordDD = 0;
             m_ordDDText.clear();
         });
-    if (m_ordDText == txtResumo->currentText()) {
-        refuse(txtOrdenacaoD, detailed() ? QStringLiteral("Ordenação não pode ser igual a resumo, verifique e corrija")
-                                         : QStringLiteral("Sub resumo não pode ser igual a resumo, verifique e corrija"));
-        return false;
-    }
+    if (m_ordDText == txtResumo->currentText())
+        return refuseSameAsResumo(txtOrdenacaoD);
     return true;
 }
 
@@ -322,19 +332,13 @@ bool frmConKQAmv::checkOrdenacaoDD()
 {
     m_ordDD = 0;
     m_ordDDText.clear();
-    const int i = txtOrdenacaoDD->currentIndex();
-    if (i < 0) {
-        refuse(txtOrdenacaoDD, detailed() ? QStringLiteral("Uma ordenação deverá ser selecionada")
-                                          : QStringLiteral("Um resumo deverá ser selecionado"));
+    if (!subKeyChosen(txtOrdenacaoDD))
         return false;
-    }
+    const int i = txtOrdenacaoDD->currentIndex();
     m_ordDD = i;
     const QString text = txtOrdenacaoDD->itemText(i);
-    if (text == txtResumo->currentText() || (m_ordDD == m_ordD && m_ordDD > 0)) {
-        refuse(txtOrdenacaoDD, detailed() ? QStringLiteral("Ordenação não pode ser igual a resumo, verifique e corrija")
-                                          : QStringLiteral("Sub resumo não pode ser igual a resumo, verifique e corrija"));
-        return false;
-    }
+    if (text == txtResumo->currentText() || (m_ordDD == m_ordD && m_ordDD > 0))
+        return refuseSameAsResumo(txtOrdenacaoDD);
     m_ordDDText = text;
     return true;
 }

@@ -63,6 +63,10 @@ private:
     bool checkResumo();
     bool checkOrdenacaoD();
     bool checkOrdenacaoDD();
+    // A sub-key box with no choice is refused.
+    bool subKeyChosen(QComboBox *box);
+    // Refuses a sub-key box that repeats the main key (or the other sub-key); false.
+    bool refuseSameAsResumo(QComboBox *box);
     void comboAccepted();
     void comboCheck(QComboBox *box);
     QString keyDescription(MovementKey key, const QString &value);

@@ -421,7 +421,7 @@ platform::Statement frmConKQCaq::mainSql() const
     else
         sql += QStringLiteral("ENGAITCD.AITCD_COD_ITEM, GRLACOMC.ACOMC_COD_COMC, ");
     sql += period + (g == ByFamilyItem ? QStringLiteral(" ORDER BY 2,1,3 ") : QStringLiteral(" ORDER BY 1,2 "));
-    return sql;
+    return st;
 }
 
 // ---------------------------------------------------------------- the grids
