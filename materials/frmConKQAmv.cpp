@@ -292,13 +292,18 @@ bool frmConKQAmv::checkResumo()
     return true;
 }
 
-bool frmConKQAmv::subKeyChosen(QComboBox *box)
+int frmConKQAmv::chosenSubKey(QComboBox *box, int &index, QString &text)
 {
-    if (box->currentIndex() >= 0)
-        return true;
-    refuse(box, detailed() ? QStringLiteral("Uma ordenação deverá ser selecionada")
-                           : QStringLiteral("Um resumo deverá ser selecionado"));
-    return false;
+    index = 0;
+    text.clear();
+    const int i = box->currentIndex();
+    if (i < 0) {
+        refuse(box, detailed() ? QStringLiteral("Uma ordenação deverá ser selecionada")
+                               : QStringLiteral("Um resumo deverá ser selecionado"));
+        return -1;
+    }
+    index = i;
+    return i;
 }
 
 bool frmConKQAmv::refuseSameAsResumo(QComboBox *box)
@@ -310,12 +315,9 @@ bool frmConKQAmv::refuseSameAsResumo(QComboBox *box)
 
 bool frmConKQAmv::checkOrdenacaoD()
 {
-    m_ordD = 0;
-    m_ordDText.clear();
-    if (!subKeyChosen(txtOrdenacaoD))
+    const int i = chosenSubKey(txtOrdenacaoD, m_ordD, m_ordDText);
+    if (i < 0)
         return false;
-    const int i = txtOrdenacaoD->currentIndex();
-    m_ordD = i;
     m_ordDText = txtOrdenacaoD->itemText(i);
     if (i == 0)
         inCheckMode([this] {
@@ -330,14 +332,11 @@ bool frmConKQAmv::checkOrdenacaoD()
 
 bool frmConKQAmv::checkOrdenacaoDD()
 {
-    m_ordDD = 0;
-    m_ordDDText.clear();
-    if (!subKeyChosen(txtOrdenacaoDD))
+    const int i = chosenSubKey(txtOrdenacaoDD, m_ordDD, m_ordDDText);
+    if (i < 0)
         return false;
-    const int i = txtOrdenacaoDD->currentIndex();
-    m_ordDD = i;
     const QString text = txtOrdenacaoDD->itemText(i);
-    if (text == txtResumo->currentText() || (m_ordDD == m_ordD && m_ordDD > 0))
+    if (text == txtResumo->currentText() || (i == m_ordD && i > 0))
         return refuseSameAsResumo(txtOrdenacaoDD);
     m_ordDDText = text;
     return true;

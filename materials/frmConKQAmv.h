@@ -63,8 +63,9 @@ private:
     bool checkResumo();
     bool checkOrdenacaoD();
     bool checkOrdenacaoDD();
-    // A sub-key box with no choice is refused.
-    bool subKeyChosen(QComboBox *box);
+    // The choice of a sub-key box into `index` (its index and `text` reset first); -1 when the
+    // box has none (refused).
+    int chosenSubKey(QComboBox *box, int &index, QString &text);
     // Refuses a sub-key box that repeats the main key (or the other sub-key); false.
     bool refuseSameAsResumo(QComboBox *box);
     void comboAccepted();
