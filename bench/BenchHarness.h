@@ -18,6 +18,7 @@
 
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
+#include "platform/Statement.h"
 #include "services/Session.h"
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestMainFrame.h"
@@ -174,14 +175,40 @@ public:
         return st;
     }
 
-    // Steps through every row of the (kept) statement and resets it; `row` reads each row into
-    // the checksum (by default every column in its stored type). Rows -1 when it fails.
-    Outcome read(const QString &sql, const RowReader &row = allColumns) const
+    // Binds the statement's values to its parameters, in order; false after a failure (printed).
+    bool bind(sqlite3_stmt *st, const QVariantList &values) const
+    {
+        sqlite3_clear_bindings(st);
+        for (int i = 0; i < int(values.size()); ++i) {
+            const QVariant &v = values[i];
+            int rc;
+            if (v.isNull())
+                rc = sqlite3_bind_null(st, i + 1);
+            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            else if (v.typeId() == QMetaType::Double)
+                rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+            else {
+                const QByteArray text = v.toString().toUtf8();
+                rc = sqlite3_bind_text(st, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            if (rc != SQLITE_OK) {
+                std::fprintf(stderr, "bind failed: %s\n", sqlite3_errmsg(m_db));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Steps through every row of the (kept) statement, its values bound, and resets it; `row`
+    // reads each row into the checksum (by default every column in its stored type). Rows -1
+    // when it fails.
+    Outcome read(const platform::Statement &statement, const RowReader &row = allColumns) const
     {
         Outcome out;
         Checksum sum;
-        sqlite3_stmt *st = prepared(sql);
-        if (!st) {
+        sqlite3_stmt *st = prepared(statement.sql);
+        if (!st || !bind(st, statement.values)) {
             out.rows = -1;
             return out;
         }
@@ -220,7 +247,7 @@ inline Side resultSide(std::function<Outcome()> compute)
 
 // The bare side of one statement: every row read through `row` (kept between runs, so a reader
 // may remember what it found on the first row).
-inline Side statementSide(const Bare &bare, const QString &sql, RowReader row = allColumns)
+inline Side statementSide(const Bare &bare, const platform::Statement &sql, RowReader row = allColumns)
 {
     return resultSide([&bare, sql, row = std::move(row)] { return bare.read(sql, row); });
 }

@@ -107,7 +107,7 @@ int main(int argc, char **argv)
 
     // 1. The fill, against the C API read into a QStandardItemModel.
     const kqbench::Bare bare(db.file(), QStringLiteral(KQ_BIN_DIR));
-    const QString sql = window.queryStatement().sql;
+    const platform::Statement sql = window.queryStatement();
     QStandardItemModel model;
     auto gridOutcome = [&] {
         kqbench::Outcome out;

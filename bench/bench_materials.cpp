@@ -47,7 +47,8 @@ using Opening = std::array<std::int64_t, 5>;
 
 // The bare side: the opening rows summed per item, then the card's rows in order; each item's
 // opening balance enters the checksum when the item first appears.
-Outcome bareCard(const kqbench::Bare &bare, const QString &openingSql, const QString &cardSql, bool detailed)
+Outcome bareCard(const kqbench::Bare &bare, const platform::Statement &openingSql, const platform::Statement &cardSql,
+                 bool detailed)
 {
     QHash<QString, Opening> opening;
     bare.read(openingSql, [&](sqlite3_stmt *st, Checksum &) {
@@ -138,9 +139,9 @@ int main(int argc, char **argv)
         w.checkBox(QStringLiteral("chkFichaDet"))->setChecked(detailed);
         w.validateParams();   // pads the ranges the statements read
         const materials::StockCardQuery q = w.cardQuery();
-        const QString openingSql = materials::openingBalancesSql(q), cardSql = materials::stockCardSql(q);
+        const platform::Statement openingSql = materials::openingBalancesSql(q), cardSql = materials::stockCardSql(q);
         if (printSql)
-            std::printf("%s\n%s\n", qPrintable(openingSql), qPrintable(cardSql));
+            std::printf("%s\n%s\n", qPrintable(openingSql.sql), qPrintable(cardSql.sql));
         const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return gridCard(*w.grid(), detailed); }};
         const kqbench::Side sqlSide =
             kqbench::resultSide([&] { return bareCard(bare, openingSql, cardSql, detailed); });

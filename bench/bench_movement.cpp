@@ -74,7 +74,7 @@ std::string bytes(sqlite3_stmt *st, int c)
 
 // The summary's lines: the rows of one (item, account, application) merged; per line the
 // application and the three totals (these lines show no quantities: the item is the main key).
-Outcome bareSummary(const kqbench::Bare &bare, const QString &sql)
+Outcome bareSummary(const kqbench::Bare &bare, const platform::Statement &sql)
 {
     Columns cols;
     Checksum sum;
@@ -112,7 +112,7 @@ Outcome bareSummary(const kqbench::Bare &bare, const QString &sql)
 }
 
 // The detailed listing's movements: item, document, number, date, quantity in or out, totals.
-Outcome bareDetailed(const kqbench::Bare &bare, const QString &sql)
+Outcome bareDetailed(const kqbench::Bare &bare, const platform::Statement &sql)
 {
     Columns cols;
     return bare.read(sql, [&](sqlite3_stmt *st, Checksum &sum) {
@@ -182,9 +182,9 @@ int main(int argc, char **argv)
             std::printf("the parameters were refused\n");
             return 1;
         }
-        const QString sql = w.movementStatement();
+        const platform::Statement sql = w.movementStatement();
         if (qEnvironmentVariableIsSet("KQ_BENCH_PRINT_SQL"))
-            std::printf("%s\n", qPrintable(sql));
+            std::printf("%s\n", qPrintable(sql.sql));
         const kqbench::Side ours{[&] { w.runQuery(); },
                                  [&] { return detailed ? gridDetailed(*w.grid()) : gridSummary(*w.grid()); }};
         const kqbench::Side sqlSide =

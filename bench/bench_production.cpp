@@ -136,9 +136,9 @@ int main(int argc, char **argv)
             w.txtOrdenacaoD->setCurrentIndex(production::Item + 1);
         }
         w.runQuery();   // checks and pads the parameters the statement reads
-        const QString sql = production::opCostSql(w.currentQuery());
+        const platform::Statement sql = production::opCostSql(w.currentQuery());
         if (printSql)
-            std::printf("%s\n", qPrintable(sql));
+            std::printf("%s\n", qPrintable(sql.sql));
         const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return list ? orderGrid(*w.grid()) : summaryGrid(w); }};
         const kqbench::Side sqlSide = kqbench::statementSide(bare, sql, NamedReader(list ? OrderNames : SummaryNames));
         const char *what = list ? "order list, components" : "summary, family and item";

@@ -160,9 +160,9 @@ int main(int argc, char **argv)
         for (const char *box : {"chkCusto(1)", "chkMoeda(1)", "chkMoeda(2)"})
             w.checkBox(QString::fromLatin1(box))->setChecked(true);
         w.checkBox(QStringLiteral("chkComponente"))->setChecked(detailed);
-        const QString sql = w.registerSql();
+        const platform::Statement sql = w.registerSql();
         if (printSql)
-            std::printf("%s\n", qPrintable(sql));
+            std::printf("%s\n", qPrintable(sql.sql));
         const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return registerGrid(*w.grid(), detailed); }};
         const kqbench::Side sqlSide = kqbench::statementSide(
             bare, sql, [detailed](sqlite3_stmt *st, Checksum &sum) { registerRow(st, sum, detailed); });
@@ -176,17 +176,17 @@ int main(int argc, char **argv)
         w.setText(QStringLiteral("txtAnoOrigem"), years[0]);
         w.setText(QStringLiteral("txtAnoDest"), years[1]);
         w.validateParams();   // pads the fields the statements read
-        const QString probe = w.probeSql();
-        const QString families = w.familyDescriptionsSql();
-        const QString items = w.itemDescriptionsSql();
-        const QString sql = w.mainSql();
+        const platform::Statement probe = w.probeSql();
+        const platform::Statement families = w.familyDescriptionsSql();
+        const platform::Statement items = w.itemDescriptionsSql();
+        const platform::Statement sql = w.mainSql();
         if (printSql)
-            std::printf("%s\n%s\n%s\n%s\n", qPrintable(probe), qPrintable(families), qPrintable(items), qPrintable(sql));
+            std::printf("%s\n%s\n%s\n%s\n", qPrintable(probe.sql), qPrintable(families.sql), qPrintable(items.sql), qPrintable(sql.sql));
         const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return variationGrid(w.grid(), years); }};
         const kqbench::Side sqlSide = kqbench::resultSide([&] {
             bare.read(probe);
             bare.read(families);
-            if (!items.isEmpty())
+            if (!items.sql.isEmpty())
                 bare.read(items);
             std::int64_t rows = 0;
             Outcome out = bare.read(sql, [&rows](sqlite3_stmt *st, Checksum &sum) { variationRow(st, sum, &rows); });

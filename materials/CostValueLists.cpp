@@ -32,13 +32,6 @@ QString totalList(const QString &opening)
 
 } // namespace
 
-QString ymd(const QString &ddmmyyyy)
-{
-    if (ddmmyyyy.trimmed().isEmpty())
-        return {};
-    return ddmmyyyy.mid(4, 4) + ddmmyyyy.mid(2, 2) + ddmmyyyy.mid(0, 2);
-}
-
 QString valueAlias(int k)
 {
     return services::valueAlias(k / Currencies + 1, k % Currencies + 1);
@@ -70,6 +63,12 @@ QString summedTotalList()
 QString plainTotalList()
 {
     return totalList(QStringLiteral("   ("));
+}
+
+void readTexts(const platform::Recordset &rs, std::initializer_list<std::pair<int, QString *>> columns)
+{
+    for (const auto &[index, into] : columns)
+        rs.readOptionalText(index, *into);
 }
 
 CostColumns::CostColumns(const platform::Recordset &rs)

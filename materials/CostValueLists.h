@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/Currency.h"
+#include "platform/Statement.h"
 #include "services/CostComponents.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <initializer_list>
+#include <utility>
 
 namespace platform { class Recordset; }
 
@@ -31,9 +34,9 @@ QString plainValueList();
 QString summedTotalList();
 QString plainTotalList();
 
-// A date box's eight digits DDMMYYYY as the 'YYYYMMDD' text of the statements; empty for a
-// blank box.
-QString ymd(const QString &ddmmyyyy);
+// Reads each column of the current row into its string (a value equal to the one the string holds
+// makes no new one); a column not in the result (-1) reads as empty.
+void readTexts(const platform::Recordset &rs, std::initializer_list<std::pair<int, QString *>> columns);
 
 // The quantity, values and totals of one result row.
 struct CostFigures

@@ -60,14 +60,8 @@ bool MovementReader::next(MovementRecord &out)
         m_item = item;
         m_itemRead = true;
     }
-    text(m_col7, out.col7);
-    text(m_col8, out.col8);
-    text(m_sign, out.sinal);
-    text(m_date, out.dataMov);
-    text(m_doc, out.documento);
-    text(m_number, out.numero);
-    text(m_location, out.localizacao);
-    text(m_lot, out.lote);
+    readTexts(m_rs, {{m_col7, &out.col7}, {m_col8, &out.col8}, {m_sign, &out.sinal}, {m_date, &out.dataMov},
+                     {m_doc, &out.documento}, {m_number, &out.numero}, {m_location, &out.localizacao}, {m_lot, &out.lote}});
     m_costs.read(m_rs, &out.figures, m_values);
     m_rs.moveNext();
     return true;

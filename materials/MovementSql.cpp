@@ -1,24 +1,26 @@
 #include "materials/MovementSql.h"
 
 #include "materials/CostValueLists.h"
-#include "platform/Database.h"
+#include "services/DateBox.h"
 
 namespace materials {
 
 namespace {
 
-// A value between the apostrophes of a piece.
-QString v(const QString &value)
+// "  AND  column >= ?  AND  column <= ?" for the range between an initial and a final box.
+platform::Statement range(const char *column, const QString &from, const QString &to)
 {
-    return platform::sqlLiteral(value);
+    return platform::Conditions().range(QString::fromLatin1(column), from, to).prefixed(QStringLiteral("  AND  "));
 }
 
-QString range(const char *column, const QString &from, const QString &to, const char *after = " ")
+// "  AND  ADMATRNS.ATRNS_DATA  >= ? " / "<= ? " for a filled date box; nothing for a blank one.
+platform::Statement dateBound(const char *comparison, const QString &ddmmyyyy)
 {
-    const QString c = QString::fromLatin1(column);
-    const QString a = QString::fromLatin1(after);
-    return QStringLiteral("  AND  ") + c + QStringLiteral(">= ") + v(from) + a + QStringLiteral("  AND  ") + c
-        + QStringLiteral("<= ") + v(to) + a;
+    if (ddmmyyyy.trimmed().isEmpty())
+        return {};
+    return platform::Statement().bind(QStringLiteral("  AND  ADMATRNS.ATRNS_DATA  ") + QLatin1String(comparison)
+                                          + QStringLiteral(" ? "),
+                                      services::dateFieldToColumn(ddmmyyyy));
 }
 
 struct Companion
@@ -117,14 +119,16 @@ QString MovementQuery::col8Heading() const
     return QString::fromUtf8(col8Of(*this).heading);
 }
 
-QString movementSql(const MovementQuery &q)
+platform::Statement movementSql(const MovementQuery &q)
 {
     const QString resumo = keyExpression(q.mainKey(), q.salesFamily);
     const QString first = keyExpression(q.firstSubKey(), q.salesFamily);
     const QString second = keyExpression(q.secondSubKey(), q.salesFamily);
     const bool hasFirst = q.ordD > 0, hasSecond = q.ordDD > 0;
 
-    QString sql = QStringLiteral("SELECT ");
+    platform::Statement st;
+    QString &sql = st.sql;
+    sql = QStringLiteral("SELECT ");
     sql.reserve(4096);
     sql += QStringLiteral(" ") + resumo + QStringLiteral(" AS PARAM,");
     if (!q.detailed) {
@@ -156,15 +160,13 @@ QString movementSql(const MovementQuery &q)
         sql += QStringLiteral("GRLALOCA, ");
     sql += QStringLiteral("CSTADCIT ");
 
-    sql += QStringLiteral(" WHERE ADMATRNS.ATRNS_EMPRESA    = ") + v(q.company) + QStringLiteral(" ")
-        + QStringLiteral("  AND  ADMATRNS.ATRNS_UNIDADE    = ") + v(q.unit) + QStringLiteral(" ");
-    sql += range("ADMATRNS.ATRNS_COD_ITEM  ", q.itemFrom, q.itemTo);
-    sql += range("ADMATRNS.ATRNS_APLICACAO ", q.applicationFrom, q.applicationTo);
-    sql += range("ADMATRNS.ATRNS_DOCUMENTO ", q.documentFrom, q.documentTo);
-    if (const QString from = ymd(q.initialDate); !from.isEmpty())
-        sql += QStringLiteral("  AND  ADMATRNS.ATRNS_DATA  >= ") + v(from) + QStringLiteral(" ");
-    if (const QString to = ymd(q.finalDate); !to.isEmpty())
-        sql += QStringLiteral("  AND  ADMATRNS.ATRNS_DATA  <= ") + v(to) + QStringLiteral(" ");
+    st.add(QStringLiteral(" WHERE ADMATRNS.ATRNS_EMPRESA    = ? ") + QStringLiteral("  AND  ADMATRNS.ATRNS_UNIDADE    = ? "),
+           {q.company, q.unit});
+    st += range("ADMATRNS.ATRNS_COD_ITEM", q.itemFrom, q.itemTo);
+    st += range("ADMATRNS.ATRNS_APLICACAO", q.applicationFrom, q.applicationTo);
+    st += range("ADMATRNS.ATRNS_DOCUMENTO", q.documentFrom, q.documentTo);
+    st += dateBound(">=", q.initialDate);
+    st += dateBound("<=", q.finalDate);
     if (q.entries && q.exits)
         sql += QStringLiteral("  AND  ADMATRNS.ATRNS_SINAL      <> ' ' ");
     else if (q.entries)
@@ -175,18 +177,18 @@ QString movementSql(const MovementQuery &q)
         + QStringLiteral("  AND  ENGAITDT.AITDT_EMPRESA      = ADMATRNS.ATRNS_EMPRESA ")
         + QStringLiteral("  AND  ENGAITDT.AITDT_UNIDADE      = ADMATRNS.ATRNS_UNIDADE ")
         + QStringLiteral("  AND  ENGAITDT.AITDT_COD_ITEM     = ADMATRNS.ATRNS_COD_ITEM ");
-    sql += range("ENGAITDT.AITDT_PROCEDENCIA ", q.procedenciaFrom, q.procedenciaTo);
+    st += range("ENGAITDT.AITDT_PROCEDENCIA", q.procedenciaFrom, q.procedenciaTo);
     if (q.salesFamily)
-        sql += QStringLiteral("  AND  VNDADFIT.ADFIT_COD_ITEM  = ENGAITCD.AITCD_COD_ITEM")
-            + range("VNDADFIT.ADFIT_FAM_VENDA ", q.familyFrom, q.familyTo, "");
+        st += QStringLiteral("  AND  VNDADFIT.ADFIT_COD_ITEM  = ENGAITCD.AITCD_COD_ITEM")
+            + range("VNDADFIT.ADFIT_FAM_VENDA", q.familyFrom, q.familyTo);
     else
-        sql += range("ENGAITCD.AITCD_COMMC_CODE ", q.familyFrom, q.familyTo, "");
-    sql += range("ENGAITCD.AITCD_STS_DOCUM   ", q.statusFrom, q.statusTo);
+        st += range("ENGAITCD.AITCD_COMMC_CODE", q.familyFrom, q.familyTo);
+    st += range("ENGAITCD.AITCD_STS_DOCUM", q.statusFrom, q.statusTo);
     sql += QStringLiteral("  AND  CSTADCIT.ADCIT_EMPRESA     = ADMATRNS.ATRNS_EMPRESA ")
         + QStringLiteral("  AND  CSTADCIT.ADCIT_UNIDADE     = ADMATRNS.ATRNS_UNIDADE ")
         + QStringLiteral("  AND  CSTADCIT.ADCIT_COD_ITEM    = ADMATRNS.ATRNS_COD_ITEM  ");
-    sql += range("CSTADCIT.ADCIT_CONTA_ESTQ ", q.accountFrom, q.accountTo);
-    sql += range("CSTADCIT.ADCIT_DESTINO    ", q.destinationFrom, q.destinationTo);
+    st += range("CSTADCIT.ADCIT_CONTA_ESTQ", q.accountFrom, q.accountTo);
+    st += range("CSTADCIT.ADCIT_DESTINO", q.destinationFrom, q.destinationTo);
     if (locations)
         sql += QStringLiteral("  AND  GRLALOCA.ALOCA_EMPRESA     = ADMATRNS.ATRNS_EMPRESA ")
             + QStringLiteral("  AND  GRLALOCA.ALOCA_UNIDADE     = ADMATRNS.ATRNS_UNIDADE ")
@@ -215,7 +217,7 @@ QString movementSql(const MovementQuery &q)
         sql += QStringLiteral(", ATRNS_DATA, ATRNS_HORA, ATRNS_SINAL ");
     else
         sql += QStringLiteral(", ATRNS_HORA, ATRNS_SINAL ");
-    return sql;
+    return st;
 }
 
 } // namespace materials

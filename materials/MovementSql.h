@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Statement.h"
+
 #include <QString>
 
 // The stock movement query's statement: the movements of a date range, listed one by one or
@@ -54,6 +56,7 @@ struct MovementQuery
 // The column expression of a key, a blank on each side (" " for none).
 QString keyExpression(MovementKey key, bool salesFamily);
 
-QString movementSql(const MovementQuery &q);
+// The statement and the values of its parameters, in the order of the '?' in its text.
+platform::Statement movementSql(const MovementQuery &q);
 
 } // namespace materials

@@ -76,16 +76,7 @@ std::vector<Row> StockCardRows::header() const
 
 std::vector<Row> StockCardRows::totalsHeader(const std::vector<Row> &header)
 {
-    std::vector<Row> out;
-    for (const Row &h : header) {
-        Row r(RowKind::Header, int(h.cells.size()));
-        for (size_t c = 9; c < h.cells.size(); ++c) {
-            r.cells[c].text = h.cells[c].text;
-            r.cells[c].align = h.cells[c].align;
-        }
-        out.push_back(std::move(r));
-    }
-    return out;
+    return services::titleRowsFrom(header, 9, RowKind::Header);
 }
 
 // ---------------------------------------------------------------- the sets

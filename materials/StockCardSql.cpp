@@ -2,18 +2,12 @@
 
 #include "materials/CostValueLists.h"
 #include "platform/Database.h"
+#include "services/DateBox.h"
 #include "services/TextBlocks.h"
 
 namespace materials {
 
 namespace {
-
-// A value between the apostrophes of a piece: quotes doubled (the parameter check has already
-// turned typed apostrophes into blanks).
-QString v(const QString &value)
-{
-    return platform::sqlEscape(value);
-}
 
 QString groupColumns(const StockCardQuery &q)
 {
@@ -38,18 +32,38 @@ QString itemColumns()
         + QStringLiteral(" ENGAITCD.AITCD_STS_DOCUM   AS STATUS,");
 }
 
-QString rangeConditions(const StockCardQuery &q)
+const QString And = QStringLiteral("  AND  ");
+
+// The company, the unit and the item range of the table whose column prefix is `prefix`
+// ("ADMATRNS.ATRNS_", "ENGAITDT.AITDT_").
+platform::Conditions itemsOf(const StockCardQuery &q, const QString &prefix)
 {
-    QString sql = QStringLiteral("  AND  ENGAITDT.AITDT_PROCEDENCIA >= '") + v(q.procedenciaFrom) + QStringLiteral("' ")
-        + QStringLiteral("  AND  ENGAITDT.AITDT_PROCEDENCIA <= '") + v(q.procedenciaTo) + QStringLiteral("' ");
+    platform::Conditions c;
+    c.equal(prefix + QStringLiteral("EMPRESA"), q.company).equal(prefix + QStringLiteral("UNIDADE"), q.unit);
+    return c.range(prefix + QStringLiteral("COD_ITEM"), q.itemFrom, q.itemTo);
+}
+
+platform::Statement rangeConditions(const StockCardQuery &q)
+{
+    platform::Conditions c;
+    c.range(QStringLiteral("ENGAITDT.AITDT_PROCEDENCIA"), q.procedenciaFrom, q.procedenciaTo);
     if (q.salesFamily)
-        sql += QStringLiteral("  AND  VNDADFIT.ADFIT_COD_ITEM  = ENGAITCD.AITCD_COD_ITEM")
-            + QStringLiteral("  AND  VNDADFIT.ADFIT_FAM_VENDA >= '") + v(q.familyFrom) + QStringLiteral("'")
-            + QStringLiteral("  AND  VNDADFIT.ADFIT_FAM_VENDA <= '") + v(q.familyTo) + QStringLiteral("'");
+        c.add(QStringLiteral("VNDADFIT.ADFIT_COD_ITEM  = ENGAITCD.AITCD_COD_ITEM"))
+            .range(QStringLiteral("VNDADFIT.ADFIT_FAM_VENDA"), q.familyFrom, q.familyTo);
     else
-        sql += QStringLiteral("  AND  ENGAITCD.AITCD_COMMC_CODE >= '") + v(q.familyFrom) + QStringLiteral("'")
-            + QStringLiteral("  AND  ENGAITCD.AITCD_COMMC_CODE <= '") + v(q.familyTo) + QStringLiteral("'");
-    return sql;
+        c.range(QStringLiteral("ENGAITCD.AITCD_COMMC_CODE"), q.familyFrom, q.familyTo);
+    return c.prefixed(And);
+}
+
+// The movements' dates inside the period of the date boxes (a blank box is no bound).
+platform::Statement periodConditions(const StockCardQuery &q, const QString &column)
+{
+    platform::Conditions c;
+    if (q.hasInitialDate())
+        c.atLeast(column, services::dateFieldToColumn(q.initialDate));
+    if (q.hasFinalDate())
+        c.atMost(column, services::dateFieldToColumn(q.finalDate));
+    return c.prefixed(And) + QStringLiteral(" ");
 }
 
 QString groupByItem(const StockCardQuery &q)
@@ -62,10 +76,12 @@ QString groupByItem(const StockCardQuery &q)
 } // namespace
 
 
-QString stockCardSql(const StockCardQuery &q)
+platform::Statement stockCardSql(const StockCardQuery &q)
 {
     const bool detailed = q.kind == StockCardQuery::Detailed;
-    QString sql = QStringLiteral("SELECT ") + groupColumns(q) + itemColumns();
+    platform::Statement st;
+    QString &sql = st.sql;
+    sql = QStringLiteral("SELECT ") + groupColumns(q) + itemColumns();
     switch (q.kind) {
     case StockCardQuery::Detailed:
         sql += QStringLiteral(" ATRNS_SINAL             AS SINAL, ") + QStringLiteral(" ATRNS_DATA              AS DATAMOV, ")
@@ -83,21 +99,14 @@ QString stockCardSql(const StockCardQuery &q)
     }
     sql += q.salesFamily ? QStringLiteral(" FROM ADMATRNS, ENGAITDT, ENGAITCD, VNDADFIT ")
                          : QStringLiteral(" FROM ADMATRNS, ENGAITDT, ENGAITCD ");
-    sql += QStringLiteral(" WHERE ADMATRNS.ATRNS_EMPRESA   = '") + v(q.company) + QStringLiteral("' ")
-        + QStringLiteral("  AND  ADMATRNS.ATRNS_UNIDADE   = '") + v(q.unit) + QStringLiteral("' ")
-        + QStringLiteral("  AND  ADMATRNS.ATRNS_COD_ITEM >= '") + v(q.itemFrom) + QStringLiteral("' ")
-        + QStringLiteral("  AND  ADMATRNS.ATRNS_COD_ITEM <= '") + v(q.itemTo) + QStringLiteral("' ");
+    st += itemsOf(q, QStringLiteral("ADMATRNS.ATRNS_")).where();
     sql += QStringLiteral("  AND  ADMATRNS.ATRNS_SINAL    <> ' ' ")
         + QStringLiteral("  AND  ENGAITCD.AITCD_COD_ITEM     = ADMATRNS.ATRNS_COD_ITEM ")
         + QStringLiteral("  AND  ENGAITDT.AITDT_EMPRESA      = ADMATRNS.ATRNS_EMPRESA ")
         + QStringLiteral("  AND  ENGAITDT.AITDT_UNIDADE      = ADMATRNS.ATRNS_UNIDADE ")
         + QStringLiteral("  AND  ENGAITDT.AITDT_COD_ITEM     = ADMATRNS.ATRNS_COD_ITEM ");
-    sql += rangeConditions(q);
-    const QString from = ymd(q.initialDate), to = ymd(q.finalDate);
-    if (!from.isEmpty())
-        sql += QStringLiteral("  AND  ATRNS_DATA  >= '") + v(from) + QStringLiteral("' ");
-    if (!to.isEmpty())
-        sql += QStringLiteral("  AND  ATRNS_DATA  <= '") + v(to) + QStringLiteral("' ");
+    st += rangeConditions(q);
+    st += periodConditions(q, QStringLiteral("ATRNS_DATA"));
     if (!detailed)
         sql += groupByItem(q) + QStringLiteral("          ENGAITCD.AITCD_STS_DOCUM,")
             + (q.kind == StockCardQuery::BySign ? QStringLiteral("       ATRNS_SINAL ")
@@ -122,21 +131,15 @@ QString stockCardSql(const StockCardQuery &q)
             sql += QStringLiteral("  0  AS ") + valueAlias(k) + QStringLiteral(", ");
         sql += QStringLiteral("  0  AS TOTAL1, ") + QStringLiteral("  0  AS TOTAL2, ") + QStringLiteral("  0  AS TOTAL3 ");
         sql += q.salesFamily ? QStringLiteral(" FROM ENGAITDT, ENGAITCD, VNDADFIT ") : QStringLiteral(" FROM ENGAITDT, ENGAITCD ");
-        sql += QStringLiteral(" WHERE ENGAITDT.AITDT_EMPRESA   = '") + v(q.company) + QStringLiteral("' ")
-            + QStringLiteral("  AND  ENGAITDT.AITDT_UNIDADE   = '") + v(q.unit) + QStringLiteral("' ")
-            + QStringLiteral("  AND  ENGAITDT.AITDT_COD_ITEM >= '") + v(q.itemFrom) + QStringLiteral("' ")
-            + QStringLiteral("  AND  ENGAITDT.AITDT_COD_ITEM <= '") + v(q.itemTo) + QStringLiteral("' ")
-            + QStringLiteral("  AND  ENGAITCD.AITCD_COD_ITEM     = ENGAITDT.AITDT_COD_ITEM ");
-        sql += rangeConditions(q);
+        st += itemsOf(q, QStringLiteral("ENGAITDT.AITDT_")).where();
+        sql += QStringLiteral("  AND  ENGAITCD.AITCD_COD_ITEM     = ENGAITDT.AITDT_COD_ITEM ");
+        st += rangeConditions(q);
         const QString match = QStringLiteral(" WHERE ADMATRNS.ATRNS_EMPRESA  = ENGAITDT.AITDT_EMPRESA ")
             + QStringLiteral("  AND  ADMATRNS.ATRNS_UNIDADE  = ENGAITDT.AITDT_UNIDADE ")
             + QStringLiteral("  AND  ADMATRNS.ATRNS_COD_ITEM = ENGAITDT.AITDT_COD_ITEM ");
         sql += QStringLiteral("  AND NOT EXISTS (SELECT 1 FROM ADMATRNS ") + match
             + QStringLiteral("  AND  ADMATRNS.ATRNS_SINAL    <> ' ' ");
-        if (!from.isEmpty())
-            sql += QStringLiteral("  AND  ADMATRNS.ATRNS_DATA  >= '") + v(from) + QStringLiteral("' ");
-        if (!to.isEmpty())
-            sql += QStringLiteral("  AND  ADMATRNS.ATRNS_DATA  <= '") + v(to) + QStringLiteral("' ");
+        st += periodConditions(q, QStringLiteral("ADMATRNS.ATRNS_DATA"));
         sql += QStringLiteral(" ) ");
         sql += QStringLiteral("  AND EXISTS (SELECT 1 FROM ADMATRNS ") + match
             + QStringLiteral("  AND  ADMATRNS.ATRNS_SINAL    <> ' ' ) ");
@@ -157,22 +160,19 @@ QString stockCardSql(const StockCardQuery &q)
         sql += q.grouping == StockCardQuery::ByFamily ? QStringLiteral("  7, 8 ") : QStringLiteral(" 7, 8 ");
         break;
     }
-    return sql;
+    return st;
 }
 
-QString openingBalancesSql(const StockCardQuery &q)
+platform::Statement openingBalancesSql(const StockCardQuery &q)
 {
-    const QString from = ymd(q.initialDate);
-    if (from.isEmpty())
+    if (!q.hasInitialDate())
         return {};
+    platform::Conditions c = itemsOf(q, QStringLiteral("ATRNS_"));
+    c.add(QStringLiteral("ATRNS_SINAL    <> ' '"))
+        .add(QStringLiteral("ATRNS_DATA     < ?"), {services::dateFieldToColumn(q.initialDate)});
     return QStringLiteral("SELECT        ATRNS_COD_ITEM AS COD_ITEM,") + QStringLiteral(" ATRNS_SINAL    AS SINAL, ")
-        + summedValueList() + summedTotalList() + QStringLiteral(" FROM ADMATRNS ")
-        + QStringLiteral(" WHERE ATRNS_EMPRESA   = '") + v(q.company) + QStringLiteral("' ")
-        + QStringLiteral("  AND  ATRNS_UNIDADE   = '") + v(q.unit) + QStringLiteral("' ")
-        + QStringLiteral("  AND  ATRNS_COD_ITEM >= '") + v(q.itemFrom) + QStringLiteral("' ")
-        + QStringLiteral("  AND  ATRNS_COD_ITEM <= '") + v(q.itemTo) + QStringLiteral("' ")
-        + QStringLiteral("  AND  ATRNS_SINAL    <> ' ' ") + QStringLiteral("  AND  ATRNS_DATA     < '") + v(from)
-        + QStringLiteral("' ") + QStringLiteral(" GROUP BY ATRNS_COD_ITEM,") + QStringLiteral("          ATRNS_SINAL ")
+        + summedValueList() + summedTotalList() + QStringLiteral(" FROM ADMATRNS ") + c.where()
+        + QStringLiteral("  GROUP BY ATRNS_COD_ITEM,") + QStringLiteral("          ATRNS_SINAL ")
         + QStringLiteral(" ORDER BY 1,2 ");
 }
 
@@ -226,11 +226,8 @@ bool StockCardReader::next(StockCardRecord &out)
     share(out.descItem, m_last.descItem);
     share(out.unidMed, m_last.unidMed);
     share(out.status, m_last.status);
-    read(m_sign, out.sinal);
-    read(m_doc, out.documento);
-    read(m_date, out.dataMov);
-    read(m_number, out.numero);
-    read(m_application, out.aplicacao);
+    readTexts(m_rs, {{m_sign, &out.sinal}, {m_doc, &out.documento}, {m_date, &out.dataMov}, {m_number, &out.numero},
+                     {m_application, &out.aplicacao}});
     m_costs.read(m_rs, &out.figures, m_values);
     m_rs.moveNext();
     return true;
@@ -239,10 +236,10 @@ bool StockCardReader::next(StockCardRecord &out)
 OpeningBalances readOpeningBalances(platform::Database &db, const StockCardQuery &q, bool values)
 {
     OpeningBalances opening;
-    const QString sql = openingBalancesSql(q);
-    if (sql.isEmpty())
+    const platform::Statement st = openingBalancesSql(q);
+    if (st.sql.isEmpty())
         return opening;
-    platform::Recordset rs = db.openRecordset(sql);
+    platform::Recordset rs = db.openRecordset(st);
     const CostColumns costs(rs);
     const int item = rs.indexOf(QStringLiteral("COD_ITEM")), sign = rs.indexOf(QStringLiteral("SINAL"));
     CostFigures f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "materials/StockCardRows.h"
+#include "platform/Statement.h"
 
 #include <QString>
 
@@ -34,13 +35,14 @@ struct StockCardQuery
 
 // The one statement of the card: the movements of the period (summed per item and sign, per
 // item, document type and sign, or one by one), then, when asked, the items of the ranges that
-// moved only outside the period, ordered by group, item and line.
-QString stockCardSql(const StockCardQuery &q);
+// moved only outside the period, ordered by group, item and line. The values of its parameters
+// follow the order of the '?' in the text, across the UNION.
+platform::Statement stockCardSql(const StockCardQuery &q);
 
 // The opening balances of every item of the item range in one statement: per item and sign, the
 // quantity, the 24 values and the three totals of the movements before the initial date. Empty
-// text when the initial date is blank (every opening balance is zero).
-QString openingBalancesSql(const StockCardQuery &q);
+// statement when the initial date is blank (every opening balance is zero).
+platform::Statement openingBalancesSql(const StockCardQuery &q);
 
 // Reads the records of the card's statement, columns found once by name.
 class StockCardReader

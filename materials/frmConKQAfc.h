@@ -29,7 +29,7 @@ public:
 
     // The statement and the card's inputs for the current parameters (as the check left them).
     StockCardQuery cardQuery() const;
-    QString cardSql() const { return stockCardSql(cardQuery()); }
+    platform::Statement cardSql() const { return stockCardSql(cardQuery()); }
     StockCardLayout cardLayout() const;
 
     int groupingMode() const { return m_grouping->mode; }

@@ -57,7 +57,6 @@ frmConKQAmv::frmConKQAmv(QWidget *parent) : CostQueryWindow(MaterialsPanel::opti
             f->lookupSql = sql;
         }
     };
-    auto company = [] { return platform::sqlLiteral(session().CurrentCompany); };
 
     m_status = addRange(QStringLiteral("txtStatusInicial"), QStringLiteral("txtStatusFinal"), QStringLiteral("Status"), 2,
                         QStringLiteral("Informe o código do Status Inicial, F2- Consulta códigos de Status de Itens."),
@@ -73,9 +72,9 @@ frmConKQAmv::frmConKQAmv(QWidget *parent) : CostQueryWindow(MaterialsPanel::opti
                          QStringLiteral("Informe a Conta Contábil de estoque Final, F2- Consulta Conta Contábil de estoque de Itens."),
                          QStringLiteral("Conta Contábil inicial deverá ser menor que a final. Verifique e corrija"));
     m_account.initial->label->setObjectName(QStringLiteral("lblContaContabilI"));
-    lookup(m_account, QStringLiteral("Selecione uma Conta Contábil de Estoque"), [this, company] {
+    lookup(m_account, QStringLiteral("Selecione uma Conta Contábil de Estoque"), [this] {
         return QStringLiteral("SELECT DISTINCT APLCO_CODIGO AS CODIGO, APLCO_DESCRICAO AS NOME FROM CSTADCIT, GRLAPLCO ")
-            + QStringLiteral(" WHERE ADCIT_EMPRESA = ") + company() + QStringLiteral(" ") + QStringLiteral("  AND  ADCIT_UNIDADE = ")
+            + QStringLiteral(" WHERE ADCIT_EMPRESA = ") + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" ") + QStringLiteral("  AND  ADCIT_UNIDADE = ")
             + platform::sqlLiteral(defaultUnit) + QStringLiteral(" ") + QStringLiteral("  AND  APLCO_EMPRESA = ADCIT_EMPRESA ")
             + QStringLiteral("  AND  APLCO_CODIGO  = ADCIT_CONTA_ESTQ ") + QStringLiteral(" ORDER BY 1 ");
     });
@@ -87,9 +86,9 @@ frmConKQAmv::frmConKQAmv(QWidget *parent) : CostQueryWindow(MaterialsPanel::opti
                              QStringLiteral("Informe o código do Destino Final. F2 - Consulta Destinos"),
                              QStringLiteral("Código do Destino inicial deverá ser menor que o final"));
     m_destination.initial->label->setObjectName(QStringLiteral("lblDestino"));
-    lookup(m_destination, QStringLiteral("Selecione um Destino"), [this, company] {
+    lookup(m_destination, QStringLiteral("Selecione um Destino"), [this] {
         return QStringLiteral("SELECT DISTINCT ADEST_CODIGO AS CODIGO, ADEST_DESCRICAO AS NOME FROM CSTADCIT, GRLADEST ")
-            + QStringLiteral(" WHERE ADCIT_EMPRESA = ") + company() + QStringLiteral(" ") + QStringLiteral("  AND  ADCIT_UNIDADE = ")
+            + QStringLiteral(" WHERE ADCIT_EMPRESA = ") + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" ") + QStringLiteral("  AND  ADCIT_UNIDADE = ")
             + platform::sqlLiteral(defaultUnit) + QStringLiteral(" ") + QStringLiteral("  AND  ADEST_CODIGO  = ADCIT_DESTINO ")
             + QStringLiteral(" ORDER BY 1 ");
     });
@@ -106,9 +105,9 @@ frmConKQAmv::frmConKQAmv(QWidget *parent) : CostQueryWindow(MaterialsPanel::opti
                           QStringLiteral("Informe o código de Documento Final, F2- Consulta códigos de Documentos."),
                           QStringLiteral("O Código do Documento inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
     m_document.initial->label->setObjectName(QStringLiteral("Label2"));
-    lookup(m_document, QStringLiteral("Selecione um Tipo de Documento"), [this, company] {
+    lookup(m_document, QStringLiteral("Selecione um Tipo de Documento"), [this] {
         return QStringLiteral(" SELECT ADOCU_CODIGO AS CODIGO, ADOCU_DESCRICAO AS NOME FROM GRLADOCU ")
-            + QStringLiteral(" WHERE GRLADOCU.ADOCU_EMPRESA = ") + company() + QStringLiteral(" ")
+            + QStringLiteral(" WHERE GRLADOCU.ADOCU_EMPRESA = ") + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" ")
             + QStringLiteral("  AND  GRLADOCU.ADOCU_UNIDADE = ") + platform::sqlLiteral(defaultUnit) + QStringLiteral(" ")
             + QStringLiteral(" ORDER BY 1 ");
     });
@@ -254,15 +253,29 @@ bool frmConKQAmv::checkResumo()
     return true;
 }
 
+int frmConKQAmv::chosenSubKey(QComboBox *box, int &index, QString &text)
+{
+    index = 0;
+    text.clear();
+    const int i = chosenKey(box, detailed() ? QStringLiteral("Uma ordenação deverá ser selecionada")
+                                            : QStringLiteral("Um resumo deverá ser selecionado"));
+    if (i >= 0)
+        index = i;
+    return i;
+}
+
+bool frmConKQAmv::refuseSameAsResumo(QComboBox *box)
+{
+    refuse(box, detailed() ? QStringLiteral("Ordenação não pode ser igual a resumo, verifique e corrija")
+                           : QStringLiteral("Sub resumo não pode ser igual a resumo, verifique e corrija"));
+    return false;
+}
+
 bool frmConKQAmv::checkOrdenacaoD()
 {
-    m_ordD = 0;
-    m_ordDText.clear();
-    const int i = chosenKey(txtOrdenacaoD, detailed() ? QStringLiteral("Uma ordenação deverá ser selecionada")
-                                                      : QStringLiteral("Um resumo deverá ser selecionado"));
+    const int i = chosenSubKey(txtOrdenacaoD, m_ordD, m_ordDText);
     if (i < 0)
         return false;
-    m_ordD = i;
     m_ordDText = txtOrdenacaoD->itemText(i);
     if (i == 0)
         inCheckMode([this] {
@@ -270,29 +283,19 @@ bool frmConKQAmv::checkOrdenacaoD()
             m_ordDD = 0;
             m_ordDDText.clear();
         });
-    if (m_ordDText == txtResumo->currentText()) {
-        refuse(txtOrdenacaoD, detailed() ? QStringLiteral("Ordenação não pode ser igual a resumo, verifique e corrija")
-                                         : QStringLiteral("Sub resumo não pode ser igual a resumo, verifique e corrija"));
-        return false;
-    }
+    if (m_ordDText == txtResumo->currentText())
+        return refuseSameAsResumo(txtOrdenacaoD);
     return true;
 }
 
 bool frmConKQAmv::checkOrdenacaoDD()
 {
-    m_ordDD = 0;
-    m_ordDDText.clear();
-    const int i = chosenKey(txtOrdenacaoDD, detailed() ? QStringLiteral("Uma ordenação deverá ser selecionada")
-                                                       : QStringLiteral("Um resumo deverá ser selecionado"));
+    const int i = chosenSubKey(txtOrdenacaoDD, m_ordDD, m_ordDDText);
     if (i < 0)
         return false;
-    m_ordDD = i;
     const QString text = txtOrdenacaoDD->itemText(i);
-    if (text == txtResumo->currentText() || (m_ordDD == m_ordD && m_ordDD > 0)) {
-        refuse(txtOrdenacaoDD, detailed() ? QStringLiteral("Ordenação não pode ser igual a resumo, verifique e corrija")
-                                          : QStringLiteral("Sub resumo não pode ser igual a resumo, verifique e corrija"));
-        return false;
-    }
+    if (text == txtResumo->currentText() || (i == m_ordD && i > 0))
+        return refuseSameAsResumo(txtOrdenacaoDD);
     m_ordDDText = text;
     return true;
 }

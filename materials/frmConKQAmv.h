@@ -34,7 +34,7 @@ public:
     // The statement's parameters and the writers' layout as the window holds them now.
     MovementQuery currentQuery() const;
     MovementLayout currentLayout() const;
-    QString movementStatement() const { return movementSql(currentQuery()); }
+    platform::Statement movementStatement() const { return movementSql(currentQuery()); }
 
     QComboBox *txtResumo = nullptr;
     QComboBox *txtOrdenacaoD = nullptr;
@@ -62,6 +62,11 @@ private:
     bool checkResumo();
     bool checkOrdenacaoD();
     bool checkOrdenacaoDD();
+    // The choice of a sub-key box into `index` (its index and `text` reset first); -1 when the
+    // box has none (refused).
+    int chosenSubKey(QComboBox *box, int &index, QString &text);
+    // Refuses a sub-key box that repeats the main key (or the other sub-key); false.
+    bool refuseSameAsResumo(QComboBox *box);
     void comboAccepted();
     void comboCheck(QComboBox *box);
     QString keyDescription(MovementKey key, const QString &value);

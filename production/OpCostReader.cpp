@@ -9,19 +9,15 @@ namespace production {
 
 OpCostReader::OpCostReader(platform::Recordset &rs) : m_rs(rs)
 {
-    auto at = [&](const char *name) { return rs.indexOf(QLatin1String(name)); };
-    m_param = at("PARAM");
-    m_param2 = at("PARAM2");
-    m_param3 = at("PARAM3");
-    m_param4 = at("PARAM4");
-    m_codItem = at("CODITEM");
-    m_descItem = at("DESCITEM");
-    m_unidMed = at("UNIDMED");
-    m_dataIni = at("DATA_INI");
-    m_dataEfe = at("DATA_EFE");
-    m_dataTer = at("DATA_TER");
-    m_toMake = at("QTD_FABRICAR");
-    m_made = at("QTD_FABRICADA");
+    static const std::pair<const char *, QString OpCostRecord::*> texts[] = {
+        {"PARAM", &OpCostRecord::param},       {"PARAM2", &OpCostRecord::param2},     {"PARAM3", &OpCostRecord::param3},
+        {"PARAM4", &OpCostRecord::param4},     {"CODITEM", &OpCostRecord::codItem},   {"DESCITEM", &OpCostRecord::descItem},
+        {"UNIDMED", &OpCostRecord::unidMed},   {"DATA_INI", &OpCostRecord::dataIni},  {"DATA_EFE", &OpCostRecord::dataEfe},
+        {"DATA_TER", &OpCostRecord::dataTer}};
+    for (const auto &[name, field] : texts)
+        m_texts.push_back({rs.indexOf(QLatin1String(name)), field});
+    m_toMake = rs.indexOf(QStringLiteral("QTD_FABRICAR"));
+    m_made = rs.indexOf(QStringLiteral("QTD_FABRICADA"));
     for (int m = 0; m < Currencies; ++m)
         for (int c = 0; c < Components; ++c) {
             const QString suffix = QLatin1Char('_') + services::valueAlias(c + 1, m + 1);
@@ -34,21 +30,12 @@ bool OpCostReader::next(OpCostRecord &out)
 {
     if (m_rs.eof())
         return false;
-    // A text read into the string the record holds: a repeated value makes no new one.
-    auto text = [&](int index, QString &into) { m_rs.readOptionalText(index, into); };
     // Numbers read as numbers need no decimal-separator rule; a text goes through it, and NULL
     // reads as zero.
     auto number = [&](int index) { return index < 0 ? Currency() : modCode::DbCurrency(m_rs, index); };
-    text(m_param, out.param);
-    text(m_param2, out.param2);
-    text(m_param3, out.param3);
-    text(m_param4, out.param4);
-    text(m_codItem, out.codItem);
-    text(m_descItem, out.descItem);
-    text(m_unidMed, out.unidMed);
-    text(m_dataIni, out.dataIni);
-    text(m_dataEfe, out.dataEfe);
-    text(m_dataTer, out.dataTer);
+    // Each text read into the string the record holds: a repeated value makes no new one.
+    for (const TextColumn &t : m_texts)
+        m_rs.readOptionalText(t.index, out.*t.field);
     OpCostTotals &v = out.values;
     v.clear();
     v.qtyToMake = number(m_toMake);

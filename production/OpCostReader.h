@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <array>
+#include <vector>
 
 namespace platform { class Recordset; }
 
@@ -21,8 +22,15 @@ public:
     bool next(OpCostRecord &out);
 
 private:
+    // A text column and the record's string it is read into.
+    struct TextColumn
+    {
+        int index;
+        QString OpCostRecord::*field;
+    };
+
     platform::Recordset &m_rs;
-    int m_param, m_param2, m_param3, m_param4, m_codItem, m_descItem, m_unidMed, m_dataIni, m_dataEfe, m_dataTer;
+    std::vector<TextColumn> m_texts;
     int m_toMake, m_made;
     std::array<std::array<int, Components>, Currencies> m_paid{}, m_total{};
 };

@@ -142,16 +142,7 @@ std::vector<Row> OpCostRows::header() const
 
 std::vector<Row> OpCostRows::totalsHeader(const std::vector<Row> &header)
 {
-    std::vector<Row> out;
-    for (const Row &h : header) {
-        Row r(RowKind::Header, int(h.cells.size()));
-        for (size_t c = 11; c < h.cells.size(); ++c) {
-            r.cells[c].text = h.cells[c].text;
-            r.cells[c].align = h.cells[c].align;
-        }
-        out.push_back(std::move(r));
-    }
-    return out;
+    return services::titleRowsFrom(header, 11, RowKind::Header);
 }
 
 // ---------------------------------------------------------------- cells
@@ -417,232 +408,319 @@ struct OrderValues
     QString companion, description, unit, start, effective, closing;
 };
 
+// The control break over the records of one run, step by step: a level-1 group opens, the
+// records of the group are summed, each record closes what its keys end (an order row, the
+// level-3 and level-2 subtotals), the level-1 subtotal closes the group, and the end of the
+// records closes what is still open. A step that writes rows the grid does not keep returns false
+// and ends the walk.
+class OpCostWalk
+{
+public:
+    OpCostWalk(OpCostRows &out, const std::function<bool(OpCostRecord &)> &next, const Describe &describe,
+               const services::RowsKept &kept)
+        : m_out(out), m_next(next), m_describe(describe), m_kept(kept), m_q(out.layout().query), m_box(m_q.orderBox()),
+          m_summary(m_box == 0), m_innermost(!m_summary ? 0 : m_q.ordDD > 0 ? 3 : m_q.ordD > 0 ? 2 : 1)
+    {
+    }
+
+    void run()
+    {
+        clearSets();
+        if (!m_next(m_rec))
+            return;
+        for (;;) {
+            openLevel1Group();
+            if (!sumGroup())
+                return;
+            if (!m_more)
+                break;
+            if (!closeLevel1Group())
+                return;
+        }
+        closeAtTheEnd();
+    }
+
+private:
+    void clearSets()
+    {
+        m_out.row.clear();
+        m_out.level1.clear();
+        m_out.level2.clear();
+        m_out.level3.clear();
+        m_out.grand.clear();
+    }
+
+    // The rows that carry the grand total's shares are the order rows, or the summary's
+    // innermost subtotals: a set goes into the grand set once the grid kept its rows.
+    bool keep(const OpCostTotals &set)
+    {
+        if (!services::kept(m_kept))
+            return false;
+        m_out.grand.add(set);
+        return true;
+    }
+    bool levelKept(int level, const OpCostTotals &set) { return level != m_innermost || keep(set); }
+
+    // A level's subtotal row, kept.
+    bool closeLevel3()
+    {
+        m_out.writeLevel3TotalRow(m_l3.open, m_l3.description, m_levelUnit);
+        return levelKept(3, m_out.level3);
+    }
+    bool closeLevel2()
+    {
+        m_out.writeLevel2TotalRow(m_l2.open, m_l2.description, m_levelUnit);
+        return levelKept(2, m_out.level2);
+    }
+    bool closeLevel1()
+    {
+        m_out.writeLevel1TotalRow(m_l1.open, m_l1.description, m_levelUnit);
+        return levelKept(1, m_out.level1);
+    }
+
+    // The description of a key value; an item's (and an order's) comes with the record.
+    QString describeKey(int key, const QString &code) const
+    {
+        switch (key) {
+        case Family:
+        case Application:
+            return m_describe(key, code);
+        case Item:
+        case Order:
+            return m_rec.descItem;
+        default:
+            return QString();
+        }
+    }
+
+    // The values shown beside the order of the current record.
+    void readOrder()
+    {
+        m_order.unit = m_rec.unidMed;
+        if (m_box == 1) {
+            m_order.companion = m_rec.codItem;
+            m_order.description = m_rec.descItem;
+            m_order.start = m_rec.dataIni;
+            m_order.effective = m_rec.dataEfe;
+            m_order.closing = m_rec.dataTer;
+            return;
+        }
+        m_order.companion = m_box == 2 ? m_rec.param3 : m_rec.param4;
+        m_order.description = describeKey(m_q.companion(), m_order.companion);
+        auto date = [&](int key, const QString &column) {
+            if (m_q.key1() == key)
+                return m_rec.param;
+            if (m_box == 3 && m_q.key2() == key)
+                return m_rec.param2;
+            return column;
+        };
+        m_order.start = date(StartDate, m_rec.dataIni);
+        m_order.effective = date(EffectiveDate, m_rec.dataEfe);
+        m_order.closing = date(ClosingDate, m_rec.dataTer);
+    }
+
+    // A level's group starts with the current record; an item key sets the level unit, an
+    // order key reads the order values.
+    void startLevel(Level &level, int key, const QString &value)
+    {
+        level.open = level.latest = value;
+        level.description = key == Order ? QString() : describeKey(key, value);
+        if (key == Item)
+            m_levelUnit = m_rec.unidMed;
+        if (key == Order)
+            readOrder();
+    }
+    void startLevel2()
+    {
+        startLevel(m_l2, m_q.key2(), m_rec.param2);
+        m_out.writeLevel2Heading(m_l2.open, m_l2.description);
+    }
+
+    void openLevel1Group()
+    {
+        m_levelUnit.clear();
+        m_order.unit.clear();
+        startLevel(m_l1, m_q.key1(), m_rec.param);
+        if (m_q.key1() == Order)
+            m_l1.description = m_rec.descItem;
+        if (m_q.resumo != Order && m_q.ordD > 0) {
+            m_out.writeLevel1Heading(m_l1.open, m_l1.description);
+            startLevel2();
+        } else {
+            m_l2.clear();
+        }
+        if (m_q.resumo == Order || m_q.ordD == 7 || m_q.ordDD == 0)
+            m_l3.clear();
+        else
+            startLevel(m_l3, m_q.key3(), m_rec.param3);
+    }
+
+    // The inner levels that the current record opens.
+    void openInnerLevels()
+    {
+        if (m_q.resumo != Order && m_q.ordD != 7 && m_l2.open != m_l2.latest) {
+            if (m_q.ordD > 0)
+                startLevel2();
+            else
+                m_l2.clear();
+        }
+        if (m_summary && m_l3.open != m_l3.latest) {
+            if (m_q.ordDD == 0)
+                m_l3.clear();
+            else
+                startLevel(m_l3, m_q.key3(), m_rec.param3);
+        }
+    }
+
+    // The records of a level-1 group: each summed, then what the next record's keys close.
+    bool sumGroup()
+    {
+        bool sameGroup = true;
+        while (sameGroup) {
+            openInnerLevels();
+            m_out.row = m_rec.values;
+            m_out.addRowToSets();
+            m_more = m_next(m_rec);
+            const bool done = m_box == 0 ? closeSummaryLevels(sameGroup)
+                : m_box == 1             ? closeOrderOfLevel1(sameGroup)
+                : m_box == 2             ? closeOrderOfLevel2(sameGroup)
+                                         : closeOrderOfLevel3(sameGroup);
+            if (!done)
+                return false;
+        }
+        return true;
+    }
+
+    bool closeSummaryLevels(bool &sameGroup)
+    {
+        if (!m_more) {
+            sameGroup = false;
+            return true;
+        }
+        if (m_q.ordD >= 1)
+            m_l2.latest = m_rec.param2;
+        if (m_q.ordDD > 0)
+            m_l3.latest = m_rec.param3;
+        if (m_rec.param == m_l1.open && m_l2.open == m_l2.latest && m_l3.open == m_l3.latest)
+            return true;
+        if (m_q.ordDD >= 1) {
+            if (!closeLevel3())
+                return false;
+            m_out.level3.clear();
+        }
+        if ((m_l2.open != m_l2.latest || m_rec.param != m_l1.open) && m_q.ordD >= 1) {
+            if (!closeLevel2())
+                return false;
+            m_out.level2.clear();
+        }
+        sameGroup = m_rec.param == m_l1.open;
+        return true;
+    }
+
+    // The order row of the order that the last record ended, kept.
+    bool writeOrder(const QString &orderKey)
+    {
+        m_out.writeOrderRow(orderKey, m_order.companion, m_order.description, m_order.unit, m_order.start,
+                            m_order.effective, m_order.closing);
+        if (!keep(m_out.row))
+            return false;
+        m_out.row.clear();
+        return true;
+    }
+
+    bool closeOrderOfLevel1(bool &sameGroup)
+    {
+        if (!writeOrder(m_l1.open))
+            return false;
+        sameGroup = m_more && m_rec.param == m_l1.open;
+        return true;
+    }
+
+    bool closeOrderOfLevel2(bool &sameGroup)
+    {
+        if (!writeOrder(m_l2.open))
+            return false;
+        if (!m_more) {
+            sameGroup = false;
+            return true;
+        }
+        m_l2.open = m_l2.latest = m_rec.param2;
+        readOrder();
+        sameGroup = m_rec.param == m_l1.open;
+        return true;
+    }
+
+    bool closeOrderOfLevel3(bool &sameGroup)
+    {
+        if (!writeOrder(m_l3.open))
+            return false;
+        if (!m_more) {
+            m_out.writeLevel2TotalRow(m_l2.open, m_l2.description, m_levelUnit);
+            m_out.level2.clear();
+            sameGroup = false;
+            return true;
+        }
+        m_l2.latest = m_rec.param2;
+        m_l3.open = m_rec.param3;
+        readOrder();
+        if ((m_rec.param != m_l1.open || m_l2.open != m_l2.latest) && m_q.ordD >= 1) {
+            m_out.writeLevel2TotalRow(m_l2.open, m_l2.description, m_levelUnit);
+            m_out.level2.clear();
+        }
+        sameGroup = m_rec.param == m_l1.open;
+        return true;
+    }
+
+    // The level-1 break between two groups.
+    bool closeLevel1Group()
+    {
+        if (m_q.resumo != Order && !closeLevel1())
+            return false;
+        m_out.level1.clear();
+        return true;
+    }
+
+    // The end of the records: the subtotals still open.
+    void closeAtTheEnd()
+    {
+        if (!m_summary) {
+            if (m_q.resumo != Order)
+                m_out.writeLevel1TotalRow(m_l1.open, m_l1.description, m_levelUnit);
+            m_out.level1.clear();
+            return;
+        }
+        if (m_q.ordDD > 0 && !closeLevel3())
+            return;
+        if (m_q.ordD > 0 && !closeLevel2())
+            return;
+        if (!closeLevel1())
+            return;
+        m_out.level3.clear();
+        m_out.level2.clear();
+        m_out.level1.clear();
+    }
+
+    OpCostRows &m_out;
+    const std::function<bool(OpCostRecord &)> &m_next;
+    const Describe &m_describe;
+    const services::RowsKept &m_kept;
+    const OpCostQuery &m_q;
+    const int m_box;
+    const bool m_summary;
+    const int m_innermost;
+    OpCostRecord m_rec;
+    Level m_l1, m_l2, m_l3;
+    QString m_levelUnit;
+    OrderValues m_order;
+    bool m_more = true;
+};
+
 } // namespace
 
 void walkOpCosts(OpCostRows &out, const std::function<bool(OpCostRecord &)> &next, const Describe &describe,
                  const services::RowsKept &kept)
 {
-    const OpCostQuery &q = out.layout().query;
-    out.row.clear();
-    out.level1.clear();
-    out.level2.clear();
-    out.level3.clear();
-    out.grand.clear();
-
-    OpCostRecord rec;
-    if (!next(rec))
-        return;
-
-    const int box = q.orderBox();
-    const bool summary = box == 0;
-    // The rows that carry the grand total's shares: the order rows, or the summary's innermost
-    // subtotals. A set goes into the grand set once the grid kept its rows.
-    const int innermost = !summary ? 0 : q.ordDD > 0 ? 3 : q.ordD > 0 ? 2 : 1;
-    auto keep = [&](const OpCostTotals &set) {
-        if (!services::kept(kept))
-            return false;
-        out.grand.add(set);
-        return true;
-    };
-    auto levelKept = [&](int level, const OpCostTotals &set) { return level != innermost || keep(set); };
-    Level l1, l2, l3;
-    QString levelUnit;
-    OrderValues order;
-
-    // The description of a key value; an item's (and an order's) comes with the record.
-    auto describeKey = [&](int key, const QString &code) {
-        switch (key) {
-        case Family:
-        case Application:
-            return describe(key, code);
-        case Item:
-        case Order:
-            return rec.descItem;
-        default:
-            return QString();
-        }
-    };
-    auto readOrder = [&]() {
-        order.unit = rec.unidMed;
-        if (box == 1) {
-            order.companion = rec.codItem;
-            order.description = rec.descItem;
-            order.start = rec.dataIni;
-            order.effective = rec.dataEfe;
-            order.closing = rec.dataTer;
-            return;
-        }
-        order.companion = box == 2 ? rec.param3 : rec.param4;
-        order.description = describeKey(q.companion(), order.companion);
-        auto date = [&](int key, const QString &column) {
-            if (q.key1() == key)
-                return rec.param;
-            if (box == 3 && q.key2() == key)
-                return rec.param2;
-            return column;
-        };
-        order.start = date(StartDate, rec.dataIni);
-        order.effective = date(EffectiveDate, rec.dataEfe);
-        order.closing = date(ClosingDate, rec.dataTer);
-    };
-    // A level's group starts with the current record; an item key sets the level unit, an
-    // order key reads the order values.
-    auto startLevel = [&](Level &level, int key, const QString &value) {
-        level.open = level.latest = value;
-        level.description = key == Order ? QString() : describeKey(key, value);
-        if (key == Item)
-            levelUnit = rec.unidMed;
-        if (key == Order)
-            readOrder();
-    };
-    auto startLevel2 = [&]() {
-        startLevel(l2, q.key2(), rec.param2);
-        out.writeLevel2Heading(l2.open, l2.description);
-    };
-
-    bool more = true;
-    while (more) {
-        // Level-1 group start.
-        levelUnit.clear();
-        order.unit.clear();
-        startLevel(l1, q.key1(), rec.param);
-        if (q.key1() == Order)
-            l1.description = rec.descItem;
-        if (q.resumo != Order && q.ordD > 0)
-            out.writeLevel1Heading(l1.open, l1.description);
-        if (q.resumo != Order && q.ordD > 0)
-            startLevel2();
-        else
-            l2.clear();
-        if (q.resumo == Order || q.ordD == 7 || q.ordDD == 0)
-            l3.clear();
-        else
-            startLevel(l3, q.key3(), rec.param3);
-
-        bool sameGroup = true;
-        while (sameGroup) {
-            if (q.resumo != Order && q.ordD != 7 && l2.open != l2.latest) {
-                if (q.ordD > 0)
-                    startLevel2();
-                else
-                    l2.clear();
-            }
-            if (summary && l3.open != l3.latest) {
-                if (q.ordDD == 0)
-                    l3.clear();
-                else
-                    startLevel(l3, q.key3(), rec.param3);
-            }
-            out.row = rec.values;
-            out.addRowToSets();
-            more = next(rec);
-
-            switch (box) {
-            case 0:
-                if (!more) {
-                    sameGroup = false;
-                    break;
-                }
-                if (q.ordD >= 1)
-                    l2.latest = rec.param2;
-                if (q.ordDD > 0)
-                    l3.latest = rec.param3;
-                if (rec.param == l1.open && l2.open == l2.latest && l3.open == l3.latest)
-                    break;
-                if (q.ordDD >= 1) {
-                    out.writeLevel3TotalRow(l3.open, l3.description, levelUnit);
-                    if (!levelKept(3, out.level3))
-                        return;
-                    out.level3.clear();
-                }
-                if ((l2.open != l2.latest || rec.param != l1.open) && q.ordD >= 1) {
-                    out.writeLevel2TotalRow(l2.open, l2.description, levelUnit);
-                    if (!levelKept(2, out.level2))
-                        return;
-                    out.level2.clear();
-                }
-                sameGroup = rec.param == l1.open;
-                break;
-            case 1:
-                out.writeOrderRow(l1.open, order.companion, order.description, order.unit, order.start,
-                                  order.effective, order.closing);
-                if (!keep(out.row))
-                    return;
-                out.row.clear();
-                sameGroup = more && rec.param == l1.open;
-                break;
-            case 2:
-                out.writeOrderRow(l2.open, order.companion, order.description, order.unit, order.start,
-                                  order.effective, order.closing);
-                if (!keep(out.row))
-                    return;
-                out.row.clear();
-                if (!more) {
-                    sameGroup = false;
-                    break;
-                }
-                l2.open = l2.latest = rec.param2;
-                readOrder();
-                sameGroup = rec.param == l1.open;
-                break;
-            default:
-                out.writeOrderRow(l3.open, order.companion, order.description, order.unit, order.start,
-                                  order.effective, order.closing);
-                if (!keep(out.row))
-                    return;
-                out.row.clear();
-                if (!more) {
-                    out.writeLevel2TotalRow(l2.open, l2.description, levelUnit);
-                    out.level2.clear();
-                    sameGroup = false;
-                    break;
-                }
-                l2.latest = rec.param2;
-                l3.open = rec.param3;
-                readOrder();
-                if ((rec.param != l1.open || l2.open != l2.latest) && q.ordD >= 1) {
-                    out.writeLevel2TotalRow(l2.open, l2.description, levelUnit);
-                    out.level2.clear();
-                }
-                sameGroup = rec.param == l1.open;
-                break;
-            }
-        }
-
-        if (!more)
-            break;
-        // Level-1 break.
-        if (q.resumo != Order) {
-            out.writeLevel1TotalRow(l1.open, l1.description, levelUnit);
-            if (!levelKept(1, out.level1))
-                return;
-        }
-        out.level1.clear();
-    }
-
-    // End of the records.
-    if (summary) {
-        if (q.ordDD > 0) {
-            out.writeLevel3TotalRow(l3.open, l3.description, levelUnit);
-            if (!levelKept(3, out.level3))
-                return;
-        }
-        if (q.ordD > 0) {
-            out.writeLevel2TotalRow(l2.open, l2.description, levelUnit);
-            if (!levelKept(2, out.level2))
-                return;
-        }
-        out.writeLevel1TotalRow(l1.open, l1.description, levelUnit);
-        if (!levelKept(1, out.level1))
-            return;
-        out.level3.clear();
-        out.level2.clear();
-        out.level1.clear();
-    } else {
-        if (q.resumo != Order)
-            out.writeLevel1TotalRow(l1.open, l1.description, levelUnit);
-        out.level1.clear();
-    }
+    OpCostWalk(out, next, describe, kept).run();
 }
 
 } // namespace production

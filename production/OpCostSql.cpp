@@ -2,16 +2,12 @@
 
 #include "platform/Database.h"
 #include "services/CostComponents.h"
+#include "services/DateBox.h"
 
 namespace production {
 
 namespace {
 
-// A value inside a literal: apostrophes doubled.
-QString v(const QString &text)
-{
-    return platform::sqlEscape(text);
-}
 
 QString col(const char *kind, int component, int currency)
 {
@@ -73,49 +69,52 @@ QString valueColumns(bool summed)
     return sql;
 }
 
-QString bound(const QString &piece, const QString &ddmmyyyy)
+const QString And = QStringLiteral("  AND  ");
+
+// A filled date box as the stored date; blank for a blank box (no bound).
+QString dateOf(const QString &ddmmyyyy)
 {
-    const QString d = OpCostQuery::ymd(ddmmyyyy);
-    return d.isEmpty() ? QString() : piece + v(d) + QStringLiteral("' ");
+    return ddmmyyyy.trimmed().isEmpty() ? QString() : services::dateFieldToColumn(ddmmyyyy);
 }
 
-QString filter(const OpCostQuery &q)
+// column >= ? and column <= ? for the filled boxes of a date range.
+void dateRange(platform::Conditions &c, const QString &column, const QString &from, const QString &to)
 {
-    QString sql = QStringLiteral(" WHERE CPRAOPSF.AOPSF_EMPRESA   = '") + v(q.company) + QStringLiteral("' ")
-        + QStringLiteral("  AND  CPRAOPSF.AOPSF_UNIDADE   = '") + v(q.unit) + QStringLiteral("' ")
-        + QStringLiteral("  AND  CPRAOPSF.AOPSF_NUM_OP    >= '") + v(q.orderFrom) + QStringLiteral("' ")
-        + QStringLiteral("  AND  CPRAOPSF.AOPSF_NUM_OP    <= '") + v(q.orderTo) + QStringLiteral("' ")
-        + QStringLiteral("  AND  CPRAOPSF.AOPSF_COD_ITEM  >= '") + v(q.itemFrom) + QStringLiteral("'")
-        + QStringLiteral("  AND  CPRAOPSF.AOPSF_COD_ITEM  <= '") + v(q.itemTo) + QStringLiteral("'")
-        + QStringLiteral("  AND  CPRAOPSF.AOPSF_APLICACAO >= '") + v(q.applicationFrom) + QStringLiteral("' ")
-        + QStringLiteral("  AND  CPRAOPSF.AOPSF_APLICACAO <= '") + v(q.applicationTo) + QStringLiteral("' ");
-    sql += bound(QStringLiteral("  AND  CPRAOPSF.AOPSF_DATA_INI  >= '"), q.startFrom);
-    sql += bound(QStringLiteral("  AND  CPRAOPSF.AOPSF_DATA_INI  <= '"), q.startTo);
-    sql += bound(QStringLiteral("  AND  CPRAOPSF.AOPSF_DATA_EFET >= '"), q.effectiveFrom);
-    sql += bound(QStringLiteral("  AND  CPRAOPSF.AOPSF_DATA_EFET <= '"), q.effectiveTo);
+    if (const QString d = dateOf(from); !d.isEmpty())
+        c.atLeast(column, d);
+    if (const QString d = dateOf(to); !d.isEmpty())
+        c.atMost(column, d);
+}
+
+platform::Statement filter(const OpCostQuery &q)
+{
+    platform::Conditions c;
+    c.equal(QStringLiteral("CPRAOPSF.AOPSF_EMPRESA"), q.company)
+        .equal(QStringLiteral("CPRAOPSF.AOPSF_UNIDADE"), q.unit)
+        .range(QStringLiteral("CPRAOPSF.AOPSF_NUM_OP"), q.orderFrom, q.orderTo)
+        .range(QStringLiteral("CPRAOPSF.AOPSF_COD_ITEM"), q.itemFrom, q.itemTo)
+        .range(QStringLiteral("CPRAOPSF.AOPSF_APLICACAO"), q.applicationFrom, q.applicationTo);
+    dateRange(c, QStringLiteral("CPRAOPSF.AOPSF_DATA_INI"), q.startFrom, q.startTo);
+    dateRange(c, QStringLiteral("CPRAOPSF.AOPSF_DATA_EFET"), q.effectiveFrom, q.effectiveTo);
     // Open orders are the effective ones not closed; closed orders may be bounded by their
     // closing date, which never hides an open order.
     const QString open = QStringLiteral("(CPRAOPSF.AOPSF_DATA_EFET <> '00000000' AND CPRAOPSF.AOPSF_DATA_TER = '00000000')");
-    QString closed = QStringLiteral("(CPRAOPSF.AOPSF_DATA_TER <> '00000000'");
-    const QString from = OpCostQuery::ymd(q.closingFrom), to = OpCostQuery::ymd(q.closingTo);
-    if (!from.isEmpty())
-        closed += QStringLiteral(" AND CPRAOPSF.AOPSF_DATA_TER >= '") + v(from) + QLatin1Char('\'');
-    if (!to.isEmpty())
-        closed += QStringLiteral(" AND CPRAOPSF.AOPSF_DATA_TER <= '") + v(to) + QLatin1Char('\'');
-    closed += QLatin1Char(')');
+    platform::Conditions closing;
+    closing.add(QStringLiteral("(CPRAOPSF.AOPSF_DATA_TER <> '00000000'"));
+    dateRange(closing, QStringLiteral("CPRAOPSF.AOPSF_DATA_TER"), q.closingFrom, q.closingTo);
+    const platform::Statement closed = closing.joined() + QStringLiteral(")");
     if (q.inProcess && q.closed)
-        sql += QStringLiteral("  AND (") + open + QStringLiteral(" OR ") + closed + QStringLiteral(") ");
+        c.add(QStringLiteral("(") + open + QStringLiteral(" OR ") + closed + QStringLiteral(")"));
     else if (q.closed)
-        sql += QStringLiteral("  AND ") + closed + QLatin1Char(' ');
+        c.add(closed);
     else
-        sql += QStringLiteral("  AND ") + open + QLatin1Char(' ');
-    sql += QStringLiteral("  AND  CPRAOPSF.AOPSF_EMPRESA   = CSTACOPS.ACOPS_EMPRESA ")
-        + QStringLiteral("  AND  CPRAOPSF.AOPSF_UNIDADE   = CSTACOPS.ACOPS_UNIDADE ")
-        + QStringLiteral("  AND  CPRAOPSF.AOPSF_NUM_OP    = CSTACOPS.ACOPS_NUM_OP ")
-        + QStringLiteral("  AND  CPRAOPSF.AOPSF_COD_ITEM   = ENGAITCD.AITCD_COD_ITEM ")
-        + QStringLiteral("  AND  ENGAITCD.AITCD_COMMC_CODE  >= '") + v(q.familyFrom) + QStringLiteral("'")
-        + QStringLiteral("  AND  ENGAITCD.AITCD_COMMC_CODE  <= '") + v(q.familyTo) + QStringLiteral("'");
-    return sql;
+        c.add(open);
+    c.add(QStringLiteral("CPRAOPSF.AOPSF_EMPRESA   = CSTACOPS.ACOPS_EMPRESA"))
+        .add(QStringLiteral("CPRAOPSF.AOPSF_UNIDADE   = CSTACOPS.ACOPS_UNIDADE"))
+        .add(QStringLiteral("CPRAOPSF.AOPSF_NUM_OP    = CSTACOPS.ACOPS_NUM_OP"))
+        .add(QStringLiteral("CPRAOPSF.AOPSF_COD_ITEM   = ENGAITCD.AITCD_COD_ITEM"))
+        .range(QStringLiteral("ENGAITCD.AITCD_COMMC_CODE"), q.familyFrom, q.familyTo);
+    return c.where();
 }
 
 const QString DescItem = QStringLiteral(" ENGAITCD.AITCD_DESCRICAO   AS DESCITEM,");
@@ -170,17 +169,12 @@ int OpCostQuery::companion() const
     }
 }
 
-QString OpCostQuery::ymd(const QString &d)
-{
-    if (d.trimmed().isEmpty())
-        return QString();
-    return d.mid(4, 4) + d.mid(2, 2) + d.left(2);
-}
-
-QString opCostSql(const OpCostQuery &q)
+platform::Statement opCostSql(const OpCostQuery &q)
 {
     const bool list = q.orderList();
-    QString sql = QStringLiteral("SELECT ");
+    platform::Statement st;
+    QString &sql = st.sql;
+    sql = QStringLiteral("SELECT ");
     const QString companionAs[3] = {QStringLiteral(" ENGAITCD.AITCD_COD_ITEM   AS "),
                                     QStringLiteral(" CPRAOPSF.AOPSF_APLICACAO  AS "),
                                     QStringLiteral(" ENGAITCD.AITCD_COMMC_CODE AS ")};
@@ -222,7 +216,7 @@ QString opCostSql(const OpCostQuery &q)
     }
     sql += valueColumns(!list);
     sql += QStringLiteral(" FROM CPRAOPSF, CSTACOPS, ENGAITCD ");
-    sql += filter(q);
+    st += filter(q);
     if (!list) {
         sql += QStringLiteral(" GROUP BY ") + keyColumn(q.key1()) + QLatin1Char(' ');
         if (q.key2() != NoKey)
@@ -247,15 +241,16 @@ QString opCostSql(const OpCostQuery &q)
         }
         sql += (first ? QStringLiteral(" ") : QStringLiteral(", ")) + keyColumn(Order) + QLatin1Char(' ');
     }
-    return sql;
+    return st;
 }
 
 namespace {
 
+// The lookup lists go to the lookup dialog as text: the company and unit stay literals there.
 QString ordersOf(const QString &company, const QString &unit)
 {
-    return QStringLiteral(" WHERE CPRAOPSF.AOPSF_EMPRESA  = '") + v(company) + QStringLiteral("' ")
-        + QStringLiteral("  AND  CPRAOPSF.AOPSF_UNIDADE  = '") + v(unit) + QStringLiteral("' ");
+    return QStringLiteral(" WHERE CPRAOPSF.AOPSF_EMPRESA  = ") + platform::sqlLiteral(company) + QStringLiteral(" ")
+        + QStringLiteral("  AND  CPRAOPSF.AOPSF_UNIDADE  = ") + platform::sqlLiteral(unit) + QStringLiteral(" ");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Statement.h"
+
 #include <QString>
 
 // The statement of the production-order cost query and its lookups.
@@ -44,12 +46,11 @@ struct OpCostQuery
     bool isKey(int key) const { return key1() == key || key2() == key || key3() == key; }
     // The key shown beside each order: the item, else the application, else the family.
     int companion() const;
-    // A filled date as YYYYMMDD; empty for a blank one.
-    static QString ymd(const QString &ddmmyyyy);
 };
 
-// The statement: one row per order (an order list) or sums under the chosen keys.
-QString opCostSql(const OpCostQuery &q);
+// The statement: one row per order (an order list) or sums under the chosen keys; the values
+// of its parameters in the order of the '?' in its text.
+platform::Statement opCostSql(const OpCostQuery &q);
 
 // The lookup lists of the range boxes: families, items, applications and orders of the
 // company's and unit's production orders.

@@ -173,6 +173,23 @@ struct CellRow
     void heading(int col, const QString &text, int align);
 };
 
+// The title rows a totals grid repeats: rows of `kind` holding the header rows' texts and
+// alignments from column `first` on.
+template <class R, class K>
+std::vector<R> titleRowsFrom(const std::vector<R> &header, size_t first, K kind)
+{
+    std::vector<R> out;
+    for (const R &h : header) {
+        R r(kind, int(h.cells.size()));
+        for (size_t c = first; c < h.cells.size(); ++c) {
+            r.cells[c].text = h.cells[c].text;
+            r.cells[c].align = h.cells[c].align;
+        }
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
 // Appends a written row to a row model as a row of `kind`, cell by cell with its look (its
 // alignment, bold and shading; a cell without a fit widens nothing), not bold as a whole.
 RowModel::Row &appendCellRow(RowModel &model, RowModel::Kind kind, CellRow &&row);

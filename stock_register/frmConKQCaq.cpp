@@ -70,11 +70,6 @@ QString percent(__int128 hundredths, bool fall, services::TextBlocks *blocks)
     return blocks->add(wrapped, n + 2);
 }
 
-QString lit(const QString &value)
-{
-    return platform::sqlLiteral(value) + QLatin1Char(' ');
-}
-
 } // namespace
 
 QString frmConKQCaq::variation(Currency a, Currency b, services::TextBlocks *blocks)
@@ -127,8 +122,8 @@ frmConKQCaq::frmConKQCaq(QWidget *parent) : CostQueryWindow([] {
         const QString sub = modCode::SubstringFunction();
         return QStringLiteral("SELECT DISTINCT %1(ANRTR_DATA,1,4) AS CODIGO, ' ' AS NOME FROM ADMANRTR WHERE ANRTR_EMPRESA = ")
                    .arg(sub)
-            + lit(session().CurrentCompany) + QStringLiteral("AND ANRTR_UNIDADE = ") + lit(defaultUnit)
-            + QStringLiteral(" ORDER BY 1 DESC");
+            + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND ANRTR_UNIDADE = ")
+            + platform::sqlLiteral(defaultUnit) + QStringLiteral("  ORDER BY 1 DESC");
     };
     for (int i = 0; i < 2; ++i) {
         Field year;
@@ -156,15 +151,17 @@ frmConKQCaq::frmConKQCaq(QWidget *parent) : CostQueryWindow([] {
     const auto familySql = [this] {
         return QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS CODIGO, GRLACOMC.ACOMC_DESCR_COMC AS NOME FROM GRLACOMC "
                               " WHERE EXISTS (SELECT * FROM ADMANRTR, ENGAITCD WHERE ADMANRTR.ANRTR_EMPRESA = ")
-            + lit(session().CurrentCompany) + QStringLiteral("AND ADMANRTR.ANRTR_UNIDADE = ") + lit(defaultUnit)
-            + QStringLiteral("AND ADMANRTR.ANRTR_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"
+            + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND ADMANRTR.ANRTR_UNIDADE = ")
+            + platform::sqlLiteral(defaultUnit)
+            + QStringLiteral(" AND ADMANRTR.ANRTR_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"
                              " AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC) ORDER BY 1 ");
     };
     const auto itemSql = [this] {
         return QStringLiteral("SELECT DISTINCT ADMANRTR.ANRTR_COD_ITEM AS CODIGO, ENGAITCD.AITCD_DESCRICAO AS NOME "
                               "FROM ADMANRTR, ENGAITCD WHERE ADMANRTR.ANRTR_EMPRESA = ")
-            + lit(session().CurrentCompany) + QStringLiteral("AND ADMANRTR.ANRTR_UNIDADE = ") + lit(defaultUnit)
-            + QStringLiteral("AND ADMANRTR.ANRTR_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ORDER BY 1 ");
+            + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND ADMANRTR.ANRTR_UNIDADE = ")
+            + platform::sqlLiteral(defaultUnit)
+            + QStringLiteral(" AND ADMANRTR.ANRTR_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ORDER BY 1 ");
     };
     for (const char *name : {"txtFamiliaInicial", "txtFamiliaFinal", "txtProdutoInicial", "txtProdutoFinal"}) {
         Field *f = field(QString::fromLatin1(name));
@@ -318,8 +315,8 @@ bool frmConKQCaq::sideQueries()
     platform::Recordset d = session().db().openRecordset(familyDescriptionsSql());
     for (; !d.eof(); d.moveNext())
         m_descriptions[1].insert(d.text(0), d.text(1));
-    const QString items = itemDescriptionsSql();
-    if (!items.isEmpty()) {
+    const platform::Statement items = itemDescriptionsSql();
+    if (!items.sql.isEmpty()) {
         platform::Recordset i = session().db().openRecordset(items);
         for (; !i.eof(); i.moveNext())
             m_descriptions[0].insert(i.text(0), i.text(1));
@@ -327,20 +324,20 @@ bool frmConKQCaq::sideQueries()
     return true;
 }
 
-QString frmConKQCaq::familyDescriptionsSql() const
+platform::Statement frmConKQCaq::familyDescriptionsSql() const
 {
-    return QStringLiteral("SELECT ACOMC_COD_COMC, ACOMC_DESCR_COMC FROM GRLACOMC WHERE ACOMC_COD_COMC >= ")
-           + lit(text(QStringLiteral("txtFamiliaInicial"))) + QStringLiteral("AND ACOMC_COD_COMC <= ")
-           + lit(text(QStringLiteral("txtFamiliaFinal")));
+    return QStringLiteral("SELECT ACOMC_COD_COMC, ACOMC_DESCR_COMC FROM GRLACOMC")
+        + platform::Conditions().range(QStringLiteral("ACOMC_COD_COMC"), text(QStringLiteral("txtFamiliaInicial")),
+                                       text(QStringLiteral("txtFamiliaFinal"))).where();
 }
 
-QString frmConKQCaq::itemDescriptionsSql() const
+platform::Statement frmConKQCaq::itemDescriptionsSql() const
 {
     if (grouping() == ByFamily)
-        return QString();
-    return QStringLiteral("SELECT AITCD_COD_ITEM, AITCD_DESCRICAO FROM ENGAITCD WHERE AITCD_COD_ITEM >= ")
-           + lit(text(QStringLiteral("txtProdutoInicial"))) + QStringLiteral("AND AITCD_COD_ITEM <= ")
-           + lit(text(QStringLiteral("txtProdutoFinal")));
+        return {};
+    return QStringLiteral("SELECT AITCD_COD_ITEM, AITCD_DESCRICAO FROM ENGAITCD")
+        + platform::Conditions().range(QStringLiteral("AITCD_COD_ITEM"), text(QStringLiteral("txtProdutoInicial")),
+                                       text(QStringLiteral("txtProdutoFinal"))).where();
 }
 
 bool frmConKQCaq::optionChanged(const QString &groupName, int)
@@ -354,51 +351,60 @@ bool frmConKQCaq::optionChanged(const QString &groupName, int)
 
 // ---------------------------------------------------------------- statements
 
-QString frmConKQCaq::probeSql() const
+platform::Conditions frmConKQCaq::receiptsOfUnit() const
 {
-    const QString sub = modCode::SubstringFunction();
-    return QStringLiteral("SELECT ADMANRTR.ANRTR_EMPRESA AS EMPRESA FROM ADMANRTR, ENGAITCD, GRLACOMC WHERE "
-                          "ADMANRTR.ANRTR_EMPRESA = ")
-        + lit(session().CurrentCompany) + QStringLiteral("AND ADMANRTR.ANRTR_UNIDADE = ") + lit(defaultUnit)
-        + QStringLiteral("AND GRLACOMC.ACOMC_COD_COMC >= ") + lit(text(QStringLiteral("txtFamiliaInicial")))
-        + QStringLiteral("AND GRLACOMC.ACOMC_COD_COMC <= ") + lit(text(QStringLiteral("txtFamiliaFinal")))
-        + QStringLiteral("AND ADMANRTR.ANRTR_COD_ITEM >= ") + lit(text(QStringLiteral("txtProdutoInicial")))
-        + QStringLiteral("AND ADMANRTR.ANRTR_COD_ITEM <= ") + lit(text(QStringLiteral("txtProdutoFinal")))
-        + QStringLiteral("AND (%1(ADMANRTR.ANRTR_DATA,1,4) = ").arg(sub) + lit(text(QStringLiteral("txtAnoOrigem")))
-        + QStringLiteral("OR %1(ADMANRTR.ANRTR_DATA,1,4) = ").arg(sub) + lit(text(QStringLiteral("txtAnoDest")))
-        + QStringLiteral(") AND ADMANRTR.ANRTR_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"
-                         " AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC"
-                         " GROUP BY ADMANRTR.ANRTR_EMPRESA ORDER BY ADMANRTR.ANRTR_EMPRESA");
+    platform::Conditions c;
+    c.equal(QStringLiteral("ADMANRTR.ANRTR_EMPRESA"), session().CurrentCompany)
+        .equal(QStringLiteral("ADMANRTR.ANRTR_UNIDADE"), defaultUnit);
+    return c;
 }
 
-QString frmConKQCaq::mainSql() const
+platform::Statement frmConKQCaq::selectionConditions() const
+{
+    const QString year = modCode::SubstringFunction() + QStringLiteral("(ADMANRTR.ANRTR_DATA,1,4)");
+    platform::Conditions c;
+    c.range(QStringLiteral("GRLACOMC.ACOMC_COD_COMC"), text(QStringLiteral("txtFamiliaInicial")),
+            text(QStringLiteral("txtFamiliaFinal")))
+        .range(QStringLiteral("ADMANRTR.ANRTR_COD_ITEM"), text(QStringLiteral("txtProdutoInicial")),
+               text(QStringLiteral("txtProdutoFinal")))
+        .add(QStringLiteral("(") + year + QStringLiteral(" = ? OR ") + year + QStringLiteral(" = ?)"),
+             {text(QStringLiteral("txtAnoOrigem")), text(QStringLiteral("txtAnoDest"))})
+        .add(QStringLiteral("ADMANRTR.ANRTR_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"))
+        .add(QStringLiteral("ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC"));
+    return c.joined();
+}
+
+platform::Statement frmConKQCaq::probeSql() const
+{
+    return QStringLiteral("SELECT ADMANRTR.ANRTR_EMPRESA AS EMPRESA FROM ADMANRTR, ENGAITCD, GRLACOMC")
+        + receiptsOfUnit().add(selectionConditions()).where()
+        + QStringLiteral(" GROUP BY ADMANRTR.ANRTR_EMPRESA ORDER BY ADMANRTR.ANRTR_EMPRESA");
+}
+
+platform::Statement frmConKQCaq::mainSql() const
 {
     const QString sub = modCode::SubstringFunction();
     const int g = grouping();
     const QString key = g == ByFamily ? QStringLiteral("GRLACOMC.ACOMC_COD_COMC") : QStringLiteral("ENGAITCD.AITCD_COD_ITEM");
     const QString period = QStringLiteral("%1(ADMANRTR.ANRTR_DATA,1,6)").arg(sub);
-    QString sql = QStringLiteral("SELECT ") + key + QStringLiteral(" AS xParam, ");
+    platform::Statement st;
+    QString &sql = st.sql;
+    sql = QStringLiteral("SELECT ") + key + QStringLiteral(" AS xParam, ");
     if (g == ByFamilyItem)
         sql += QStringLiteral("GRLACOMC.ACOMC_COD_COMC AS xParam1, ");
     // A component without a value counts as zero in the cost.
     sql += period + QStringLiteral(" AS xPeriodo, SUM(")
         + services::componentSum(std::clamp(currency(), 1, 3), QStringLiteral(" + "), QStringLiteral("ADMATRNS."))
         + QStringLiteral(") AS VALORCUSTO, SUM(ADMANRTR.ANRTR_QTD_ESTOQUE) AS QUANTIDADE"
-                         " FROM ADMATRNS, ADMANRTR, ENGAITCD, GRLACOMC WHERE ADMANRTR.ANRTR_EMPRESA = ")
-        + lit(session().CurrentCompany) + QStringLiteral("AND ADMANRTR.ANRTR_UNIDADE = ") + lit(defaultUnit);
-    for (const char *c : {"EMPRESA", "UNIDADE", "COD_ITEM", "DOCUMENTO", "NUM_DOCUM", "LOCALIZACAO"})
-        sql += QStringLiteral("AND ADMATRNS.ATRNS_%1 = ADMANRTR.ANRTR_%1 ").arg(QLatin1String(c));
-    sql += QStringLiteral("AND ADMANRTR.ANRTR_QTD_ESTOQUE <> 0 ");
-    for (const char *c : {"LOTE", "DATA", "HORA"})
-        sql += QStringLiteral("AND ADMATRNS.ATRNS_%1 = ADMANRTR.ANRTR_%1 ").arg(QLatin1String(c));
-    sql += QStringLiteral("AND GRLACOMC.ACOMC_COD_COMC >= ") + lit(text(QStringLiteral("txtFamiliaInicial")))
-        + QStringLiteral("AND GRLACOMC.ACOMC_COD_COMC <= ") + lit(text(QStringLiteral("txtFamiliaFinal")))
-        + QStringLiteral("AND ADMANRTR.ANRTR_COD_ITEM >= ") + lit(text(QStringLiteral("txtProdutoInicial")))
-        + QStringLiteral("AND ADMANRTR.ANRTR_COD_ITEM <= ") + lit(text(QStringLiteral("txtProdutoFinal")))
-        + QStringLiteral("AND (%1(ADMANRTR.ANRTR_DATA,1,4) = ").arg(sub) + lit(text(QStringLiteral("txtAnoOrigem")))
-        + QStringLiteral("OR %1(ADMANRTR.ANRTR_DATA,1,4) = ").arg(sub) + lit(text(QStringLiteral("txtAnoDest")))
-        + QStringLiteral(") AND ADMANRTR.ANRTR_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"
-                         " AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC GROUP BY ");
+                         " FROM ADMATRNS, ADMANRTR, ENGAITCD, GRLACOMC");
+    // Each receipt with its stock transaction.
+    platform::Conditions c = receiptsOfUnit();
+    for (const char *col : {"EMPRESA", "UNIDADE", "COD_ITEM", "DOCUMENTO", "NUM_DOCUM", "LOCALIZACAO"})
+        c.add(QStringLiteral("ADMATRNS.ATRNS_%1 = ADMANRTR.ANRTR_%1").arg(QLatin1String(col)));
+    c.add(QStringLiteral("ADMANRTR.ANRTR_QTD_ESTOQUE <> 0"));
+    for (const char *col : {"LOTE", "DATA", "HORA"})
+        c.add(QStringLiteral("ADMATRNS.ATRNS_%1 = ADMANRTR.ANRTR_%1").arg(QLatin1String(col)));
+    st += c.add(selectionConditions()).where() + QStringLiteral(" GROUP BY ");
     if (g == ByFamily)
         sql += QStringLiteral("GRLACOMC.ACOMC_COD_COMC, ");
     else if (g == ByItem)
@@ -406,7 +412,7 @@ QString frmConKQCaq::mainSql() const
     else
         sql += QStringLiteral("ENGAITCD.AITCD_COD_ITEM, GRLACOMC.ACOMC_COD_COMC, ");
     sql += period + (g == ByFamilyItem ? QStringLiteral(" ORDER BY 2,1,3 ") : QStringLiteral(" ORDER BY 1,2 "));
-    return sql;
+    return st;
 }
 
 // ---------------------------------------------------------------- the grids

@@ -32,12 +32,12 @@ public:
     explicit frmConKQCaq(QWidget *parent = nullptr);
     ~frmConKQCaq() override;
 
-    QString probeSql() const;
-    QString mainSql() const;
+    platform::Statement probeSql() const;
+    platform::Statement mainSql() const;
     // The statements that read the run's descriptions: the families' in the range, and the
     // items' in the range (empty when the result shows families only).
-    QString familyDescriptionsSql() const;
-    QString itemDescriptionsSql() const;
+    platform::Statement familyDescriptionsSql() const;
+    platform::Statement itemDescriptionsSql() const;
 
     int grouping() const { return mode(QStringLiteral("optResumo")); }
     bool yearOnly() const { return mode(QStringLiteral("optOpçãoEmp")) == 0; }   // "Ano"
@@ -55,6 +55,10 @@ public:
 
 protected:
     platform::Statement queryStatement() override { return mainSql(); }
+    // The receipts of the company and the default unit.
+    platform::Conditions receiptsOfUnit() const;
+    // The ranges and the two years of the boxes, and the receipt's item and family.
+    platform::Statement selectionConditions() const;
     bool windowChecks() override;
     // The probe for receipts and the descriptions of the run.
     bool sideQueries() override;

@@ -239,16 +239,21 @@ bool frmConKQCtr::windowChecks()
 
 // ---------------------------------------------------------------- the statement
 
-QString frmConKQCtr::registerSql() const
+platform::Statement frmConKQCtr::registerSql() const
 {
     const int mode = std::clamp(this->mode(QStringLiteral("optResumo")), 0, 4);
     const bool sales = salesFamily();
     const QString family = sales ? QStringLiteral("VNDADFIT.ADFIT_FAM_VENDA") : QStringLiteral("ENGAITCD.AITCD_COMMC_CODE");
     const QString columnOf[5] = {QStringLiteral("ENGAITCD.AITCD_COD_ITEM"), family, QStringLiteral("ENGAITDT.AITDT_PROCEDENCIA"),
                                  QStringLiteral("ENGAITCD.AITCD_STS_DOCUM"), QStringLiteral("CSTADCIT.ADCIT_CONTA_ESTQ")};
-    auto lit = [this](const char *name) { return platform::sqlLiteral(text(QString::fromLatin1(name))); };
+    // The range between an initial and a final box.
+    auto range = [this](platform::Conditions &c, const QString &column, const char *from, const char *to) {
+        c.range(column, text(QString::fromLatin1(from)), text(QString::fromLatin1(to)));
+    };
 
-    QString sql = QStringLiteral("SELECT ");
+    platform::Statement st;
+    QString &sql = st.sql;
+    sql = QStringLiteral("SELECT ");
     static const char *const aliases[5] = {"PARAM", "PARAM1", "PARAM2", "PARAM3", "PARAM4"};
     for (int i = 0; i < 5; ++i)
         sql += columnOf[ClassifierOf[mode][i]] + QStringLiteral(" AS ") + QLatin1String(aliases[i]) + QStringLiteral(", ");
@@ -267,31 +272,26 @@ QString frmConKQCtr::registerSql() const
         sql += QStringLiteral("VNDADFIT, ");
     sql += QStringLiteral("CSTADCIT");
 
-    const QString digits = text(QStringLiteral("txtInicial"));
-    const QString limit = digits.mid(4, 4) + digits.mid(2, 2) + digits.left(2);
-    sql += QStringLiteral(" WHERE ADMATRNS.ATRNS_EMPRESA = ") + platform::sqlLiteral(session().CurrentCompany)
-        + QStringLiteral(" AND ADMATRNS.ATRNS_UNIDADE = ") + platform::sqlLiteral(defaultUnit)
-        + QStringLiteral(" AND ADMATRNS.ATRNS_COD_ITEM >= ") + lit("txtProdutoInicial")
-        + QStringLiteral(" AND ADMATRNS.ATRNS_COD_ITEM <= ") + lit("txtProdutoFinal")
-        + QStringLiteral(" AND ADMATRNS.ATRNS_SINAL <> ' '")
-        + QStringLiteral(" AND ADMATRNS.ATRNS_DATA <= ") + platform::sqlLiteral(limit)
-        + QStringLiteral(" AND ENGAITCD.AITCD_COD_ITEM = ADMATRNS.ATRNS_COD_ITEM")
-        + QStringLiteral(" AND ENGAITCD.AITCD_STS_DOCUM >= ") + lit("txtStatusInicial")
-        + QStringLiteral(" AND ENGAITCD.AITCD_STS_DOCUM <= ") + lit("txtStatusFinal")
-        + QStringLiteral(" AND ENGAITDT.AITDT_EMPRESA = ADMATRNS.ATRNS_EMPRESA"
-                         " AND ENGAITDT.AITDT_UNIDADE = ADMATRNS.ATRNS_UNIDADE"
-                         " AND ENGAITDT.AITDT_COD_ITEM = ADMATRNS.ATRNS_COD_ITEM")
-        + QStringLiteral(" AND ENGAITDT.AITDT_PROCEDENCIA >= ") + lit("txtProcedenciaInicial")
-        + QStringLiteral(" AND ENGAITDT.AITDT_PROCEDENCIA <= ") + lit("txtProcedenciaFinal");
+    platform::Conditions c;
+    c.equal(QStringLiteral("ADMATRNS.ATRNS_EMPRESA"), session().CurrentCompany)
+        .equal(QStringLiteral("ADMATRNS.ATRNS_UNIDADE"), defaultUnit);
+    range(c, QStringLiteral("ADMATRNS.ATRNS_COD_ITEM"), "txtProdutoInicial", "txtProdutoFinal");
+    c.add(QStringLiteral("ADMATRNS.ATRNS_SINAL <> ' '"))
+        .atMost(QStringLiteral("ADMATRNS.ATRNS_DATA"), services::dateFieldToColumn(text(QStringLiteral("txtInicial"))))
+        .add(QStringLiteral("ENGAITCD.AITCD_COD_ITEM = ADMATRNS.ATRNS_COD_ITEM"));
+    range(c, QStringLiteral("ENGAITCD.AITCD_STS_DOCUM"), "txtStatusInicial", "txtStatusFinal");
+    c.add(QStringLiteral("ENGAITDT.AITDT_EMPRESA = ADMATRNS.ATRNS_EMPRESA"))
+        .add(QStringLiteral("ENGAITDT.AITDT_UNIDADE = ADMATRNS.ATRNS_UNIDADE"))
+        .add(QStringLiteral("ENGAITDT.AITDT_COD_ITEM = ADMATRNS.ATRNS_COD_ITEM"));
+    range(c, QStringLiteral("ENGAITDT.AITDT_PROCEDENCIA"), "txtProcedenciaInicial", "txtProcedenciaFinal");
     if (sales)
-        sql += QStringLiteral(" AND VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM");
-    sql += QStringLiteral(" AND ") + family + QStringLiteral(" >= ") + lit("txtFamiliaInicial")
-        + QStringLiteral(" AND ") + family + QStringLiteral(" <= ") + lit("txtFamiliaFinal")
-        + QStringLiteral(" AND CSTADCIT.ADCIT_EMPRESA = ADMATRNS.ATRNS_EMPRESA"
-                         " AND CSTADCIT.ADCIT_UNIDADE = ADMATRNS.ATRNS_UNIDADE"
-                         " AND CSTADCIT.ADCIT_COD_ITEM = ADMATRNS.ATRNS_COD_ITEM")
-        + QStringLiteral(" AND CSTADCIT.ADCIT_CONTA_ESTQ >= ") + lit("txtContaContabilInicial")
-        + QStringLiteral(" AND CSTADCIT.ADCIT_CONTA_ESTQ <= ") + lit("txtContaContabilFinal");
+        c.add(QStringLiteral("VNDADFIT.ADFIT_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"));
+    range(c, family, "txtFamiliaInicial", "txtFamiliaFinal");
+    c.add(QStringLiteral("CSTADCIT.ADCIT_EMPRESA = ADMATRNS.ATRNS_EMPRESA"))
+        .add(QStringLiteral("CSTADCIT.ADCIT_UNIDADE = ADMATRNS.ATRNS_UNIDADE"))
+        .add(QStringLiteral("CSTADCIT.ADCIT_COD_ITEM = ADMATRNS.ATRNS_COD_ITEM"));
+    range(c, QStringLiteral("CSTADCIT.ADCIT_CONTA_ESTQ"), "txtContaContabilInicial", "txtContaContabilFinal");
+    st += c.where();
     sql += QStringLiteral(" GROUP BY ENGAITCD.AITCD_COD_ITEM, ENGAITCD.AITCD_DESCRICAO, ") + family
         + QStringLiteral(", ENGAITDT.AITDT_PROCEDENCIA, ENGAITCD.AITCD_STS_DOCUM, CSTADCIT.ADCIT_CONTA_ESTQ,"
                          " ENGAITCD.AITCD_UNID_MEDIDA");
@@ -299,7 +299,7 @@ QString frmConKQCtr::registerSql() const
     if (mode != NoGrouping)
         sql += columnOf[ClassifierOf[mode][0]] + QStringLiteral(", ");
     sql += QStringLiteral("ENGAITCD.AITCD_COD_ITEM");
-    return sql;
+    return st;
 }
 
 QStringList frmConKQCtr::componentAbbreviations() const

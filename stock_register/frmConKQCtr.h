@@ -36,7 +36,7 @@ public:
     ~frmConKQCtr() override;
 
     // The one statement of the register for the current parameters.
-    QString registerSql() const;
+    platform::Statement registerSql() const;
 
     int grouping() const { return mode(QStringLiteral("optResumo")); }
     const QString &unit() const { return defaultUnit; }

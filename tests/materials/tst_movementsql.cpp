@@ -71,6 +71,23 @@ Run run(const MovementQuery &q)
     return run(l);
 }
 
+// The values bound by query(): company and unit, the item, application and document ranges,
+// the two dates, then the procedência, family, status, account and destination ranges.
+QVariantList openValues(bool initialDate = true)
+{
+    auto open = [](int width) { return QVariantList{QString(width, QLatin1Char(' ')), QString(width, QLatin1Char('Z'))}; };
+    QVariantList v{QStringLiteral("01"), QStringLiteral("UNID01  ")};
+    v += open(16);
+    v += open(15);
+    v += open(5);
+    if (initialDate)
+        v << QStringLiteral("20240101");
+    v << QStringLiteral("20241231");
+    for (int width : {1, 10, 2, 11, 2})
+        v += open(width);
+    return v;
+}
+
 const char *const Kinds[] = {"header", "heading", "item", "line", "period", "final", "sub", "blank", "grand"};
 QStringList showAll(const std::vector<Row> &rows, std::initializer_list<int> cols)
 {
@@ -101,7 +118,8 @@ private slots:
         kqtest::addMovementData(*m_db);
     }
 
-    // Pieces of the statement as the window builds them.
+    // Pieces of the statement as the window builds them, and the values bound to it in the order
+    // of its parameters (the keys change the text only).
     void texts_data()
     {
         QTest::addColumn<int>("resumo");
@@ -110,31 +128,47 @@ private slots:
         QTest::addColumn<bool>("detailed");
         QTest::addColumn<int>("stock");
         QTest::addColumn<QString>("piece");
+        QTest::addColumn<QVariantList>("values");
         QTest::newRow("summary, no sub-key") << 0 << 0 << 0 << false << 2
                                             << "SELECT   ENGAITCD.AITCD_COMMC_CODE  AS PARAM, ATRNS_SINAL             AS SINAL, "
-                                               " SUM(ATRNS_QTD_ESTOQUE)  AS QTD_ESTQ,";
+                                               " SUM(ATRNS_QTD_ESTOQUE)  AS QTD_ESTQ,"
+                                            << openValues();
         QTest::newRow("summary group by") << 0 << 0 << 0 << false << 2
                                           << " GROUP BY  ENGAITCD.AITCD_COMMC_CODE  ,  ATRNS_SINAL  ORDER BY   ENGAITCD.AITCD_COMMC_CODE"
-                                             "  ,  ATRNS_SINAL ";
+                                             "  ,  ATRNS_SINAL "
+                                          << openValues();
         QTest::newRow("item sub-key") << 2 << 6 << 0 << false << 2
                                       << " GROUP BY  ADMATRNS.ATRNS_DATA  ,  ENGAITCD.AITCD_COD_ITEM  , ENGAITCD.AITCD_DESCRICAO, "
                                          "  ENGAITCD.AITCD_UNID_MEDIDA ,  ATRNS_SINAL  ORDER BY   ADMATRNS.ATRNS_DATA  ,  "
-                                         "ENGAITCD.AITCD_COD_ITEM  ,  ATRNS_SINAL ";
+                                         "ENGAITCD.AITCD_COD_ITEM  ,  ATRNS_SINAL "
+                                      << openValues();
         QTest::newRow("both sub-keys") << 4 << 4 << 5 << false << 2
-                                       << "AS PARAM,  ADMATRNS.ATRNS_APLICACAO  AS PARAM2,  ADMATRNS.ATRNS_DOCUMENTO  AS PARAM3, ATRNS_SINAL";
+                                       << "AS PARAM,  ADMATRNS.ATRNS_APLICACAO  AS PARAM2,  ADMATRNS.ATRNS_DOCUMENTO  AS PARAM3, ATRNS_SINAL"
+                                       << openValues();
         QTest::newRow("detailed by item") << 8 << 0 << 0 << true << 2
-                                          << "SELECT   ENGAITCD.AITCD_COD_ITEM  AS PARAM, ENGAITCD.AITCD_DESCRICAO   AS DESCITEM,";
+                                          << "SELECT   ENGAITCD.AITCD_COD_ITEM  AS PARAM, ENGAITCD.AITCD_DESCRICAO   AS DESCITEM,"
+                                          << openValues();
         QTest::newRow("detailed companions") << 5 << 0 << 0 << true << 2
-                                             << "  ADMATRNS.ATRNS_APLICACAO         AS COL7,  CSTADCIT.ADCIT_CONTA_ESTQ         AS COL8,";
+                                             << "  ADMATRNS.ATRNS_APLICACAO         AS COL7,  CSTADCIT.ADCIT_CONTA_ESTQ         AS COL8,"
+                                             << openValues();
         QTest::newRow("detailed order by a date key") << 2 << 3 << 0 << true << 2
-                                                      << " ORDER BY   ADMATRNS.ATRNS_DATA  ,  CSTADCIT.ADCIT_CONTA_ESTQ  , ATRNS_HORA, ATRNS_SINAL ";
-        QTest::newRow("detailed order by") << 7 << 0 << 0 << true << 2 << ", ATRNS_DATA, ATRNS_HORA, ATRNS_SINAL ";
+                                                      << " ORDER BY   ADMATRNS.ATRNS_DATA  ,  CSTADCIT.ADCIT_CONTA_ESTQ  , ATRNS_HORA, ATRNS_SINAL "
+                                                      << openValues();
+        QTest::newRow("detailed order by") << 7 << 0 << 0 << true << 2 << ", ATRNS_DATA, ATRNS_HORA, ATRNS_SINAL " << openValues();
         QTest::newRow("blocked") << 8 << 0 << 0 << false << 1
-                                 << "  AND  GRLALOCA.ALOCA_LOCALIZACAO = ADMATRNS.ATRNS_LOCALIZACAO  AND  ALOCA_BLOQUEADO = 'S' ";
-        QTest::newRow("available from") << 8 << 0 << 0 << false << 0 << " FROM ADMATRNS, ENGAITDT, ENGAITCD, GRLALOCA, CSTADCIT ";
+                                 << "  AND  GRLALOCA.ALOCA_LOCALIZACAO = ADMATRNS.ATRNS_LOCALIZACAO  AND  ALOCA_BLOQUEADO = 'S' "
+                                 << openValues();
+        QTest::newRow("available from") << 8 << 0 << 0 << false << 0 << " FROM ADMATRNS, ENGAITDT, ENGAITCD, GRLALOCA, CSTADCIT "
+                                        << openValues();
+        QTest::newRow("company, unit and item range")
+            << 8 << 0 << 0 << false << 2
+            << " WHERE ADMATRNS.ATRNS_EMPRESA    = ?   AND  ADMATRNS.ATRNS_UNIDADE    = ?   AND  ADMATRNS.ATRNS_COD_ITEM >= ?"
+               " AND ADMATRNS.ATRNS_COD_ITEM <= ?  AND  ADMATRNS.ATRNS_APLICACAO >= ?"
+            << openValues();
         QTest::newRow("dates") << 8 << 0 << 0 << false << 2
-                               << "  AND  ADMATRNS.ATRNS_DATA  >= '20240101'   AND  ADMATRNS.ATRNS_DATA  <= '20241231'   AND  "
-                                  "ADMATRNS.ATRNS_SINAL      <> ' ' ";
+                               << "  AND  ADMATRNS.ATRNS_DATA  >= ?   AND  ADMATRNS.ATRNS_DATA  <= ?   AND  "
+                                  "ADMATRNS.ATRNS_SINAL      <> ' ' "
+                               << openValues();
     }
     void texts()
     {
@@ -144,29 +178,45 @@ private slots:
         QFETCH(bool, detailed);
         QFETCH(int, stock);
         QFETCH(QString, piece);
+        QFETCH(QVariantList, values);
         MovementQuery q = query(resumo, ordD, ordDD, detailed);
         q.stock = stock;
-        const QString sql = movementSql(q);
+        const platform::Statement st = movementSql(q);
+        const QString &sql = st.sql;
         QVERIFY2(sql.contains(piece), qPrintable(sql));
+        QCOMPARE(st.values, values);
+        QCOMPARE(sql.count(QLatin1Char('?')), st.values.size());
         QCOMPARE(sql.contains(QLatin1String("GRLALOCA")), stock != MovementQuery::AllStock);
         QCOMPARE(sql.contains(QLatin1String("PARAM2")), !detailed && ordD > 0);
         QCOMPARE(sql.contains(QLatin1String("CODITEM")), detailed && resumo != 8);
     }
 
-    // Typed values enter the statement as literals; the document kinds choose the sign.
-    void literalsAndSigns()
+    // Typed values are bound as typed, never inside the text; a blank date is no bound; the
+    // document kinds choose the sign.
+    void valuesAndSigns()
     {
         MovementQuery q = query(8);
         q.itemFrom = QStringLiteral("O'BRIEN");
         q.initialDate.clear();
         q.exits = false;
-        QString sql = movementSql(q);
-        QVERIFY(sql.contains(QLatin1String(">= 'O''BRIEN' ")));
-        QVERIFY(!sql.contains(QLatin1String("ATRNS_DATA  >=")));
-        QVERIFY(sql.contains(QLatin1String("  AND  ADMATRNS.ATRNS_SINAL    = '+' ")));
+        const platform::Statement st = movementSql(q);
+        QVERIFY(!st.sql.contains(QLatin1String("BRIEN")));
+        QVariantList expected = openValues(false);
+        expected[2] = QStringLiteral("O'BRIEN");
+        QCOMPARE(st.values, expected);
+        QVERIFY(!st.sql.contains(QLatin1String("ATRNS_DATA  >=")));
+        QVERIFY(st.sql.contains(QLatin1String("  AND  ADMATRNS.ATRNS_SINAL    = '+' ")));
         q.exits = true;
         q.entries = false;
-        QVERIFY(movementSql(q).contains(QLatin1String("  AND  ADMATRNS.ATRNS_SINAL = '-' ")));
+        QVERIFY(movementSql(q).sql.contains(QLatin1String("  AND  ADMATRNS.ATRNS_SINAL = '-' ")));
+    }
+
+    // A typed apostrophe reaches the store as a value: the statement runs and finds nothing.
+    void apostropheRuns()
+    {
+        MovementQuery q = query(8);
+        q.itemFrom = q.itemTo = QStringLiteral("O'BRIEN");
+        QVERIFY(run(q).rows.empty());
     }
 
     // Every key combination the checks allow, in both shapes, both family kinds and the three

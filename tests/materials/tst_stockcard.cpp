@@ -144,7 +144,9 @@ private slots:
         QCOMPARE(f.w->text(QStringLiteral("txtFamiliaInicial")), QStringLiteral("F M1      "));
         QCOMPARE(f.w->text(QStringLiteral("txtProdutoInicial")), QStringLiteral("A1              "));
         QCOMPARE(f.w->cardQuery().familyFrom, QStringLiteral("F M1      "));
-        QVERIFY(f.w->cardSql().contains(QStringLiteral("AITCD_COMMC_CODE >= 'F M1      '")));
+        const platform::Statement card = f.w->cardSql();
+        QVERIFY(card.sql.contains(QStringLiteral("AITCD_COMMC_CODE >= ?")));
+        QVERIFY(card.values.contains(QStringLiteral("F M1      ")));
         QCOMPARE(f.cell(2, 0), QStringLiteral("A1"));
         QVERIFY(f.enabled(QStringLiteral("cmdImprimir")));
     }

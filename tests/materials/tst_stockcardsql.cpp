@@ -57,6 +57,20 @@ Run run(const StockCardQuery &q, StockCardLayout layout = {})
     return out;
 }
 
+// The values bound to the card's statement for query(): company, unit, the item, procedência and
+// family ranges and the filled dates, once more for the part of the unmoved items.
+QVariantList cardValues(const QString &initial, const QString &final, bool unionPart)
+{
+    QVariantList part{QStringLiteral("01"),         QStringLiteral("UNID01  "), kqtest::pad(QString(), 16),
+                      QString(16, QLatin1Char('Z')), QStringLiteral(" "),        QStringLiteral("Z"),
+                      kqtest::pad(QString(), 10),   QString(10, QLatin1Char('Z'))};
+    if (!initial.isEmpty())
+        part << QStringLiteral("20240101");
+    if (!final.isEmpty())
+        part << QStringLiteral("20241231");
+    return unionPart ? part + part : part;
+}
+
 // A row as "kind: cell|cell|..." over the given columns, texts right-trimmed.
 const char *const Kinds[] = {"header", "heading", "item", "line", "period", "final", "group", "blank", "grand"};
 QString show(const Row &r, std::initializer_list<int> cols)
@@ -76,7 +90,8 @@ class TstStockCardSql : public QObject
     Q_OBJECT
 
 private slots:
-    // The ends of the statement and its second part, as the window builds them.
+    // The ends of the statement and its second part, as the window builds them, and the values
+    // bound to it in the order of its parameters across the UNION.
     void texts_data()
     {
         QTest::addColumn<int>("grouping");
@@ -86,11 +101,17 @@ private slots:
         QTest::addColumn<QString>("final");
         QTest::addColumn<QString>("ending");
         QTest::addColumn<bool>("unionPart");
-        QTest::newRow("procedência, by sign") << 1 << 0 << true << "01012024" << "" << " ORDER BY  1, 3,  7 " << false;
-        QTest::newRow("no grouping, detailed") << 2 << 2 << false << "" << "31122024" << " ORDER BY   1,  8, 9 " << true;
-        QTest::newRow("family, by document") << 0 << 1 << false << "01012024" << "31122024" << " ORDER BY  1, 3,   7, 8 " << true;
-        QTest::newRow("procedência, by document") << 1 << 1 << true << "" << "" << " ORDER BY  1, 3,  7, 8 " << false;
-        QTest::newRow("no dates, unmoved asked") << 2 << 0 << false << "" << "" << " ORDER BY   1,  7 " << false;
+        QTest::addColumn<QVariantList>("values");
+        QTest::newRow("procedência, by sign") << 1 << 0 << true << "01012024" << "" << " ORDER BY  1, 3,  7 " << false
+                                              << cardValues("01012024", "", false);
+        QTest::newRow("no grouping, detailed") << 2 << 2 << false << "" << "31122024" << " ORDER BY   1,  8, 9 " << true
+                                               << cardValues("", "31122024", true);
+        QTest::newRow("family, by document") << 0 << 1 << false << "01012024" << "31122024" << " ORDER BY  1, 3,   7, 8 "
+                                             << true << cardValues("01012024", "31122024", true);
+        QTest::newRow("procedência, by document") << 1 << 1 << true << "" << "" << " ORDER BY  1, 3,  7, 8 " << false
+                                                  << cardValues("", "", false);
+        QTest::newRow("no dates, unmoved asked") << 2 << 0 << false << "" << "" << " ORDER BY   1,  7 " << false
+                                                 << cardValues("", "", false);
     }
     void texts()
     {
@@ -101,31 +122,63 @@ private slots:
         QFETCH(QString, final);
         QFETCH(QString, ending);
         QFETCH(bool, unionPart);
+        QFETCH(QVariantList, values);
         StockCardQuery q = query(grouping, kind, false, onlyMoved);
         q.initialDate = initial;
         q.finalDate = final;
-        const QString sql = stockCardSql(q);
+        const platform::Statement st = stockCardSql(q);
+        const QString &sql = st.sql;
         QVERIFY2(sql.endsWith(ending), qPrintable(sql.right(40)));
+        QCOMPARE(st.values, values);
+        QCOMPARE(sql.count(QLatin1Char('?')), st.values.size());
         QCOMPARE(sql.contains(QStringLiteral(" UNION ALL SELECT ")), unionPart);
-        QCOMPARE(sql.contains(QStringLiteral("ATRNS_DATA  >= '20240101' ")), !initial.isEmpty());
-        QCOMPARE(sql.contains(QStringLiteral("ATRNS_DATA  <= '20241231' ")), !final.isEmpty());
+        QCOMPARE(sql.contains(QStringLiteral("ATRNS_DATA >= ?")), !initial.isEmpty());
+        QCOMPARE(sql.contains(QStringLiteral("ATRNS_DATA <= ?")), !final.isEmpty());
         QVERIFY(sql.contains(QStringLiteral(" SUM(COALESCE(ATRNS_VALOR_MAP_02,0)+      COALESCE(ATRNS_VALOR_MOD_02,0)+ ")) == (kind != 2));
         QVERIFY(sql.contains(QStringLiteral("    (COALESCE(ATRNS_VALOR_MAP_01,0)+     COALESCE(ATRNS_VALOR_MOD_01,0)+")) == (kind == 2));
         QVERIFY(sql.contains(QStringLiteral("     COALESCE(ATRNS_VALOR_DBD_03,0)) AS TOTAL3 ")));
     }
 
     // Typed values arrive padded and with their apostrophes blanked; a quote that is still there
-    // is doubled, never ends the literal.
-    void literals()
+    // is a bound value, never part of the text.
+    void boundValues()
     {
         kqtest::TestDb db;
         kqtest::addMaterialsData(db);
         kqtest::addMaterialsMovements(db);
         StockCardQuery q = query(2, 0);
         q.familyFrom = QStringLiteral("F'M1      ");
-        const QString sql = stockCardSql(q);
-        QVERIFY(sql.contains(QStringLiteral("AITCD_COMMC_CODE >= 'F''M1      '")));
+        const platform::Statement st = stockCardSql(q);
+        QVERIFY(st.sql.contains(QStringLiteral("AITCD_COMMC_CODE >= ?")));
+        QVERIFY(!st.sql.contains(QStringLiteral("F'M1")));
+        QCOMPARE(st.values.at(6), QVariant(QStringLiteral("F'M1      ")));
         QCOMPARE(run(q).rows.size(), size_t(11));   // A1 and B1 (five rows each and a blank row)
+    }
+
+    // The opening balances' statement: the movements before the initial date, none without one.
+    void openingStatement_data()
+    {
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QVariantList>("values");
+        QTest::newRow("initial date") << "01012024"
+                                      << " WHERE ATRNS_EMPRESA = ? AND ATRNS_UNIDADE = ? AND ATRNS_COD_ITEM >= ? AND ATRNS_COD_ITEM <= ?"
+                                         " AND ATRNS_SINAL    <> ' ' AND ATRNS_DATA     < ?  GROUP BY ATRNS_COD_ITEM,"
+                                      << QVariantList{QStringLiteral("01"), QStringLiteral("UNID01  "), kqtest::pad(QString(), 16),
+                                                      QString(16, QLatin1Char('Z')), QStringLiteral("20240101")};
+        QTest::newRow("blank initial date") << "        " << QString() << QVariantList();
+    }
+    void openingStatement()
+    {
+        QFETCH(QString, initial);
+        QFETCH(QString, where);
+        QFETCH(QVariantList, values);
+        StockCardQuery q = query(2, 0);
+        q.initialDate = initial;
+        const platform::Statement st = openingBalancesSql(q);
+        QVERIFY2(st.sql.contains(where), qPrintable(st.sql));
+        QCOMPARE(st.sql.isEmpty(), where.isEmpty());
+        QCOMPARE(st.values, values);
     }
 
     // Every variant of the statement runs on the store: which items and how many lines.

@@ -132,6 +132,58 @@ private slots:
         QCOMPARE(orders(run(q)).join(QString()), expected);
     }
 
+    // The statement's filter as text and bound values: the values follow the '?' of the text,
+    // the date boxes as stored dates, the closing dates inside the closed orders' condition.
+    void filterStatement_data()
+    {
+        QTest::addColumn<int>("status");          // 1 in process, 2 closed, 3 both
+        QTest::addColumn<QStringList>("dates");   // start from, effective to, closing from, closing to
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<QVariantList>("dateValues");
+        const QString ranges = QStringLiteral(
+            " WHERE CPRAOPSF.AOPSF_EMPRESA = ? AND CPRAOPSF.AOPSF_UNIDADE = ? AND CPRAOPSF.AOPSF_NUM_OP >= ?"
+            " AND CPRAOPSF.AOPSF_NUM_OP <= ? AND CPRAOPSF.AOPSF_COD_ITEM >= ? AND CPRAOPSF.AOPSF_COD_ITEM <= ?"
+            " AND CPRAOPSF.AOPSF_APLICACAO >= ? AND CPRAOPSF.AOPSF_APLICACAO <= ? AND ");
+        const QString open = QStringLiteral("(CPRAOPSF.AOPSF_DATA_EFET <> '00000000' AND CPRAOPSF.AOPSF_DATA_TER = '00000000')");
+        QTest::newRow("both, no dates") << 3 << QStringList{"", "", "", ""}
+                                        << ranges + "(" + open + " OR (CPRAOPSF.AOPSF_DATA_TER <> '00000000')) AND "
+                                        << QVariantList();
+        QTest::newRow("closed, closing range")
+            << 2 << QStringList{"", "", "01032024", "05032024"}
+            << ranges + "(CPRAOPSF.AOPSF_DATA_TER <> '00000000' AND CPRAOPSF.AOPSF_DATA_TER >= ? AND CPRAOPSF.AOPSF_DATA_TER <= ?)"
+                        " AND CPRAOPSF.AOPSF_EMPRESA   = CSTACOPS.ACOPS_EMPRESA"
+            << QVariantList{QStringLiteral("20240301"), QStringLiteral("20240305")};
+        QTest::newRow("in process, start and effective dates")
+            << 1 << QStringList{"01022024", "30062024", "01032024", ""}
+            << " AND CPRAOPSF.AOPSF_DATA_INI >= ? AND CPRAOPSF.AOPSF_DATA_EFET <= ? AND " + open + " AND "
+            << QVariantList{QStringLiteral("20240201"), QStringLiteral("20240630")};
+        QTest::newRow("both, closing from") << 3 << QStringList{"", "", "05032024", ""}
+                                            << "(" + open + " OR (CPRAOPSF.AOPSF_DATA_TER <> '00000000'"
+                                               " AND CPRAOPSF.AOPSF_DATA_TER >= ?)) AND "
+                                            << QVariantList{QStringLiteral("20240305")};
+    }
+    void filterStatement()
+    {
+        QFETCH(int, status);
+        QFETCH(QStringList, dates);
+        QFETCH(QString, piece);
+        QFETCH(QVariantList, dateValues);
+        OpCostQuery q = query();
+        q.inProcess = status & 1;
+        q.closed = status & 2;
+        QString *boxes[] = {&q.startFrom, &q.effectiveTo, &q.closingFrom, &q.closingTo};
+        for (int i = 0; i < 4; ++i)
+            *boxes[i] = dates[i];
+        const platform::Statement st = opCostSql(q);
+        QVERIFY2(st.sql.contains(piece), qPrintable(st.sql.mid(st.sql.indexOf(QLatin1String(" WHERE ")))));
+        const QVariantList expected = QVariantList{QStringLiteral("01"), QStringLiteral("UNID01  "), q.orderFrom, q.orderTo,
+                                                   q.itemFrom, q.itemTo, q.applicationFrom, q.applicationTo}
+            + dateValues + QVariantList{q.familyFrom, q.familyTo};
+        QCOMPARE(st.values, expected);
+        QCOMPARE(st.sql.count(QLatin1Char('?')), st.values.size());
+        run(q);   // and it runs on the store
+    }
+
     // The range and date filters; typed apostrophes never break the statement.
     void filters_data()
     {
