@@ -7,6 +7,7 @@
 #include "platform/Prompter.h"
 #include "platform/Workstation.h"
 #include "services/FieldBehaviour.h"
+#include "services/ItemHeader.h"
 #include "services/LookupDialog.h"
 #include "services/ModConverte.h"
 #include "services/ModKQ.h"
@@ -86,13 +87,7 @@ frmMovKQInTI::frmMovKQInTI(QWidget *parent) : ChildWindow(identity(), parent)
     lblLocalizacao = new QLabel(QStringLiteral("Localização"), this);
     lblLote = new QLabel(QStringLiteral("Lote"), this);
 
-    grid->addWidget(new QLabel(QStringLiteral("Código do Item"), this), 0, 0);
-    grid->addWidget(txtCodigoItem, 1, 0);
-    grid->addWidget(lblDescricao, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Procedência"), this), 0, 3);
-    grid->addWidget(lblDescProcedencia, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Unid. Medida"), this), 0, 4);
-    grid->addWidget(lblDescUnidMedida, 1, 4);
+    services::placeItemHeading(this, grid, txtCodigoItem, lblDescricao, lblDescProcedencia, lblDescUnidMedida);
     grid->addWidget(lblLocalizacao, 2, 0);
     grid->addWidget(txtLocalizacao, 3, 0);
     grid->addWidget(lblDescLocal, 3, 1, 1, 2);

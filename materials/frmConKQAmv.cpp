@@ -244,13 +244,7 @@ MovementLayout frmConKQAmv::currentLayout() const
 
 bool frmConKQAmv::checkResumo()
 {
-    m_resumoText.clear();
-    const int i = chosenKey(txtResumo, QStringLiteral("Resumo deverá ser selecionado"));
-    if (i < 0)
-        return false;
-    m_resumo = i;
-    m_resumoText = txtResumo->itemText(i);
-    return true;
+    return chooseSummary(txtResumo, m_resumo, m_resumoText);
 }
 
 int frmConKQAmv::chosenSubKey(QComboBox *box, int &index, QString &text)

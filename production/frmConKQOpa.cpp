@@ -177,12 +177,8 @@ bool frmConKQOpa::ticked(const QString &name) const
 bool frmConKQOpa::checkResumo()
 {
     m_resumo = Order;
-    m_resumoText.clear();
-    const int i = chosenKey(txtResumo, QStringLiteral("Resumo deverá ser selecionado"));
-    if (i < 0)
+    if (!chooseSummary(txtResumo, m_resumo, m_resumoText))
         return false;
-    m_resumo = i;
-    m_resumoText = txtResumo->itemText(i);
     const QString label = keyLabel(m_resumo == Order);
     lblOrdenacaoD->setText(label);
     lblOrdenacaoDD->setText(label);

@@ -100,6 +100,17 @@ int CostQueryWindow::chosenKey(QComboBox *box, const QString &refusal)
     return i;
 }
 
+bool CostQueryWindow::chooseSummary(QComboBox *box, int &index, QString &text)
+{
+    text.clear();
+    const int i = chosenKey(box, QStringLiteral("Resumo deverá ser selecionado"));
+    if (i < 0)
+        return false;
+    index = i;
+    text = box->itemText(i);
+    return true;
+}
+
 QStringList CostQueryWindow::componentNames() const
 {
     return readComponentNames(session().CurrentCompany, defaultUnit);

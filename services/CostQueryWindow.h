@@ -70,6 +70,9 @@ protected:
     // The entry chosen in a key box; -1 after `refusal` (a warning, the focus on the box) when
     // there is none.
     int chosenKey(QComboBox *box, const QString &refusal);
+    // The summary box's check: its entry into `index` and its text into `text`; false (the text
+    // cleared, the index kept) after the warning when none is chosen.
+    bool chooseSummary(QComboBox *box, int &index, QString &text);
 
     // The component names of CurrentCompany and the default unit (readComponentNames).
     QStringList componentNames() const;

@@ -1,4 +1,5 @@
 #include "services/MaintenanceWindow.h"
+#include "services/Named.h"
 
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
@@ -335,10 +336,7 @@ QString MaintenanceWindow::key() const
 
 MaintenanceWindow::DataField *MaintenanceWindow::dataField(const QString &name)
 {
-    for (auto &f : m_fields)
-        if (f->name == name)
-            return f.get();
-    return nullptr;
+    return findNamed(m_fields, name);
 }
 
 QString MaintenanceWindow::text(const QString &name) const

@@ -1,4 +1,5 @@
 #include "services/QueryWindow.h"
+#include "services/Named.h"
 
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
@@ -391,10 +392,7 @@ DateBox *QueryWindow::dateBox(const QString &name) const
 
 QueryWindow::OptionGroup *QueryWindow::group(const QString &name)
 {
-    for (auto &g : m_groups)
-        if (g->name == name)
-            return g.get();
-    return nullptr;
+    return findNamed(m_groups, name);
 }
 
 int QueryWindow::mode(const QString &groupName) const

@@ -4,6 +4,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "services/ChildWindow.h"
+#include "services/ItemHeader.h"
 #include "services/ErrorReport.h"
 #include "services/FieldBehaviour.h"
 #include "services/ModKQ.h"
@@ -134,13 +135,7 @@ frmMovKQCtrDetObs::frmMovKQCtrDetObs(QWidget *parent) : ChildWindow(observationI
     txtLocalizacao = box("txtLocalização", 10);
     lblDescLocal = desc("lblDescLocal");
     txtLote = box("txtLote", 15);
-    grid->addWidget(new QLabel(QStringLiteral("Código do Item"), this), 0, 0);
-    grid->addWidget(txtCodigoItem, 1, 0);
-    grid->addWidget(lblDescricao, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Procedência"), this), 0, 3);
-    grid->addWidget(lblDescProcedencia, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Unid. Medida"), this), 0, 4);
-    grid->addWidget(lblDescUnidMedida, 1, 4);
+    services::placeItemHeading(this, grid, txtCodigoItem, lblDescricao, lblDescProcedencia, lblDescUnidMedida);
     grid->addWidget(new QLabel(QStringLiteral("Código do Documento"), this), 2, 0);
     grid->addWidget(txtDocumento, 3, 0);
     grid->addWidget(lblDescDocumento, 3, 1, 1, 2);
