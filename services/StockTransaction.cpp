@@ -13,15 +13,6 @@ using platform::Currency;
 
 namespace services {
 
-namespace {
-
-QString lit(const QString &value, int width)
-{
-    return platform::sqlLiteral(modCode::PadKey(value, width));
-}
-
-} // namespace
-
 bool CostValues::isZero() const
 {
     for (const Currency &v : values)
@@ -60,47 +51,53 @@ TransactionKey TransactionKey::padded() const
             PadKey(documentNumber, 10), PadKey(location, 10), PadKey(lot, 15)};
 }
 
-QString identityCondition(const TransactionKey &key, const QString &prefix)
+platform::Conditions identityCondition(const TransactionKey &key, const QString &prefix)
 {
     const TransactionKey k = key.padded();
-    auto eq = [&](const char *column, const QString &value) {
-        return prefix + QLatin1String(column) + QStringLiteral(" = ") + platform::sqlLiteral(value);
-    };
-    return QStringList {eq("EMPRESA", k.company),           eq("UNIDADE", k.unit),
-                        eq("COD_ITEM", k.item),             eq("DOCUMENTO", k.documentType),
-                        eq("NUM_DOCUM", k.documentNumber),  eq("LOCALIZACAO", k.location),
-                        eq("LOTE", k.lot)}
-        .join(QStringLiteral(" AND "));
+    platform::Conditions c;
+    auto eq = [&](const char *column, const QString &value) { c.equal(prefix + QLatin1String(column), value); };
+    eq("EMPRESA", k.company);
+    eq("UNIDADE", k.unit);
+    eq("COD_ITEM", k.item);
+    eq("DOCUMENTO", k.documentType);
+    eq("NUM_DOCUM", k.documentNumber);
+    eq("LOCALIZACAO", k.location);
+    eq("LOTE", k.lot);
+    return c;
 }
 
-QString insertSql(const StockTransaction &t)
+platform::Statement insertSql(const StockTransaction &t)
 {
-    const TransactionKey &k = t.key;
-    QStringList v {lit(k.company, 2),
-                   lit(k.unit, 8),
-                   lit(k.item, 16),
-                   lit(k.documentType, 5),
-                   lit(k.documentNumber, 10),
-                   lit(k.location, 10),
-                   lit(k.lot, 15),
-                   lit(t.date, 8),
-                   lit(t.time, 10),
-                   lit(services::session().CurrentUser, 15),
-                   modCode::SqlSignedNum18d3(t.quantity),
-                   lit(t.sign, 1),
-                   lit(t.application, 15),
-                   lit(QString(), 1),
-                   lit(QString(), 50)};
+    using modCode::PadKey;
+    const TransactionKey k = t.key.padded();
+    const QVariantList bound {k.company,
+                              k.unit,
+                              k.item,
+                              k.documentType,
+                              k.documentNumber,
+                              k.location,
+                              k.lot,
+                              PadKey(t.date, 8),
+                              PadKey(t.time, 10),
+                              PadKey(services::session().CurrentUser, 15),
+                              PadKey(t.sign, 1),
+                              PadKey(t.application, 15),
+                              PadKey(QString(), 1),
+                              PadKey(QString(), 50)};
+    // The quantity and the values stay signed number texts of their columns.
+    QStringList v(10, QStringLiteral("?"));
+    v << modCode::SqlSignedNum18d3(t.quantity) << QStringList(4, QStringLiteral("?"));
     for (const Currency &value : t.values.values)
         v << modCode::SqlSignedNum13d2(value);
-    return QStringLiteral("INSERT INTO ADMATRNS (") + transactionColumnList() + QStringLiteral(") VALUES (")
-           + v.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return {QStringLiteral("INSERT INTO ADMATRNS (") + transactionColumnList() + QStringLiteral(") VALUES (")
+                + v.join(QStringLiteral(", ")) + QLatin1Char(')'),
+            bound};
 }
 
-QString selectSql(const TransactionKey &key)
+platform::Statement selectSql(const TransactionKey &key)
 {
-    return QStringLiteral("SELECT ") + transactionColumnList() + QStringLiteral(" FROM ADMATRNS WHERE ")
-           + identityCondition(key);
+    return QStringLiteral("SELECT ") + transactionColumnList() + QStringLiteral(" FROM ADMATRNS")
+           + identityCondition(key).where();
 }
 
 StockTransaction fromRecord(const platform::Recordset &rs)
@@ -202,17 +199,14 @@ QStringList ObservationLines(const QString &cleanText)
     return lines;
 }
 
-QString observationInsertSql(const TransactionKey &key, int number, const QString &line)
+platform::Statement observationInsertSql(const TransactionKey &key, int number, const QString &line)
 {
     const TransactionKey k = key.padded();
-    QStringList v {k.company, k.unit, k.item, k.documentType, k.documentNumber, k.location, k.lot,
-                   QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')), line};
-    for (QString &s : v)
-        s = platform::sqlLiteral(s);
-    return QStringLiteral("INSERT INTO ADMATROB (  ATROB_EMPRESA,  ATROB_UNIDADE,  ATROB_COD_ITEM, "
-                          " ATROB_DOCUMENTO,  ATROB_NUM_DOCUM,  ATROB_LOCALIZACAO,  ATROB_LOTE, "
-                          " ATROB_LINHA,  ATROB_OBSERVACAO ) VALUES ( ")
-           + v.join(QStringLiteral(", ")) + QStringLiteral(" ) ");
+    return {QStringLiteral("INSERT INTO ADMATROB (  ATROB_EMPRESA,  ATROB_UNIDADE,  ATROB_COD_ITEM, "
+                           " ATROB_DOCUMENTO,  ATROB_NUM_DOCUM,  ATROB_LOCALIZACAO,  ATROB_LOTE, "
+                           " ATROB_LINHA,  ATROB_OBSERVACAO ) VALUES ( ?, ?, ?, ?, ?, ?, ?, ?, ? ) "),
+            {k.company, k.unit, k.item, k.documentType, k.documentNumber, k.location, k.lot,
+             QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')), line}};
 }
 
 } // namespace services

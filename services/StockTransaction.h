@@ -4,6 +4,7 @@
 #include "services/DateBox.h"
 
 #include "platform/Currency.h"
+#include "platform/Statement.h"
 
 #include <QString>
 #include <QStringList>
@@ -65,17 +66,17 @@ struct StockTransaction
     CostValues values;             // two decimals, negative on exits
 };
 
-// The condition that finds a transaction by its identity, every value padded and escaped:
-// "ATRNS_EMPRESA = '01' AND ... AND ATRNS_LOTE = '...'". The prefix serves the tables that hang
-// on the same seven values ("ATROB_" for the observation lines).
-QString identityCondition(const TransactionKey &key, const QString &prefix = QStringLiteral("ATRNS_"));
+// The conditions that find a transaction by its identity, every value padded and bound:
+// "ATRNS_EMPRESA = ? AND ... AND ATRNS_LOTE = ?". The prefix serves the tables that hang on the
+// same seven values ("ATROB_" for the observation lines).
+platform::Conditions identityCondition(const TransactionKey &key, const QString &prefix = QStringLiteral("ATRNS_"));
 
 // INSERT INTO ADMATRNS with every column in the fixed order. ATRNS_MATRICULA is the session's
 // CurrentUser, ATRNS_FLAG_CTB one blank and ATRNS_COD_PROJETO 50 blanks, whatever `t` holds;
-// numbers go through the signed SQL number texts of their columns.
-QString insertSql(const StockTransaction &t);
+// the texts are bound, the numbers go through the signed SQL number texts of their columns.
+platform::Statement insertSql(const StockTransaction &t);
 // SELECT of every column of the transaction with this identity.
-QString selectSql(const TransactionKey &key);
+platform::Statement selectSql(const TransactionKey &key);
 // The current row of a recordset opened with the columns of transactionColumns(); money is
 // rounded to two decimals, the quantity to three.
 StockTransaction fromRecord(const platform::Recordset &rs);
@@ -112,6 +113,6 @@ constexpr int ObservationMaxLines = 99;
 QString CleanObservationText(QString text);
 QStringList ObservationLines(const QString &cleanText);
 // INSERT INTO ADMATROB of line `number` (1-99, written "01"-"99") of the transaction.
-QString observationInsertSql(const TransactionKey &key, int number, const QString &line);
+platform::Statement observationInsertSql(const TransactionKey &key, int number, const QString &line);
 
 } // namespace services

@@ -15,7 +15,7 @@ namespace {
 platform::Statement linesStatement(const TransactionKey &key)
 {
     return platform::Statement(QStringLiteral("SELECT ATROB_OBSERVACAO FROM ADMATROB  WHERE "))
-           + services::identityCondition(key, QStringLiteral("ATROB_")) + QStringLiteral(" ORDER BY ATROB_LINHA ");
+           + services::identityCondition(key, QStringLiteral("ATROB_")).joined() + QStringLiteral(" ORDER BY ATROB_LINHA ");
 }
 
 ObservationResult classify(const DbError &e)
@@ -47,7 +47,7 @@ bool ObservationExists(const TransactionKey &key)
 platform::Statement deleteObservationStatement(const TransactionKey &key)
 {
     return platform::Statement(QStringLiteral(" DELETE FROM ADMATROB  WHERE "))
-           + services::identityCondition(key, QStringLiteral("ATROB_"));
+           + services::identityCondition(key, QStringLiteral("ATROB_")).joined();
 }
 
 ObservationResult WriteObservationLines(const TransactionKey &key, const QString &text, bool deleteFirst,

@@ -117,7 +117,7 @@ bool postingFits(const CostValues &values)
 platform::Statement balanceBeforeStatement(const services::TransactionKey &key, const QString &d, const QString &h)
 {
     platform::Conditions c = instantConditions({key.company, key.unit, key.item}, true, d, h);
-    c.add(QStringLiteral("NOT (") + services::identityCondition(key) + QStringLiteral(")"));
+    c.add(QStringLiteral("NOT (") + services::identityCondition(key).joined() + QStringLiteral(")"));
     return QStringLiteral("SELECT ") + valueList(true) + QStringLiteral(" FROM ADMATRNS") + c.where();
 }
 

@@ -207,7 +207,8 @@ TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : ChildWindow(e
         showUnitList(QStringLiteral("Selecione um lote para o item"),
                      QStringLiteral("SELECT DISTINCT ATRNS_LOTE as Codigo, ' '  AS NOME FROM ADMATRNS  WHERE ATRNS_EMPRESA = "),
                      QStringLiteral("ATRNS_"),
-                     QStringLiteral("  AND  ATRNS_COD_ITEM = ") + platform::sqlLiteral(modCode::PadKey(txtCodigoItem->text(), 16))
+                     platform::Statement(QStringLiteral("  AND  ATRNS_COD_ITEM = ?"),
+                                         {modCode::PadKey(txtCodigoItem->text(), 16)})
                          + QStringLiteral(" ORDER BY 1 "));
     });
     chain().add(txtDataOrc).check([this] { return checkDate(); });
@@ -941,11 +942,11 @@ void TransactionEditor::writeRow(Posting kind, const TransactionKey &k, const Co
         for (int i = 0; i < services::CostValueCount; ++i)
             update.bind(services::valueColumnName(i) + QStringLiteral(" = ?, "), boundMoney(values.values[i]));
         update.bind(QStringLiteral("ATRNS_APLICACAO = ? WHERE "), modCode::PadKey(txtAplicacao->text(), 15));
-        db.execute(update + services::identityCondition(k));
+        db.execute(update + services::identityCondition(k).joined());
         break;
     }
     case Posting::Delete:
-        db.execute(platform::Statement(QStringLiteral("DELETE FROM ADMATRNS  WHERE ")) + services::identityCondition(k));
+        db.execute(platform::Statement(QStringLiteral("DELETE FROM ADMATRNS  WHERE ")) + services::identityCondition(k).joined());
         db.execute(deleteObservationStatement(k));
         break;
     }
@@ -1088,11 +1089,12 @@ void TransactionEditor::observationClosed()
 // ---------------------------------------------------------------- keys and focus
 
 void TransactionEditor::showUnitList(const QString &caption, const QString &head, const QString &prefix,
-                                     const QString &tail)
+                                     const platform::Statement &tail)
 {
-    services::ShowLookup(caption, head + platform::sqlLiteral(modCode::PadKey(services::session().CurrentCompany, 2))
-                                      + QStringLiteral("  AND  ") + prefix + QStringLiteral("UNIDADE = ")
-                                      + platform::sqlLiteral(modCode::PadKey(m_unit, 8)) + tail);
+    services::ShowLookup(caption, platform::Statement(head + QStringLiteral("?  AND  ") + prefix + QStringLiteral("UNIDADE = ?"),
+                                                      {modCode::PadKey(services::session().CurrentCompany, 2),
+                                                       modCode::PadKey(m_unit, 8)})
+                                      + tail);
 }
 
 bool TransactionEditor::keyPressed(QWidget *w, QKeyEvent *k)

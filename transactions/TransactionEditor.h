@@ -99,7 +99,7 @@ protected:
 private:
     // F2 in the document, the location and the lot: a list of the company and unit. `head` ends
     // at the company column's "= ", `prefix` is the table's column prefix, `tail` follows the unit.
-    void showUnitList(const QString &caption, const QString &head, const QString &prefix, const QString &tail);
+    void showUnitList(const QString &caption, const QString &head, const QString &prefix, const platform::Statement &tail);
     // The key names no transaction: observation button by the lines that exist, quantity zero,
     // the focus to `next`.
     void showNoTransaction(QWidget *next);

@@ -76,7 +76,7 @@ inline void addTransaction(kqtest::TestDb &db, const QString &number, const QStr
     t.quantity = money(qty);
     t.application = QStringLiteral("APL1");
     t.values.at(1, 1) = money(map01);
-    db.exec(insertSql(t));
+    db.db().execute(insertSql(t));
     if (flag != QLatin1String(" "))
         db.exec(QStringLiteral("UPDATE ADMATRNS SET ATRNS_FLAG_CTB = '%1' WHERE ATRNS_NUM_DOCUM = '%2'").arg(flag, number));
 }
