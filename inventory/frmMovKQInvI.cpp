@@ -18,7 +18,6 @@
 #include <QLineEdit>
 
 using platform::Prompter;
-using platform::sqlLiteral;
 using services::session;
 
 namespace inventory {
@@ -41,8 +40,12 @@ services::MaintenanceWindow::Options makeOptions(const QString &unit)
     o.keyHint = QStringLiteral("Informe o número do inventário. F2- Consulta Inventários ");
     o.blankKeyMessage = QStringLiteral("Número inválido. Verique e corrija");
     o.keyLookupCaption = QStringLiteral("Selecione um Inventario");
-    o.keyLookupSql = QStringLiteral("SELECT DISTINCT AINVH_INVENTARIO AS Codigo, ' ' AS Nome FROM ADMAINVH WHERE AINVH_EMPRESA = ")
-        + sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND AINVH_UNIDADE = ") + sqlLiteral(unit) + QStringLiteral(" ORDER BY 1");
+    o.keyLookupSql = QStringLiteral("SELECT DISTINCT AINVH_INVENTARIO AS Codigo, ' ' AS Nome FROM ADMAINVH")
+        + platform::Conditions()
+              .equal(QStringLiteral("AINVH_EMPRESA"), session().CurrentCompany)
+              .equal(QStringLiteral("AINVH_UNIDADE"), unit)
+              .where()
+        + QStringLiteral(" ORDER BY 1");
     o.gridHint = QStringLiteral("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção");
     o.gridWidth = 13615;
     o.fillerColumn = 6;
@@ -365,9 +368,13 @@ platform::Statement frmMovKQInvI::gridSql()
     return QStringLiteral("SELECT INFOKQINVE.INVENTARIO AS Inventario, REGISTRO AS Registro, STATUS AS Status,"
                           " STATUSKQINV.DESCRICAO AS NomeStatus, OBJETIVO AS Objetivo, HISTORICO AS Historico,"
                           " CONCLUIDO AS Concluido, RESPONSAVEL, DATACONC AS DataConc, DATAATUAL AS DataAtual,"
-                          " MATRICULA AS Matricula FROM INFOKQINVE, STATUSKQINV WHERE INFOKQINVE.EMPRESA = ")
-        + sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND INFOKQINVE.UNIDADE = ") + sqlLiteral(m_unit)
-        + QStringLiteral(" AND INFOKQINVE.STATUS = STATUSKQINV.CODIGO ORDER BY REGISTRO DESC, INFOKQINVE.INVENTARIO DESC");
+                          " MATRICULA AS Matricula FROM INFOKQINVE, STATUSKQINV")
+        + platform::Conditions()
+              .equal(QStringLiteral("INFOKQINVE.EMPRESA"), session().CurrentCompany)
+              .equal(QStringLiteral("INFOKQINVE.UNIDADE"), m_unit)
+              .add(QStringLiteral("INFOKQINVE.STATUS = STATUSKQINV.CODIGO"))
+              .where()
+        + QStringLiteral(" ORDER BY REGISTRO DESC, INFOKQINVE.INVENTARIO DESC");
 }
 
 void frmMovKQInvI::writeGridRow(const platform::Recordset &rs, int row)
