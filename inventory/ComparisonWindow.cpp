@@ -4,7 +4,6 @@
 #include "services/ModKQ.h"
 #include "services/Session.h"
 
-using platform::sqlLiteral;
 using services::session;
 
 namespace inventory {
@@ -50,9 +49,8 @@ void ComparisonWindow::addInventoryField(const QString &caption, bool open)
     number.f2 = F2Kind::Lookup;
     number.lookupCaption = QStringLiteral("Selecione um Inventário");
     number.lookupSql = [this] {
-        return QStringLiteral("SELECT DISTINCT AINVH_INVENTARIO AS Codigo, ' ' AS Nome FROM ADMAINVH WHERE AINVH_EMPRESA = ")
-            + sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND AINVH_UNIDADE = ") + sqlLiteral(defaultUnit)
-            + QStringLiteral(" ORDER BY 1");
+        return QStringLiteral("SELECT DISTINCT AINVH_INVENTARIO AS Codigo, ' ' AS Nome FROM ADMAINVH")
+            + ofUnit(QStringLiteral("AINVH_")).where() + QStringLiteral(" ORDER BY 1");
     };
     addField(number);
 }
@@ -68,30 +66,43 @@ void ComparisonWindow::addCountField(int which, const QString &caption, std::fun
     count.f2 = F2Kind::Lookup;
     count.lookupCaption = QStringLiteral("Selecione uma Contagem para o Inventário");
     count.lookupSql = [this] {
-        return QStringLiteral("SELECT DISTINCT AINVE_CONTAGEM AS Codigo, ' ' AS Nome FROM ADMAINVE WHERE AINVE_EMPRESA = ")
-            + sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND AINVE_UNIDADE = ") + sqlLiteral(defaultUnit)
-            + QStringLiteral(" AND AINVE_INVENTARIO = ") + sqlLiteral(text(QStringLiteral("txtNumInventario")))
-            + QStringLiteral(" ORDER BY 1");
+        return QStringLiteral("SELECT DISTINCT AINVE_CONTAGEM AS Codigo, ' ' AS Nome FROM ADMAINVE")
+            + inventoryEntries().where() + QStringLiteral(" ORDER BY 1");
     };
     addField(count);
     m_counts = std::max(m_counts, which);
 }
 
-QString ComparisonWindow::entryCondition(const QString &column) const
+platform::Conditions ComparisonWindow::ofUnit(const QString &prefix) const
 {
-    QString counts;
+    return platform::Conditions()
+        .equal(prefix + QStringLiteral("EMPRESA"), session().CurrentCompany)
+        .equal(prefix + QStringLiteral("UNIDADE"), defaultUnit);
+}
+
+platform::Conditions ComparisonWindow::inventoryEntries() const
+{
+    platform::Conditions entries = ofUnit(QStringLiteral("AINVE_"));
+    entries.equal(QStringLiteral("AINVE_INVENTARIO"), text(QStringLiteral("txtNumInventario")));
+    return entries;
+}
+
+platform::Statement ComparisonWindow::entryCondition(const QString &join) const
+{
+    platform::Conditions entries = inventoryEntries();
     if (m_counts == 1) {
-        counts = QStringLiteral(" AND AINVE_CONTAGEM = ") + sqlLiteral(text(countName(1)));
+        entries.equal(QStringLiteral("AINVE_CONTAGEM"), text(countName(1)));
     } else {
         QStringList each;
-        for (int which = 1; which <= m_counts; ++which)
-            each << QStringLiteral("AINVE_CONTAGEM = ") + sqlLiteral(text(countName(which)));
-        counts = QStringLiteral(" AND (") + each.join(QStringLiteral(" OR ")) + u')';
+        QVariantList counts;
+        for (int which = 1; which <= m_counts; ++which) {
+            each << QStringLiteral("AINVE_CONTAGEM = ?");
+            counts << text(countName(which));
+        }
+        entries.add(u'(' + each.join(QStringLiteral(" OR ")) + u')', counts);
     }
-    return QStringLiteral(" AND EXISTS (SELECT AINVE_COD_ITEM FROM ADMAINVE WHERE AINVE_EMPRESA = ")
-        + sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND AINVE_UNIDADE = ") + sqlLiteral(defaultUnit)
-        + QStringLiteral(" AND AINVE_INVENTARIO = ") + sqlLiteral(text(QStringLiteral("txtNumInventario"))) + counts + column
-        + u')';
+    entries.add(join);
+    return QStringLiteral(" AND EXISTS (SELECT AINVE_COD_ITEM FROM ADMAINVE") + entries.where() + QStringLiteral(")");
 }
 
 void ComparisonWindow::addRanges()
@@ -105,14 +116,14 @@ void ComparisonWindow::addRanges()
              QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."),
              QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"), false);
     // Locations and items with entries of the inventory in the counts as typed.
-    const std::function<QString()> locationSql = [this] {
-        return QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS Nome FROM GRLALOCA WHERE ALOCA_EMPRESA = ")
-            + sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND ALOCA_UNIDADE = ") + sqlLiteral(defaultUnit)
-            + entryCondition(QStringLiteral(" AND AINVE_LOCALIZACAO = ALOCA_LOCALIZACAO")) + QStringLiteral(" ORDER BY 1");
+    const std::function<platform::Statement()> locationSql = [this] {
+        return QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS Nome FROM GRLALOCA")
+            + ofUnit(QStringLiteral("ALOCA_")).where()
+            + entryCondition(QStringLiteral("AINVE_LOCALIZACAO = ALOCA_LOCALIZACAO")) + QStringLiteral(" ORDER BY 1");
     };
-    const std::function<QString()> itemSql = [this] {
+    const std::function<platform::Statement()> itemSql = [this] {
         return QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome FROM ENGAITCD WHERE 1 = 1")
-            + entryCondition(QStringLiteral(" AND AINVE_COD_ITEM = AITCD_COD_ITEM")) + QStringLiteral(" ORDER BY 1");
+            + entryCondition(QStringLiteral("AINVE_COD_ITEM = AITCD_COD_ITEM")) + QStringLiteral(" ORDER BY 1");
     };
     for (const char *name : {"txtLocalInicial", "txtLocalFinal", "txtProdutoInicial", "txtProdutoFinal"}) {
         Field *f = field(QString::fromLatin1(name));

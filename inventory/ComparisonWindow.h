@@ -48,8 +48,12 @@ protected:
 
 private:
     bool checkInventory(bool open);
-    // The entries of the inventory in the count fields as typed, joined on `column`.
-    QString entryCondition(const QString &column) const;
+    // The rows of the company and unit in the table whose columns start with `prefix`.
+    platform::Conditions ofUnit(const QString &prefix) const;
+    // The entries of the typed inventory.
+    platform::Conditions inventoryEntries() const;
+    // " AND EXISTS" an entry of the inventory in the count fields as typed, joined by `join`.
+    platform::Statement entryCondition(const QString &join) const;
 
     int m_counts = 0;
 };

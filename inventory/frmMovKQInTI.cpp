@@ -26,7 +26,6 @@
 #include <QVBoxLayout>
 
 namespace ws = platform::workstation;
-using platform::sqlLiteral;
 using services::session;
 
 namespace inventory {

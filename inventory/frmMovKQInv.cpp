@@ -638,65 +638,71 @@ bool frmMovKQInv::keyPressed(QWidget *control, QKeyEvent *event)
     return true;
 }
 
-// The lists of F2, F3 and F4. The lookup list takes the text of its statement only, so the values
-// taken from the fields enter it through the literal helper.
+// The lists of F2, F3 and F4, with the company, the unit and the typed values bound.
 void frmMovKQInv::listFor(QWidget *control, int key)
 {
     Ui &ui = *m_ui;
-    using platform::sqlLiteral;
-    const QString company = sqlLiteral(services::session().CurrentCompany);
-    const QString unit = sqlLiteral(m_unit);
-    const QString number = sqlLiteral(ui.txtNumInventario->text());
-    const QString count = sqlLiteral(ui.txtContagem->text());
-    const QString location = sqlLiteral(ui.txtLocalizacao->text());
-    const QString item = sqlLiteral(ui.txtCodigoItem->text());
-    QString caption, sql;
+    const QString company = services::session().CurrentCompany;
+    const QString number = ui.txtNumInventario->text();
+    const QString count = ui.txtContagem->text();
+    const QString item = ui.txtCodigoItem->text();
+    // The rows of the company and unit in the table whose columns start with `prefix`.
+    const auto ofUnit = [&](const QString &prefix) {
+        return platform::Conditions()
+            .equal(prefix + QStringLiteral("EMPRESA"), company)
+            .equal(prefix + QStringLiteral("UNIDADE"), m_unit);
+    };
+    // The entries of the typed inventory.
+    const auto entries = [&] { return ofUnit(QStringLiteral("AINVE_")).equal(QStringLiteral("AINVE_INVENTARIO"), number); };
+    const auto atLocation = [&](platform::Conditions &c) {
+        if (key == Qt::Key_F4)
+            c.equal(QStringLiteral("AINVE_LOCALIZACAO"), ui.txtLocalizacao->text());
+    };
+    QString caption;
+    platform::Statement sql;
     if (control == ui.txtNumInventario && key == Qt::Key_F2) {
         m_infoFound = false;
         caption = QStringLiteral("Selecione um Inventario");
-        sql = QStringLiteral("SELECT DISTINCT AINVH_INVENTARIO AS Codigo, ' ' AS Nome FROM ADMAINVH WHERE AINVH_EMPRESA = ")
-            + company + QStringLiteral(" AND AINVH_UNIDADE = ") + unit;
+        sql = QStringLiteral("SELECT DISTINCT AINVH_INVENTARIO AS Codigo, ' ' AS Nome FROM ADMAINVH")
+            + ofUnit(QStringLiteral("AINVH_")).where();
     } else if (control == ui.txtContagem && key == Qt::Key_F2) {
         caption = QStringLiteral("Selecione uma Contagem para o Inventário");
-        sql = QStringLiteral("SELECT DISTINCT AINVE_CONTAGEM AS Codigo, ' ' AS Nome FROM ADMAINVE WHERE AINVE_EMPRESA = ")
-            + company + QStringLiteral(" AND AINVE_UNIDADE = ") + unit + QStringLiteral(" AND AINVE_INVENTARIO = ") + number;
+        sql = QStringLiteral("SELECT DISTINCT AINVE_CONTAGEM AS Codigo, ' ' AS Nome FROM ADMAINVE") + entries().where();
     } else if (control == ui.txtLocalizacao && key == Qt::Key_F2) {
         caption = QStringLiteral("Selecione uma Localização");
-        sql = QStringLiteral("SELECT DISTINCT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS Nome FROM GRLALOCA"
-                             " WHERE ALOCA_EMPRESA = ")
-            + company + QStringLiteral(" AND ALOCA_UNIDADE = ") + unit + QStringLiteral(" AND ALOCA_GENERICO <> 'E'");
+        sql = QStringLiteral("SELECT DISTINCT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS Nome FROM GRLALOCA")
+            + ofUnit(QStringLiteral("ALOCA_")).add(QStringLiteral("ALOCA_GENERICO <> 'E'")).where();
     } else if (control == ui.txtLocalizacao && key == Qt::Key_F3) {
         caption = QStringLiteral("Selecione uma Localização");
-        sql = QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS Nome FROM GRLALOCA WHERE ALOCA_EMPRESA = ")
-            + company + QStringLiteral(" AND ALOCA_UNIDADE = ") + unit
-            + QStringLiteral(" AND EXISTS (SELECT AINVE_LOCALIZACAO FROM ADMAINVE WHERE AINVE_EMPRESA = ALOCA_EMPRESA"
-                             " AND AINVE_UNIDADE = ALOCA_UNIDADE AND AINVE_LOCALIZACAO = ALOCA_LOCALIZACAO"
-                             " AND AINVE_INVENTARIO = ")
-            + number + QStringLiteral(" AND AINVE_CONTAGEM = ") + count + u')';
+        sql = QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS Nome FROM GRLALOCA")
+            + ofUnit(QStringLiteral("ALOCA_"))
+                  .add(QStringLiteral("EXISTS (SELECT AINVE_LOCALIZACAO FROM ADMAINVE WHERE AINVE_EMPRESA = ALOCA_EMPRESA"
+                                      " AND AINVE_UNIDADE = ALOCA_UNIDADE AND AINVE_LOCALIZACAO = ALOCA_LOCALIZACAO"
+                                      " AND AINVE_INVENTARIO = ? AND AINVE_CONTAGEM = ?)"),
+                       {number, count})
+                  .where();
     } else if (control == ui.txtCodigoItem && key == Qt::Key_F2) {
         services::ShowItemSearch(ui.txtCodigoItem);
         ui.txtCodigoItem->setFocus();
         return;
     } else if (control == ui.txtCodigoItem && (key == Qt::Key_F3 || key == Qt::Key_F4)) {
         caption = QStringLiteral("Selecione uma Código de Item");
+        platform::Conditions c = entries();
+        c.equal(QStringLiteral("AINVE_CONTAGEM"), count).add(QStringLiteral("AINVE_COD_ITEM = AITCD_COD_ITEM"));
+        atLocation(c);
         sql = QStringLiteral("SELECT AITCD_COD_ITEM AS Codigo, AITCD_DESCRICAO AS Nome FROM ENGAITCD WHERE EXISTS"
-                             " (SELECT AINVE_COD_ITEM FROM ADMAINVE WHERE AINVE_EMPRESA = ")
-            + company + QStringLiteral(" AND AINVE_UNIDADE = ") + unit + QStringLiteral(" AND AINVE_INVENTARIO = ") + number
-            + QStringLiteral(" AND AINVE_CONTAGEM = ") + count + QStringLiteral(" AND AINVE_COD_ITEM = AITCD_COD_ITEM");
-        if (key == Qt::Key_F4)
-            sql += QStringLiteral(" AND AINVE_LOCALIZACAO = ") + location;
-        sql += u')';
+                             " (SELECT AINVE_COD_ITEM FROM ADMAINVE")
+            + c.where() + QStringLiteral(")");
     } else if (control == ui.txtLote && key == Qt::Key_F2) {
         caption = QStringLiteral("Selecione um Lote");
-        sql = QStringLiteral("SELECT DISTINCT AESTQ_LOTE AS Codigo, ' ' AS Nome FROM ADMAESTQ WHERE AESTQ_EMPRESA = ")
-            + company + QStringLiteral(" AND AESTQ_UNIDADE = ") + unit + QStringLiteral(" AND AESTQ_COD_ITEM = ") + item;
+        sql = QStringLiteral("SELECT DISTINCT AESTQ_LOTE AS Codigo, ' ' AS Nome FROM ADMAESTQ")
+            + ofUnit(QStringLiteral("AESTQ_")).equal(QStringLiteral("AESTQ_COD_ITEM"), item).where();
     } else if (control == ui.txtLote && (key == Qt::Key_F3 || key == Qt::Key_F4)) {
         caption = QStringLiteral("Selecione um Lote");
-        sql = QStringLiteral("SELECT DISTINCT AINVE_LOTE AS Codigo, ' ' AS Nome FROM ADMAINVE WHERE AINVE_EMPRESA = ")
-            + company + QStringLiteral(" AND AINVE_UNIDADE = ") + unit + QStringLiteral(" AND AINVE_INVENTARIO = ") + number
-            + QStringLiteral(" AND AINVE_COD_ITEM = ") + item + QStringLiteral(" AND AINVE_CONTAGEM = ") + count;
-        if (key == Qt::Key_F4)
-            sql += QStringLiteral(" AND AINVE_LOCALIZACAO = ") + location;
+        platform::Conditions c = entries();
+        c.equal(QStringLiteral("AINVE_COD_ITEM"), item).equal(QStringLiteral("AINVE_CONTAGEM"), count);
+        atLocation(c);
+        sql = QStringLiteral("SELECT DISTINCT AINVE_LOTE AS Codigo, ' ' AS Nome FROM ADMAINVE") + c.where();
     } else {
         return;
     }

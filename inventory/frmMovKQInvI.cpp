@@ -18,7 +18,6 @@
 #include <QLineEdit>
 
 using platform::Prompter;
-using platform::sqlLiteral;
 using services::session;
 
 namespace inventory {
@@ -41,8 +40,12 @@ services::MaintenanceWindow::Options makeOptions(const QString &unit)
     o.keyHint = QStringLiteral("Informe o número do inventário. F2- Consulta Inventários ");
     o.blankKeyMessage = QStringLiteral("Número inválido. Verique e corrija");
     o.keyLookupCaption = QStringLiteral("Selecione um Inventario");
-    o.keyLookupSql = QStringLiteral("SELECT DISTINCT AINVH_INVENTARIO AS Codigo, ' ' AS Nome FROM ADMAINVH WHERE AINVH_EMPRESA = ")
-        + sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND AINVH_UNIDADE = ") + sqlLiteral(unit) + QStringLiteral(" ORDER BY 1");
+    o.keyLookupSql = QStringLiteral("SELECT DISTINCT AINVH_INVENTARIO AS Codigo, ' ' AS Nome FROM ADMAINVH")
+        + platform::Conditions()
+              .equal(QStringLiteral("AINVH_EMPRESA"), session().CurrentCompany)
+              .equal(QStringLiteral("AINVH_UNIDADE"), unit)
+              .where()
+        + QStringLiteral(" ORDER BY 1");
     o.gridHint = QStringLiteral("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção");
     o.gridWidth = 13615;
     o.fillerColumn = 6;
@@ -57,6 +60,19 @@ services::MaintenanceWindow::Options makeOptions(const QString &unit)
     return o;
 }
 
+// A field of the panel showing `column` (none: not stored through the kind).
+services::MaintenanceWindow::DataField panelField(const QString &name, const QString &caption, int width,
+                                                  const QString &column, const QString &hint)
+{
+    services::MaintenanceWindow::DataField f;
+    f.name = name;
+    f.caption = caption;
+    f.width = width;
+    f.column = column;
+    f.hint = hint;
+    return f;
+}
+
 } // namespace
 
 KQ_DESCRIBE_WINDOW(frmMovKQInvI, "mnuMovKQInvI", "mnuMovKQI", 2, "Informações do Inventário", 222,
@@ -69,31 +85,34 @@ frmMovKQInvI::frmMovKQInvI(const QString &unit, QWidget *parent)
       m_records(std::make_unique<InventoryRecords>(session().db(), session().CurrentCompany, unit))
 {
     setProperty("FixedFrame", true);
-    addDataField({.name = QStringLiteral("txtDataIni"), .caption = QStringLiteral("Registro"), .type = DataField::Type::Date,
-                  .hint = QStringLiteral("Informe a data de referência. F2 - Consulta Calendário"),
-                  .validate = [this] { return checkRegistration(); }});
-    addDataField({.name = QStringLiteral("txtResponsavel"), .caption = QStringLiteral("Responsável"), .width = UserWidth,
-                  .column = QStringLiteral("RESPONSAVEL"),
-                  .hint = QStringLiteral("Informe a matrícula do Responsável. F2 - Consulta Matrículas"),
-                  .validate = [this] { return checkResponsible(); }, .lookupCaption = QStringLiteral("Selecione uma Matrícula"),
-                  .lookupSql = [] {
-                      return QStringLiteral("SELECT AMATR_MATRICULA AS Codigo, AMATR_NOME AS Nome FROM GRLAMATR"
-                                            " WHERE AMATR_STS_ATIVA = 'S' ORDER BY 2");
-                  }});
-    addDataField({.name = QStringLiteral("txtStatus"), .caption = QStringLiteral("Status"), .width = 2,
-                  .column = QStringLiteral("STATUS"),
-                  .hint = QStringLiteral("Informe o status do acompanhamento. F2 - Consulta Status"),
-                  .validate = [this] { return checkStatus(); }, .lookupCaption = QStringLiteral("Selecione um Status"),
-                  .lookupSql = [] {
-                      return QStringLiteral("SELECT CODIGO AS CODIGO, DESCRICAO AS NOME FROM STATUSKQINV ORDER BY CODIGO");
-                  }});
+    DataField registration = panelField(QStringLiteral("txtDataIni"), QStringLiteral("Registro"), 0, QString(),
+                                        QStringLiteral("Informe a data de referência. F2 - Consulta Calendário"));
+    registration.type = DataField::Type::Date;
+    registration.validate = [this] { return checkRegistration(); };
+    addDataField(registration);
+    DataField responsible = panelField(QStringLiteral("txtResponsavel"), QStringLiteral("Responsável"), UserWidth,
+                                       QStringLiteral("RESPONSAVEL"),
+                                       QStringLiteral("Informe a matrícula do Responsável. F2 - Consulta Matrículas"));
+    responsible.validate = [this] { return checkResponsible(); };
+    responsible.lookupCaption = QStringLiteral("Selecione uma Matrícula");
+    responsible.lookupSql = [] {
+        return QStringLiteral("SELECT AMATR_MATRICULA AS Codigo, AMATR_NOME AS Nome FROM GRLAMATR"
+                              " WHERE AMATR_STS_ATIVA = 'S' ORDER BY 2");
+    };
+    addDataField(responsible);
+    DataField status = panelField(QStringLiteral("txtStatus"), QStringLiteral("Status"), 2, QStringLiteral("STATUS"),
+                                  QStringLiteral("Informe o status do acompanhamento. F2 - Consulta Status"));
+    status.validate = [this] { return checkStatus(); };
+    status.lookupCaption = QStringLiteral("Selecione um Status");
+    status.lookupSql = [] { return QStringLiteral("SELECT CODIGO AS CODIGO, DESCRICAO AS NOME FROM STATUSKQINV ORDER BY CODIGO"); };
+    addDataField(status);
     m_lblNomeStatus = new QLabel(this);
     m_lblNomeStatus->setObjectName(QStringLiteral("lblNomeStatus"));
     addPanelWidget(m_lblNomeStatus);
-    addDataField({.name = QStringLiteral("txtObjetivo"), .caption = QStringLiteral("Objetivo"), .width = ObjectiveWidth,
-                  .column = QStringLiteral("OBJETIVO"), .hint = QStringLiteral("Informe o objetivo do inventário.")});
-    addDataField({.name = QStringLiteral("txtHistorico"), .caption = QStringLiteral("Acompanhamento"), .width = HistoryWidth,
-                  .column = QStringLiteral("HISTORICO"), .hint = QStringLiteral("Informe o acompanhamento.")});
+    addDataField(panelField(QStringLiteral("txtObjetivo"), QStringLiteral("Objetivo"), ObjectiveWidth, QStringLiteral("OBJETIVO"),
+                            QStringLiteral("Informe o objetivo do inventário.")));
+    addDataField(panelField(QStringLiteral("txtHistorico"), QStringLiteral("Acompanhamento"), HistoryWidth,
+                            QStringLiteral("HISTORICO"), QStringLiteral("Informe o acompanhamento.")));
 
     // The conclusion stands outside the Enter chain.
     auto *conclusion = new QWidget(this);
@@ -365,9 +384,13 @@ platform::Statement frmMovKQInvI::gridSql()
     return QStringLiteral("SELECT INFOKQINVE.INVENTARIO AS Inventario, REGISTRO AS Registro, STATUS AS Status,"
                           " STATUSKQINV.DESCRICAO AS NomeStatus, OBJETIVO AS Objetivo, HISTORICO AS Historico,"
                           " CONCLUIDO AS Concluido, RESPONSAVEL, DATACONC AS DataConc, DATAATUAL AS DataAtual,"
-                          " MATRICULA AS Matricula FROM INFOKQINVE, STATUSKQINV WHERE INFOKQINVE.EMPRESA = ")
-        + sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND INFOKQINVE.UNIDADE = ") + sqlLiteral(m_unit)
-        + QStringLiteral(" AND INFOKQINVE.STATUS = STATUSKQINV.CODIGO ORDER BY REGISTRO DESC, INFOKQINVE.INVENTARIO DESC");
+                          " MATRICULA AS Matricula FROM INFOKQINVE, STATUSKQINV")
+        + platform::Conditions()
+              .equal(QStringLiteral("INFOKQINVE.EMPRESA"), session().CurrentCompany)
+              .equal(QStringLiteral("INFOKQINVE.UNIDADE"), m_unit)
+              .add(QStringLiteral("INFOKQINVE.STATUS = STATUSKQINV.CODIGO"))
+              .where()
+        + QStringLiteral(" ORDER BY REGISTRO DESC, INFOKQINVE.INVENTARIO DESC");
 }
 
 void frmMovKQInvI::writeGridRow(const platform::Recordset &rs, int row)

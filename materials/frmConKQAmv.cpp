@@ -50,12 +50,18 @@ KQ_DESCRIBE_WINDOW(frmConKQAmv, "mnuConKQAmv", "mnuConAnM", 2, "Movimentação d
 frmConKQAmv::frmConKQAmv(QWidget *parent) : CostQueryWindow(MaterialsPanel::options(description(), 13), parent)
 {
     m_panel.build(*this);
-    auto lookup = [this](Range r, const QString &caption, std::function<QString()> sql) {
+    auto lookup = [this](Range r, const QString &caption, std::function<platform::Statement()> sql) {
         for (Field *f : {r.initial, r.final}) {
             f->f2 = F2Kind::Lookup;
             f->lookupCaption = caption;
             f->lookupSql = sql;
         }
+    };
+    // The stock positions of the company and unit.
+    const auto stockOfUnit = [this] {
+        return platform::Conditions()
+            .equal(QStringLiteral("ADCIT_EMPRESA"), session().CurrentCompany)
+            .equal(QStringLiteral("ADCIT_UNIDADE"), defaultUnit);
     };
 
     m_status = addRange(QStringLiteral("txtStatusInicial"), QStringLiteral("txtStatusFinal"), QStringLiteral("Status"), 2,
@@ -72,11 +78,13 @@ frmConKQAmv::frmConKQAmv(QWidget *parent) : CostQueryWindow(MaterialsPanel::opti
                          QStringLiteral("Informe a Conta Contábil de estoque Final, F2- Consulta Conta Contábil de estoque de Itens."),
                          QStringLiteral("Conta Contábil inicial deverá ser menor que a final. Verifique e corrija"));
     m_account.initial->label->setObjectName(QStringLiteral("lblContaContabilI"));
-    lookup(m_account, QStringLiteral("Selecione uma Conta Contábil de Estoque"), [this] {
+    lookup(m_account, QStringLiteral("Selecione uma Conta Contábil de Estoque"), [stockOfUnit] {
         return QStringLiteral("SELECT DISTINCT APLCO_CODIGO AS CODIGO, APLCO_DESCRICAO AS NOME FROM CSTADCIT, GRLAPLCO ")
-            + QStringLiteral(" WHERE ADCIT_EMPRESA = ") + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" ") + QStringLiteral("  AND  ADCIT_UNIDADE = ")
-            + platform::sqlLiteral(defaultUnit) + QStringLiteral(" ") + QStringLiteral("  AND  APLCO_EMPRESA = ADCIT_EMPRESA ")
-            + QStringLiteral("  AND  APLCO_CODIGO  = ADCIT_CONTA_ESTQ ") + QStringLiteral(" ORDER BY 1 ");
+            + stockOfUnit()
+                  .add(QStringLiteral("APLCO_EMPRESA = ADCIT_EMPRESA"))
+                  .add(QStringLiteral("APLCO_CODIGO  = ADCIT_CONTA_ESTQ"))
+                  .where()
+            + QStringLiteral(" ORDER BY 1 ");
     });
     for (Field *f : {m_status.initial, m_status.final, m_account.initial, m_account.final})
         f->keptOnClear = true;
@@ -86,11 +94,9 @@ frmConKQAmv::frmConKQAmv(QWidget *parent) : CostQueryWindow(MaterialsPanel::opti
                              QStringLiteral("Informe o código do Destino Final. F2 - Consulta Destinos"),
                              QStringLiteral("Código do Destino inicial deverá ser menor que o final"));
     m_destination.initial->label->setObjectName(QStringLiteral("lblDestino"));
-    lookup(m_destination, QStringLiteral("Selecione um Destino"), [this] {
+    lookup(m_destination, QStringLiteral("Selecione um Destino"), [stockOfUnit] {
         return QStringLiteral("SELECT DISTINCT ADEST_CODIGO AS CODIGO, ADEST_DESCRICAO AS NOME FROM CSTADCIT, GRLADEST ")
-            + QStringLiteral(" WHERE ADCIT_EMPRESA = ") + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" ") + QStringLiteral("  AND  ADCIT_UNIDADE = ")
-            + platform::sqlLiteral(defaultUnit) + QStringLiteral(" ") + QStringLiteral("  AND  ADEST_CODIGO  = ADCIT_DESTINO ")
-            + QStringLiteral(" ORDER BY 1 ");
+            + stockOfUnit().add(QStringLiteral("ADEST_CODIGO  = ADCIT_DESTINO")).where() + QStringLiteral(" ORDER BY 1 ");
     });
 
     m_application = addRange(QStringLiteral("txtAplicacaoInicial"), QStringLiteral("txtAplicacaoFinal"), QStringLiteral("Aplicação"), 15,
@@ -106,9 +112,11 @@ frmConKQAmv::frmConKQAmv(QWidget *parent) : CostQueryWindow(MaterialsPanel::opti
                           QStringLiteral("O Código do Documento inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
     m_document.initial->label->setObjectName(QStringLiteral("Label2"));
     lookup(m_document, QStringLiteral("Selecione um Tipo de Documento"), [this] {
-        return QStringLiteral(" SELECT ADOCU_CODIGO AS CODIGO, ADOCU_DESCRICAO AS NOME FROM GRLADOCU ")
-            + QStringLiteral(" WHERE GRLADOCU.ADOCU_EMPRESA = ") + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" ")
-            + QStringLiteral("  AND  GRLADOCU.ADOCU_UNIDADE = ") + platform::sqlLiteral(defaultUnit) + QStringLiteral(" ")
+        return platform::Statement(QStringLiteral(" SELECT ADOCU_CODIGO AS CODIGO, ADOCU_DESCRICAO AS NOME FROM GRLADOCU "))
+            + platform::Conditions()
+                  .equal(QStringLiteral("GRLADOCU.ADOCU_EMPRESA"), session().CurrentCompany)
+                  .equal(QStringLiteral("GRLADOCU.ADOCU_UNIDADE"), defaultUnit)
+                  .where()
             + QStringLiteral(" ORDER BY 1 ");
     });
 

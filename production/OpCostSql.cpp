@@ -246,41 +246,46 @@ platform::Statement opCostSql(const OpCostQuery &q)
 
 namespace {
 
-// The lookup lists go to the lookup dialog as text: the company and unit stay literals there.
-QString ordersOf(const QString &company, const QString &unit)
+// The company's and unit's production orders, the conditions every lookup list starts from.
+platform::Conditions ordersOf(const QString &company, const QString &unit)
 {
-    return QStringLiteral(" WHERE CPRAOPSF.AOPSF_EMPRESA  = ") + platform::sqlLiteral(company) + QStringLiteral(" ")
-        + QStringLiteral("  AND  CPRAOPSF.AOPSF_UNIDADE  = ") + platform::sqlLiteral(unit) + QStringLiteral(" ");
+    return platform::Conditions()
+        .equal(QStringLiteral("CPRAOPSF.AOPSF_EMPRESA"), company)
+        .equal(QStringLiteral("CPRAOPSF.AOPSF_UNIDADE"), unit);
 }
 
 } // namespace
 
-QString familyLookupSql(const QString &company, const QString &unit)
+platform::Statement familyLookupSql(const QString &company, const QString &unit)
 {
     return QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS CODIGO, GRLACOMC.ACOMC_DESCR_COMC AS NOME FROM GRLACOMC ")
-        + QStringLiteral(" WHERE EXISTS (SELECT * FROM CPRAOPSF, ENGAITCD ") + ordersOf(company, unit)
-        + QStringLiteral("  AND  CPRAOPSF.AOPSF_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ")
-        + QStringLiteral("  AND  ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC ) ") + QStringLiteral(" ORDER BY 1 ");
+        + QStringLiteral(" WHERE EXISTS (SELECT * FROM CPRAOPSF, ENGAITCD ")
+        + ordersOf(company, unit)
+              .add(QStringLiteral("CPRAOPSF.AOPSF_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"))
+              .add(QStringLiteral("ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC"))
+              .where()
+        + QStringLiteral(" ) ORDER BY 1 ");
 }
 
-QString itemLookupSql(const QString &company, const QString &unit)
+platform::Statement itemLookupSql(const QString &company, const QString &unit)
 {
     return QStringLiteral("SELECT DISTINCT CPRAOPSF.AOPSF_COD_ITEM AS CODIGO, ENGAITCD.AITCD_DESCRICAO AS NOME FROM CPRAOPSF, ENGAITCD ")
-        + ordersOf(company, unit) + QStringLiteral("  AND  CPRAOPSF.AOPSF_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ")
+        + ordersOf(company, unit).add(QStringLiteral("CPRAOPSF.AOPSF_COD_ITEM = ENGAITCD.AITCD_COD_ITEM")).where()
         + QStringLiteral(" ORDER BY 1 ");
 }
 
-QString applicationLookupSql(const QString &company, const QString &unit)
+platform::Statement applicationLookupSql(const QString &company, const QString &unit)
 {
     return QStringLiteral("SELECT GRLAAPLC.AAPLC_CODIGO AS CODIGO, GRLAAPLC.AAPLC_DESCRICAO AS NOME FROM GRLAAPLC ")
-        + QStringLiteral(" WHERE EXISTS (SELECT * FROM CPRAOPSF, ENGAITCD ") + ordersOf(company, unit)
-        + QStringLiteral("  AND  CPRAOPSF.AOPSF_APLICACAO = GRLAAPLC.AAPLC_CODIGO ) ") + QStringLiteral(" ORDER BY 1 ");
+        + QStringLiteral(" WHERE EXISTS (SELECT * FROM CPRAOPSF, ENGAITCD ")
+        + ordersOf(company, unit).add(QStringLiteral("CPRAOPSF.AOPSF_APLICACAO = GRLAAPLC.AAPLC_CODIGO")).where()
+        + QStringLiteral(" ) ORDER BY 1 ");
 }
 
-QString orderLookupSql(const QString &company, const QString &unit)
+platform::Statement orderLookupSql(const QString &company, const QString &unit)
 {
     return QStringLiteral("SELECT CPRAOPSF.AOPSF_NUM_OP AS CODIGO, ENGAITCD.AITCD_DESCRICAO AS NOME FROM CPRAOPSF, ENGAITCD ")
-        + ordersOf(company, unit) + QStringLiteral("  AND  CPRAOPSF.AOPSF_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ")
+        + ordersOf(company, unit).add(QStringLiteral("CPRAOPSF.AOPSF_COD_ITEM = ENGAITCD.AITCD_COD_ITEM")).where()
         + QStringLiteral(" ORDER BY 1 ");
 }
 

@@ -54,9 +54,9 @@ platform::Statement opCostSql(const OpCostQuery &q);
 
 // The lookup lists of the range boxes: families, items, applications and orders of the
 // company's and unit's production orders.
-QString familyLookupSql(const QString &company, const QString &unit);
-QString itemLookupSql(const QString &company, const QString &unit);
-QString applicationLookupSql(const QString &company, const QString &unit);
-QString orderLookupSql(const QString &company, const QString &unit);
+platform::Statement familyLookupSql(const QString &company, const QString &unit);
+platform::Statement itemLookupSql(const QString &company, const QString &unit);
+platform::Statement applicationLookupSql(const QString &company, const QString &unit);
+platform::Statement orderLookupSql(const QString &company, const QString &unit);
 
 } // namespace production

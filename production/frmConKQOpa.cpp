@@ -58,7 +58,7 @@ frmConKQOpa::frmConKQOpa(QWidget *parent) : CostQueryWindow([] {
     return o;
 }(), parent)
 {
-    auto lookup = [this](const char *name, const QString &caption, QString (*sql)(const QString &, const QString &)) {
+    auto lookup = [this](const char *name, const QString &caption, platform::Statement (*sql)(const QString &, const QString &)) {
         Field *f = field(QString::fromUtf8(name));
         f->f2 = F2Kind::Lookup;
         f->lookupCaption = caption;

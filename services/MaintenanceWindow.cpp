@@ -32,7 +32,6 @@ namespace services {
 
 using platform::DbError;
 using platform::FlexGrid;
-using platform::sqlEscape;
 
 namespace {
 
@@ -254,7 +253,7 @@ void MaintenanceWindow::chainDataField(QWidget *control, DataField *f)
         })
         .onF2([f] {
             if (!f->lookupCaption.isEmpty())
-                ShowLookup(f->lookupCaption, f->lookupSql ? f->lookupSql() : QString());
+                ShowLookup(f->lookupCaption, f->lookupSql ? f->lookupSql() : platform::Statement());
             else if (f->date)
                 f->date->pickFromCalendar();   // as every date field
         });

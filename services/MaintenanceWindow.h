@@ -69,7 +69,7 @@ public:
         QString keyHint;
         QString blankKeyMessage;        // a blank key
         QString keyLookupCaption;       // F2 in the key field (empty: none)
-        QString keyLookupSql;
+        platform::Statement keyLookupSql;
         bool navigation = false;        // "A&nterior" and "&Próximo"
         bool hasGrid = true;
         QString gridHint;
@@ -126,7 +126,7 @@ public:
         // An Enter rule of its own (the field then moves on only when it passes).
         std::function<bool()> validate;
         QString lookupCaption;          // F2 (empty: none)
-        std::function<QString()> lookupSql;
+        std::function<platform::Statement()> lookupSql;   // the list F2 shows, with its values
         // Filled by the kind:
         QLineEdit *edit = nullptr;      // Text and Date (the date field is a DateBox)
         DateBox *date = nullptr;

@@ -633,7 +633,7 @@ void QueryWindow::fieldF2(Field &f)
     case F2Kind::None:
         break;
     case F2Kind::Lookup:
-        ShowLookup(f.lookupCaption, f.lookupSql ? f.lookupSql() : QString());
+        ShowLookup(f.lookupCaption, f.lookupSql ? f.lookupSql() : platform::Statement());
         break;
     case F2Kind::Item:
         session().LookupCaption = QStringLiteral("Selecione um Código de Item");

@@ -108,7 +108,7 @@ public:
         std::function<bool()> validate;
         F2Kind f2 = F2Kind::None;
         QString lookupCaption;
-        std::function<QString()> lookupSql;
+        std::function<platform::Statement()> lookupSql;   // the list F2 shows, with its values
         std::function<void()> customF2;
         QString next;                   // the next field of the chain; empty: the following one
         // Filled by the kind:

@@ -118,12 +118,17 @@ frmConKQCaq::frmConKQCaq(QWidget *parent) : CostQueryWindow([] {
     return o;
 }(), parent)
 {
-    const auto yearSql = [this] {
+    // The register's rows of the company and unit (the columns named from `prefix`).
+    const auto registerRows = [this](const QString &prefix) {
+        return platform::Conditions()
+            .equal(prefix + QStringLiteral("EMPRESA"), session().CurrentCompany)
+            .equal(prefix + QStringLiteral("UNIDADE"), defaultUnit);
+    };
+    const auto yearSql = [this, registerRows] {
         const QString sub = modCode::SubstringFunction();
-        return QStringLiteral("SELECT DISTINCT %1(ANRTR_DATA,1,4) AS CODIGO, ' ' AS NOME FROM ADMANRTR WHERE ANRTR_EMPRESA = ")
-                   .arg(sub)
-            + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND ANRTR_UNIDADE = ")
-            + platform::sqlLiteral(defaultUnit) + QStringLiteral("  ORDER BY 1 DESC");
+        return platform::Statement(
+                   QStringLiteral("SELECT DISTINCT %1(ANRTR_DATA,1,4) AS CODIGO, ' ' AS NOME FROM ADMANRTR").arg(sub))
+            + registerRows(QStringLiteral("ANRTR_")).where() + QStringLiteral("  ORDER BY 1 DESC");
     };
     for (int i = 0; i < 2; ++i) {
         Field year;
@@ -148,27 +153,29 @@ frmConKQCaq::frmConKQCaq(QWidget *parent) : CostQueryWindow([] {
              QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."),
              QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."),
              QStringLiteral("O código do Item inicial deverá ser menor ou igual ao final. Verifique e corrija"), true);
-    const auto familySql = [this] {
+    const auto familySql = [registerRows] {
         return QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS CODIGO, GRLACOMC.ACOMC_DESCR_COMC AS NOME FROM GRLACOMC "
-                              " WHERE EXISTS (SELECT * FROM ADMANRTR, ENGAITCD WHERE ADMANRTR.ANRTR_EMPRESA = ")
-            + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND ADMANRTR.ANRTR_UNIDADE = ")
-            + platform::sqlLiteral(defaultUnit)
-            + QStringLiteral(" AND ADMANRTR.ANRTR_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"
-                             " AND ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC) ORDER BY 1 ");
+                              " WHERE EXISTS (SELECT * FROM ADMANRTR, ENGAITCD")
+            + registerRows(QStringLiteral("ADMANRTR.ANRTR_"))
+                  .add(QStringLiteral("ADMANRTR.ANRTR_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"))
+                  .add(QStringLiteral("ENGAITCD.AITCD_COMMC_CODE = GRLACOMC.ACOMC_COD_COMC"))
+                  .where()
+            + QStringLiteral(") ORDER BY 1 ");
     };
-    const auto itemSql = [this] {
+    const auto itemSql = [registerRows] {
         return QStringLiteral("SELECT DISTINCT ADMANRTR.ANRTR_COD_ITEM AS CODIGO, ENGAITCD.AITCD_DESCRICAO AS NOME "
-                              "FROM ADMANRTR, ENGAITCD WHERE ADMANRTR.ANRTR_EMPRESA = ")
-            + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND ADMANRTR.ANRTR_UNIDADE = ")
-            + platform::sqlLiteral(defaultUnit)
-            + QStringLiteral(" AND ADMANRTR.ANRTR_COD_ITEM = ENGAITCD.AITCD_COD_ITEM ORDER BY 1 ");
+                              "FROM ADMANRTR, ENGAITCD")
+            + registerRows(QStringLiteral("ADMANRTR.ANRTR_"))
+                  .add(QStringLiteral("ADMANRTR.ANRTR_COD_ITEM = ENGAITCD.AITCD_COD_ITEM"))
+                  .where()
+            + QStringLiteral(" ORDER BY 1 ");
     };
     for (const char *name : {"txtFamiliaInicial", "txtFamiliaFinal", "txtProdutoInicial", "txtProdutoFinal"}) {
         Field *f = field(QString::fromLatin1(name));
         const bool family = name[3] == 'F';
         f->f2 = F2Kind::Lookup;
         f->lookupCaption = family ? QStringLiteral("Selecione uma Família de Materiais") : QStringLiteral("Selecione um Código de Item");
-        f->lookupSql = family ? std::function<QString()>(familySql) : std::function<QString()>(itemSql);
+        f->lookupSql = family ? std::function<platform::Statement()>(familySql) : std::function<platform::Statement()>(itemSql);
     }
     // The end of the chain: "&Consultar", or a warning and back to the first year.
     field(QStringLiteral("txtProdutoFinal"))->validate = [this] {

@@ -121,7 +121,7 @@ frmConKQCtr::frmConKQCtr(QWidget *parent) : CostQueryWindow([] {
     }
     for (const char *name : {"txtProdutoInicial", "txtProdutoFinal"})
         field(QString::fromLatin1(name))->f2 = F2Kind::Item;
-    auto lookup = [this](const char *name, const QString &caption, std::function<QString()> sql) {
+    auto lookup = [this](const char *name, const QString &caption, std::function<platform::Statement()> sql) {
         Field *f = field(QString::fromLatin1(name));
         f->f2 = F2Kind::Lookup;
         f->lookupCaption = caption;
@@ -130,12 +130,12 @@ frmConKQCtr::frmConKQCtr(QWidget *parent) : CostQueryWindow([] {
     const auto originSql = [] { return QStringLiteral("SELECT APROC_CODIGO AS CODIGO, APROC_DESCRICAO AS NOME FROM GRLAPROC ORDER BY 1 "); };
     const auto statusSql = [] { return QStringLiteral("SELECT ASTDC_CODIGO AS CODIGO, ASTDC_DESCRICAO AS NOME FROM GRLASTDC ORDER BY 1 "); };
     const auto accountSql = [this] {
-        return QStringLiteral("SELECT DISTINCT GRLAPLCO.APLCO_CODIGO AS CODIGO, GRLAPLCO.APLCO_DESCRICAO AS NOME "
-                              "FROM CSTADCIT, GRLAPLCO WHERE CSTADCIT.ADCIT_EMPRESA = ")
-            + platform::sqlLiteral(session().CurrentCompany) + QStringLiteral(" AND CSTADCIT.ADCIT_UNIDADE = ")
-            + platform::sqlLiteral(defaultUnit)
-            + QStringLiteral(" AND GRLAPLCO.APLCO_EMPRESA = CSTADCIT.ADCIT_EMPRESA"
-                             " AND GRLAPLCO.APLCO_CODIGO = CSTADCIT.ADCIT_CONTA_ESTQ ORDER BY 1 ");
+        return platform::Statement(QStringLiteral("SELECT DISTINCT GRLAPLCO.APLCO_CODIGO AS CODIGO, GRLAPLCO.APLCO_DESCRICAO AS NOME "
+                                                  "FROM CSTADCIT, GRLAPLCO WHERE CSTADCIT.ADCIT_EMPRESA = ?"),
+                                   {session().CurrentCompany})
+            .bind(QStringLiteral(" AND CSTADCIT.ADCIT_UNIDADE = ?"), defaultUnit)
+            .add(QStringLiteral(" AND GRLAPLCO.APLCO_EMPRESA = CSTADCIT.ADCIT_EMPRESA"
+                                " AND GRLAPLCO.APLCO_CODIGO = CSTADCIT.ADCIT_CONTA_ESTQ ORDER BY 1 "));
     };
     lookup("txtProcedenciaInicial", QStringLiteral("Selecione uma Procedência"), originSql);
     lookup("txtProcedenciaFinal", QStringLiteral("Selecione uma Procedência"), originSql);
