@@ -17,8 +17,6 @@ QString countName(int which)
 
 } // namespace
 
-const QString ComparisonWindow::Shown = QStringLiteral("##,###,##0.000");
-const QString ComparisonWindow::Plain = QStringLiteral("#######0.000");
 
 services::QueryWindow::Options ComparisonWindow::comparisonOptions(const services::WindowDescription &description)
 {
@@ -44,7 +42,7 @@ void ComparisonWindow::addInventoryField(const QString &caption, bool open)
     number.name = QStringLiteral("txtNumInventario");
     number.caption = caption;
     number.width = 10;
-    number.hint = QStringLiteral("Informe o número do inventário. F2- Consulta Inventários ");
+    number.hint = NumberHint;
     number.validate = [this, open] { return checkInventory(open); };
     number.f2 = F2Kind::Lookup;
     number.lookupCaption = QStringLiteral("Selecione um Inventário");
@@ -139,7 +137,7 @@ bool ComparisonWindow::checkInventory(bool open)
     Field *f = field(QStringLiteral("txtNumInventario"));
     const QString number = inventoryNumber(f->value());
     if (number.isEmpty()) {
-        refuse(*f, QStringLiteral("Número inválido. Verique e corrija"));
+        refuse(*f, BadNumberMessage);
         return false;
     }
     f->setValue(number);
@@ -150,7 +148,7 @@ bool ComparisonWindow::checkInventory(bool open)
         return false;
     }
     if (open && state.closed) {
-        refuse(*f, QStringLiteral("Inventário encerrado."));
+        refuse(*f, ClosedMessage);
         return false;
     }
     return true;
@@ -161,7 +159,7 @@ QString ComparisonWindow::acceptCount(int which, bool open)
     Field *f = field(countName(which));
     const QString count = countDigit(f->value());
     if (count.isEmpty()) {
-        refuse(*f, QStringLiteral("Número inválido. Verique e corrija"));
+        refuse(*f, BadNumberMessage);
         return {};
     }
     f->setValue(count);
@@ -186,6 +184,11 @@ CompareRanges ComparisonWindow::ranges() const
     r.itemFrom = text(QStringLiteral("txtProdutoInicial"));
     r.itemTo = text(QStringLiteral("txtProdutoFinal"));
     return r;
+}
+
+int ComparisonWindow::chosen(const QString &group) const
+{
+    return std::max(0, mode(group));
 }
 
 ComparisonScope ComparisonWindow::scope() const

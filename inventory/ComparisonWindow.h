@@ -34,6 +34,8 @@ protected:
     // inventory (with `open`, one not closed). The digit, or empty text when refused.
     QString acceptCount(int which, bool open = false);
     CompareRanges ranges() const;
+    // The index chosen in an option group; 0 while none is.
+    int chosen(const QString &group) const;
     // The inventory typed, in the session's company and the default unit, and the ranges.
     ComparisonScope scope() const;
 
@@ -41,8 +43,8 @@ protected:
     static Column numberColumn(const QString &title, int keyColumn);
     static Column hiddenColumn();
 
-    static const QString Shown;   // a quantity in the grid
-    static const QString Plain;   // its sort key
+    static inline const QString &Shown = ShownQuantity;   // a quantity in the grid
+    static inline const QString &Plain = PlainQuantity;   // its sort key
 
     QString defaultUnit;          // the session's default unit, read at opening
 

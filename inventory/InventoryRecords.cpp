@@ -26,16 +26,6 @@ qint64 countFrom(const QVariant &value)
 
 } // namespace
 
-bool allDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 QString rightTrimmed(const QString &s)
 {
     qsizetype n = s.size();
@@ -56,24 +46,29 @@ QString reconcilingMessage(const QString &holder)
         + QStringLiteral(". Tente mais tarde.");
 }
 
-QString inventoryNumber(const QString &typed)
+namespace {
+
+// The digits typed (apostrophes as blanks, blanks around them dropped); empty text when the
+// text holds anything else.
+QString typedDigits(const QString &typed)
 {
     QString text = typed;
     ModConverte::AposToSpace(text);
     text = text.trimmed();
-    if (!allDigits(text))
-        return {};
-    return (QStringLiteral("0000000000") + text).right(NumberWidth);
+    return allDigits(text) ? text : QString();
+}
+
+} // namespace
+
+QString inventoryNumber(const QString &typed)
+{
+    const QString digits = typedDigits(typed);
+    return digits.isEmpty() ? QString() : (QStringLiteral("0000000000") + digits).right(NumberWidth);
 }
 
 QString countDigit(const QString &typed)
 {
-    QString text = typed;
-    ModConverte::AposToSpace(text);
-    text = text.trimmed();
-    if (!allDigits(text))
-        return {};
-    return text.right(1);
+    return typedDigits(typed).right(1);
 }
 
 QString keyText(const QString &typed, int width)

@@ -3,6 +3,7 @@
 #include "platform/Currency.h"
 #include "platform/Database.h"
 #include "platform/Statement.h"
+#include "platform/Workstation.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -41,10 +42,21 @@ inline const QString InventoryLockFile = QStringLiteral("ADMAINVH");
 // somebody who has just let it go).
 QString reconcilingMessage(const QString &holder);
 
+// The inventory number field as the inventory windows show it: its hint, and the refusals of a
+// number that is none and of an inventory that is closed.
+inline const QString NumberHint = QStringLiteral("Informe o número do inventário. F2- Consulta Inventários ");
+inline const QString BadNumberMessage = QStringLiteral("Número inválido. Verique e corrija");
+inline const QString ClosedMessage = QStringLiteral("Inventário encerrado.");
+
 // Quantities of the inventory tables: three decimals, held exactly in fixed point.
 using Quantity = platform::Currency;
 // The largest quantity the tables' number text carries: 14 integer digits and 3 decimals.
 inline constexpr Quantity MaxQuantity = Quantity::fromRaw(999'999'999'999'999'990LL);
+// A quantity as the inventory grids show it, and as their hidden sort key (the workstation's
+// forms); a typed quantity refused.
+inline const QString ShownQuantity = QStringLiteral("##,###,##0.000");
+inline const QString PlainQuantity = QStringLiteral("#######0.000");
+inline const QString BadQuantityMessage = QStringLiteral("Quantidade inválida, verifique e corrija");
 
 // ---- key texts ------------------------------------------------------------------------------
 
@@ -57,7 +69,7 @@ QString countDigit(const QString &typed);
 // A key text as typed: apostrophes become blanks, padded with blanks (or cut) to the width.
 QString keyText(const QString &typed, int width);
 // True when the text is not empty and holds the digits 0-9 only.
-bool allDigits(const QString &text);
+using platform::workstation::allDigits;
 // The text without its trailing blanks (leading blanks stay).
 QString rightTrimmed(const QString &s);
 
@@ -73,14 +85,10 @@ QDateTime dateTimeFromDb(const QVariant &value);
 
 // ---- what the tables hold -------------------------------------------------------------------
 
-// The key of a count entry; every member padded to its width.
+// The key of a count entry: inventory, location, item, lot and count, each padded to its width.
 struct EntryKey
 {
-    QString number;
-    QString location;
-    QString item;
-    QString lot;
-    QString count;
+    QString number, location, item, lot, count;
 };
 
 // An item as the counting sheet shows it.

@@ -4,6 +4,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Workstation.h"
 #include "services/Session.h"
+#include "services/SummaryGroup.h"
 #include "services/WindowDescription.h"
 #include "services/TextBlocks.h"
 
@@ -90,14 +91,9 @@ frmConKQIvC::frmConKQIvC(QWidget *parent) : ComparisonWindow(comparisonOptions(d
                       [this, which] { return checkCount(which); });
     addRanges();
 
-    OptionGroup grouping;
-    grouping.name = QStringLiteral("optResumo");
-    grouping.caption = QStringLiteral("Resumo por");
-    grouping.captions = {QStringLiteral("Localização"), QStringLiteral("Código de Item"), QStringLiteral("Sem Agrupamento")};
-    grouping.hints = {QStringLiteral("Resumido por Localização."), QStringLiteral("Resumido por Código do Item."),
-                      QStringLiteral("Sem resumo. (permite ordenação)")};
-    grouping.defaultIndex = int(CountGrouping::Item);
-    addOptionGroup(grouping);
+    addOptionGroup(services::SummaryGroup({{QStringLiteral("Localização"), QStringLiteral("Resumido por Localização.")},
+                                           {QStringLiteral("Código de Item"), QStringLiteral("Resumido por Código do Item.")}},
+                                          int(CountGrouping::Item)));
     OptionGroup selection;
     selection.name = QStringLiteral("optItens");
     selection.caption = QStringLiteral("Seleção");
@@ -140,13 +136,8 @@ bool frmConKQIvC::checkCount(int which)
 
 CountComparison frmConKQIvC::comparison() const
 {
-    CountComparison c;
-    static_cast<ComparisonScope &>(c) = scope();
-    c.first = text(QStringLiteral("txtContagem1"));
-    c.second = text(QStringLiteral("txtContagem2"));
-    c.grouping = CountGrouping(std::max(0, mode(QStringLiteral("optResumo"))));
-    c.selection = CountSelection(std::max(0, mode(QStringLiteral("optItens"))));
-    return c;
+    return {scope(), text(QStringLiteral("txtContagem1")), text(QStringLiteral("txtContagem2")),
+            CountGrouping(chosen(QStringLiteral("optResumo"))), CountSelection(chosen(QStringLiteral("optItens")))};
 }
 
 platform::Statement frmConKQIvC::queryStatement()

@@ -49,12 +49,8 @@ frmConKQIxE::~frmConKQIxE() = default;
 
 StockComparison frmConKQIxE::comparison() const
 {
-    StockComparison c;
-    static_cast<ComparisonScope &>(c) = scope();
-    c.count = text(QStringLiteral("txtContagem1"));
-    c.level = StockLevel(std::max(0, mode(QStringLiteral("optResumo"))));
-    c.selection = StockSelection(std::max(0, mode(QStringLiteral("optItens"))));
-    return c;
+    return {scope(), text(QStringLiteral("txtContagem1")), StockLevel(chosen(QStringLiteral("optResumo"))),
+            StockSelection(chosen(QStringLiteral("optItens")))};
 }
 
 platform::Statement frmConKQIxE::queryStatement()

@@ -31,19 +31,7 @@ namespace inventory {
 
 namespace {
 
-const QString Shown = QStringLiteral("##,###,##0.000");
-const QString Plain = QStringLiteral("#######0.000");
 const QString ItemField = QStringLiteral("txtCódigoItem");
-const QString Question = QStringLiteral("ATENÇÃO!");
-
-// A quantity of the grid's hidden columns (the workstation's form); zero when there is none.
-Quantity gridQuantity(const QString &text)
-{
-    Quantity q;
-    if (!ws::toCurrency(text.trimmed(), &q))
-        return Quantity();
-    return q.rounded(3);
-}
 
 } // namespace
 
@@ -153,10 +141,38 @@ frmMovKQInT::frmMovKQInT(QWidget *parent) : QueryWindow([] {
     txtValor1->setText(QStringLiteral("0"));
     txtValor1->setVisible(false);
     connect(this->grid(), &FlexGrid::DblClick, this, [this] { openCellEditor(); });
+    // Enter in the grid opens the cell editor; in the editor it takes the typed value.
+    chain().add(this->grid()).onEnter([this] { openCellEditor(); });
+    chain().add(txtValor1).onEnter([this] { valueEntered(); });
     watchControls();
 }
 
 frmMovKQInT::~frmMovKQInT() = default;
+
+int frmMovKQInT::balanceCount() const
+{
+    return std::max(0, grid()->Rows() - 1);
+}
+
+frmMovKQInT::BalanceRow frmMovKQInT::balance(int index) const
+{
+    const FlexGrid *g = grid();
+    const int r = index + 1;
+    // The quantities of the hidden columns (the workstation's form); zero when there is none.
+    const auto gridQuantity = [g, r](int col) {
+        Quantity q;
+        return ws::toCurrency(g->TextMatrix(r, col).trimmed(), &q) ? q.rounded(3) : Quantity();
+    };
+    BalanceRow b;
+    b.location = g->TextMatrix(r, 0);
+    b.lot = g->TextMatrix(r, 1);
+    b.shown = g->TextMatrix(r, 2);
+    b.newShown = g->TextMatrix(r, 3);
+    b.stored = gridQuantity(4);
+    b.typed = gridQuantity(5);
+    b.changed = g->TextMatrix(r, 5) != g->TextMatrix(r, 4);
+    return b;
+}
 
 QString frmMovKQInT::item() const
 {
@@ -222,9 +238,9 @@ void frmMovKQInT::produceRows(platform::Recordset &rs, services::RowModel &rows)
             m_expedition += q;
             continue;
         }
-        auto &row = rows.detail({rs.text(0), rs.text(1), ws::format(q, Shown), ws::format(q, Shown)});
-        row.setKey(2, ws::format(q, Plain));
-        row.setKey(3, ws::format(q, Plain));
+        auto &row = rows.detail({rs.text(0), rs.text(1), ws::format(q, ShownQuantity), ws::format(q, ShownQuantity)});
+        row.setKey(2, ws::format(q, PlainQuantity));
+        row.setKey(3, ws::format(q, PlainQuantity));
         row.setFit(0, rightTrimmed(rs.text(0)));
         row.setFit(1, rightTrimmed(rs.text(1)));
         ++m_shown;
@@ -245,8 +261,8 @@ void frmMovKQInT::clearTotals()
 
 void frmMovKQInT::writeTotals()
 {
-    lblTotalQtdI->setText(ws::format(m_total, Shown));
-    lblTotalQtdE->setText(ws::format(m_expedition, Shown));
+    lblTotalQtdI->setText(ws::format(m_total, ShownQuantity));
+    lblTotalQtdE->setText(ws::format(m_expedition, ShownQuantity));
     setEditButtons(true, m_shown > 0);
 }
 
@@ -320,10 +336,10 @@ void frmMovKQInT::valueEntered()
     }
     const Quantity q = v.rounded(3);
     const int r = g->Row();
-    g->setTextMatrix(r, 3, ws::format(q, Shown));
-    g->setTextMatrix(r, 5, ws::format(q, Plain));
+    g->setTextMatrix(r, 3, ws::format(q, ShownQuantity));
+    g->setTextMatrix(r, 5, ws::format(q, PlainQuantity));
     g->setCol(3);
-    g->setCellForeColor(g->TextMatrix(r, 5) != g->TextMatrix(r, 4) ? QColor(ChangedColour) : QColor());
+    g->setCellForeColor(balance(r - 1).changed ? QColor(ChangedColour) : QColor());
     if (r < g->Rows() - 1) {
         g->setRow(r + 1);
         g->setFocus();
@@ -335,19 +351,6 @@ void frmMovKQInT::valueEntered()
             b->setFocus();
             return;
         }
-}
-
-bool frmMovKQInT::enterPressed(QWidget *control)
-{
-    if (control == txtValor1) {
-        valueEntered();
-        return true;
-    }
-    if (control == grid()) {
-        openCellEditor();
-        return true;
-    }
-    return QueryWindow::enterPressed(control);
 }
 
 bool frmMovKQInT::keyPressed(QWidget *control, QKeyEvent *event)
@@ -389,15 +392,13 @@ void frmMovKQInT::focusLeft(QWidget *control)
 
 void frmMovKQInT::endPosting()
 {
-    setBusy(false);
-    QApplication::processEvents();
-    ModCMDFoc::EnableNavButtons(this, QStringLiteral("N"));
+    endPostingAction(this);
     runQuery();
 }
 
 std::optional<PostingRun> frmMovKQInT::confirmedRun(const QString &question)
 {
-    if (platform::prompter().question(question, Question, Prompter::Answer::No, Prompter::Icon::Warning)
+    if (platform::prompter().question(question, QStringLiteral("ATENÇÃO!"), Prompter::Answer::No, Prompter::Icon::Warning)
         != Prompter::Answer::Yes) {
         endPosting();
         return std::nullopt;
@@ -408,9 +409,7 @@ std::optional<PostingRun> frmMovKQInT::confirmedRun(const QString &question)
         return std::nullopt;
     }
     setEditButtons(false, false);
-    setBusy(true);
-    QApplication::processEvents();
-    return startPostingRun(*parameters, defaultUnit, CorrectionProgram, hintLine());
+    return startCorrectionRun(this, *parameters, defaultUnit);
 }
 
 void frmMovKQInT::alter()
@@ -424,18 +423,16 @@ void frmMovKQInT::alter()
                             + QChar(10) + QChar(13) + QStringLiteral("Deseja prosseguir?"));
     if (!run)
         return;
-    FlexGrid *g = grid();
-    for (int r = 1; r < g->Rows(); ++r) {
-        const Quantity loaded = gridQuantity(g->TextMatrix(r, 4));
-        const Quantity typed = gridQuantity(g->TextMatrix(r, 5));
-        if (typed.isZero() || g->TextMatrix(r, 5) == g->TextMatrix(r, 4))
+    for (int i = 0; i < balanceCount(); ++i) {
+        const BalanceRow b = balance(i);
+        if (b.typed.isZero() || !b.changed)
             continue;
         StockAdjustment a;
         a.item = item();
-        a.location = g->TextMatrix(r, 0);
-        a.lot = g->TextMatrix(r, 1);
-        a.exit = typed < loaded;
-        a.quantity = a.exit ? loaded - typed : typed - loaded;
+        a.location = b.location;
+        a.lot = b.lot;
+        a.exit = b.typed < b.stored;
+        a.quantity = a.exit ? b.stored - b.typed : b.typed - b.stored;
         const Posted posted = PostStockAdjustment(a, *run);
         if (posted == Posted::Fatal)
             return;
@@ -452,9 +449,9 @@ void frmMovKQInT::remove()
         endPosting();
         return;
     }
-    FlexGrid *g = grid();
-    const int r = g->Row();
-    const QString location = r >= 1 && r < g->Rows() ? g->TextMatrix(r, 0) : QString();
+    const int r = grid()->Row();
+    const BalanceRow chosen = r >= 1 && r <= balanceCount() ? balance(r - 1) : BalanceRow();
+    const QString &location = chosen.location;
     const QString company = modCode::PadKey(session().CurrentCompany, 2);
     if (r < 1 || location.trimmed().isEmpty()) {
         platform::prompter().message(QStringLiteral("Nenhum registro de estoque selecionado"));
@@ -471,7 +468,7 @@ void frmMovKQInT::remove()
         endPosting();
         return;
     }
-    const QString lot = g->TextMatrix(r, 1);
+    const QString &lot = chosen.lot;
     auto run = confirmedRun(QStringLiteral("O registro Local/Lote:") + location.trimmed() + u'/' + lot.trimmed()
                             + QStringLiteral(" sera excluido.") + QChar(10) + QChar(13) + QStringLiteral("Deseja prosseguir?"));
     if (!run)
@@ -481,7 +478,7 @@ void frmMovKQInT::remove()
     a.location = location;
     a.lot = lot;
     a.exit = true;
-    a.quantity = gridQuantity(g->TextMatrix(r, 4));
+    a.quantity = chosen.stored;
     BalanceStep step;
     step.change = BalanceChange::Delete;
     step.expected = a.quantity;
@@ -507,7 +504,7 @@ bool AnomalyReport::validate()
 
 int AnomalyReport::rowCount() const
 {
-    return std::max(0, m_window->grid()->Rows() - 1);
+    return m_window->balanceCount();
 }
 
 int AnomalyReport::pageHeader(services::ReportPage &page)
@@ -533,13 +530,12 @@ int AnomalyReport::pageHeader(services::ReportPage &page)
 void AnomalyReport::printRow(services::ReportPage &page, int index)
 {
     using services::ReportPage;
-    const FlexGrid *g = m_window->grid();
-    const int r = index + 1;
+    const frmMovKQInT::BalanceRow b = m_window->balance(index);
     page.ensureRoom(1);
-    page.at(1, g->TextMatrix(r, 0));
-    page.at(12, g->TextMatrix(r, 1));
-    page.at(29, ReportPage::rightIn(g->TextMatrix(r, 2), 15));
-    page.at(45, ReportPage::rightIn(g->TextMatrix(r, 3), 15));
+    page.at(1, b.location);
+    page.at(12, b.lot);
+    page.at(29, ReportPage::rightIn(b.shown, 15));
+    page.at(45, ReportPage::rightIn(b.newShown, 15));
     page.endLine();
     page.lineCounter += 1;
 }

@@ -50,6 +50,18 @@ public:
     QPushButton *cmdExcluir = nullptr;
     QPushButton *cmdAlterar = nullptr;
 
+    // A balance row as the grid holds it now, the new quantity typed into it included.
+    struct BalanceRow
+    {
+        QString location, lot;
+        QString shown, newShown;   // "Qtd." and "Qtd. Nova" as the grid shows them
+        Quantity stored, typed;    // the quantities behind them
+        bool changed = false;      // the new quantity differs from the stored one
+    };
+    // The rows under the titles, in the grid's order; `index` 0 is the first.
+    int balanceCount() const;
+    BalanceRow balance(int index) const;
+
     QString item() const;
     // The item check in check mode: true when the item is registered.
     bool validateItem();
@@ -67,7 +79,6 @@ protected:
     void writeTotals() override;
     void finishGridExtra() override;
     void clearExtra() override;
-    bool enterPressed(QWidget *control) override;
     bool keyPressed(QWidget *control, QKeyEvent *event) override;
     void focusLeft(QWidget *control) override;
     services::Report *report() override { return &m_report; }

@@ -119,10 +119,18 @@ frmMovKQInTI::frmMovKQInTI(QWidget *parent) : ChildWindow(identity(), parent)
     });
     connect(txtLocalizacao, &QLineEdit::textEdited, this, [this] { resetLabels(true); });
     connect(txtLote, &QLineEdit::textEdited, this, [this] { resetLabels(false); });
-    // The checks move the focus on themselves; F2 lists the locations and the lots.
-    chain().add(txtLocalizacao).onEnter([this] { guarded([this] { checkLocation(); }); }).onF2([this] { listLocations(); });
-    chain().add(txtLote).onEnter([this] { guarded([this] { checkLot(); }); }).onF2([this] { listLots(); });
-    chain().add(txtQuantidade).check([this] { return checkQuantity(); });
+    // A passing check sends the focus on (a database failure keeps it); F2 lists the locations
+    // and the lots.
+    const auto guardedCheck = [this](bool (frmMovKQInTI::*check)()) {
+        return [this, check] {
+            bool ok = false;
+            guarded([&] { ok = (this->*check)(); });
+            return ok;
+        };
+    };
+    chain().add(txtLocalizacao).check(guardedCheck(&frmMovKQInTI::checkLocation)).next(txtLote).onF2([this] { listLocations(); });
+    chain().add(txtLote).check(guardedCheck(&frmMovKQInTI::checkLot)).next(txtQuantidade).onF2([this] { listLots(); });
+    chain().add(txtQuantidade).check([this] { return checkQuantity(); }).next(txtObservacoes);
     chain().add(txtObservacoes).onEnter([this] { newLine(); });
     watchControls();
 }
@@ -167,17 +175,22 @@ void frmMovKQInTI::focusLeft(QWidget *control)
 
 // ---- the checks --------------------------------------------------------------------------------
 
+bool frmMovKQInTI::acceptKey(QLineEdit *field, int width, const QString &blankMessage)
+{
+    if (field->text().trimmed().isEmpty()) {
+        refuse(field, blankMessage);
+        return false;
+    }
+    field->setText(keyText(field->text(), width));
+    return true;
+}
+
 bool frmMovKQInTI::checkLocation()
 {
     lblDescLocal->clear();
-    if (txtLocalizacao->text().trimmed().isEmpty()) {
-        refuse(txtLocalizacao, QStringLiteral("Código de Localização inválido, não pode estar em branco."));
+    if (!acceptKey(txtLocalizacao, LocationWidth, QStringLiteral("Código de Localização inválido, não pode estar em branco.")))
         return false;
-    }
-    QString location = txtLocalizacao->text();
-    ModConverte::AposToSpace(location);
-    location = modCode::PadKey(location, LocationWidth);
-    txtLocalizacao->setText(location);
+    const QString location = txtLocalizacao->text();
     const QString company = modCode::PadKey(session().CurrentCompany, 2);
     if (ModKQ::IsItemBlockedAtLocation(company, m_unit, txtCodigoItem->text(), location)) {
         refuse(txtLocalizacao, QStringLiteral("Sem permissão para Comc. Code do Item/Localização. Verifique e corrija"));
@@ -197,22 +210,15 @@ bool frmMovKQInTI::checkLocation()
     }
     lblDescLocal->setText(rs.text(0));
     lblLocalizacao->setStyleSheet(Red);
-    if (!checking())
-        txtLote->setFocus();
     return true;
 }
 
 bool frmMovKQInTI::checkLot()
 {
     m_entryDate.clear();
-    if (txtLote->text().trimmed().isEmpty()) {
-        refuse(txtLote, QStringLiteral("Informe o Lote para o item."));
+    if (!acceptKey(txtLote, LotWidth, QStringLiteral("Informe o Lote para o item.")))
         return false;
-    }
-    QString lot = txtLote->text();
-    ModConverte::AposToSpace(lot);
-    lot = modCode::PadKey(lot, LotWidth);
-    txtLote->setText(lot);
+    const QString lot = txtLote->text();
     const QVariantList key {modCode::PadKey(session().CurrentCompany, 2), modCode::PadKey(m_unit, 8),
                             txtCodigoItem->text()};
     {
@@ -245,8 +251,6 @@ bool frmMovKQInTI::checkLot()
     }
     m_entryDate = date;
     cmdIncluir->setEnabled(true);
-    if (!checking())
-        txtQuantidade->setFocus();
     return true;
 }
 
@@ -256,14 +260,12 @@ bool frmMovKQInTI::checkQuantity()
     const bool ok = ws::toCurrency(txtQuantidade->text().trimmed(), &q) && q > Quantity()
         && q <= Quantity::fromInt(922337203685477LL);
     if (!ok) {
-        platform::prompter().message(QStringLiteral("Quantidade inválida, verifique e corrija"));
+        platform::prompter().message(BadQuantityMessage);
         txtQuantidade->setFocus();
         txtQuantidade->selectAll();
         return false;
     }
     txtQuantidade->setText(ws::format(q.rounded(3), QuantityForm));
-    if (!checking())
-        txtObservacoes->setFocus();
     return true;
 }
 
@@ -333,24 +335,13 @@ void frmMovKQInTI::listLots()
 void frmMovKQInTI::include()
 {
     ModCMDFoc::DisableNavButtons(this, QStringLiteral("N"));
-    const auto end = [this] {
-        setBusy(false);
-        QApplication::processEvents();
-        ModCMDFoc::EnableNavButtons(this, QStringLiteral("N"));
-    };
-    if (!validateNewStockRow()) {
-        end();
-        return;
-    }
-    const auto parameters = CheckPostingParameters(DocumentPair::Anomaly, m_unit);
+    const auto parameters = validateNewStockRow() ? CheckPostingParameters(DocumentPair::Anomaly, m_unit) : std::nullopt;
     if (!parameters) {
-        end();
+        endPostingAction(this);
         return;
     }
     cmdIncluir->setEnabled(false);
-    setBusy(true);
-    QApplication::processEvents();
-    PostingRun run = startPostingRun(*parameters, m_unit, CorrectionProgram, hintLine());
+    const PostingRun run = startCorrectionRun(this, *parameters, m_unit);
     StockAdjustment a;
     a.item = txtCodigoItem->text();
     a.location = txtLocalizacao->text();
@@ -366,7 +357,7 @@ void frmMovKQInTI::include()
     txtObservacoes->setPlainText(step.observation);
     if (PostStockAdjustment(a, run, step) == Posted::Fatal)
         return;
-    end();
+    endPostingAction(this);
 }
 
 void frmMovKQInTI::clear()

@@ -62,6 +62,9 @@ private:
     void listLocations();
     void listLots();
     void resetLabels(bool location);
+    // A key field's Enter: blank, it is refused with the message; otherwise it shows its key
+    // padded to the width (apostrophes as blanks).
+    bool acceptKey(QLineEdit *field, int width, const QString &blankMessage);
 
     QString m_unit;
     QString m_entryDate;

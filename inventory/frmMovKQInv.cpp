@@ -1,5 +1,6 @@
 #include "inventory/frmMovKQInv.h"
 
+#include "inventory/StockAdjustment.h"
 #include "inventory/frmMovKQInvI.h"
 #include "platform/DbError.h"
 #include "platform/FlexGrid.h"
@@ -32,10 +33,6 @@ namespace inventory {
 namespace {
 
 const QString QuantityPattern = QStringLiteral("###,###,##0.000");
-const QString LockMessage = QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
-const QString BadNumber = QStringLiteral("Número inválido. Verique e corrija");
-const QString BadQuantity = QStringLiteral("Quantidade inválida, verifique e corrija");
-const QString Closed = QStringLiteral("Inventário encerrado.");
 const QString ClosedEntry = QStringLiteral("Inventário encerrado. Verique e corrija");
 
 // Grid columns: 0 location, 1 item, 2 origin, 3 lot, 4 quantity, 5 unit of measure, 6 date,
@@ -109,18 +106,31 @@ frmMovKQInv::frmMovKQInv(QWidget *parent) : services::ChildWindow(description(),
     watchControls();
 }
 
-// Each field's check moves the focus on itself; F2 in a key field lists its values (F3 and F4
-// are keys of the window's own, keyPressed).
+// Each field's check, the control its passing check sends the focus to, and F2 in a key field
+// listing its values (F3 and F4 are keys of the window's own, keyPressed). A passing quantity
+// ends the chain at the first action that can take the focus.
 void frmMovKQInv::registerFieldChain()
 {
     Ui &ui = *m_ui;
-    const std::pair<QLineEdit *, bool (frmMovKQInv::*)()> checks[] = {
-        {ui.txtNumInventario, &frmMovKQInv::checkNumber}, {ui.txtContagem, &frmMovKQInv::checkCount},
-        {ui.txtLocalizacao, &frmMovKQInv::checkLocation}, {ui.txtItensLoc, &frmMovKQInv::checkTypedItems},
-        {ui.txtQtdLoc, &frmMovKQInv::checkTypedSum},      {ui.txtCodigoItem, &frmMovKQInv::checkItem},
-        {ui.txtLote, &frmMovKQInv::checkLot},             {ui.txtQuantidade, &frmMovKQInv::checkQuantity}};
-    for (const auto &[field, check] : checks)
-        chain().add(field).check([this, check] { return (this->*check)(); });
+    const struct
+    {
+        QLineEdit *field;
+        bool (frmMovKQInv::*check)();
+        QWidget *next;   // none: the end of the chain
+    } links[] = {{ui.txtNumInventario, &frmMovKQInv::checkNumber, ui.txtContagem},
+                 {ui.txtContagem, &frmMovKQInv::checkCount, ui.txtLocalizacao},
+                 {ui.txtLocalizacao, &frmMovKQInv::checkLocation, ui.txtItensLoc},
+                 {ui.txtItensLoc, &frmMovKQInv::checkTypedItems, ui.txtQtdLoc},
+                 {ui.txtQtdLoc, &frmMovKQInv::checkTypedSum, ui.txtCodigoItem},
+                 {ui.txtCodigoItem, &frmMovKQInv::checkItem, ui.txtLote},
+                 {ui.txtLote, &frmMovKQInv::checkLot, ui.txtQuantidade},
+                 {ui.txtQuantidade, &frmMovKQInv::checkQuantity, nullptr}};
+    for (const auto &link : links)
+        chain().add(link.field).check([this, check = link.check] {
+            m_focusStays = false;
+            return (this->*check)() && !m_focusStays;
+        }).next(link.next);
+    chain().setEnd({ui.cmdIncluir, ui.cmdAlterar, ui.cmdFim});
     for (QLineEdit *field : {ui.txtNumInventario, ui.txtContagem, ui.txtLocalizacao, ui.txtCodigoItem, ui.txtLote})
         chain().add(field).onF2([this, field] { listFor(field, Qt::Key_F2); });
 }
@@ -151,7 +161,7 @@ void frmMovKQInv::createFields()
     };
 
     ui.lblNumInventario = label("lblNumInventario", QStringLiteral("Número do Inventário"));
-    ui.txtNumInventario = edit("txtNumInventario", 10, QStringLiteral("Informe o número do inventário. F2- Consulta Inventários "));
+    ui.txtNumInventario = edit("txtNumInventario", 10, NumberHint);
     ui.lblContagem = label("lblContagem", QStringLiteral("Contagem"));
     ui.txtContagem = edit("txtContagem", 1, QStringLiteral("Informe o número da contagem. F2- Consulta Contagens do Inventário"));
     ui.lblLocalizacao = label("lblLocalização", QStringLiteral("Localização"));
@@ -358,16 +368,6 @@ void frmMovKQInv::normal(QLabel *label)
     label->setPalette(p);
 }
 
-void frmMovKQInv::moveToAction()
-{
-    for (QPushButton *b : {m_ui->cmdIncluir, m_ui->cmdAlterar, m_ui->cmdFim}) {
-        if (b->isEnabled()) {
-            b->setFocus();
-            return;
-        }
-    }
-}
-
 EntryKey frmMovKQInv::currentKey() const
 {
     EntryKey k;
@@ -400,7 +400,8 @@ bool frmMovKQInv::checked(const std::function<bool()> &check)
 {
     // A database failure has had its report; the field is not refused for it.
     bool ok = true;
-    guarded([&] { ok = check(); });
+    if (!guarded([&] { ok = check(); }))
+        m_focusStays = true;
     return ok;
 }
 
@@ -410,11 +411,9 @@ bool frmMovKQInv::refused(QWidget *field, const QString &message)
     return false;
 }
 
-bool frmMovKQInv::passed(QLabel *label, QWidget *next)
+bool frmMovKQInv::passed(QLabel *label)
 {
     accept(label);
-    if (!checking())
-        next->setFocus();
     return true;
 }
 
@@ -426,11 +425,12 @@ bool frmMovKQInv::checkNumber()
             ui.txtNumInventario->setText(m_records->proposeNumber());
             if (!checking())
                 openInformation();
+            m_focusStays = true;
             return true;
         }
         const QString number = inventoryNumber(ui.txtNumInventario->text());
         if (number.isEmpty())
-            return refused(ui.txtNumInventario, BadNumber);
+            return refused(ui.txtNumInventario, BadNumberMessage);
         ui.txtNumInventario->setText(number);
         loadGrid();
         if (!checking())
@@ -439,6 +439,7 @@ bool frmMovKQInv::checkNumber()
             m_infoFound = false;
             openInformation();
             // An action stops here: the information window has the sheet disabled.
+            m_focusStays = true;
             return !checking();
         }
         m_infoFound = true;
@@ -448,8 +449,8 @@ bool frmMovKQInv::checkNumber()
         ui.cmdDados->setEnabled(state.hasHeaders);
         ui.cmdExcluirInventario->setEnabled(m_inventoryOpen);
         if (state.closed)
-            platform::prompter().message(Closed, Prompter::Icon::Warning);
-        return passed(ui.lblNumInventario, ui.txtContagem);
+            platform::prompter().message(ClosedMessage, Prompter::Icon::Warning);
+        return passed(ui.lblNumInventario);
     });
 }
 
@@ -459,20 +460,18 @@ bool frmMovKQInv::checkCount()
     return checked([&] {
         if (ui.txtContagem->text().trimmed().isEmpty()) {
             ui.txtContagem->setText(m_records->proposeCount(inventoryNumber(ui.txtNumInventario->text())));
-            if (!checking())
-                ui.txtLocalizacao->setFocus();
             return true;
         }
         const QString count = countDigit(ui.txtContagem->text());
         if (count.isEmpty())
-            return refused(ui.txtContagem, BadNumber);
+            return refused(ui.txtContagem, BadNumberMessage);
         ui.txtContagem->setText(count);
         loadGrid();
         if (!checking()) {
             recalcTotals(u'I');
             recalcTotals(u'L');
         }
-        return passed(ui.lblContagem, ui.txtLocalizacao);
+        return passed(ui.lblContagem);
     });
 }
 
@@ -488,11 +487,9 @@ bool frmMovKQInv::checkLocation()
         ui.txtLocalizacao->setText(location);
         if (!m_records->isCountableLocation(location))
             return refused(ui.txtLocalizacao, QStringLiteral("Código de Localização inválido, verifique e corrija."));
-        accept(ui.lblLocalizacao);
-        if (!checking()) {
+        passed(ui.lblLocalizacao);
+        if (!checking())
             recalcTotals(u'L');
-            ui.txtItensLoc->setFocus();
-        }
         return true;
     });
 }
@@ -511,14 +508,12 @@ bool frmMovKQInv::checkTypedItems()
         return false;
     }
     ui.txtItensLoc->setText(items);
-    if (!checking())
-        ui.txtQtdLoc->setFocus();
     return true;
 }
 
 void frmMovKQInv::refuseQuantity(QLineEdit *field)
 {
-    platform::prompter().message(BadQuantity, Prompter::Icon::None);
+    platform::prompter().message(BadQuantityMessage, Prompter::Icon::None);
     setFocus();
     field->setFocus();
 }
@@ -535,8 +530,6 @@ bool frmMovKQInv::checkTypedSum()
     } else {
         ui.txtQtdLoc->setText(ws::format(sum, QuantityPattern));
     }
-    if (!checking())
-        ui.txtCodigoItem->setFocus();
     return true;
 }
 
@@ -563,7 +556,7 @@ bool frmMovKQInv::checkItem()
         ui.lblDescProduto->setText(rightTrimmed(info->description));
         ui.lblDescProcedencia->setText(info->origin);
         ui.lblDescUnidMedida->setText(rightTrimmed(info->unitOfMeasure));
-        return passed(ui.lblCodigoItem, ui.txtLote);
+        return passed(ui.lblCodigoItem);
     });
 }
 
@@ -574,7 +567,7 @@ bool frmMovKQInv::checkLot()
         ui.txtLote->setText(keyText(ui.txtLote->text(), LotWidth));
         const EntryState entry = m_records->entry(currentKey());
         if (entry.found && entry.headerClosed)
-            return refused(ui.txtNumInventario, QStringLiteral("Inventário encerrado. Verique e corrija"));
+            return refused(ui.txtNumInventario, ClosedEntry);
         if (entry.found && entry.entryClosed) {
             return refused(ui.txtCodigoItem, QStringLiteral("Registro do Inventário encerrado. Verique e corrija"));
         }
@@ -586,7 +579,7 @@ bool frmMovKQInv::checkLot()
             setEditButtons(true, false);
         }
         ui.cmdExcluirInventario->setEnabled(m_inventoryHasHeaders && m_inventoryOpen);
-        return passed(ui.lblLote, ui.txtQuantidade);
+        return passed(ui.lblLote);
     });
 }
 
@@ -599,8 +592,6 @@ bool frmMovKQInv::checkQuantity()
         return false;
     }
     ui.txtQuantidade->setText(ws::format(q, QuantityPattern));
-    if (!checking())
-        moveToAction();
     return true;
 }
 
@@ -835,7 +826,7 @@ bool frmMovKQInv::fillGrid(const std::vector<EntryRow> &rows, services::CellFitt
         m_grid->setRows(int(rows.size()) + 1);
         int r = 1;
         for (const EntryRow &e : rows) {
-            const QString quantity = ws::format(e.quantity, QStringLiteral("##,###,##0.000"));
+            const QString quantity = ws::format(e.quantity, ShownQuantity);
             const QString cells[GridColumns] = {e.location, e.item, e.origin, e.lot, quantity,
                                                 rightTrimmed(e.unitOfMeasure), slashDate(e.created), e.createdBy,
                                                 slashDate(e.closed), e.closedBy, rightTrimmed(e.description),
@@ -942,7 +933,7 @@ bool frmMovKQInv::refusedWrite(Outcome outcome)
     QString message;
     switch (outcome) {
     case Outcome::Locked:
-        message = LockMessage;
+        message = LockedRecordMessage;
         break;
     case Outcome::Closed:
         message = ClosedEntry;
@@ -1026,7 +1017,7 @@ void frmMovKQInv::removeInventory()
         return;
     setBusy(false);
     if (outcome == Outcome::Closed)
-        platform::prompter().message(Closed, Prompter::Icon::Warning);
+        platform::prompter().message(ClosedMessage, Prompter::Icon::Warning);
     else
         refusedWrite(outcome);
     loadGrid();

@@ -90,19 +90,19 @@ private:
     void disableInventoryButtons();
     void accept(QLabel *label);
     void normal(QLabel *label);
-    void moveToAction();
     void listFor(QWidget *control, int key);
     void gridHeaderClicked();
     void gridDoubleClicked();
     void showDifference(QLabel *cell, qint64 items);
     void showDifference(QLabel *cell, Quantity sum);
     void refuseQuantity(QLineEdit *field);
-    // Runs a field's check guarded against database failures; false when it refused the field.
+    // Runs a field's check guarded against database failures (the focus then stays); false when it
+    // refused the field.
     bool checked(const std::function<bool()> &check);
     // Refuses the field with the message; false.
     bool refused(QWidget *field, const QString &message);
-    // A field that passed its check: its label shows it, and the focus moves on unless checking; true.
-    bool passed(QLabel *label, QWidget *next);
+    // A field that passed its check: its label shows it; true.
+    bool passed(QLabel *label);
     bool typedChecks();
     // "&Incluir" and "&Alterar" up to the write: the checks, then the entry inserted or changed.
     // False when a check refused it or the database failed.
@@ -121,6 +121,7 @@ private:
     bool m_locationHasHeader = false;
     bool m_inventoryOpen = false;      // the number check found no closed header
     bool m_sortFlag = false;
+    bool m_focusStays = false;         // the check of an Enter passed, but the focus stays
     QColor m_normalLabel;
 };
 

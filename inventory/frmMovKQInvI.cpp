@@ -37,8 +37,8 @@ services::MaintenanceWindow::Options makeOptions(const QString &unit)
     o.keyName = QStringLiteral("txtNumInventario");
     o.keyLabelName = QStringLiteral("lblNumInventario");
     o.keyCaption = QStringLiteral("Inventário");
-    o.keyHint = QStringLiteral("Informe o número do inventário. F2- Consulta Inventários ");
-    o.blankKeyMessage = QStringLiteral("Número inválido. Verique e corrija");
+    o.keyHint = NumberHint;
+    o.blankKeyMessage = BadNumberMessage;
     o.keyLookupCaption = QStringLiteral("Selecione um Inventario");
     o.keyLookupSql = QStringLiteral("SELECT DISTINCT AINVH_INVENTARIO AS Codigo, ' ' AS Nome FROM ADMAINVH")
         + platform::Conditions()
@@ -114,7 +114,7 @@ frmMovKQInvI::frmMovKQInvI(const QString &unit, QWidget *parent)
     addDataField(panelField(QStringLiteral("txtHistorico"), QStringLiteral("Acompanhamento"), HistoryWidth,
                             QStringLiteral("HISTORICO"), QStringLiteral("Informe o acompanhamento.")));
 
-    // The conclusion stands outside the Enter chain.
+    // The conclusion stands outside the chain of the data fields.
     auto *conclusion = new QWidget(this);
     auto *row = new QHBoxLayout(conclusion);
     row->setContentsMargins(0, 0, 0, 0);
@@ -129,6 +129,10 @@ frmMovKQInvI::frmMovKQInvI(const QString &unit, QWidget *parent)
     row->addWidget(label);
     row->addWidget(m_txtDataEnc);
     addPanelWidget(conclusion);
+    // Enter in the conclusion date checks it and goes back to the objective; the box has no
+    // reaction of its own.
+    chain().add(m_txtDataEnc).check([this] { return checkConclusion(); }).next(dataField(QStringLiteral("txtObjetivo"))->edit);
+    chain().add(m_chkConcluido).onEnter([] {});
     m_xChamada = new QLineEdit(this);
     m_xChamada->setObjectName(QStringLiteral("xChamada"));
     m_xChamada->setVisible(false);
@@ -217,7 +221,7 @@ bool frmMovKQInvI::keyCheck()
 {
     const QString number = inventoryNumber(keyField()->text());
     if (number.isEmpty()) {
-        refuse(keyField(), QStringLiteral("Número inválido. Verique e corrija"));
+        refuse(keyField(), BadNumberMessage);
         return false;
     }
     keyField()->setText(number);
@@ -225,7 +229,7 @@ bool frmMovKQInvI::keyCheck()
     if (!guarded([&] { closed = m_records->state(number).closed; }))
         return false;
     if (closed)
-        platform::prompter().message(QStringLiteral("Inventário encerrado."), Prompter::Icon::Warning);
+        platform::prompter().message(ClosedMessage, Prompter::Icon::Warning);
     return MaintenanceWindow::keyCheck();
 }
 
@@ -304,18 +308,6 @@ bool frmMovKQInvI::checkConclusion()
         return true;
     }
     return checkPastDate(m_txtDataEnc);
-}
-
-bool frmMovKQInvI::enterPressed(QWidget *control)
-{
-    if (control == m_txtDataEnc) {
-        if (checkConclusion() && !checking())
-            dataField(QStringLiteral("txtObjetivo"))->edit->setFocus();
-        return true;
-    }
-    if (control == m_chkConcluido)
-        return true;   // the box has no reaction of its own
-    return MaintenanceWindow::enterPressed(control);
 }
 
 // The checks before a write, in the window's order, each failure with its field's focus.

@@ -48,7 +48,6 @@ protected:
     bool sortRule(int clickedCol, int *keyCol, bool *numeric) override;
     void gridRowToFields(int row) override;
     void clearExtra() override;
-    bool enterPressed(QWidget *control) override;
     bool event(QEvent *event) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/FlexGrid.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
+#include "services/SummaryGroup.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -27,14 +28,10 @@ frmConKQAfc::frmConKQAfc(QWidget *parent) : CostQueryWindow([] {
 {
     m_panel.build(*this);
 
-    OptionGroup grouping;
-    grouping.name = QStringLiteral("optResumo");
-    grouping.caption = QStringLiteral("Resumo por");
-    grouping.captions = {QStringLiteral("Família"), QStringLiteral("Procedência"), QStringLiteral("Sem Agrupamento")};
-    grouping.hints = {QStringLiteral("Resumido por Família do Item."), QStringLiteral("Resumido por Procedência do Item."),
-                      QStringLiteral("Sem resumo. (permite ordenação)")};
-    grouping.defaultIndex = 2;
-    m_grouping = &addOptionGroup(grouping);
+    m_grouping = &addOptionGroup(services::SummaryGroup(
+        {{QStringLiteral("Família"), QStringLiteral("Resumido por Família do Item.")},
+         {QStringLiteral("Procedência"), QStringLiteral("Resumido por Procedência do Item.")}},
+        2));
 
     m_chkMovimento = addCheckBox(QStringLiteral("chkMovimento"), QStringLiteral("Itens com Movimento no período"), true);
     m_chkCusto = addCheckBox(QStringLiteral("chkCusto"), QStringLiteral("Custo Médio"), false);

@@ -7,8 +7,6 @@
 
 namespace platform::workstation {
 
-namespace {
-
 bool allDigits(QStringView s)
 {
     if (s.isEmpty())
@@ -18,6 +16,8 @@ bool allDigits(QStringView s)
             return false;
     return true;
 }
+
+namespace {
 
 QString stripLeadingZeros(const QString &digits)
 {

@@ -34,6 +34,9 @@ struct Decimal
     static Decimal fromCurrency(Currency value);
 };
 
+// True when the text is not empty and holds the digits 0-9 only.
+bool allDigits(QStringView text);
+
 // Reads a number in the workstation form: an optional sign, digits grouped by "." and an
 // optional "," followed by the decimals ("1.234,56", "-12,5", "7", ",5"); blanks around it are
 // ignored. False when the text is no such number.

@@ -135,6 +135,7 @@ private slots:
                                               << "Matrícula não cadastrada ou inativada. Verifique e corrija";
         QTest::newRow("blank status") << "txtStatus" << "" << "Código de status inválido, não pode ser brancos.";
         QTest::newRow("inactive status") << "txtStatus" << "09" << "Status inválido ou inativo, verifique e corrija.";
+        QTest::newRow("future conclusion") << "txtDataEnc" << "+1" << "Data futura. Corrija e tente novamente.";
     }
     void fieldChecks()
     {
@@ -150,6 +151,20 @@ private slots:
         QCOMPARE(s.prompts.lastMessage(), message);
         QCOMPARE(s.prompts.shown.last().icon, Prompter::Icon::Warning);
         QCOMPARE(s.focus(), s.w->findChild<QWidget *>(field));
+    }
+
+    // A conclusion date that passes its check sends Enter back to the objective; Enter on the
+    // concluded box leaves the focus there.
+    void conclusionEnter()
+    {
+        Info s;
+        s.typeEnter("txtNumInventario", QStringLiteral("7"));
+        s.typeEnter("txtDataEnc", s.today());
+        QVERIFY(s.prompts.shown.isEmpty());
+        QCOMPARE(s.focus(), s.f("txtObjetivo"));
+        s.w->concluded()->setFocus();
+        QTest::keyClick(s.w->concluded(), Qt::Key_Return);
+        QCOMPARE(s.focus(), s.w->concluded());
     }
 
     void closedInventoryWarns()
