@@ -3,6 +3,7 @@
 #include "platform/DbError.h"
 #include "services/ModConverte.h"
 #include "services/ModKQ.h"
+#include "services/RowModel.h"
 #include "services/modCode.h"
 
 #include <initializer_list>
@@ -28,10 +29,7 @@ qint64 countFrom(const QVariant &value)
 
 QString rightTrimmed(const QString &s)
 {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == u' ')
-        --n;
-    return s.left(n);
+    return services::trimRight(s);
 }
 
 QString openDate()
@@ -422,13 +420,18 @@ QString InventoryRecords::inventoryLockKey(const QString &number) const
     return m_company + m_unit + number;
 }
 
+bool InventoryRecords::counted(const platform::Statement &count)
+{
+    Recordset rs = m_db.openRecordset(count);
+    return !rs.eof() && countFrom(rs.value(0)) > 0;
+}
+
 bool InventoryRecords::hasClosedHeader(const QString &number)
 {
-    Recordset closed = m_db.openRecordset({
+    return counted({
         QStringLiteral("SELECT COUNT(*) AS ENCERRADOS FROM ADMAINVH WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ?"
                        " AND AINVH_INVENTARIO = ? AND AINVH_DATA_ENC <> '00000000'"),
         keyOf(number)});
-    return !closed.eof() && countFrom(closed.value(0)) > 0;
 }
 
 Outcome InventoryRecords::writable(const QString &number, const EntryKey *entry)
@@ -439,15 +442,12 @@ Outcome InventoryRecords::writable(const QString &number, const EntryKey *entry)
         return Outcome::Reconciling;
     if (hasClosedHeader(number))
         return Outcome::Closed;
-    if (entry) {
-        Recordset closed = m_db.openRecordset({
-            QStringLiteral("SELECT COUNT(*) AS ENCERRADOS FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
-                           " AND AINVE_INVENTARIO = ? AND AINVE_LOCALIZACAO = ? AND AINVE_COD_ITEM = ?"
-                           " AND AINVE_LOTE = ? AND AINVE_CONTAGEM = ? AND AINVE_DATA_ENC <> '00000000'"),
-            keyOf(*entry)});
-        if (!closed.eof() && countFrom(closed.value(0)) > 0)
-            return Outcome::Closed;
-    }
+    if (entry
+        && counted({QStringLiteral("SELECT COUNT(*) AS ENCERRADOS FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
+                                   " AND AINVE_INVENTARIO = ? AND AINVE_LOCALIZACAO = ? AND AINVE_COD_ITEM = ?"
+                                   " AND AINVE_LOTE = ? AND AINVE_CONTAGEM = ? AND AINVE_DATA_ENC <> '00000000'"),
+                    keyOf(*entry)}))
+        return Outcome::Closed;
     return Outcome::Done;
 }
 
@@ -479,12 +479,10 @@ Outcome InventoryRecords::insertEntry(const EntryKey &key, Quantity quantity, co
             qint64 items = 0;
             Quantity sum;
             countedTotals(key, &items, &sum);
-            Recordset header = m_db.openRecordset({
+            const bool hasHeader = counted({
                 QStringLiteral("SELECT COUNT(*) AS CABECALHOS FROM ADMAINVH WHERE AINVH_EMPRESA = ?"
                                " AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ? AND AINVH_LOCALIZACAO = ?"),
                 keyOf(key.number, key.location)});
-            const bool hasHeader = !header.eof() && countFrom(header.value(0)) > 0;
-            header.close();
             if (!hasHeader) {
                 try {
                     m_db.execute({
@@ -548,12 +546,10 @@ DeleteResult InventoryRecords::deleteEntry(const EntryKey &key, const TypedTotal
                                         " AND AINVE_INVENTARIO = ? AND AINVE_LOCALIZACAO = ? AND AINVE_COD_ITEM = ?"
                                         " AND AINVE_LOTE = ? AND AINVE_CONTAGEM = ?"),
                          keyOf(key)});
-            Recordset left = m_db.openRecordset({
+            const bool entriesLeft = counted({
                 QStringLiteral("SELECT COUNT(*) AS TITULOS FROM ADMAINVE WHERE AINVE_EMPRESA = ? AND AINVE_UNIDADE = ?"
                                " AND AINVE_INVENTARIO = ? AND AINVE_LOCALIZACAO = ?"),
                 keyOf(key.number, key.location)});
-            const bool entriesLeft = !left.eof() && countFrom(left.value(0)) > 0;
-            left.close();
             if (entriesLeft) {
                 storeHeaderTotals(key, typed);
                 return Outcome::Done;
@@ -562,12 +558,10 @@ DeleteResult InventoryRecords::deleteEntry(const EntryKey &key, const TypedTotal
                                         " AND AINVH_INVENTARIO = ? AND AINVH_LOCALIZACAO = ?"),
                          keyOf(key.number, key.location)});
             result.headerDeleted = true;
-            Recordset headers = m_db.openRecordset({
+            const bool headersLeft = counted({
                 QStringLiteral("SELECT COUNT(*) AS TITULOS FROM ADMAINVH WHERE AINVH_EMPRESA = ?"
                                " AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?"),
                 keyOf(key.number)});
-            const bool headersLeft = !headers.eof() && countFrom(headers.value(0)) > 0;
-            headers.close();
             if (!headersLeft)
                 result.informationDeleted =
                     m_db.execute({QStringLiteral("DELETE FROM INFOKQINVE WHERE EMPRESA = ? AND UNIDADE = ?"

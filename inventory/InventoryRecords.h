@@ -300,6 +300,8 @@ private:
     void countedTotals(const EntryKey &key, qint64 *items, Quantity *sum);
     // The typed totals and the location's counted totals as they stand now, into its header.
     void storeHeaderTotals(const EntryKey &key, const TypedTotals &typed);
+    // Whether the count a COUNT(*) statement selects is above zero (its recordset closed at once).
+    bool counted(const platform::Statement &count);
     // Whether a header of the inventory is closed, inside the open transaction.
     bool hasClosedHeader(const QString &number);
     // The checks that open every write of the sheet (see above); Done when it may write.

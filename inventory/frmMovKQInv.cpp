@@ -11,6 +11,7 @@
 #include "services/LookupDialog.h"
 #include "services/ModConverte.h"
 #include "services/ModKQ.h"
+#include "services/RowModel.h"
 #include "services/Session.h"
 #include "services/WindowDescription.h"
 #include "services/modCode.h"
@@ -43,11 +44,6 @@ constexpr int FormattedWidth = 24;
 const char *const GridTitles[] = {"Localização", "Código de Item", "Proc.", "Lote", "Quantidade", "U/M", "Data Cad.",
                                   "Matrícula", "Data Enc.", "Matrícula", "Descrição"};
 constexpr int GridAlignments[] = {1, 1, 4, 1, 7, 4, 4, 1, 4, 1, 1};
-
-QString slashDate(const QString &ymd)
-{
-    return ymd.mid(6, 2) + u'/' + ymd.mid(4, 2) + u'/' + ymd.left(4);
-}
 
 QLabel *namedLabel(QWidget *parent, const char *name, const QString &caption)
 {
@@ -828,8 +824,8 @@ bool frmMovKQInv::fillGrid(const std::vector<EntryRow> &rows, services::CellFitt
         for (const EntryRow &e : rows) {
             const QString quantity = ws::format(e.quantity, ShownQuantity);
             const QString cells[GridColumns] = {e.location, e.item, e.origin, e.lot, quantity,
-                                                rightTrimmed(e.unitOfMeasure), slashDate(e.created), e.createdBy,
-                                                slashDate(e.closed), e.closedBy, rightTrimmed(e.description),
+                                                rightTrimmed(e.unitOfMeasure), services::showDate(e.created), e.createdBy,
+                                                services::showDate(e.closed), e.closedBy, rightTrimmed(e.description),
                                                 plain(e.quantity), e.created,
                                                 e.closed};
             for (int c = 0; c < GridColumns; ++c) {

@@ -73,6 +73,13 @@ services::MaintenanceWindow::DataField panelField(const QString &name, const QSt
     return f;
 }
 
+// The sub-window frame that shows a window in the main window (the window itself elsewhere).
+QWidget *shownFrame(QWidget *window)
+{
+    QWidget *parent = window->parentWidget();
+    return parent && parent->inherits("QMdiSubWindow") ? parent : window;
+}
+
 } // namespace
 
 KQ_DESCRIBE_WINDOW(frmMovKQInvI, "mnuMovKQInvI", "mnuMovKQI", 2, "Informações do Inventário", 222,
@@ -189,8 +196,8 @@ frmMovKQInvI *frmMovKQInvI::openFromSheet(QWidget *sheet, const QString &number)
     if (fresh)
         services::ShowChildWindow(w);
     // 200 twips right of and 300 twips below the sheet's top left corner.
-    QWidget *frameOf = [](QWidget *x) { return x->parentWidget() && x->parentWidget()->inherits("QMdiSubWindow") ? x->parentWidget() : x; }(w);
-    QWidget *sheetFrame = sheet->parentWidget() && sheet->parentWidget()->inherits("QMdiSubWindow") ? sheet->parentWidget() : sheet;
+    QWidget *frameOf = shownFrame(w);
+    QWidget *sheetFrame = shownFrame(sheet);
     frameOf->move(sheetFrame->pos() + QPoint(platform::FlexGrid::twipsToPixels(200), platform::FlexGrid::twipsToPixels(300)));
     frameOf->raise();
     frameOf->activateWindow();
