@@ -4,6 +4,7 @@
 
 namespace admin {
 
+struct ActionHints;
 struct TableKey;
 class UserScope;
 
@@ -24,7 +25,7 @@ public:
     // its row, clearing back to the user field, the hint of "Fim"), with the window's table and
     // key, the key box named `keyName` ("txt..." with its label "lbl..."); the window adds its own.
     static Options userOptions(const services::WindowDescription &description, const TableKey &key,
-                               const QString &keyName);
+                               const ActionHints &hints, const QString &keyName);
 
 protected:
     // The F3 list of the user field: its title and statement.
@@ -39,27 +40,28 @@ protected:
     void placeUserField();
     // Ends the setup: the user field comes before the key and holds the focus.
     void finishUserSetup();
-    // The date of the row's last change (its field 3) under `heading`, and the hidden sort key
-    // of that date; the key runs backwards, as text columns sort descending first and the date
-    // ascending first.
-    static GridColumn changeDateColumn(const QString &heading);
-    static GridColumn changeDateSortKey();
+    // The grid's columns: `columns` with the date of the row's last change (its field 3) under
+    // `dateHeading` placed at `dateAt`, and last the date's hidden sort key. A click on the date's
+    // title sorts by that key, as numbers (it runs backwards, as text columns sort descending
+    // first and the date ascending first); on another title, by that column as text.
+    void setUserGridColumns(std::vector<GridColumn> columns, int dateAt, const QString &dateHeading);
     // The grid for the user in the field.
     void reloadGrid();
     // The window's grid writer calls it for every row it writes.
     void rowRead() { m_found = true; }
 
+    bool sortRule(int clickedCol, int *keyCol, bool *numeric) override;
     bool scopeRules() override;
     void keyFocused() override;
     void clearExtra() override;
-    bool enterPressed(QWidget *control) override;
-    void f2Pressed(QWidget *control) override;
     bool keyPressed(QWidget *control, QKeyEvent *event) override;
     void focusEntered(QWidget *control) override;
 
 private:
     UserScope *m_user = nullptr;
     bool m_found = false;
+    int m_dateColumn = -1;
+    int m_sortKeyColumn = -1;
 };
 
 } // namespace admin

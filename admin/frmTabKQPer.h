@@ -33,9 +33,7 @@ protected:
     Statement deleteStatement() override;
     platform::Statement gridSql() override;
     void writeGridRow(const platform::Recordset &rs, int row) override;
-    bool sortRule(int clickedCol, int *keyCol, bool *numeric) override;
     void clearExtra() override;
-    bool enterPressed(QWidget *control) override;
 
 private:
     void deleteAll();

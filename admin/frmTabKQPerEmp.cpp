@@ -18,18 +18,18 @@ services::MaintenanceWindow::Options permissionOptions()
 {
     services::MaintenanceWindow::Options o = UserScopedWindow::userOptions(
         frmTabKQPerEmp::description(),
-        {"PERMISSAOKQ", "CODIGOEMP", access::CompanyWidth, QStringLiteral("Empresa"), QStringLiteral("Selecione uma Empresa "),
+        {"PERMISSAOKQ", "CODIGOEMP", access::CompanyWidth, QStringLiteral("Empresa"),
+         QStringLiteral("Informe o código da Empresa. F2 - Consulta Empresas. F3 - Consulta Empresas com permissão "
+                        "previamente cadastrada."),
+         QStringLiteral("Código de Empresa inválido. Corrija e tente novamente."), QStringLiteral("Selecione uma Empresa "),
          QStringLiteral("SELECT EMPRESA AS CODIGO, NOMEABREV AS Nome FROM VIEWEMPUNIDS ORDER BY EMPRESA ")},
+        {QStringLiteral("Incluir um novo registro na tabela Permissões"), QStringLiteral("Excluir um registro da tabela de Permissões"),
+         {}},
         QStringLiteral("txtCódigoEmpresa"));
-    o.keyHint = QStringLiteral("Informe o código da Empresa. F2 - Consulta Empresas. F3 - Consulta Empresas com permissão "
-                               "previamente cadastrada.");
-    o.blankKeyMessage = QStringLiteral("Código de Empresa inválido. Corrija e tente novamente.");
     o.gridWidth = 8335;
     o.fillerColumn = 1;
     o.capacityHandled = true;
     o.refusedDeleteMessage = QStringLiteral("Permissão não pode ser excluída, há registros associados a ela");
-    o.hintIncluir = QStringLiteral("Incluir um novo registro na tabela Permissões");
-    o.hintExcluir = QStringLiteral("Excluir um registro da tabela de Permissões");
     o.absentButtons = {QStringLiteral("cmdAlterar")};
     return o;
 }
@@ -54,11 +54,10 @@ frmTabKQPerEmp::frmTabKQPerEmp(QWidget *parent)
     // The check keeps two characters of what is typed.
     keyField()->setMaxLength(3);
 
-    setGridColumns({{QStringLiteral("Empresa"), 1, QStringLiteral("Empresa"), {}},
-                    {QStringLiteral("Descrição"), 1, QStringLiteral("Nome"), {}},
-                    changeDateColumn(QStringLiteral("Ult. Atual.")),
-                    {QString(), 4, QStringLiteral("Matricula"), {}},
-                    changeDateSortKey()});
+    setUserGridColumns({{QStringLiteral("Empresa"), 1, QStringLiteral("Empresa"), {}},
+                        {QStringLiteral("Descrição"), 1, QStringLiteral("Nome"), {}},
+                        {QString(), 4, QStringLiteral("Matricula"), {}}},
+                       2, QStringLiteral("Ult. Atual."));
     finishUserSetup();
 }
 
@@ -116,15 +115,6 @@ platform::Statement frmTabKQPerEmp::gridSql()
                            "FROM PERMISSAOKQ, VIEWEMPUNIDS WHERE PERMISSAOKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA "
                            "AND PERMISSAOKQ.MATRICULA = ? ORDER BY PERMISSAOKQ.CODIGOEMP"),
             {userScope()->user()}};
-}
-
-bool frmTabKQPerEmp::sortRule(int clickedCol, int *keyCol, bool *numeric)
-{
-    if (clickedCol < 0 || clickedCol > 3)
-        return false;
-    *keyCol = clickedCol == 2 ? 4 : clickedCol;
-    *numeric = clickedCol == 2;
-    return true;
 }
 
 void frmTabKQPerEmp::gridRowToFields(int row)

@@ -24,7 +24,6 @@ protected:
     Statement insertStatement() override;
     Statement deleteStatement() override;
     platform::Statement gridSql() override;
-    bool sortRule(int clickedCol, int *keyCol, bool *numeric) override;
     void gridRowToFields(int row) override;
     void clearExtra() override;
     void written() override;
