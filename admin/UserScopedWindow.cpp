@@ -116,14 +116,20 @@ void UserScopedWindow::focusEntered(QWidget *control)
     MaintenanceWindow::focusEntered(control);
 }
 
+void UserScopedWindow::setF3Lists(F3List users, F3List keys)
+{
+    m_userF3 = std::move(users);
+    m_keyF3 = std::move(keys);
+}
+
 bool UserScopedWindow::keyPressed(QWidget *control, QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F3 && control == m_user->edit()) {
-        m_user->lookup(userF3Caption(), userF3Sql());
+        m_user->lookup(m_userF3.caption, m_userF3.sql());
         return true;
     }
     if (event->key() == Qt::Key_F3 && control == keyField()) {
-        services::ShowLookup(keyF3Caption(), keyF3Sql());
+        services::ShowLookup(m_keyF3.caption, m_keyF3.sql());
         return true;
     }
     return MaintenanceWindow::keyPressed(control, event);

@@ -2,6 +2,8 @@
 
 #include "services/MaintenanceWindow.h"
 
+#include <functional>
+
 namespace admin {
 
 struct ActionHints;
@@ -28,12 +30,14 @@ public:
                                const ActionHints &hints, const QString &keyName);
 
 protected:
-    // The F3 list of the user field: its title and statement.
-    virtual QString userF3Caption() const = 0;
-    virtual platform::Statement userF3Sql() const = 0;
-    // The F3 list of the key field: its title and statement.
-    virtual QString keyF3Caption() const = 0;
-    virtual platform::Statement keyF3Sql() const = 0;
+    // A list F3 shows: its title and its statement, built when F3 is pressed.
+    struct F3List
+    {
+        QString caption;
+        std::function<platform::Statement()> sql;
+    };
+    // The F3 lists of the user field and of the key field.
+    void setF3Lists(F3List users, F3List keys);
     // After every read of the grid; `found` tells whether it found rows.
     virtual void gridRead(bool found) { Q_UNUSED(found); }
     // Places the user field; the window calls it before finishUserSetup().
@@ -62,6 +66,8 @@ private:
     bool m_found = false;
     int m_dateColumn = -1;
     int m_sortKeyColumn = -1;
+    F3List m_userF3;
+    F3List m_keyF3;
 };
 
 } // namespace admin

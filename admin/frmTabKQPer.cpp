@@ -88,6 +88,25 @@ frmTabKQPer::frmTabKQPer(QWidget *parent)
                 return b;
         return observation;
     });
+    // F3: the users permitted in the company who have authorisations there, and the functions
+    // used in its authorisations.
+    setF3Lists({QStringLiteral("Selecione uma Matrícula com autorizações"),
+                [] {
+                    return platform::Statement{
+                        QStringLiteral("SELECT PERMISSAOKQ.MATRICULA AS CODIGO, GRLAMATR.AMATR_NOME AS NOME "
+                                       "FROM PERMISSAOKQ, GRLAMATR WHERE PERMISSAOKQ.CODIGOEMP = ?"
+                                       " AND PERMISSAOKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA AND EXISTS "
+                                       "(SELECT AUTORIZAMATKQ.MATRICULA FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ?"
+                                       " AND AUTORIZAMATKQ.MATRICULA = PERMISSAOKQ.MATRICULA) ORDER BY 1"),
+                        {company(), company()}};
+                }},
+               {QStringLiteral("Selecione uma Função previamente usada em autorizações"), [] {
+                    return platform::Statement{
+                        QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL WHERE EXISTS "
+                                       "(SELECT AUTORIZAMATKQ.FUNCAO FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ?"
+                                       " AND AUTORIZAMATKQ.FUNCAO = ZUVKQMENUSEL.FUNCAO) ORDER BY FUNCAO"),
+                        {company()}};
+                }});
     // The window opens in the user field.
     finishUserSetup();
 }
@@ -153,35 +172,6 @@ void frmTabKQPer::setWholeUserButtons(bool on)
 {
     m_cmdCopia->setEnabled(on);
     m_cmdExcluirT->setEnabled(on);
-}
-
-QString frmTabKQPer::userF3Caption() const
-{
-    return QStringLiteral("Selecione uma Matrícula com autorizações");
-}
-
-// The users permitted in the company who have authorisations there.
-platform::Statement frmTabKQPer::userF3Sql() const
-{
-    return {QStringLiteral("SELECT PERMISSAOKQ.MATRICULA AS CODIGO, GRLAMATR.AMATR_NOME AS NOME "
-                           "FROM PERMISSAOKQ, GRLAMATR WHERE PERMISSAOKQ.CODIGOEMP = ?"
-                           " AND PERMISSAOKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA AND EXISTS "
-                           "(SELECT AUTORIZAMATKQ.MATRICULA FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ?"
-                           " AND AUTORIZAMATKQ.MATRICULA = PERMISSAOKQ.MATRICULA) ORDER BY 1"),
-            {company(), company()}};
-}
-
-QString frmTabKQPer::keyF3Caption() const
-{
-    return QStringLiteral("Selecione uma Função previamente usada em autorizações");
-}
-
-platform::Statement frmTabKQPer::keyF3Sql() const
-{
-    return {QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL WHERE EXISTS "
-                           "(SELECT AUTORIZAMATKQ.FUNCAO FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ?"
-                           " AND AUTORIZAMATKQ.FUNCAO = ZUVKQMENUSEL.FUNCAO) ORDER BY FUNCAO"),
-            {company()}};
 }
 
 void frmTabKQPer::clearExtra()

@@ -22,10 +22,6 @@ public:
     QWidget *copyWindow() const { return m_copy; }
 
 protected:
-    QString userF3Caption() const override;
-    platform::Statement userF3Sql() const override;
-    QString keyF3Caption() const override;
-    platform::Statement keyF3Sql() const override;
     void gridRead(bool found) override;
     Statement rowStatement(const QString &key) override;
     Statement insertStatement() override;

@@ -58,20 +58,23 @@ frmTabKQPerEmp::frmTabKQPerEmp(QWidget *parent)
                         {QStringLiteral("Descrição"), 1, QStringLiteral("Nome"), {}},
                         {QString(), 4, QStringLiteral("Matricula"), {}}},
                        2, QStringLiteral("Ult. Atual."));
+    // F3: the users with a permission for the current company, and the companies with any
+    // permission.
+    setF3Lists({QStringLiteral("Selecione uma Matrícula com permissão para a Empresa atual"),
+                [] {
+                    return platform::Statement{
+                        QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, AMATR_NOME AS NOME FROM GRLAMATR WHERE EXISTS "
+                                       "(SELECT PERMISSAOKQ.MATRICULA FROM PERMISSAOKQ WHERE PERMISSAOKQ.CODIGOEMP = ?"
+                                       " AND PERMISSAOKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA) ORDER BY 1"),
+                        {access::companyKey(services::session().CurrentCompany)}};
+                }},
+               {QStringLiteral("Selecione uma Empresa com permissão previamente cadastrada"), [] {
+                    return platform::Statement(
+                        QStringLiteral("SELECT EMPRESA as Codigo, NOMEABREV as Nome FROM VIEWEMPUNIDS WHERE EXISTS "
+                                       "(SELECT PERMISSAOKQ.CODIGOEMP FROM PERMISSAOKQ "
+                                       "WHERE PERMISSAOKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA) ORDER BY 1"));
+                }});
     finishUserSetup();
-}
-
-QString frmTabKQPerEmp::userF3Caption() const
-{
-    return QStringLiteral("Selecione uma Matrícula com permissão para a Empresa atual");
-}
-
-platform::Statement frmTabKQPerEmp::userF3Sql() const
-{
-    return {QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, AMATR_NOME AS NOME FROM GRLAMATR WHERE EXISTS "
-                           "(SELECT PERMISSAOKQ.MATRICULA FROM PERMISSAOKQ WHERE PERMISSAOKQ.CODIGOEMP = ?"
-                           " AND PERMISSAOKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA) ORDER BY 1"),
-            {access::companyKey(services::session().CurrentCompany)}};
 }
 
 // A company of the suite: its short name beside the code.
@@ -132,18 +135,6 @@ void frmTabKQPerEmp::clearExtra()
 void frmTabKQPerEmp::written()
 {
     reloadGrid();
-}
-
-QString frmTabKQPerEmp::keyF3Caption() const
-{
-    return QStringLiteral("Selecione uma Empresa com permissão previamente cadastrada");
-}
-
-platform::Statement frmTabKQPerEmp::keyF3Sql() const
-{
-    return QStringLiteral("SELECT EMPRESA as Codigo, NOMEABREV as Nome FROM VIEWEMPUNIDS WHERE EXISTS "
-                          "(SELECT PERMISSAOKQ.CODIGOEMP FROM PERMISSAOKQ "
-                          "WHERE PERMISSAOKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA) ORDER BY 1");
 }
 
 } // namespace admin

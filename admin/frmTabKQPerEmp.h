@@ -15,10 +15,6 @@ public:
     static const services::WindowDescription &description();
 
 protected:
-    QString userF3Caption() const override;
-    platform::Statement userF3Sql() const override;
-    QString keyF3Caption() const override;
-    platform::Statement keyF3Sql() const override;
     bool keyRule(const QString &key) override;
     Statement rowStatement(const QString &key) override;
     Statement insertStatement() override;
