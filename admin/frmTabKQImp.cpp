@@ -201,40 +201,33 @@ void frmTabKQImp::run(Action action)
     cmdExcluir->setEnabled(false);
     setBusy(true);
     const QStringList folders = typedFolders();
+    // A write that did not happen is a warning; the window stays.
+    const auto warn = [this](const QString &message) {
+        setBusy(false);
+        platform::prompter().message(message, Prompter::Icon::Warning);
+    };
     const bool ok = guarded([&] {
         try {
             switch (action) {
             case Action::Include:
-                if (!m_table.insert(folders)) {
-                    setBusy(false);
-                    platform::prompter().message(
-                        QStringLiteral("Os parâmetros já foram cadastrados por outro usuário. Verifique e tente novamente"),
-                        Prompter::Icon::Warning);
-                }
+                if (!m_table.insert(folders))
+                    warn(QStringLiteral("Os parâmetros já foram cadastrados por outro usuário. Verifique e tente novamente"));
                 break;
             case Action::Alter:
-                if (m_table.update(folders) == 0) {
-                    setBusy(false);
-                    platform::prompter().message(
-                        QStringLiteral("Registro não encontrado, pode ter sido excluído por outro usuário. Nada foi alterado"),
-                        Prompter::Icon::Warning);
-                }
+                if (m_table.update(folders) == 0)
+                    warn(QStringLiteral("Registro não encontrado, pode ter sido excluído por outro usuário. Nada foi alterado"));
                 break;
             case Action::Delete:
                 m_table.remove();
                 break;
             }
         } catch (const DbError &e) {
-            if (e.number() == DbError::RecordLocked) {
-                setBusy(false);
-                platform::prompter().message(LockMessage, Prompter::Icon::Warning);
-            } else if (action == Action::Delete && (e.number() == DbError::DriverFailure || e.number() == 3156)) {
-                setBusy(false);
-                platform::prompter().message(QStringLiteral("Registro não pode ser excluído, há registros associados a ele"),
-                                             Prompter::Icon::Warning);
-            } else {
+            if (e.number() == DbError::RecordLocked)
+                warn(LockMessage);
+            else if (action == Action::Delete && (e.number() == DbError::DriverFailure || e.number() == 3156))
+                warn(QStringLiteral("Registro não pode ser excluído, há registros associados a ele"));
+            else
                 throw;
-            }
         }
     });
     if (!ok)
