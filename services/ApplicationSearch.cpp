@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -66,23 +65,15 @@ ApplicationSearch::ApplicationSearch(QWidget *parent) : SearchDialog(parent)
     CheckTipo[1]->setChecked(true);
     top->addWidget(frameTipo);
 
-    auto *frameSel = new QGroupBox(QStringLiteral("Selecionar por"), this);
-    frameSel->setObjectName(QStringLiteral("frameSelecionar"));
-    auto *grid = new QGridLayout(frameSel);
-    const int col = addFilterFields(grid, frameSel,
-                                    {{&txtCodigo, "txtCódigo", "Código", 15},
-                                     {&txtNome, "txtNome", "Descrição Abreviada", 20},
-                                     {&txtStatus, "txtStatus", "Status", 1},
-                                     {&txtRazao, "txtRazão", "Descrição", 55},
-                                     {&txtCentroCustos, "txtCentroCustos", "Centro de Custo", 15}});
-    chkSituacao[0] = new QCheckBox(QStringLiteral("Abertas"), frameSel);
-    chkSituacao[1] = new QCheckBox(QStringLiteral("Encerradas"), frameSel);
-    for (int i = 0; i < 2; ++i) {
-        chkSituacao[i]->setObjectName(QStringLiteral("chkSituacao(%1)").arg(i));
-        grid->addWidget(chkSituacao[i], i, col);
-    }
+    const SelectionFrame selection = addSelectionFrame({{&txtCodigo, "txtCódigo", "Código", 15},
+                                                        {&txtNome, "txtNome", "Descrição Abreviada", 20},
+                                                        {&txtStatus, "txtStatus", "Status", 1},
+                                                        {&txtRazao, "txtRazão", "Descrição", 55},
+                                                        {&txtCentroCustos, "txtCentroCustos", "Centro de Custo", 15}});
+    addBoxPair(selection, selection.nextColumn, "chkSituacao", QStringLiteral("Abertas"), QStringLiteral("Encerradas"),
+               chkSituacao);
     chkSituacao[0]->setChecked(true);
-    top->addWidget(frameSel, 1);
+    top->addWidget(selection.frame, 1);
     outer->addLayout(top);
 
     outer->addWidget(m_grid, 1);

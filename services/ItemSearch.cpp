@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -60,30 +59,18 @@ ItemSearch::ItemSearch(QWidget *parent) : SearchDialog(parent)
     setFixedSize(px(13860), px(7575));
 
     auto *outer = new QVBoxLayout(this);
-    auto *frame = new QGroupBox(QStringLiteral("Selecionar por"), this);
-    frame->setObjectName(QStringLiteral("frameSelecionar"));
-    auto *grid = new QGridLayout(frame);
-    const int col = addFilterFields(grid, frame,
-                                    {{&txtCommodity, "txtCommodity", "Commodity Code", 10},
-                                     {&txtCodigoItem, "txtCodigoItem", "Código de Item", 16},
-                                     {&txtDescricao, "txtDescricao", "Descrição", 55},
-                                     {&txtProcedencia, "txtProcedencia", "Procedência", 1},
-                                     {&txtStatus, "txtStatus", "Status", 2}});
-    const char *checkCaptions[2][2] = {{"Com Mov. de Estoque", "Sem Mov. de Estoque"},
-                                       {"Com Time-Sheet", "Sem Time-Sheet"}};
-    for (int i = 0; i < 2; ++i) {
-        chkTrns[i] = new QCheckBox(QString::fromUtf8(checkCaptions[0][i]), frame);
-        chkTrns[i]->setObjectName(QStringLiteral("chkTrns(%1)").arg(i));
-        grid->addWidget(chkTrns[i], i, col);
-        connect(chkTrns[i], &QCheckBox::clicked, this, &ItemSearch::boxClicked);
-    }
-    for (int i = 0; i < 2; ++i) {
-        chkTimeSheet[i] = new QCheckBox(QString::fromUtf8(checkCaptions[1][i]), frame);
-        chkTimeSheet[i]->setObjectName(QStringLiteral("chkTimeSheet(%1)").arg(i));
-        grid->addWidget(chkTimeSheet[i], i, col + 1);
-        connect(chkTimeSheet[i], &QCheckBox::clicked, this, &ItemSearch::boxClicked);
-    }
-    outer->addWidget(frame);
+    const SelectionFrame selection = addSelectionFrame({{&txtCommodity, "txtCommodity", "Commodity Code", 10},
+                                                        {&txtCodigoItem, "txtCodigoItem", "Código de Item", 16},
+                                                        {&txtDescricao, "txtDescricao", "Descrição", 55},
+                                                        {&txtProcedencia, "txtProcedencia", "Procedência", 1},
+                                                        {&txtStatus, "txtStatus", "Status", 2}});
+    addBoxPair(selection, selection.nextColumn, "chkTrns", QStringLiteral("Com Mov. de Estoque"),
+               QStringLiteral("Sem Mov. de Estoque"), chkTrns);
+    addBoxPair(selection, selection.nextColumn + 1, "chkTimeSheet", QStringLiteral("Com Time-Sheet"),
+               QStringLiteral("Sem Time-Sheet"), chkTimeSheet);
+    for (QCheckBox *box : {chkTrns[0], chkTrns[1], chkTimeSheet[0], chkTimeSheet[1]})
+        connect(box, &QCheckBox::clicked, this, &ItemSearch::boxClicked);
+    outer->addWidget(selection.frame);
     m_grid->setParent(this);
     m_grid->setFixedSize(px(13650), px(5130));
     outer->addWidget(m_grid);

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -13,6 +15,26 @@
 #include <algorithm>
 
 namespace services {
+
+SearchDialog::SelectionFrame SearchDialog::addSelectionFrame(std::initializer_list<FilterField> fields)
+{
+    auto *frame = new QGroupBox(QStringLiteral("Selecionar por"), this);
+    frame->setObjectName(QStringLiteral("frameSelecionar"));
+    auto *grid = new QGridLayout(frame);
+    const int next = addFilterFields(grid, frame, fields);
+    return {frame, grid, next};
+}
+
+void SearchDialog::addBoxPair(const SelectionFrame &frame, int column, const char *name, const QString &first,
+                              const QString &second, QCheckBox *(&boxes)[2])
+{
+    const QString captions[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        boxes[i] = new QCheckBox(captions[i], frame.frame);
+        boxes[i]->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i));
+        frame.grid->addWidget(boxes[i], i, column);
+    }
+}
 
 void SearchDialog::addSearchButtons(QBoxLayout *layout, const QString &cancelCaption, bool autoDefault)
 {

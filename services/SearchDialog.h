@@ -9,6 +9,9 @@
 #include <vector>
 
 class QBoxLayout;
+class QCheckBox;
+class QGridLayout;
+class QGroupBox;
 class QPushButton;
 
 namespace services {
@@ -32,6 +35,18 @@ public:
     QPushButton *cmdFim = nullptr;         // the cancel button
 
 protected:
+    // The "Selecionar por" frame (frameSelecionar) with the filter fields side by side, its grid
+    // and the first column after the fields.
+    struct SelectionFrame
+    {
+        QGroupBox *frame;
+        QGridLayout *grid;
+        int nextColumn;
+    };
+    SelectionFrame addSelectionFrame(std::initializer_list<FilterField> fields);
+    // Two check boxes in a column of the frame, `name`(0) over `name`(1).
+    void addBoxPair(const SelectionFrame &frame, int column, const char *name, const QString &first, const QString &second,
+                    QCheckBox *(&boxes)[2]);
     // "&Processar" and the cancel button, right-aligned in a row added to `layout`; without
     // `autoDefault` neither takes Enter as the dialog's default button.
     void addSearchButtons(QBoxLayout *layout, const QString &cancelCaption, bool autoDefault);
