@@ -174,15 +174,7 @@ int copyAuthorisations(const QString &company, const QString &source, const QStr
 
 QDate storedDate(const QVariant &value)
 {
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().date();
-    QString text = value.toString().left(10);
-    text.replace(QLatin1Char('-'), QLatin1Char('/'));
-    return QDate::fromString(text, QStringLiteral("yyyy/MM/dd"));
+    return modCode::DbDate(value);
 }
 
 QString todayLiteral()

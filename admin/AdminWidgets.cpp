@@ -32,21 +32,26 @@ void underlineMenuGroup(platform::FlexGrid *grid, const platform::Recordset &rs,
     }
 }
 
-void setTableKey(services::MaintenanceWindow::Options &o, const TableKey &key)
+void setTableKey(services::MaintenanceWindow::Options &o, const TableKey &key, const ActionHints &hints)
 {
     o.table = QString::fromLatin1(key.table);
     o.keyColumn = QString::fromLatin1(key.column);
     o.keyWidth = key.width;
     o.keyCaption = key.caption;
+    o.keyHint = key.hint;
+    o.blankKeyMessage = key.blankMessage;
     o.keyLookupCaption = key.lookupCaption;
     o.keyLookupSql = key.lookupSql;
+    o.hintIncluir = hints.incluir;
+    o.hintExcluir = hints.excluir;
+    o.hintAlterar = hints.alterar;
 }
 
 services::MaintenanceWindow::Options codeTableOptions(const services::WindowDescription &description,
-                                                      const TableKey &key)
+                                                      const TableKey &key, const ActionHints &hints)
 {
     services::MaintenanceWindow::Options o(description);
-    setTableKey(o, key);
+    setTableKey(o, key, hints);
     o.navigation = true;
     o.fillerColumn = 1;
     o.sortFirstDescending = true;

@@ -18,13 +18,20 @@ UserScopedWindow::UserScopedWindow(const Options &options, const QString &userHi
 {
     m_user = new UserScope(this, userHint);
     connect(m_user, &UserScope::changed, this, &UserScopedWindow::reloadGrid);
+    // Enter checks the user and moves to the key; F2 lists the active users.
+    chain().add(m_user->edit()).check([this] { return scopeRules(); }).next(keyField()).onF2([this] {
+        m_user->lookup(QStringLiteral("Selecione uma Matrícula"),
+                       QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, GRLAMATR.AMATR_NOME AS NOME "
+                                      "FROM GRLAMATR WHERE AMATR_STS_ATIVA = 'S' ORDER BY 1 "));
+    });
 }
 
 services::MaintenanceWindow::Options UserScopedWindow::userOptions(const services::WindowDescription &description,
-                                                                  const TableKey &key, const QString &keyName)
+                                                                  const TableKey &key, const ActionHints &hints,
+                                                                  const QString &keyName)
 {
     Options o(description);
-    setTableKey(o, key);
+    setTableKey(o, key, hints);
     o.keyName = keyName;
     o.keyLabelName = QStringLiteral("lbl") + keyName.mid(3);
     o.gridHint = QStringLiteral("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção");
@@ -47,22 +54,30 @@ void UserScopedWindow::finishUserSetup()
     m_user->edit()->setFocus();
 }
 
-services::MaintenanceWindow::GridColumn UserScopedWindow::changeDateColumn(const QString &heading)
+void UserScopedWindow::setUserGridColumns(std::vector<GridColumn> columns, int dateAt, const QString &dateHeading)
 {
-    return {heading, 4, {}, [](const platform::Recordset &rs) {
-                return access::storedDate(rs.value(3)).toString(QStringLiteral("dd/MM/yyyy"));
-            }};
-}
-
-services::MaintenanceWindow::GridColumn UserScopedWindow::changeDateSortKey()
-{
+    columns.insert(columns.begin() + dateAt, {dateHeading, 4, {}, [](const platform::Recordset &rs) {
+                                                  return access::storedDate(rs.value(3)).toString(QStringLiteral("dd/MM/yyyy"));
+                                              }});
     GridColumn key{QString(), 1, {}, [](const platform::Recordset &rs) {
                        const QDate d = access::storedDate(rs.value(3));
                        return d.isValid() ? QString::number(99999999 - d.toString(QStringLiteral("yyyyMMdd")).toInt())
                                           : QString();
                    }};
     key.hidden = true;
-    return key;
+    columns.push_back(key);
+    m_dateColumn = dateAt;
+    m_sortKeyColumn = int(columns.size()) - 1;
+    setGridColumns(columns);
+}
+
+bool UserScopedWindow::sortRule(int clickedCol, int *keyCol, bool *numeric)
+{
+    if (clickedCol < 0 || clickedCol >= m_sortKeyColumn)
+        return false;
+    *numeric = clickedCol == m_dateColumn;
+    *keyCol = *numeric ? m_sortKeyColumn : clickedCol;
+    return true;
 }
 
 void UserScopedWindow::reloadGrid()
@@ -101,35 +116,20 @@ void UserScopedWindow::focusEntered(QWidget *control)
     MaintenanceWindow::focusEntered(control);
 }
 
-bool UserScopedWindow::enterPressed(QWidget *control)
+void UserScopedWindow::setF3Lists(F3List users, F3List keys)
 {
-    if (control == m_user->edit()) {
-        if (scopeRules())
-            keyField()->setFocus();
-        return true;
-    }
-    return MaintenanceWindow::enterPressed(control);
-}
-
-void UserScopedWindow::f2Pressed(QWidget *control)
-{
-    if (control == m_user->edit()) {
-        m_user->lookup(QStringLiteral("Selecione uma Matrícula"),
-                       QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, GRLAMATR.AMATR_NOME AS NOME "
-                                      "FROM GRLAMATR WHERE AMATR_STS_ATIVA = 'S' ORDER BY 1 "));
-        return;
-    }
-    MaintenanceWindow::f2Pressed(control);
+    m_userF3 = std::move(users);
+    m_keyF3 = std::move(keys);
 }
 
 bool UserScopedWindow::keyPressed(QWidget *control, QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F3 && control == m_user->edit()) {
-        m_user->lookup(userF3Caption(), userF3Sql());
+        m_user->lookup(m_userF3.caption, m_userF3.sql());
         return true;
     }
     if (event->key() == Qt::Key_F3 && control == keyField()) {
-        services::ShowLookup(keyF3Caption(), keyF3Sql());
+        services::ShowLookup(m_keyF3.caption, m_keyF3.sql());
         return true;
     }
     return MaintenanceWindow::keyPressed(control, event);

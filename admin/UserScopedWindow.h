@@ -2,8 +2,11 @@
 
 #include "services/MaintenanceWindow.h"
 
+#include <functional>
+
 namespace admin {
 
+struct ActionHints;
 struct TableKey;
 class UserScope;
 
@@ -24,42 +27,47 @@ public:
     // its row, clearing back to the user field, the hint of "Fim"), with the window's table and
     // key, the key box named `keyName` ("txt..." with its label "lbl..."); the window adds its own.
     static Options userOptions(const services::WindowDescription &description, const TableKey &key,
-                               const QString &keyName);
+                               const ActionHints &hints, const QString &keyName);
 
 protected:
-    // The F3 list of the user field: its title and statement.
-    virtual QString userF3Caption() const = 0;
-    virtual platform::Statement userF3Sql() const = 0;
-    // The F3 list of the key field: its title and statement.
-    virtual QString keyF3Caption() const = 0;
-    virtual platform::Statement keyF3Sql() const = 0;
+    // A list F3 shows: its title and its statement, built when F3 is pressed.
+    struct F3List
+    {
+        QString caption;
+        std::function<platform::Statement()> sql;
+    };
+    // The F3 lists of the user field and of the key field.
+    void setF3Lists(F3List users, F3List keys);
     // After every read of the grid; `found` tells whether it found rows.
     virtual void gridRead(bool found) { Q_UNUSED(found); }
     // Places the user field; the window calls it before finishUserSetup().
     void placeUserField();
     // Ends the setup: the user field comes before the key and holds the focus.
     void finishUserSetup();
-    // The date of the row's last change (its field 3) under `heading`, and the hidden sort key
-    // of that date; the key runs backwards, as text columns sort descending first and the date
-    // ascending first.
-    static GridColumn changeDateColumn(const QString &heading);
-    static GridColumn changeDateSortKey();
+    // The grid's columns: `columns` with the date of the row's last change (its field 3) under
+    // `dateHeading` placed at `dateAt`, and last the date's hidden sort key. A click on the date's
+    // title sorts by that key, as numbers (it runs backwards, as text columns sort descending
+    // first and the date ascending first); on another title, by that column as text.
+    void setUserGridColumns(std::vector<GridColumn> columns, int dateAt, const QString &dateHeading);
     // The grid for the user in the field.
     void reloadGrid();
     // The window's grid writer calls it for every row it writes.
     void rowRead() { m_found = true; }
 
+    bool sortRule(int clickedCol, int *keyCol, bool *numeric) override;
     bool scopeRules() override;
     void keyFocused() override;
     void clearExtra() override;
-    bool enterPressed(QWidget *control) override;
-    void f2Pressed(QWidget *control) override;
     bool keyPressed(QWidget *control, QKeyEvent *event) override;
     void focusEntered(QWidget *control) override;
 
 private:
     UserScope *m_user = nullptr;
     bool m_found = false;
+    int m_dateColumn = -1;
+    int m_sortKeyColumn = -1;
+    F3List m_userF3;
+    F3List m_keyF3;
 };
 
 } // namespace admin

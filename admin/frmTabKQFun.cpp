@@ -16,19 +16,18 @@ services::MaintenanceWindow::Options functionTableOptions()
 {
     services::MaintenanceWindow::Options o = codeTableOptions(
         frmTabKQFun::description(),
-        {"ZUVKQMENUSEL", "FUNCAO", 8, QStringLiteral("Código da Função"), QStringLiteral("Selecione um Código"),
-         QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL ORDER BY FUNCAO ")});
-    o.keyHint = QStringLiteral("Código de Função do Sistema. F2 - Consulta Funções");
-    o.blankKeyMessage = QStringLiteral("Código de Função do Sistema inválido, verifique e corrija ");
+        {"ZUVKQMENUSEL", "FUNCAO", 8, QStringLiteral("Código da Função"),
+         QStringLiteral("Código de Função do Sistema. F2 - Consulta Funções"),
+         QStringLiteral("Código de Função do Sistema inválido, verifique e corrija "), QStringLiteral("Selecione um Código"),
+         QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL ORDER BY FUNCAO ")},
+        {QStringLiteral("Incluir um Código de Função do Sistema"), QStringLiteral("Excluir um Código de Função do Sistema"),
+         QStringLiteral("Alterar os dados da Função do Sistema")});
     o.gridHint = QStringLiteral("Selecione o registro para alteração, selecione a coluna para ordenação. F2-Copia seleção");
     o.gridWidth = 10075;
     o.fixedCols = 1;
     o.references = {{QStringLiteral("AUTORIZAMATKQ"), QStringLiteral("FUNCAO")}};
     o.referenceMessage = QStringLiteral("Código de Função do Sistema não pode ser excluído, há registros associados a ele");
     o.refusedDeleteMessage = QStringLiteral("Código não pode ser excluído, há registros associados a ele.");
-    o.hintIncluir = QStringLiteral("Incluir um Código de Função do Sistema");
-    o.hintExcluir = QStringLiteral("Excluir um Código de Função do Sistema");
-    o.hintAlterar = QStringLiteral("Alterar os dados da Função do Sistema");
     return o;
 }
 

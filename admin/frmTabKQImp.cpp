@@ -2,6 +2,7 @@
 
 #include "platform/DbError.h"
 #include "platform/Prompter.h"
+#include "services/ActionButtons.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 using platform::DbError;
 using platform::Prompter;
@@ -50,21 +53,12 @@ const QString LockMessage = QStringLiteral("Impossível gravar dados, Registro e
 
 } // namespace
 
-services::WindowDescription frmTabKQImp::printDescription()
+services::WindowDescription frmTabKQImp::description(Kind kind)
 {
     services::WindowDescription d;
-    static_cast<services::WindowIdentity &>(d) = folderIdentity(Kind::Print);
-    d.menuItem = QStringLiteral("mnuTabKQImp");
-    d.create = [] { return static_cast<QWidget *>(new frmTabKQImp(Kind::Print)); };
-    return d;
-}
-
-services::WindowDescription frmTabKQImp::mailDescription()
-{
-    services::WindowDescription d;
-    static_cast<services::WindowIdentity &>(d) = folderIdentity(Kind::Mail);
-    d.menuItem = QStringLiteral("mnuTabKQImpEmail");
-    d.create = [] { return static_cast<QWidget *>(new frmTabKQImp(Kind::Mail)); };
+    static_cast<services::WindowIdentity &>(d) = folderIdentity(kind);
+    d.menuItem = kind == Kind::Print ? QStringLiteral("mnuTabKQImp") : QStringLiteral("mnuTabKQImpEmail");
+    d.create = [kind] { return static_cast<QWidget *>(new frmTabKQImp(kind)); };
     return d;
 }
 
@@ -108,26 +102,19 @@ frmTabKQImp::frmTabKQImp(Kind kind, QWidget *parent)
     addHintLine(layout);
     QBoxLayout *buttons = services::AddButtonRow(layout);
     const bool print = kind == Kind::Print;
-    cmdIncluir = services::AddActionButton(this, buttons, "cmdIncluir", QStringLiteral("&Incluir"),
+    cmdIncluir = services::AddWindowButton(this, buttons, "cmdIncluir", QStringLiteral("&Incluir"),
                                            print ? QStringLiteral("Incluir o Diretório padrão para Anexos")
-                                                 : QStringLiteral("Incluir os Diretórios padrão para anexos de Emails"));
-    cmdAlterar = services::AddActionButton(this, buttons, "cmdAlterar", QStringLiteral("&Alterar"),
+                                                 : QStringLiteral("Incluir os Diretórios padrão para anexos de Emails"),
+                                           [this] { run(Action::Include); });
+    cmdAlterar = services::AddWindowButton(this, buttons, "cmdAlterar", QStringLiteral("&Alterar"),
                                            print ? QStringLiteral("Alterar o Diretório padrão para Anexos")
-                                                 : QStringLiteral("Alterar o Diretório padrão para anexos de Emails"));
-    cmdExcluir = services::AddActionButton(this, buttons, "cmdExcluir", QStringLiteral("&Excluir"),
+                                                 : QStringLiteral("Alterar o Diretório padrão para anexos de Emails"),
+                                           [this] { run(Action::Alter); });
+    cmdExcluir = services::AddWindowButton(this, buttons, "cmdExcluir", QStringLiteral("&Excluir"),
                                            print ? QStringLiteral("Excluir o Diretório padrão para Anexos")
-                                                 : QStringLiteral("Excluir os Diretórios padrão para anexos de Emails"));
-    cmdLimpar = services::AddActionButton(this, buttons, "cmdLimpar", QStringLiteral("&Limpar"),
-                                          QStringLiteral("Cancelar a operação em andamento"));
-    cmdFim = services::AddActionButton(this, buttons, "cmdFim", QStringLiteral("&Fim"),
-                                       QStringLiteral("Terminar a execução do programa"));
-    for (QPushButton *b : {cmdIncluir, cmdAlterar, cmdExcluir, cmdLimpar, cmdFim})
-        setHint(b, b->property("kqHint").toString());
-    connect(cmdIncluir, &QPushButton::clicked, this, [this] { run(Action::Include); });
-    connect(cmdAlterar, &QPushButton::clicked, this, [this] { run(Action::Alter); });
-    connect(cmdExcluir, &QPushButton::clicked, this, [this] { run(Action::Delete); });
-    connect(cmdLimpar, &QPushButton::clicked, this, &frmTabKQImp::clearWindow);
-    connect(cmdFim, &QPushButton::clicked, this, &frmTabKQImp::closeWindow);
+                                                 : QStringLiteral("Excluir os Diretórios padrão para anexos de Emails"),
+                                           [this] { run(Action::Delete); });
+    std::tie(cmdLimpar, cmdFim) = services::AddClearAndEnd(this, buttons, [this] { clearWindow(); });
     // Each folder box is checked on Enter, then the next box; after the last, the first action
     // that is on.
     for (size_t i = 0; i < m_boxes.size(); ++i) {
@@ -214,40 +201,33 @@ void frmTabKQImp::run(Action action)
     cmdExcluir->setEnabled(false);
     setBusy(true);
     const QStringList folders = typedFolders();
+    // A write that did not happen is a warning; the window stays.
+    const auto warn = [this](const QString &message) {
+        setBusy(false);
+        platform::prompter().message(message, Prompter::Icon::Warning);
+    };
     const bool ok = guarded([&] {
         try {
             switch (action) {
             case Action::Include:
-                if (!m_table.insert(folders)) {
-                    setBusy(false);
-                    platform::prompter().message(
-                        QStringLiteral("Os parâmetros já foram cadastrados por outro usuário. Verifique e tente novamente"),
-                        Prompter::Icon::Warning);
-                }
+                if (!m_table.insert(folders))
+                    warn(QStringLiteral("Os parâmetros já foram cadastrados por outro usuário. Verifique e tente novamente"));
                 break;
             case Action::Alter:
-                if (m_table.update(folders) == 0) {
-                    setBusy(false);
-                    platform::prompter().message(
-                        QStringLiteral("Registro não encontrado, pode ter sido excluído por outro usuário. Nada foi alterado"),
-                        Prompter::Icon::Warning);
-                }
+                if (m_table.update(folders) == 0)
+                    warn(QStringLiteral("Registro não encontrado, pode ter sido excluído por outro usuário. Nada foi alterado"));
                 break;
             case Action::Delete:
                 m_table.remove();
                 break;
             }
         } catch (const DbError &e) {
-            if (e.number() == DbError::RecordLocked) {
-                setBusy(false);
-                platform::prompter().message(LockMessage, Prompter::Icon::Warning);
-            } else if (action == Action::Delete && (e.number() == DbError::DriverFailure || e.number() == 3156)) {
-                setBusy(false);
-                platform::prompter().message(QStringLiteral("Registro não pode ser excluído, há registros associados a ele"),
-                                             Prompter::Icon::Warning);
-            } else {
+            if (e.number() == DbError::RecordLocked)
+                warn(LockMessage);
+            else if (action == Action::Delete && (e.number() == DbError::DriverFailure || e.number() == 3156))
+                warn(QStringLiteral("Registro não pode ser excluído, há registros associados a ele"));
+            else
                 throw;
-            }
         }
     });
     if (!ok)
@@ -269,5 +249,5 @@ void frmTabKQImp::clearWindow()
 
 } // namespace admin
 
-KQ_REGISTER_WINDOW(admin::frmTabKQImp::printDescription(), "mnuTabKQ", 2)
-KQ_REGISTER_WINDOW(admin::frmTabKQImp::mailDescription(), "mnuTabKQ", 3)
+KQ_REGISTER_WINDOW(admin::frmTabKQImp::description(admin::frmTabKQImp::Kind::Print), "mnuTabKQ", 2)
+KQ_REGISTER_WINDOW(admin::frmTabKQImp::description(admin::frmTabKQImp::Kind::Mail), "mnuTabKQ", 3)

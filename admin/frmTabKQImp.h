@@ -21,8 +21,8 @@ public:
     enum class Kind { Print, Mail };
     explicit frmTabKQImp(Kind kind = Kind::Print, QWidget *parent = nullptr);
 
-    static services::WindowDescription printDescription();
-    static services::WindowDescription mailDescription();
+    // The description of each kind's menu item.
+    static services::WindowDescription description(Kind kind);
 
     // The folder boxes, top to bottom (txtLocalEmails, txtLocalAnexos; or txtLocalAnexos).
     const std::vector<QLineEdit *> &folderBoxes() const { return m_boxes; }

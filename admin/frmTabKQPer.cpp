@@ -26,18 +26,17 @@ services::MaintenanceWindow::Options authorisationOptions()
 {
     services::MaintenanceWindow::Options o = UserScopedWindow::userOptions(
         frmTabKQPer::description(),
-        {"AUTORIZAMATKQ", "FUNCAO", access::FunctionWidth, QStringLiteral("Função"), QStringLiteral("Selecione uma Função"),
+        {"AUTORIZAMATKQ", "FUNCAO", access::FunctionWidth, QStringLiteral("Função"),
+         QStringLiteral("Código da Função do Sistema (Seqüência Numérica no Seletor). F2 - Consulta Funções cadastradas"),
+         QStringLiteral("Função inválida, não pode estar em branco"), QStringLiteral("Selecione uma Função"),
          QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL ORDER BY FUNCAO")},
+        {QStringLiteral("Incluir uma nova Autorização no cadastro"), QStringLiteral("Excluir os dados de uma Autorização do cadastro"),
+         QStringLiteral("Alterar os dados de uma Autorização no cadastro")},
         QStringLiteral("txtFunção"));
-    o.keyHint = QStringLiteral("Código da Função do Sistema (Seqüência Numérica no Seletor). F2 - Consulta Funções cadastradas");
-    o.blankKeyMessage = QStringLiteral("Função inválida, não pode estar em branco");
     o.gridWidth = 14395;
     o.fillerColumn = 5;
     o.returnFocus = QStringLiteral("txtMatricula");
     o.refusedDeleteMessage = QStringLiteral("Registro não pode ser excluído, há registros associados a ele");
-    o.hintIncluir = QStringLiteral("Incluir uma nova Autorização no cadastro");
-    o.hintExcluir = QStringLiteral("Excluir os dados de uma Autorização do cadastro");
-    o.hintAlterar = QStringLiteral("Alterar os dados de uma Autorização no cadastro");
     return o;
 }
 
@@ -66,7 +65,7 @@ frmTabKQPer::frmTabKQPer(QWidget *parent)
     obs.column = QStringLiteral("DESCRICAO");
     obs.hint = QStringLiteral("Registre alguma observação se necessário.");
     obs.aposToSpaceOnLeave = false;
-    addDataField(obs);
+    QLineEdit *observation = addDataField(obs).edit;
 
     m_cmdCopia = addOwnButton(QStringLiteral("cmdCopia"), QStringLiteral("&Copiar Autorizações"));
     m_cmdExcluirT = addOwnButton(QStringLiteral("cmdExcluirT"), QStringLiteral("&Excluir Todas"),
@@ -74,15 +73,40 @@ frmTabKQPer::frmTabKQPer(QWidget *parent)
     connect(m_cmdCopia, &QPushButton::clicked, this, &frmTabKQPer::openCopy);
     connect(m_cmdExcluirT, &QPushButton::clicked, this, &frmTabKQPer::deleteAll);
 
-    setGridColumns({{QStringLiteral("Função"), 1, QStringLiteral("CFUNCAO"), {}},
-                    {QStringLiteral("Descrição"), 1, {}, [](const platform::Recordset &rs) {
-                         return shownDescription(rs.text(1), nullptr);
-                     }},
-                    {QStringLiteral("Observação"), 1, QStringLiteral("OBSERVACAO"), {}},
-                    changeDateColumn(QStringLiteral("Data Atual.")),
-                    {QStringLiteral("Matr. Atual."), 1, QStringLiteral("MATRATUAL"), {}},
-                    {QStringLiteral("Módulo"), 1, QStringLiteral("MODULO"), {}},
-                    changeDateSortKey()});
+    setUserGridColumns({{QStringLiteral("Função"), 1, QStringLiteral("CFUNCAO"), {}},
+                        {QStringLiteral("Descrição"), 1, {}, [](const platform::Recordset &rs) {
+                             return shownDescription(rs.text(1), nullptr);
+                         }},
+                        {QStringLiteral("Observação"), 1, QStringLiteral("OBSERVACAO"), {}},
+                        {QStringLiteral("Matr. Atual."), 1, QStringLiteral("MATRATUAL"), {}},
+                        {QStringLiteral("Módulo"), 1, QStringLiteral("MODULO"), {}}},
+                       3, QStringLiteral("Data Atual."));
+    // Enter in the observation moves to "&Incluir" or "&Alterar", whichever is on (neither: it stays).
+    chain().add(observation).next([this, observation]() -> QWidget * {
+        for (const char *name : {"cmdIncluir", "cmdAlterar"})
+            if (QPushButton *b = button(QString::fromLatin1(name)); b->isEnabled())
+                return b;
+        return observation;
+    });
+    // F3: the users permitted in the company who have authorisations there, and the functions
+    // used in its authorisations.
+    setF3Lists({QStringLiteral("Selecione uma Matrícula com autorizações"),
+                [] {
+                    return platform::Statement{
+                        QStringLiteral("SELECT PERMISSAOKQ.MATRICULA AS CODIGO, GRLAMATR.AMATR_NOME AS NOME "
+                                       "FROM PERMISSAOKQ, GRLAMATR WHERE PERMISSAOKQ.CODIGOEMP = ?"
+                                       " AND PERMISSAOKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA AND EXISTS "
+                                       "(SELECT AUTORIZAMATKQ.MATRICULA FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ?"
+                                       " AND AUTORIZAMATKQ.MATRICULA = PERMISSAOKQ.MATRICULA) ORDER BY 1"),
+                        {company(), company()}};
+                }},
+               {QStringLiteral("Selecione uma Função previamente usada em autorizações"), [] {
+                    return platform::Statement{
+                        QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL WHERE EXISTS "
+                                       "(SELECT AUTORIZAMATKQ.FUNCAO FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ?"
+                                       " AND AUTORIZAMATKQ.FUNCAO = ZUVKQMENUSEL.FUNCAO) ORDER BY FUNCAO"),
+                        {company()}};
+                }});
     // The window opens in the user field.
     finishUserSetup();
 }
@@ -144,63 +168,10 @@ void frmTabKQPer::writeGridRow(const platform::Recordset &rs, int row)
     underlineMenuGroup(grid(), rs, row);
 }
 
-bool frmTabKQPer::sortRule(int clickedCol, int *keyCol, bool *numeric)
-{
-    if (clickedCol < 0 || clickedCol > 5)
-        return false;
-    *keyCol = clickedCol == 3 ? 6 : clickedCol;
-    *numeric = clickedCol == 3;
-    return true;
-}
-
 void frmTabKQPer::setWholeUserButtons(bool on)
 {
     m_cmdCopia->setEnabled(on);
     m_cmdExcluirT->setEnabled(on);
-}
-
-bool frmTabKQPer::enterPressed(QWidget *control)
-{
-    if (control == dataField(QStringLiteral("txtDescrição"))->edit) {
-        for (const char *name : {"cmdIncluir", "cmdAlterar"}) {
-            QPushButton *b = button(QString::fromLatin1(name));
-            if (b->isEnabled()) {
-                b->setFocus();
-                break;
-            }
-        }
-        return true;
-    }
-    return UserScopedWindow::enterPressed(control);
-}
-
-QString frmTabKQPer::userF3Caption() const
-{
-    return QStringLiteral("Selecione uma Matrícula com autorizações");
-}
-
-// The users permitted in the company who have authorisations there.
-platform::Statement frmTabKQPer::userF3Sql() const
-{
-    return {QStringLiteral("SELECT PERMISSAOKQ.MATRICULA AS CODIGO, GRLAMATR.AMATR_NOME AS NOME "
-                           "FROM PERMISSAOKQ, GRLAMATR WHERE PERMISSAOKQ.CODIGOEMP = ?"
-                           " AND PERMISSAOKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA AND EXISTS "
-                           "(SELECT AUTORIZAMATKQ.MATRICULA FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ?"
-                           " AND AUTORIZAMATKQ.MATRICULA = PERMISSAOKQ.MATRICULA) ORDER BY 1"),
-            {company(), company()}};
-}
-
-QString frmTabKQPer::keyF3Caption() const
-{
-    return QStringLiteral("Selecione uma Função previamente usada em autorizações");
-}
-
-platform::Statement frmTabKQPer::keyF3Sql() const
-{
-    return {QStringLiteral("SELECT FUNCAO as Codigo, DESCRICAO as Nome FROM ZUVKQMENUSEL WHERE EXISTS "
-                           "(SELECT AUTORIZAMATKQ.FUNCAO FROM AUTORIZAMATKQ WHERE AUTORIZAMATKQ.CODIGOEMP = ?"
-                           " AND AUTORIZAMATKQ.FUNCAO = ZUVKQMENUSEL.FUNCAO) ORDER BY FUNCAO"),
-            {company()}};
 }
 
 void frmTabKQPer::clearExtra()

@@ -22,10 +22,6 @@ public:
     QWidget *copyWindow() const { return m_copy; }
 
 protected:
-    QString userF3Caption() const override;
-    platform::Statement userF3Sql() const override;
-    QString keyF3Caption() const override;
-    platform::Statement keyF3Sql() const override;
     void gridRead(bool found) override;
     Statement rowStatement(const QString &key) override;
     Statement insertStatement() override;
@@ -33,9 +29,7 @@ protected:
     Statement deleteStatement() override;
     platform::Statement gridSql() override;
     void writeGridRow(const platform::Recordset &rs, int row) override;
-    bool sortRule(int clickedCol, int *keyCol, bool *numeric) override;
     void clearExtra() override;
-    bool enterPressed(QWidget *control) override;
 
 private:
     void deleteAll();

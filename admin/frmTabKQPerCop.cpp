@@ -6,6 +6,7 @@
 #include "services/LookupDialog.h"
 #include "services/ModConverte.h"
 #include "services/Session.h"
+#include "services/ActionButtons.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 using platform::DbError;
 
@@ -75,17 +78,9 @@ frmTabKQPerCop::frmTabKQPerCop(const QString &sourceUser, const QString &sourceN
 
     addHintLine(layout);
     QBoxLayout *buttons = services::AddButtonRow(layout);
-    cmdIncluir = services::AddActionButton(this, buttons, "cmdIncluir", QStringLiteral("&Incluir"),
-                                           QStringLiteral("Copiar permissões de acesso a funções do sistema."));
-    cmdLimpar = services::AddActionButton(this, buttons, "cmdLimpar", QStringLiteral("&Limpar"),
-                                          QStringLiteral("Cancelar a operação em andamento"));
-    cmdFim = services::AddActionButton(this, buttons, "cmdFim", QStringLiteral("&Fim"),
-                                       QStringLiteral("Terminar a execução do programa"));
-    for (QPushButton *b : {cmdIncluir, cmdLimpar, cmdFim})
-        setHint(b, b->property("kqHint").toString());
-    connect(cmdIncluir, &QPushButton::clicked, this, &frmTabKQPerCop::copy);
-    connect(cmdLimpar, &QPushButton::clicked, this, &frmTabKQPerCop::clearWindow);
-    connect(cmdFim, &QPushButton::clicked, this, &frmTabKQPerCop::closeWindow);
+    cmdIncluir = services::AddWindowButton(this, buttons, "cmdIncluir", QStringLiteral("&Incluir"),
+                                           QStringLiteral("Copiar permissões de acesso a funções do sistema."), [this] { copy(); });
+    std::tie(cmdLimpar, cmdFim) = services::AddClearAndEnd(this, buttons, [this] { clearWindow(); });
     setTabOrder(txtMatriculaInicial, txtMatriculaFinal);
     setTabOrder(txtMatriculaFinal, chkSubstituir);
     const auto users = [] {

@@ -18,18 +18,18 @@ services::MaintenanceWindow::Options permissionOptions()
 {
     services::MaintenanceWindow::Options o = UserScopedWindow::userOptions(
         frmTabKQPerEmp::description(),
-        {"PERMISSAOKQ", "CODIGOEMP", access::CompanyWidth, QStringLiteral("Empresa"), QStringLiteral("Selecione uma Empresa "),
+        {"PERMISSAOKQ", "CODIGOEMP", access::CompanyWidth, QStringLiteral("Empresa"),
+         QStringLiteral("Informe o código da Empresa. F2 - Consulta Empresas. F3 - Consulta Empresas com permissão "
+                        "previamente cadastrada."),
+         QStringLiteral("Código de Empresa inválido. Corrija e tente novamente."), QStringLiteral("Selecione uma Empresa "),
          QStringLiteral("SELECT EMPRESA AS CODIGO, NOMEABREV AS Nome FROM VIEWEMPUNIDS ORDER BY EMPRESA ")},
+        {QStringLiteral("Incluir um novo registro na tabela Permissões"), QStringLiteral("Excluir um registro da tabela de Permissões"),
+         {}},
         QStringLiteral("txtCódigoEmpresa"));
-    o.keyHint = QStringLiteral("Informe o código da Empresa. F2 - Consulta Empresas. F3 - Consulta Empresas com permissão "
-                               "previamente cadastrada.");
-    o.blankKeyMessage = QStringLiteral("Código de Empresa inválido. Corrija e tente novamente.");
     o.gridWidth = 8335;
     o.fillerColumn = 1;
     o.capacityHandled = true;
     o.refusedDeleteMessage = QStringLiteral("Permissão não pode ser excluída, há registros associados a ela");
-    o.hintIncluir = QStringLiteral("Incluir um novo registro na tabela Permissões");
-    o.hintExcluir = QStringLiteral("Excluir um registro da tabela de Permissões");
     o.absentButtons = {QStringLiteral("cmdAlterar")};
     return o;
 }
@@ -54,25 +54,27 @@ frmTabKQPerEmp::frmTabKQPerEmp(QWidget *parent)
     // The check keeps two characters of what is typed.
     keyField()->setMaxLength(3);
 
-    setGridColumns({{QStringLiteral("Empresa"), 1, QStringLiteral("Empresa"), {}},
-                    {QStringLiteral("Descrição"), 1, QStringLiteral("Nome"), {}},
-                    changeDateColumn(QStringLiteral("Ult. Atual.")),
-                    {QString(), 4, QStringLiteral("Matricula"), {}},
-                    changeDateSortKey()});
+    setUserGridColumns({{QStringLiteral("Empresa"), 1, QStringLiteral("Empresa"), {}},
+                        {QStringLiteral("Descrição"), 1, QStringLiteral("Nome"), {}},
+                        {QString(), 4, QStringLiteral("Matricula"), {}}},
+                       2, QStringLiteral("Ult. Atual."));
+    // F3: the users with a permission for the current company, and the companies with any
+    // permission.
+    setF3Lists({QStringLiteral("Selecione uma Matrícula com permissão para a Empresa atual"),
+                [] {
+                    return platform::Statement{
+                        QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, AMATR_NOME AS NOME FROM GRLAMATR WHERE EXISTS "
+                                       "(SELECT PERMISSAOKQ.MATRICULA FROM PERMISSAOKQ WHERE PERMISSAOKQ.CODIGOEMP = ?"
+                                       " AND PERMISSAOKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA) ORDER BY 1"),
+                        {access::companyKey(services::session().CurrentCompany)}};
+                }},
+               {QStringLiteral("Selecione uma Empresa com permissão previamente cadastrada"), [] {
+                    return platform::Statement(
+                        QStringLiteral("SELECT EMPRESA as Codigo, NOMEABREV as Nome FROM VIEWEMPUNIDS WHERE EXISTS "
+                                       "(SELECT PERMISSAOKQ.CODIGOEMP FROM PERMISSAOKQ "
+                                       "WHERE PERMISSAOKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA) ORDER BY 1"));
+                }});
     finishUserSetup();
-}
-
-QString frmTabKQPerEmp::userF3Caption() const
-{
-    return QStringLiteral("Selecione uma Matrícula com permissão para a Empresa atual");
-}
-
-platform::Statement frmTabKQPerEmp::userF3Sql() const
-{
-    return {QStringLiteral("SELECT AMATR_MATRICULA AS CODIGO, AMATR_NOME AS NOME FROM GRLAMATR WHERE EXISTS "
-                           "(SELECT PERMISSAOKQ.MATRICULA FROM PERMISSAOKQ WHERE PERMISSAOKQ.CODIGOEMP = ?"
-                           " AND PERMISSAOKQ.MATRICULA = GRLAMATR.AMATR_MATRICULA) ORDER BY 1"),
-            {access::companyKey(services::session().CurrentCompany)}};
 }
 
 // A company of the suite: its short name beside the code.
@@ -118,15 +120,6 @@ platform::Statement frmTabKQPerEmp::gridSql()
             {userScope()->user()}};
 }
 
-bool frmTabKQPerEmp::sortRule(int clickedCol, int *keyCol, bool *numeric)
-{
-    if (clickedCol < 0 || clickedCol > 3)
-        return false;
-    *keyCol = clickedCol == 2 ? 4 : clickedCol;
-    *numeric = clickedCol == 2;
-    return true;
-}
-
 void frmTabKQPerEmp::gridRowToFields(int row)
 {
     keyField()->setText(grid()->TextMatrix(row, 0));
@@ -142,18 +135,6 @@ void frmTabKQPerEmp::clearExtra()
 void frmTabKQPerEmp::written()
 {
     reloadGrid();
-}
-
-QString frmTabKQPerEmp::keyF3Caption() const
-{
-    return QStringLiteral("Selecione uma Empresa com permissão previamente cadastrada");
-}
-
-platform::Statement frmTabKQPerEmp::keyF3Sql() const
-{
-    return QStringLiteral("SELECT EMPRESA as Codigo, NOMEABREV as Nome FROM VIEWEMPUNIDS WHERE EXISTS "
-                          "(SELECT PERMISSAOKQ.CODIGOEMP FROM PERMISSAOKQ "
-                          "WHERE PERMISSAOKQ.CODIGOEMP = VIEWEMPUNIDS.EMPRESA) ORDER BY 1");
 }
 
 } // namespace admin

@@ -15,16 +15,11 @@ public:
     static const services::WindowDescription &description();
 
 protected:
-    QString userF3Caption() const override;
-    platform::Statement userF3Sql() const override;
-    QString keyF3Caption() const override;
-    platform::Statement keyF3Sql() const override;
     bool keyRule(const QString &key) override;
     Statement rowStatement(const QString &key) override;
     Statement insertStatement() override;
     Statement deleteStatement() override;
     platform::Statement gridSql() override;
-    bool sortRule(int clickedCol, int *keyCol, bool *numeric) override;
     void gridRowToFields(int row) override;
     void clearExtra() override;
     void written() override;

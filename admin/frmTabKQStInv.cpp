@@ -16,10 +16,11 @@ services::MaintenanceWindow::Options statusOptions()
 {
     services::MaintenanceWindow::Options o =
         codeTableOptions(frmTabKQStInv::description(),
-                         {"STATUSKQINV", "Codigo", 2, QStringLiteral("Status"), QStringLiteral("Selecione um Status"),
-                          QStringLiteral("SELECT  Codigo, Descricao as Nome FROM STATUSKQINV ORDER BY Codigo ")});
-    o.keyHint = QStringLiteral("Sigla do Status. F2 - Consulta Status");
-    o.blankKeyMessage = QStringLiteral("Código de status inválido, verifique e corrija.");
+                         {"STATUSKQINV", "Codigo", 2, QStringLiteral("Status"), QStringLiteral("Sigla do Status. F2 - Consulta Status"),
+                          QStringLiteral("Código de status inválido, verifique e corrija."), QStringLiteral("Selecione um Status"),
+                          QStringLiteral("SELECT  Codigo, Descricao as Nome FROM STATUSKQINV ORDER BY Codigo ")},
+                         {QStringLiteral("Incluir um novo Status"), QStringLiteral("Excluir um Status"),
+                          QStringLiteral("Alterar os dados do Status")});
     o.gridHint = QStringLiteral("Selecione o registro para alteração, a coluna para ordenação. F2-Copia seleção");
     o.gridWidth = 7885;
     // Statuses held by inventory information rows of any company and unit stay.
@@ -28,9 +29,6 @@ services::MaintenanceWindow::Options statusOptions()
     o.refusedDeleteMessage = o.referenceMessage;
     o.duplicateKeyMessage = QStringLiteral("Status já incluído por outro usuário. Verifique e corrija.");
     o.noRowMessage = QStringLiteral("Status não encontrado, pode ter sido excluído por outro usuário. Nada foi alterado.");
-    o.hintIncluir = QStringLiteral("Incluir um novo Status");
-    o.hintExcluir = QStringLiteral("Excluir um Status");
-    o.hintAlterar = QStringLiteral("Alterar os dados do Status");
     return o;
 }
 

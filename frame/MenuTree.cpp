@@ -15,69 +15,60 @@ struct PlacedEntry
     int position;
 };
 
-PlacedEntry group(const char *name, const QString &caption, int code, const char *parent, int position)
+// A menu of the frame's own (or one of the frame's own items): its name, caption, function code,
+// the menu that holds it and its position there, and the position of the menu's separator.
+struct FrameEntry
 {
-    return {{MenuEntry::Group, QString::fromLatin1(name), caption, code, QString::fromLatin1(parent)}, position};
-}
-
-PlacedEntry item(const char *name, const QString &caption, int code, const char *parent, int position)
-{
-    return {{MenuEntry::Item, QString::fromLatin1(name), caption, code, QString::fromLatin1(parent)}, position};
-}
-
-PlacedEntry separator(const char *parent, int position)
-{
-    return {{MenuEntry::Separator, QString(), QString(), 0, QString::fromLatin1(parent)}, position};
-}
+    MenuEntry::Kind kind;
+    const char *name;
+    const char *caption;   // UTF-8
+    int code;
+    const char *parent;
+    int position;
+    int separator;         // 0: none
+};
 
 // What the menu holds besides the windows: the menus themselves, their separators and the
 // frame's own items. Each window's item comes from the window's registered description, which
 // names the menu that holds it and its position there.
+constexpr MenuEntry::Kind G = MenuEntry::Group;
+constexpr MenuEntry::Kind I = MenuEntry::Item;
+const FrameEntry FrameEntries[] = {
+    {G, "mnuTabKQ", "1-. &Tabelas", 1, "", 1, 5},
+    {G, "mnuTabKQUtl", "1.1-. &Utilitários", 11, "mnuTabKQ", 1, 6},
+    {G, "mnuMovKq", "2-. &Movimento", 2, "", 2, 3},
+    {G, "mnuMovKqT", "2.1-. &Custos Industriais", 21, "mnuMovKq", 1, 2},
+    {G, "mnuMovKQI", "2.2-. &Inventário", 22, "mnuMovKq", 2, 5},
+    {G, "mnuConKq", "3-. &Consultas", 3, "", 3, 9},
+    {G, "mnuConKqT", "3.1-. &Custos Industriais", 31, "mnuConKq", 1, 3},
+    {G, "mnuConAnM", "3.2-. &Analise de Materiais", 32, "mnuConKq", 2, 3},
+    {G, "mnuConInv", "3.3-. &Inventário", 33, "mnuConKq", 3, 3},
+    {G, "mnuConPro", "3.4-. &Processo", 34, "mnuConKq", 4, 2},
+    {G, "mnuConTax", "3.5-. &Taxas", 35, "mnuConKq", 5, 1},
+    {G, "mnuConAnT", "3.6-. A&nalise de Tempos", 36, "mnuConKq", 6, 1},
+    {G, "mnuConCtb", "3.7-. Ana&lise de Contabilidade", 37, "mnuConKq", 7, 1},
+    {G, "mnuConAnG", "3.8-. Analise &Gerencial", 38, "mnuConKq", 8, 1},
+    {I, "mnuCalculadora", "C&alculadora", 0, "", 4, 0},
+    {G, "mnuEml", "&EMail", 0, "", 5, 0},
+    {G, "mnuJan", "&Janela", 0, "", 6, 0},
+    {I, "mnuJanCas", "&Cascata", 0, "mnuJan", 1, 0},
+    {G, "mnuAjuda", "&?", 0, "", 7, 4},
+    {I, "mnuAjudaAjuda", "Ajuda", 0, "mnuAjuda", 1, 0},
+    {I, "mnuAjudaSobre", "Sobre", 0, "mnuAjuda", 2, 0},
+    {I, "mnuVolta", "&Volta", 0, "", 8, 0},
+    {I, "mnuSai", "&Sair", 0, "", 9, 0},
+};
+
 std::vector<PlacedEntry> frameEntries()
 {
-    return {
-        group("mnuTabKQ", QStringLiteral("1-. &Tabelas"), 1, "", 1),
-        group("mnuTabKQUtl", QStringLiteral("1.1-. &Utilitários"), 11, "mnuTabKQ", 1),
-        separator("mnuTabKQUtl", 6),
-        separator("mnuTabKQ", 5),
-
-        group("mnuMovKq", QStringLiteral("2-. &Movimento"), 2, "", 2),
-        group("mnuMovKqT", QStringLiteral("2.1-. &Custos Industriais"), 21, "mnuMovKq", 1),
-        separator("mnuMovKqT", 2),
-        group("mnuMovKQI", QStringLiteral("2.2-. &Inventário"), 22, "mnuMovKq", 2),
-        separator("mnuMovKQI", 5),
-        separator("mnuMovKq", 3),
-
-        group("mnuConKq", QStringLiteral("3-. &Consultas"), 3, "", 3),
-        group("mnuConKqT", QStringLiteral("3.1-. &Custos Industriais"), 31, "mnuConKq", 1),
-        separator("mnuConKqT", 3),
-        group("mnuConAnM", QStringLiteral("3.2-. &Analise de Materiais"), 32, "mnuConKq", 2),
-        separator("mnuConAnM", 3),
-        group("mnuConInv", QStringLiteral("3.3-. &Inventário"), 33, "mnuConKq", 3),
-        separator("mnuConInv", 3),
-        group("mnuConPro", QStringLiteral("3.4-. &Processo"), 34, "mnuConKq", 4),
-        separator("mnuConPro", 2),
-        group("mnuConTax", QStringLiteral("3.5-. &Taxas"), 35, "mnuConKq", 5),
-        separator("mnuConTax", 1),
-        group("mnuConAnT", QStringLiteral("3.6-. A&nalise de Tempos"), 36, "mnuConKq", 6),
-        separator("mnuConAnT", 1),
-        group("mnuConCtb", QStringLiteral("3.7-. Ana&lise de Contabilidade"), 37, "mnuConKq", 7),
-        separator("mnuConCtb", 1),
-        group("mnuConAnG", QStringLiteral("3.8-. Analise &Gerencial"), 38, "mnuConKq", 8),
-        separator("mnuConAnG", 1),
-        separator("mnuConKq", 9),
-
-        item("mnuCalculadora", QStringLiteral("C&alculadora"), 0, "", 4),
-        group("mnuEml", QStringLiteral("&EMail"), 0, "", 5),
-        group("mnuJan", QStringLiteral("&Janela"), 0, "", 6),
-        item("mnuJanCas", QStringLiteral("&Cascata"), 0, "mnuJan", 1),
-        group("mnuAjuda", QStringLiteral("&?"), 0, "", 7),
-        item("mnuAjudaAjuda", QStringLiteral("Ajuda"), 0, "mnuAjuda", 1),
-        item("mnuAjudaSobre", QStringLiteral("Sobre"), 0, "mnuAjuda", 2),
-        separator("mnuAjuda", 4),
-        item("mnuVolta", QStringLiteral("&Volta"), 0, "", 8),
-        item("mnuSai", QStringLiteral("&Sair"), 0, "", 9),
-    };
+    std::vector<PlacedEntry> entries;
+    for (const FrameEntry &e : FrameEntries) {
+        const QString name = QString::fromLatin1(e.name);
+        entries.push_back({{e.kind, name, QString::fromUtf8(e.caption), e.code, QString::fromLatin1(e.parent)}, e.position});
+        if (e.separator > 0)
+            entries.push_back({{MenuEntry::Separator, QString(), QString(), 0, name}, e.separator});
+    }
+    return entries;
 }
 
 // The entries under parent in position order, each menu followed by its own entries.

@@ -100,12 +100,13 @@ frmConfiguracao::frmConfiguracao(const QString &programFolder, QWidget *owner) :
     lblComentario->setMinimumHeight(lblComentario->fontMetrics().height() + 6);
     grid->addWidget(lblComentario, 9, 0, 1, 4);
 
-    for (QWidget *w : {static_cast<QWidget *>(DriveLocal), static_cast<QWidget *>(DirLocal),
-                       static_cast<QWidget *>(FileLocal), static_cast<QWidget *>(txtServidor),
-                       static_cast<QWidget *>(txtConexao), static_cast<QWidget *>(txtIndicativo),
-                       static_cast<QWidget *>(txtRotEsp), static_cast<QWidget *>(cmdAltera),
-                       static_cast<QWidget *>(cmdFim)})
-        w->installEventFilter(this);
+    m_hints = {{DriveLocal, kHintDrive},       {DirLocal, kHintDir},     {FileLocal, kHintFile},
+               {txtServidor, kHintServidor},   {txtConexao, kHintConexao}, {txtIndicativo, kHintIndicativo},
+               {txtRotEsp, kHintRotEsp}};
+    for (auto it = m_hints.cbegin(); it != m_hints.cend(); ++it)
+        it.key()->installEventFilter(this);
+    cmdAltera->installEventFilter(this);
+    cmdFim->installEventFilter(this);
     cmdAltera->setAutoDefault(false);
     connect(cmdAltera, &QPushButton::clicked, this, &frmConfiguracao::altera);
     connect(cmdFim, &QPushButton::clicked, this, &QDialog::close);
@@ -293,24 +294,9 @@ bool frmConfiguracao::eventFilter(QObject *watched, QEvent *event)
     }
     switch (event->type()) {
     case QEvent::FocusIn: {
-        QString hint;
-        if (w == DriveLocal)
-            hint = kHintDrive;
-        else if (w == DirLocal)
-            hint = kHintDir;
-        else if (w == FileLocal)
-            hint = kHintFile;
-        else if (w == txtServidor)
-            hint = kHintServidor;
-        else if (w == txtConexao)
-            hint = kHintConexao;
-        else if (w == txtIndicativo)
-            hint = kHintIndicativo;
-        else if (w == txtRotEsp)
-            hint = kHintRotEsp;
-        else
-            break;
-        ModCMDFoc::FieldGotFocus(w, hint);
+        const auto hint = m_hints.constFind(w);
+        if (hint != m_hints.constEnd())
+            ModCMDFoc::FieldGotFocus(w, hint.value());
         break;
     }
     case QEvent::FocusOut:

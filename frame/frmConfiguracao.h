@@ -2,6 +2,9 @@
 
 #include "frame/FrameDialog.h"
 
+#include <QHash>
+#include <QString>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -45,6 +48,8 @@ private:
     QString m_folder;
     QString m_file;
     bool m_filling = false;
+    // The hint each field shows while it has the focus.
+    QHash<QWidget *, QString> m_hints;
 
     QComboBox *DriveLocal = nullptr;
     QListWidget *DirLocal = nullptr;

@@ -9,6 +9,7 @@
 #include "services/ErrorReport.h"
 #include "services/Session.h"
 #include "services/modCode.h"
+#include "services/ActionButtons.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -96,11 +97,7 @@ frmSobre::frmSobre(mdiMain *main, QWidget *parent) : QDialog(parent ? parent : m
     form->addRow(QStringLiteral("Descrição :"), txtDescricao);
     form->addRow(QStringLiteral("Programa :"), txtPrograma);
     layout->addWidget(box);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdCarga);
-    buttons->addWidget(cmdok);
-    layout->addLayout(buttons);
+    services::AddButtonRow(layout, {cmdCarga, cmdok});
     connect(cmdCarga, &QPushButton::clicked, this, &frmSobre::carga);
     connect(cmdok, &QPushButton::clicked, this, &QDialog::accept);
 

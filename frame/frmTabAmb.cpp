@@ -7,6 +7,7 @@
 #include "services/Session.h"
 #include "services/WindowDescription.h"
 #include "services/modCode.h"
+#include "services/ActionButtons.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -52,11 +53,7 @@ frmTabAmb::frmTabAmb(QWidget *parent) : QWidget(parent)
     cmdFim->setObjectName(QStringLiteral("cmdFim"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(chkAmbTelas);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdAlterar);
-    buttons->addWidget(cmdFim);
-    layout->addLayout(buttons);
+    services::AddButtonRow(layout, {cmdAlterar, cmdFim});
     connect(cmdAlterar, &QPushButton::clicked, this, &frmTabAmb::alterar);
     connect(cmdFim, &QPushButton::clicked, this, &frmTabAmb::closeWindow);
     load();

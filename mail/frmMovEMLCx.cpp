@@ -5,6 +5,7 @@
 #include "platform/FlexGrid.h"
 #include "services/GridHelpers.h"
 #include "services/Session.h"
+#include "services/ActionButtons.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -62,22 +63,18 @@ frmMovEMLCx::frmMovEMLCx(const QString &to, const QString &cc, const QString &bc
     std::tie(cmdCCo, txtCCo) = listRow("cmdCCo", QStringLiteral("Cc&o >"), "txtCCo", bcc.trimmed());
     addHintLine(layout);
     QBoxLayout *buttons = services::AddButtonRow(layout);
-    cmdLimpar = services::AddActionButton(this, buttons, "cmdLimpar", QStringLiteral("&Limpar"),
-                                          QStringLiteral("Cancelar a operação em andamento"));
-    cmdVoltar = services::AddActionButton(this, buttons, "cmdVoltar", QStringLiteral("&Voltar"),
-                                          QStringLiteral("Terminar a execução do programa"));
-    for (QPushButton *b : {cmdLimpar, cmdVoltar})
-        setHint(b, b->property("kqHint").toString());
+    cmdLimpar = services::AddWindowButton(this, buttons, "cmdLimpar", QStringLiteral("&Limpar"),
+                                          QStringLiteral("Cancelar a operação em andamento"), [this] {
+                                              for (QPlainTextEdit *box : {txtPara, txtCC, txtCCo})
+                                                  box->clear();
+                                          });
+    cmdVoltar = services::AddWindowButton(this, buttons, "cmdVoltar", QStringLiteral("&Voltar"),
+                                          QStringLiteral("Terminar a execução do programa"), [this] { closeWindow(); });
     setHint(grdconsulta, QStringLiteral("E-mails de usuários, selecione a coluna para ordenação. F2-Copia seleção"));
 
     connect(cmdPara, &QPushButton::clicked, this, [this] { pick(txtPara); });
     connect(cmdCC, &QPushButton::clicked, this, [this] { pick(txtCC); });
     connect(cmdCCo, &QPushButton::clicked, this, [this] { pick(txtCCo); });
-    connect(cmdLimpar, &QPushButton::clicked, this, [this] {
-        for (QPlainTextEdit *box : {txtPara, txtCC, txtCCo})
-            box->clear();
-    });
-    connect(cmdVoltar, &QPushButton::clicked, this, &frmMovEMLCx::closeWindow);
     connect(grdconsulta, &FlexGrid::Click, this, &frmMovEMLCx::headerClicked);
     watchControls();
     guarded([this] { loadAddressBook(); });

@@ -11,6 +11,7 @@
 #include "services/Session.h"
 #include "services/modCode.h"
 #include "platform/Database.h"
+#include "services/ActionButtons.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 using platform::DbError;
 using platform::Prompter;
@@ -130,23 +133,15 @@ frmMovEMLEn::frmMovEMLEn(QWidget *parent) : ChildWindow(description(), parent)
 
     addHintLine(layout);
     QBoxLayout *buttons = services::AddButtonRow(layout);
-    cmdAlterar = services::AddActionButton(this, buttons, "cmdAlterar", QStringLiteral("&Enviar"),
-                                           QStringLiteral("Envia o e-mail"));
-    cmdLimpar = services::AddActionButton(this, buttons, "cmdLimpar", QStringLiteral("&Limpar"),
-                                          QStringLiteral("Cancelar a operação em andamento"));
-    cmdFim = services::AddActionButton(this, buttons, "cmdFim", QStringLiteral("&Fim"),
-                                       QStringLiteral("Terminar a execução do programa"));
-    for (QPushButton *b : {cmdAlterar, cmdLimpar, cmdFim})
-        setHint(b, b->property("kqHint").toString());
+    cmdAlterar = services::AddWindowButton(this, buttons, "cmdAlterar", QStringLiteral("&Enviar"),
+                                           QStringLiteral("Envia o e-mail"), [this] { send(); });
+    std::tie(cmdLimpar, cmdFim) = services::AddClearAndEnd(this, buttons, [this] { clearWindow(); });
 
     QWidget *order[] = {txtPara, txtCC, txtCCo, txtAssunto, txtMensagem, txtAnexo, txtAnexo1, chkComCopia,
                         cmdAlterar, cmdLimpar, cmdFim, cmdPara, cmdCC, cmdCCo};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    connect(cmdAlterar, &QPushButton::clicked, this, &frmMovEMLEn::send);
-    connect(cmdLimpar, &QPushButton::clicked, this, &frmMovEMLEn::clearWindow);
-    connect(cmdFim, &QPushButton::clicked, this, &frmMovEMLEn::closeWindow);
     for (QPushButton *b : {cmdPara, cmdCC, cmdCCo})
         connect(b, &QPushButton::clicked, this, &frmMovEMLEn::openAddressBook);
     // The body takes at most its column's width.

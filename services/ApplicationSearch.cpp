@@ -11,14 +11,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace services {
@@ -44,51 +41,9 @@ QString shownDate(const QString &stored)
     return d.mid(6, 2) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.left(4);
 }
 
-const QHash<QString, QString> &hints()
-{
-    static const QHash<QString, QString> h = {
-        {QStringLiteral("txtCódigo"), QStringLiteral("Escolha o código que deseja consultar. Use % ou _ para definir filtros")},
-        {QStringLiteral("txtNome"),
-         QStringLiteral("Escolha a descrição abreviada que deseja consultar. Use % ou _ para definir filtros")},
-        {QStringLiteral("txtStatus"), QStringLiteral("Escolha o status que deseja consultar.")},
-        {QStringLiteral("txtRazão"), QStringLiteral("Escolha a descrição que deseja consultar. Use % ou _ para definir filtros")},
-        {QStringLiteral("txtCentroCustos"),
-         QStringLiteral("Escolha o centro de Custos que deseja consultar. Use % ou _ para definir filtros")},
-        {QStringLiteral("chkSituacao(0)"), QStringLiteral("Escolha a situação da Aplicação que deseja consultar")},
-        {QStringLiteral("chkSituacao(1)"), QStringLiteral("Escolha a situação da Aplicação que deseja consultar")},
-        {QStringLiteral("CheckTipo(1)"), QStringLiteral("Escolha o tipo de Aplicação que deseja consultar")},
-        {QStringLiteral("CheckTipo(2)"), QStringLiteral("Escolha o tipo de Aplicação que deseja consultar")},
-        {QStringLiteral("grdconsulta"),
-         QStringLiteral("Consultando Aplicações. Para escolher clique duas vezes, para ordenar selecione a coluna. "
-                        "F2-Copia seleção ")},
-    };
-    return h;
-}
-
-// Hint and colour of the fields of the dialog (the shared field behaviour).
-class HintFilter : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched->isWidgetType() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-            auto *w = static_cast<QWidget *>(watched);
-            const auto it = hints().constFind(w->objectName());
-            if (it != hints().constEnd()) {
-                if (event->type() == QEvent::FocusIn)
-                    ModCMDFoc::FieldGotFocus(w, it.value());
-                else
-                    ModCMDFoc::FieldLostFocus(w);
-            }
-        }
-        return false;
-    }
-};
-
 } // namespace
 
-ApplicationSearch::ApplicationSearch(QWidget *parent) : PickerDialog(parent)
+ApplicationSearch::ApplicationSearch(QWidget *parent) : SearchDialog(parent)
 {
     setObjectName(QStringLiteral("frmGridAplicação"));
     busy(true);
@@ -110,53 +65,46 @@ ApplicationSearch::ApplicationSearch(QWidget *parent) : PickerDialog(parent)
     CheckTipo[1]->setChecked(true);
     top->addWidget(frameTipo);
 
-    auto *frameSel = new QGroupBox(QStringLiteral("Selecionar por"), this);
-    frameSel->setObjectName(QStringLiteral("frameSelecionar"));
-    auto *grid = new QGridLayout(frameSel);
-    const int col = addFilterFields(grid, frameSel,
-                                    {{&txtCodigo, "txtCódigo", "Código", 15},
-                                     {&txtNome, "txtNome", "Descrição Abreviada", 20},
-                                     {&txtStatus, "txtStatus", "Status", 1},
-                                     {&txtRazao, "txtRazão", "Descrição", 55},
-                                     {&txtCentroCustos, "txtCentroCustos", "Centro de Custo", 15}});
-    chkSituacao[0] = new QCheckBox(QStringLiteral("Abertas"), frameSel);
-    chkSituacao[1] = new QCheckBox(QStringLiteral("Encerradas"), frameSel);
-    for (int i = 0; i < 2; ++i) {
-        chkSituacao[i]->setObjectName(QStringLiteral("chkSituacao(%1)").arg(i));
-        grid->addWidget(chkSituacao[i], i, col);
-    }
+    const SelectionFrame selection = addSelectionFrame({{&txtCodigo, "txtCódigo", "Código", 15},
+                                                        {&txtNome, "txtNome", "Descrição Abreviada", 20},
+                                                        {&txtStatus, "txtStatus", "Status", 1},
+                                                        {&txtRazao, "txtRazão", "Descrição", 55},
+                                                        {&txtCentroCustos, "txtCentroCustos", "Centro de Custo", 15}});
+    addBoxPair(selection, selection.nextColumn, "chkSituacao", QStringLiteral("Abertas"), QStringLiteral("Encerradas"),
+               chkSituacao);
     chkSituacao[0]->setChecked(true);
-    top->addWidget(frameSel, 1);
+    top->addWidget(selection.frame, 1);
     outer->addLayout(top);
 
     outer->addWidget(m_grid, 1);
     m_hint->setFrameShape(QFrame::Box);
     m_hint->setText(QStringLiteral("Para escolher clique duas vezes"));
     outer->addWidget(m_hint);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdConsultar = new QPushButton(QStringLiteral("&Processar"), this);
-    cmdConsultar->setObjectName(QStringLiteral("cmdConsultar"));
-    cmdFim = new QPushButton(QStringLiteral("Cancelar"), this);
-    cmdFim->setObjectName(QStringLiteral("cmdFim"));
-    buttons->addWidget(cmdConsultar);
-    buttons->addWidget(cmdFim);
-    outer->addLayout(buttons);
-    connect(cmdConsultar, &QPushButton::clicked, this, &ApplicationSearch::search);
-    connect(cmdFim, &QPushButton::clicked, this, &QDialog::reject);
+    addSearchButtons(outer, QStringLiteral("Cancelar"), true);
 
-    QWidget *order[] = {cmdConsultar, CheckTipo[1], CheckTipo[2], txtCodigo, txtNome, txtStatus, txtRazao,
-                        txtCentroCustos, chkSituacao[0], chkSituacao[1], cmdFim};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    setTabOrder({cmdConsultar, CheckTipo[1], CheckTipo[2], txtCodigo, txtNome, txtStatus, txtRazao, txtCentroCustos,
+                 chkSituacao[0], chkSituacao[1], cmdFim});
+    setEnterOrder({txtCodigo, txtNome, txtStatus, txtRazao, txtCentroCustos});
+    const QString kindHint = QStringLiteral("Escolha o tipo de Aplicação que deseja consultar");
+    const QString stateHint = QStringLiteral("Escolha a situação da Aplicação que deseja consultar");
+    setHints({
+        {QStringLiteral("txtCódigo"), QStringLiteral("Escolha o código que deseja consultar. Use % ou _ para definir filtros")},
+        {QStringLiteral("txtNome"),
+         QStringLiteral("Escolha a descrição abreviada que deseja consultar. Use % ou _ para definir filtros")},
+        {QStringLiteral("txtStatus"), QStringLiteral("Escolha o status que deseja consultar.")},
+        {QStringLiteral("txtRazão"), QStringLiteral("Escolha a descrição que deseja consultar. Use % ou _ para definir filtros")},
+        {QStringLiteral("txtCentroCustos"),
+         QStringLiteral("Escolha o centro de Custos que deseja consultar. Use % ou _ para definir filtros")},
+        {QStringLiteral("chkSituacao(0)"), stateHint},
+        {QStringLiteral("chkSituacao(1)"), stateHint},
+        {QStringLiteral("CheckTipo(1)"), kindHint},
+        {QStringLiteral("CheckTipo(2)"), kindHint},
+        {QStringLiteral("grdconsulta"),
+         QStringLiteral("Consultando Aplicações. Para escolher clique duas vezes, para ordenar selecione a coluna. "
+                        "F2-Copia seleção ")},
+    });
     installKeyPreview();
-    auto *hintFilter = new HintFilter(this);
-    for (QWidget *w : findChildren<QWidget *>())
-        w->installEventFilter(hintFilter);
-    if (const QScreen *screen = QApplication::primaryScreen()) {
-        const QRect r = screen->geometry();
-        move((r.width() - width()) / 2, (r.height() - height()) / 2);
-    }
+    placeOnScreen(2);
     // The dialog opens on "&Processar": Enter at once searches with the boxes as preset.
     cmdConsultar->setDefault(true);
     cmdConsultar->setFocus();
@@ -255,28 +203,10 @@ void ApplicationSearch::search()
         g->setFixedCols(1);
         g->setRow(1);
         g->setCol(0);
-        g->setEnabled(true);
-        g->setVisible(true);
-        g->setFocus();
+        showList();
     }
     busy(false);
     QApplication::processEvents();
-}
-
-bool ApplicationSearch::previewKey(QWidget *target, QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QWidget *chain[] = {txtCodigo, txtNome, txtStatus, txtRazao, txtCentroCustos, cmdConsultar};
-        for (size_t i = 0; i + 1 < std::size(chain); ++i) {
-            if (target == chain[i]) {
-                chain[i + 1]->setFocus();
-                return true;
-            }
-        }
-        if (qobject_cast<QCheckBox *>(target))
-            return true;   // the boxes have no Enter action
-    }
-    return PickerDialog::previewKey(target, event);
 }
 
 bool ApplicationSearch::sortRule(int clickedCol, int *keyCol, SortKind *kind)

@@ -59,6 +59,16 @@ bool showHint(QWidget *control, const QString &hint, bool onlyWhenNotBlank)
     return true;
 }
 
+// The first steps of every focus look: the focus colour, then the hint. False when there is no
+// control or no hint line (the rest of the look is skipped then).
+bool focusLook(QWidget *control, const QString &hint, bool hintOnlyWhenNotBlank)
+{
+    if (!control)
+        return false;
+    setTextColor(control, QColor::fromRgb(ModCMDFoc::FocusColorRgb));
+    return showHint(control, hint, hintOnlyWhenNotBlank);
+}
+
 void setButtons(QWidget *window, const QStringList &names, bool enabled)
 {
     for (const QString &name : names) {
@@ -105,10 +115,7 @@ QWidget *OwnerWindow(QWidget *control)
 
 void FieldGotFocus(QWidget *control, const QString &hint)
 {
-    if (!control)
-        return;
-    setTextColor(control, QColor::fromRgb(FocusColorRgb));
-    if (!showHint(control, hint, false))
+    if (!focusLook(control, hint, false))
         return;
     if (auto *edit = qobject_cast<QLineEdit *>(control)) {
         if (edit->inputMask().isEmpty() && tabIndexOf(edit) > 0) {
@@ -138,10 +145,7 @@ void FieldLostFocus(QWidget *control)
 
 void TextGotFocusHint(QWidget *control, const QString &hint)
 {
-    if (!control)
-        return;
-    setTextColor(control, QColor::fromRgb(FocusColorRgb));
-    if (!showHint(control, hint, true))
+    if (!focusLook(control, hint, true))
         return;
     auto *edit = qobject_cast<QLineEdit *>(control);
     if (edit && edit->inputMask().isEmpty())
@@ -150,10 +154,7 @@ void TextGotFocusHint(QWidget *control, const QString &hint)
 
 void MaskGotFocusHint(QWidget *control, const QString &hint)
 {
-    if (!control)
-        return;
-    setTextColor(control, QColor::fromRgb(FocusColorRgb));
-    if (!showHint(control, hint, true))
+    if (!focusLook(control, hint, true))
         return;
     if (auto *edit = qobject_cast<QLineEdit *>(control))
         edit->selectAll();

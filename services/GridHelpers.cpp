@@ -134,6 +134,14 @@ void SortByHeader(platform::FlexGrid *grid, int keyCol, SortKind kind, bool &des
     descending = !descending;
 }
 
+void SortByClickedHeader(platform::FlexGrid *grid, const HeaderSortRule &rule, bool &descending)
+{
+    int keyCol = 0;
+    bool numeric = false;
+    if (rule(grid->MouseCol(), &keyCol, &numeric))
+        SortByHeader(grid, keyCol, numeric ? SortKind::Numeric : SortKind::Text, descending);
+}
+
 void OpenCellEditor(platform::FlexGrid *g, QLineEdit *editor)
 {
     using platform::FlexGrid;

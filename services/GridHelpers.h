@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 class QWidget;
 
@@ -44,6 +46,11 @@ enum class SortKind { Generic, Numeric, Text };
 // The header sort of the result grids: sorts the data rows by column keyCol in the given
 // direction, then flips `descending`, so that the next click sorts the other way.
 void SortByHeader(platform::FlexGrid *grid, int keyCol, SortKind kind, bool &descending);
+// A click on the grid's title row sorts by the rule of the clicked column: the column whose
+// values sort and whether they sort as numbers (else as text); a column the rule refuses does
+// not sort.
+using HeaderSortRule = std::function<bool(int clickedCol, int *keyCol, bool *numeric)>;
+void SortByClickedHeader(platform::FlexGrid *grid, const HeaderSortRule &rule, bool &descending);
 
 // The in-cell editor of a grid (a line edit on the grid's viewport): takes the size and place of
 // the current cell and its text, all of it selected, and the focus.

@@ -13,14 +13,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace services {
@@ -55,65 +52,48 @@ QString existence(bool with, bool without, const QString &table, const QString &
 
 } // namespace
 
-ItemSearch::ItemSearch(QWidget *parent) : PickerDialog(parent)
+ItemSearch::ItemSearch(QWidget *parent) : SearchDialog(parent)
 {
     setObjectName(QStringLiteral("frmBuscaItem"));
     setWindowTitle(QStringLiteral("Consulta para Selecionar Código de Item"));
     setFixedSize(px(13860), px(7575));
 
     auto *outer = new QVBoxLayout(this);
-    auto *frame = new QGroupBox(QStringLiteral("Selecionar por"), this);
-    frame->setObjectName(QStringLiteral("frameSelecionar"));
-    auto *grid = new QGridLayout(frame);
-    const int col = addFilterFields(grid, frame,
-                                    {{&txtCommodity, "txtCommodity", "Commodity Code", 10},
-                                     {&txtCodigoItem, "txtCodigoItem", "Código de Item", 16},
-                                     {&txtDescricao, "txtDescricao", "Descrição", 55},
-                                     {&txtProcedencia, "txtProcedencia", "Procedência", 1},
-                                     {&txtStatus, "txtStatus", "Status", 2}});
-    const char *checkCaptions[2][2] = {{"Com Mov. de Estoque", "Sem Mov. de Estoque"},
-                                       {"Com Time-Sheet", "Sem Time-Sheet"}};
-    for (int i = 0; i < 2; ++i) {
-        chkTrns[i] = new QCheckBox(QString::fromUtf8(checkCaptions[0][i]), frame);
-        chkTrns[i]->setObjectName(QStringLiteral("chkTrns(%1)").arg(i));
-        grid->addWidget(chkTrns[i], i, col);
-        connect(chkTrns[i], &QCheckBox::clicked, this, &ItemSearch::boxClicked);
-    }
-    for (int i = 0; i < 2; ++i) {
-        chkTimeSheet[i] = new QCheckBox(QString::fromUtf8(checkCaptions[1][i]), frame);
-        chkTimeSheet[i]->setObjectName(QStringLiteral("chkTimeSheet(%1)").arg(i));
-        grid->addWidget(chkTimeSheet[i], i, col + 1);
-        connect(chkTimeSheet[i], &QCheckBox::clicked, this, &ItemSearch::boxClicked);
-    }
-    outer->addWidget(frame);
+    const SelectionFrame selection = addSelectionFrame({{&txtCommodity, "txtCommodity", "Commodity Code", 10},
+                                                        {&txtCodigoItem, "txtCodigoItem", "Código de Item", 16},
+                                                        {&txtDescricao, "txtDescricao", "Descrição", 55},
+                                                        {&txtProcedencia, "txtProcedencia", "Procedência", 1},
+                                                        {&txtStatus, "txtStatus", "Status", 2}});
+    addBoxPair(selection, selection.nextColumn, "chkTrns", QStringLiteral("Com Mov. de Estoque"),
+               QStringLiteral("Sem Mov. de Estoque"), chkTrns);
+    addBoxPair(selection, selection.nextColumn + 1, "chkTimeSheet", QStringLiteral("Com Time-Sheet"),
+               QStringLiteral("Sem Time-Sheet"), chkTimeSheet);
+    for (QCheckBox *box : {chkTrns[0], chkTrns[1], chkTimeSheet[0], chkTimeSheet[1]})
+        connect(box, &QCheckBox::clicked, this, &ItemSearch::boxClicked);
+    outer->addWidget(selection.frame);
     m_grid->setParent(this);
     m_grid->setFixedSize(px(13650), px(5130));
     outer->addWidget(m_grid);
     m_hint->setFrameShape(QFrame::Box);
     outer->addWidget(m_hint);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdConsultar = new QPushButton(QStringLiteral("&Processar"), this);
-    cmdConsultar->setObjectName(QStringLiteral("cmdConsultar"));
-    cmdFim = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdFim->setObjectName(QStringLiteral("cmdFim"));
-    for (QPushButton *b : {cmdConsultar, cmdFim}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    outer->addLayout(buttons);
-    connect(cmdConsultar, &QPushButton::clicked, this, &ItemSearch::search);
-    connect(cmdFim, &QPushButton::clicked, this, &QDialog::reject);
+    addSearchButtons(outer, QStringLiteral("&Cancelar"), false);
 
-    QWidget *order[] = {txtCommodity, txtCodigoItem, txtDescricao, txtProcedencia, txtStatus, chkTrns[0],
-                        chkTrns[1], chkTimeSheet[0], chkTimeSheet[1], cmdConsultar, cmdFim};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    setTabOrder({txtCommodity, txtCodigoItem, txtDescricao, txtProcedencia, txtStatus, chkTrns[0], chkTrns[1],
+                 chkTimeSheet[0], chkTimeSheet[1], cmdConsultar, cmdFim});
+    setEnterOrder({txtCommodity, txtCodigoItem, txtDescricao, txtProcedencia, txtStatus});
+    setHints({
+        {QStringLiteral("txtCommodity"), QStringLiteral("Escolha o Commodity Code. Use % ou _ para definir filtros")},
+        {QStringLiteral("txtCodigoItem"),
+         QStringLiteral("Escolha o Código de Item que deseja consultar. Use % ou _ para definir filtros")},
+        {QStringLiteral("txtDescricao"),
+         QStringLiteral("Escolha a descrição que deseja consultar. Use % ou _ para definir filtros")},
+        {QStringLiteral("txtProcedencia"), QStringLiteral("Escolha a Procedência. Use % ou _ para definir filtros")},
+        {QStringLiteral("txtStatus"),
+         QStringLiteral("Escolha o Status que deseja consultar. Use % ou _ para definir filtros")},
+        {QStringLiteral("grdconsulta"), GridHint},
+    });
     installKeyPreview();
-    if (const QScreen *screen = QApplication::primaryScreen()) {
-        const QRect r = screen->geometry();
-        move((r.width() - width()) / 4, (r.height() - height()) / 2);
-    }
+    placeOnScreen(4);
     txtCommodity->setFocus();
 }
 
@@ -123,7 +103,7 @@ bool ItemSearch::event(QEvent *e)
         SetActiveForm(this);
     if (e->type() == QEvent::Show)
         txtCommodity->setFocus();
-    return PickerDialog::event(e);
+    return SearchDialog::event(e);
 }
 
 platform::Statement ItemSearch::buildSql(const QString &unit) const
@@ -191,9 +171,7 @@ void ItemSearch::search()
             g->setColWidth(1, 13250 - others);
         else if (sum > 13250 && g->ColWidth(1) > sum - 13250)
             g->setColWidth(1, g->ColWidth(1) - (sum - 13250));
-        g->setEnabled(true);
-        g->setVisible(true);
-        g->setFocus();
+        showList();
     }
     busy(false);
     QApplication::processEvents();
@@ -203,54 +181,6 @@ void ItemSearch::boxClicked()
 {
     if (m_results)
         search();
-}
-
-bool ItemSearch::previewKey(QWidget *target, QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        reject();   // no choice and no key
-        return true;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QWidget *chain[] = {txtCommodity, txtCodigoItem, txtDescricao, txtProcedencia, txtStatus, cmdConsultar};
-        for (size_t i = 0; i + 1 < std::size(chain); ++i) {
-            if (target == chain[i]) {
-                chain[i + 1]->setFocus();
-                return true;
-            }
-        }
-        if (qobject_cast<QCheckBox *>(target)) {
-            boxClicked();   // the box keeps its tick
-            return true;
-        }
-    }
-    return PickerDialog::previewKey(target, event);
-}
-
-bool ItemSearch::eventFilter(QObject *watched, QEvent *event)
-{
-    static const QHash<QString, QString> hints = {
-        {QStringLiteral("txtCommodity"), QStringLiteral("Escolha o Commodity Code. Use % ou _ para definir filtros")},
-        {QStringLiteral("txtCodigoItem"),
-         QStringLiteral("Escolha o Código de Item que deseja consultar. Use % ou _ para definir filtros")},
-        {QStringLiteral("txtDescricao"),
-         QStringLiteral("Escolha a descrição que deseja consultar. Use % ou _ para definir filtros")},
-        {QStringLiteral("txtProcedencia"), QStringLiteral("Escolha a Procedência. Use % ou _ para definir filtros")},
-        {QStringLiteral("txtStatus"),
-         QStringLiteral("Escolha o Status que deseja consultar. Use % ou _ para definir filtros")},
-        {QStringLiteral("grdconsulta"), GridHint},
-    };
-    if (watched->isWidgetType() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        auto *w = static_cast<QWidget *>(watched);
-        const auto it = hints.constFind(w->objectName());
-        if (it != hints.constEnd()) {
-            if (event->type() == QEvent::FocusIn)
-                ModCMDFoc::FieldGotFocus(w, it.value());
-            else
-                ModCMDFoc::FieldLostFocus(w);
-        }
-    }
-    return PickerDialog::eventFilter(watched, event);
 }
 
 void ItemSearch::rowChosen(int row)

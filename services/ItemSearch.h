@@ -1,13 +1,12 @@
 #pragma once
 
-#include "services/PickerDialog.h"
+#include "services/SearchDialog.h"
 
 #include <QPointer>
 #include <QString>
 
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
 
 namespace services {
 
@@ -16,15 +15,14 @@ namespace services {
 // commodity code, item code, description, origin and status (LIKE patterns with % and _, or
 // equal to the padded text) and by stock movements and time-sheet appointments. A double click
 // writes the item into the field that asked for it and posts the calling field one Enter.
-class ItemSearch : public PickerDialog
+class ItemSearch : public SearchDialog
 {
     Q_OBJECT
 public:
     explicit ItemSearch(QWidget *parent = nullptr);
 
-    // The query of the current filters (the default unit is read anew).
-    platform::Statement buildSql(const QString &unit) const;
-    void search();                  // "&Processar"
+    platform::Statement buildSql(const QString &unit) const override;
+    void search() override;
     // The field that receives the chosen item (null: none, the item is only shown).
     QWidget *target() const { return m_target; }
     void setTarget(QWidget *field) { m_target = field; }
@@ -34,14 +32,11 @@ public:
               *txtProcedencia = nullptr, *txtStatus = nullptr;
     QCheckBox *chkTrns[2] = {nullptr, nullptr};
     QCheckBox *chkTimeSheet[2] = {nullptr, nullptr};
-    QPushButton *cmdConsultar = nullptr;   // "&Processar"
-    QPushButton *cmdFim = nullptr;         // "&Cancelar"
 
 protected:
-    bool previewKey(QWidget *target, QKeyEvent *event) override;
     void rowChosen(int row) override;
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void boxEntered() override { boxClicked(); }
 
 private:
     void boxClicked();

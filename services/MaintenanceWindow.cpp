@@ -816,12 +816,9 @@ void MaintenanceWindow::gridClicked()
 {
     if (m_grid->MouseRow() != 0 || m_grid->Rows() <= 1)
         return;
-    int keyCol = 0;
-    bool numeric = false;
-    if (!sortRule(m_grid->MouseCol(), &keyCol, &numeric))
-        return;
-    ModAjuG::SortByHeader(m_grid, keyCol, numeric ? ModAjuG::SortKind::Numeric : ModAjuG::SortKind::Text,
-                          m_sortDescending);
+    ModAjuG::SortByClickedHeader(
+        m_grid, [this](int clickedCol, int *keyCol, bool *numeric) { return sortRule(clickedCol, keyCol, numeric); },
+        m_sortDescending);
 }
 
 void MaintenanceWindow::gridRowToFields(int row)

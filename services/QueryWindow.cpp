@@ -1093,12 +1093,9 @@ void QueryWindow::gridClicked()
     const int titleRows = std::max(1, m_options.titleRows);
     if (m_grid->MouseRow() < 0 || m_grid->MouseRow() >= titleRows || m_grid->Rows() <= titleRows)
         return;
-    int keyCol = 0;
-    bool numeric = false;
-    if (!sortRule(m_grid->MouseCol(), &keyCol, &numeric))
-        return;
-    ModAjuG::SortByHeader(m_grid, keyCol, numeric ? ModAjuG::SortKind::Numeric : ModAjuG::SortKind::Text,
-                          m_sortDescending);
+    ModAjuG::SortByClickedHeader(
+        m_grid, [this](int clickedCol, int *keyCol, bool *numeric) { return sortRule(clickedCol, keyCol, numeric); },
+        m_sortDescending);
 }
 
 void QueryWindow::resultScrolled()

@@ -76,7 +76,7 @@ const WindowDescription *byName(const QString &windowName);
 
 // Registers a window description from the window's own source file, with the place of its menu
 // item: the menu that holds it and its position among that menu's entries:
-//   KQ_REGISTER_WINDOW(frmTabKQImp::printDescription(), "mnuTabKQ", 2)
+//   KQ_REGISTER_WINDOW(frmTabKQImp::description(frmTabKQImp::Kind::Print), "mnuTabKQ", 2)
 #define KQ_REGISTER_WINDOW(description, parentMenu, position)                                         \
     KQ_WINDOW_REGISTRATION(::services::placedInMenu(description, parentMenu, position))
 

@@ -107,19 +107,6 @@ struct Member
     bool isSigned;
 };
 
-constexpr Member N18d3{18, 18, 3, false};
-constexpr Member S18d3{18, 18, 3, true};
-constexpr Member N13d2{13, 13, 2, false};
-constexpr Member S13d2{13, 13, 2, true};
-constexpr Member N18d2{18, 18, 2, false};
-constexpr Member N18d4{18, 18, 4, false};
-constexpr Member N10d4{10, 10, 4, false};
-constexpr Member N19d10{19, 19, 10, false};
-constexpr Member N16d7{16, 16, 7, false};
-constexpr Member N16d5{19, 16, 5, false};
-constexpr Member N12d3Alt{14, 12, 3, false};
-constexpr Member N12d3{12, 12, 3, false};
-
 // A value as the text of a number in the workstation form ("," as the decimal mark).
 QString workstationText(const QVariant &v)
 {
@@ -439,31 +426,11 @@ platform::Currency DbCurrency(const QVariant &value)
     return c;
 }
 
-QString SqlNum18d3(const QVariant &v) { return sqlNumber(v, N18d3); }
-QString SqlSignedNum18d3(const QVariant &v) { return sqlNumber(v, S18d3); }
-QString SqlNum13d2(const QVariant &v) { return sqlNumber(v, N13d2); }
-QString SqlSignedNum13d2(const QVariant &v) { return sqlNumber(v, S13d2); }
-QString SqlNum18d2(const QVariant &v) { return sqlNumber(v, N18d2); }
-QString SqlNum18d4(const QVariant &v) { return sqlNumber(v, N18d4); }
-QString SqlNum10d4(const QVariant &v) { return sqlNumber(v, N10d4); }
-QString SqlNum19d10(const QVariant &v) { return sqlNumber(v, N19d10); }
-QString SqlNum16d7(const QVariant &v) { return sqlNumber(v, N16d7); }
-QString SqlNum16d5(const QVariant &v) { return sqlNumber(v, N16d5); }
-QString SqlNum12d3Alt(const QVariant &v) { return sqlNumber(v, N12d3Alt); }
-QString SqlNum12d3(const QVariant &v) { return sqlNumber(v, N12d3); }
-
-QString SqlNum18d3(platform::Currency v) { return sqlNumber(v, N18d3); }
-QString SqlSignedNum18d3(platform::Currency v) { return sqlNumber(v, S18d3); }
-QString SqlNum13d2(platform::Currency v) { return sqlNumber(v, N13d2); }
-QString SqlSignedNum13d2(platform::Currency v) { return sqlNumber(v, S13d2); }
-QString SqlNum18d2(platform::Currency v) { return sqlNumber(v, N18d2); }
-QString SqlNum18d4(platform::Currency v) { return sqlNumber(v, N18d4); }
-QString SqlNum10d4(platform::Currency v) { return sqlNumber(v, N10d4); }
-QString SqlNum19d10(platform::Currency v) { return sqlNumber(v, N19d10); }
-QString SqlNum16d7(platform::Currency v) { return sqlNumber(v, N16d7); }
-QString SqlNum16d5(platform::Currency v) { return sqlNumber(v, N16d5); }
-QString SqlNum12d3Alt(platform::Currency v) { return sqlNumber(v, N12d3Alt); }
-QString SqlNum12d3(platform::Currency v) { return sqlNumber(v, N12d3); }
+#define KQ_SQL_NUMBER_DEFINE(name, firstStageWidth, width, decimals, isSigned)                      \
+    QString name(const QVariant &v) { return sqlNumber(v, Member{firstStageWidth, width, decimals, isSigned}); } \
+    QString name(platform::Currency v) { return sqlNumber(v, Member{firstStageWidth, width, decimals, isSigned}); }
+KQ_SQL_NUMBER_MEMBERS(KQ_SQL_NUMBER_DEFINE)
+#undef KQ_SQL_NUMBER_DEFINE
 
 // ---- Other dialect pieces -------------------------------------------------------------------
 
@@ -535,6 +502,15 @@ QDateTime DbDateTime(const QVariant &value)
     if (text.size() == 16)
         text += QStringLiteral(":00");
     return QDateTime::fromString(text, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+QDate DbDate(const QVariant &value)
+{
+    const int type = value.typeId();
+    if (value.isNull() || type == QMetaType::QDate || type == QMetaType::QDateTime)
+        return DbDateTime(value).date();
+    return QDate::fromString(value.toString().left(10).replace(QLatin1Char('-'), QLatin1Char('/')),
+                             QStringLiteral("yyyy/MM/dd"));
 }
 
 bool PathExists(const QString &path)

@@ -42,6 +42,9 @@ QString SqlTodayExpr();
 // A date-time column as the driver gives it (a date and time, a date, or the embedded store's
 // 'YYYY/MM/DD HH:MM:SS' text, seconds optional); invalid for NULL.
 QDateTime DbDateTime(const QVariant &value);
+// A date column as the driver gives it (a date, a date and time, or text 'YYYY/MM/DD' or
+// 'YYYY-MM-DD' with or without a time); invalid for NULL or anything else.
+QDate DbDate(const QVariant &value);
 
 // Six-digit dates DDMMYY become DDMMYYYY (century "20" below YY "90", else "19"); other
 // lengths are left alone. Changed in place and returned.
@@ -66,31 +69,29 @@ platform::Currency DbCurrency(const platform::Recordset &rs, int index);
 // as its decimal mark) with the member's decimals and the database's decimal mark. A text
 // that is no number gives zero; unsigned members give zero for negatives. A value too wide
 // for the member's column throws platform::DbError(6, "Overflow").
-QString SqlNum18d3(const QVariant &v);
-QString SqlSignedNum18d3(const QVariant &v);
-QString SqlNum13d2(const QVariant &v);
-QString SqlSignedNum13d2(const QVariant &v);
-QString SqlNum18d2(const QVariant &v);
-QString SqlNum18d4(const QVariant &v);
-QString SqlNum10d4(const QVariant &v);
-QString SqlNum19d10(const QVariant &v);
-QString SqlNum16d7(const QVariant &v);
-QString SqlNum16d5(const QVariant &v);
-QString SqlNum12d3Alt(const QVariant &v);
-QString SqlNum12d3(const QVariant &v);
+//
+// The members, one row each: the function's name, the width of the first-stage field (where a
+// text with "." gets its decimal mark), the column's width, its decimals and whether it takes a
+// sign. Each member is a function of a variant and of a currency value.
+#define KQ_SQL_NUMBER_MEMBERS(X)                                                                    \
+    X(SqlNum18d3, 18, 18, 3, false)                                                                 \
+    X(SqlSignedNum18d3, 18, 18, 3, true)                                                            \
+    X(SqlNum13d2, 13, 13, 2, false)                                                                 \
+    X(SqlSignedNum13d2, 13, 13, 2, true)                                                            \
+    X(SqlNum18d2, 18, 18, 2, false)                                                                 \
+    X(SqlNum18d4, 18, 18, 4, false)                                                                 \
+    X(SqlNum10d4, 10, 10, 4, false)                                                                 \
+    X(SqlNum19d10, 19, 19, 10, false)                                                               \
+    X(SqlNum16d7, 16, 16, 7, false)                                                                 \
+    X(SqlNum16d5, 19, 16, 5, false)                                                                 \
+    X(SqlNum12d3Alt, 14, 12, 3, false)                                                              \
+    X(SqlNum12d3, 12, 12, 3, false)
 
-QString SqlNum18d3(platform::Currency v);
-QString SqlSignedNum18d3(platform::Currency v);
-QString SqlNum13d2(platform::Currency v);
-QString SqlSignedNum13d2(platform::Currency v);
-QString SqlNum18d2(platform::Currency v);
-QString SqlNum18d4(platform::Currency v);
-QString SqlNum10d4(platform::Currency v);
-QString SqlNum19d10(platform::Currency v);
-QString SqlNum16d7(platform::Currency v);
-QString SqlNum16d5(platform::Currency v);
-QString SqlNum12d3Alt(platform::Currency v);
-QString SqlNum12d3(platform::Currency v);
+#define KQ_SQL_NUMBER_DECLARE(name, firstStageWidth, width, decimals, isSigned)                     \
+    QString name(const QVariant &v);                                                                \
+    QString name(platform::Currency v);
+KQ_SQL_NUMBER_MEMBERS(KQ_SQL_NUMBER_DECLARE)
+#undef KQ_SQL_NUMBER_DECLARE
 
 // ---- Other dialect pieces -----------------------------------------------------------------
 
