@@ -63,7 +63,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -355,6 +357,39 @@ inline bool sameStatements(const char *what, std::vector<std::string> ours, std:
     show("window", onlyOurs);
     show("bare", onlyBare);
     return false;
+}
+
+// The descriptions of one kind of key that a window reads through a per-query cache: each
+// value's statement run once per query (clear() at the start of one).
+class Descriptions
+{
+public:
+    explicit Descriptions(std::function<platform::Statement(const QString &)> statement)
+        : m_statement(std::move(statement))
+    {
+    }
+    void clear() { m_seen.clear(); }
+    void ensure(const Bare &bare, const std::string &value)
+    {
+        if (m_seen.find(std::string_view(value)) != m_seen.end())
+            return;
+        m_seen.insert(value);
+        bare.read(m_statement(QString::fromStdString(value)));
+    }
+
+private:
+    std::function<platform::Statement(const QString &)> m_statement;
+    std::set<std::string, std::less<>> m_seen;
+};
+
+// The statement that reads the component abbreviations of a company and unit (the headings of
+// the component columns), as the cost windows read them at every query that shows components.
+inline platform::Statement componentNamesStatement(const QString &company, const QString &unit)
+{
+    platform::Conditions where;
+    where.equal(QStringLiteral("ACMPC_EMPRESA"), company).equal(QStringLiteral("ACMPC_UNIDADE"), unit);
+    return QStringLiteral("SELECT ACMPC_CODIGO AS CODIGOCMPC, ACMPC_ABREVIADA AS DESCRICAO FROM GRLACMPC") + where.where()
+        + QStringLiteral(" ORDER BY 1");
 }
 
 // A side of a comparison: what is timed, and the result it left (read after a run, not timed).
@@ -654,8 +689,14 @@ public:
         return out;
     }
 
-    // Whether this process runs the case: every case, except in a fresh process that times one.
-    bool wants(const char *what) const { return !invocation.firstRun || invocation.caseName == QLatin1String(what); }
+    // Whether this process runs the case: every case (those whose name holds KQ_BENCH_CASE when
+    // set), except in a fresh process that times one.
+    bool wants(const char *what) const
+    {
+        if (invocation.firstRun)
+            return invocation.caseName == QLatin1String(what);
+        return QString::fromUtf8(what).contains(qEnvironmentVariable("KQ_BENCH_CASE"));
+    }
     bool firstRunProcess() const { return invocation.firstRun; }
 
     // The comparison of one case (see the top of this file): the check of results and

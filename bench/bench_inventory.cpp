@@ -9,8 +9,8 @@
 //     the stock within their margin (bound 2): the window's posting of every row (item lock,
 //     document number, transaction and balance, release) and the closing of the inventory,
 //     against the same statements through the C API; the file is put back after every run.
-// Each of 1-3 is the window's query as the user runs it (statement, rows, grid) against the
-// bare statement read through the C API: both must give the same rows and run the same
+// Each of 1-3 is the window's query as the user runs it (its checks of the inventory and counts,
+// statement, rows, grid) against the same statements read through the C API: both must give the same rows and run the same
 // statements, then the warm figure (best of five alternate runs) and the first runs in fresh
 // processes (BenchHarness.h; first-run bound 1.5, or the warm bound when looser). "Co&nfirma" is
 // timed warm only (best of five, the file put back before each run). The bench ends with the
@@ -131,6 +131,20 @@ void addQuantity(sqlite3_stmt *st, int c, kqbench::Checksum &sum)
         sum.fixed(0);
     else
         sum.real(sqlite3_column_double(st, c));
+}
+
+// What the comparisons check before their statement, as the bare side runs it: the inventory's
+// headers (any, any closed), then each count's lowest location (the count exists).
+void bareChecks(const kqbench::Bare &bare, const QString &number, std::initializer_list<const char *> counts)
+{
+    const QString company = services::session().CurrentCompany;
+    bare.read({QStringLiteral("SELECT COUNT(*) AS CABECALHOS, SUM(CASE WHEN AINVH_DATA_ENC <> '00000000' THEN 1 ELSE 0 END)"
+                              " AS ENCERRADOS FROM ADMAINVH WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?"),
+               {company, Unit, number}});
+    for (const char *count : counts)
+        bare.read({QStringLiteral("SELECT MIN(AINVE_LOCALIZACAO) AS LOCAL FROM ADMAINVE WHERE AINVE_EMPRESA = ?"
+                                  " AND AINVE_UNIDADE = ? AND AINVE_INVENTARIO = ? AND AINVE_CONTAGEM = ?"),
+                   {company, Unit, number, QString::fromLatin1(count)}});
 }
 
 // The count-versus-count statement's rows (location 0, item 4, lot 9, count 10, quantity 11)
@@ -417,11 +431,14 @@ int main(int argc, char **argv)
                                           return true;
                                       });
                                   }};
-        const kqbench::Side sqlSide = kqbench::statementSide(bare, sql, [](sqlite3_stmt *st, kqbench::Checksum &sum) {
-            for (int col = 0; col < 6; ++col)
-                kqbench::addColumn(st, col, sum);
-            addQuantity(st, 6, sum);
-            addQuantity(st, 7, sum);
+        const kqbench::Side sqlSide = kqbench::resultSide([&bare, sql] {
+            bareChecks(bare, Big, {"1"});
+            return bare.read(sql, [](sqlite3_stmt *st, kqbench::Checksum &sum) {
+                for (int col = 0; col < 6; ++col)
+                    kqbench::addColumn(st, col, sum);
+                addQuantity(st, 6, sum);
+                addQuantity(st, 7, sum);
+            });
         });
         ok = program.compare(what, ours, sqlSide, 1.3) && ok;
     }
@@ -443,7 +460,10 @@ int main(int argc, char **argv)
                                           return true;
                                       });
                                   }};
-        const kqbench::Side sqlSide = kqbench::resultSide([&] { return mergedCounts(bare, sql); });
+        const kqbench::Side sqlSide = kqbench::resultSide([&] {
+            bareChecks(bare, Big, {"1", "2"});
+            return mergedCounts(bare, sql);
+        });
         ok = program.compare(what, ours, sqlSide, 1.3) && ok;
     }
     // 3. The counting sheet's grid of 5,000 entries in one location: the window's grid load
@@ -476,7 +496,7 @@ int main(int argc, char **argv)
     // 4. "Co&nfirma" of 5,000 differing rows: the window's posting run (the query before it is
     // not timed) against the bare statements of the same postings; the file is put back after
     // every run of either side.
-    if (!program.firstRunProcess()) {
+    if (const char *what = "confirm, 5,000 postings"; !program.firstRunProcess() && program.wants(what)) {
         kqbench::Bare writer(program.file, program.binDir, true);
         BareConfirm bareConfirm(writer);
         inventory::frmMovKQIvC w;
@@ -524,7 +544,7 @@ int main(int argc, char **argv)
                         static_cast<long long>(b.rows), static_cast<unsigned long long>(b.checksum));
         }
         bareConfirm.restore();
-        ok = kqbench::report("confirm, 5,000 postings", figure, 2.0) && ok;
+        ok = kqbench::report(what, figure, 2.0) && ok;
     }
     return program.finish(ok);
 }

@@ -25,10 +25,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <functional>
-#include <set>
-#include <string>
-#include <string_view>
 
 using kqbench::Checksum;
 using kqbench::Outcome;
@@ -74,29 +70,6 @@ bool entry(sqlite3_stmt *st, int c)
     return sqlite3_column_bytes(st, c) > 0 && sqlite3_column_text(st, c)[0] == '+';
 }
 
-// The descriptions of one kind of sub-key, each value's statement run once per query, as the
-// window keeps them for the query.
-class Descriptions
-{
-public:
-    explicit Descriptions(std::function<platform::Statement(const QString &)> statement)
-        : m_statement(std::move(statement))
-    {
-    }
-    void clear() { m_seen.clear(); }
-    void ensure(const kqbench::Bare &bare, const std::string &value)
-    {
-        if (m_seen.find(std::string_view(value)) != m_seen.end())
-            return;
-        m_seen.insert(value);
-        bare.read(m_statement(QString::fromStdString(value)));
-    }
-
-private:
-    std::function<platform::Statement(const QString &)> m_statement;
-    std::set<std::string, std::less<>> m_seen;
-};
-
 // The statements of the two sub-keys' descriptions: the stock account's, the application's.
 platform::Statement accountDescription(const QString &account)
 {
@@ -116,8 +89,8 @@ platform::Statement applicationDescription(const QString &application)
 // The summary's lines: the rows of one (item, account, application) merged; per line the
 // application and the three totals (these lines show no quantities: the item is the main key).
 // The account's and the application's descriptions are read for each value not read before.
-Outcome bareSummary(const kqbench::Bare &bare, const platform::Statement &sql, Descriptions &accounts,
-                    Descriptions &applications)
+Outcome bareSummary(const kqbench::Bare &bare, const platform::Statement &sql, kqbench::Descriptions &accounts,
+                    kqbench::Descriptions &applications)
 {
     Columns cols;
     Checksum sum;
@@ -211,7 +184,7 @@ int main(int argc, char **argv)
     services::session().CurrentCompanyShortName = QStringLiteral("BENCH");
     const kqbench::Bare &bare = program.openBare();
     const int year = QDate::currentDate().year();
-    Descriptions accounts(accountDescription), applications(applicationDescription);
+    kqbench::Descriptions accounts(accountDescription), applications(applicationDescription);
     bool ok = true;
     for (const bool detailed : {false, true}) {
         const char *what = detailed ? "stock movement, detailed, one month" : "stock movement, summary, one year";

@@ -1,9 +1,11 @@
 // Measures the production-order cost window on a demo database against the bare SQL of the same
 // statement through the SQLite C API on the same file, in one run:
 //  1. the order list with components (every order of company 01 in process or closed, the three
-//     cost kinds and the three currencies): the window's query (statement, control break, grid,
-//     totals) against stepping through the rows of its statement;
-//  2. the summary by family and item, plain layout, the same kinds and currencies.
+//     cost kinds and the three currencies): the window's query (the component abbreviations,
+//     statement, control break, grid, totals) against stepping through the rows of its
+//     statement after reading the same abbreviations;
+//  2. the summary by family and item, plain layout, the same kinds and currencies; both sides
+//     read each family's description once per query.
 // Before timing, the grid is read back (the order rows, or the item subtotals of the summary:
 // texts, dates, quantities and every value shown) and must give the row count and checksum of
 // the statement's rows, and both sides must have run the same statements; the bench fails
@@ -123,6 +125,10 @@ int main(int argc, char **argv)
     if (!program.ready())
         return 2;
     const kqbench::Bare &bare = program.openBare();
+    kqbench::Descriptions families([](const QString &family) {
+        return platform::Statement(
+            QStringLiteral("SELECT ACOMC_DESCR_COMC FROM GRLACOMC WHERE ACOMC_COD_COMC = ? ORDER BY 1 "), {family});
+    });
 
     bool ok = true;
     for (const bool list : {true, false}) {
@@ -141,7 +147,27 @@ int main(int argc, char **argv)
         w.validateParams();   // checks and pads the parameters the statement reads, as the query does
         const platform::Statement sql = production::opCostSql(w.currentQuery());
         const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return list ? orderGrid(*w.grid()) : summaryGrid(w); }};
-        const kqbench::Side sqlSide = kqbench::statementSide(bare, sql, NamedReader(list ? OrderNames : SummaryNames));
+        // The list heads its component columns with the company's abbreviations; the summary
+        // describes each family once per query.
+        const platform::Statement components =
+            kqbench::componentNamesStatement(services::session().CurrentCompany, w.defaultUnit);
+        const kqbench::Side sqlSide = kqbench::resultSide([&bare, &families, sql, components, list] {
+            if (list) {
+                bare.read(components);
+                return bare.read(sql, NamedReader(OrderNames));
+            }
+            families.clear();
+            NamedReader reader(SummaryNames);
+            kqbench::TextKey family;
+            int param = -1;
+            return bare.read(sql, [&](sqlite3_stmt *st, Checksum &sum) {
+                if (param < 0)
+                    param = columnsOf(st, {QStringLiteral("PARAM")}).front();
+                if (family.changed(st, param))
+                    families.ensure(bare, family.bytes());
+                reader(st, sum);
+            });
+        });
         ok = program.compare(what, ours, sqlSide, Bound) && ok;
     }
     return program.finish(ok);

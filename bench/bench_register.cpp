@@ -170,12 +170,8 @@ int main(int argc, char **argv)
         const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return registerGrid(*w.grid(), detailed); }};
         // The detailed layout heads its component columns with the company's abbreviations, read
         // at every query.
-        platform::Conditions where;
-        where.equal(QStringLiteral("ACMPC_EMPRESA"), services::session().CurrentCompany)
-            .equal(QStringLiteral("ACMPC_UNIDADE"), w.unit());
         const platform::Statement components =
-            QStringLiteral("SELECT ACMPC_CODIGO AS CODIGOCMPC, ACMPC_ABREVIADA AS DESCRICAO FROM GRLACMPC") + where.where()
-            + QStringLiteral(" ORDER BY 1");
+            kqbench::componentNamesStatement(services::session().CurrentCompany, w.unit());
         const kqbench::Side sqlSide = kqbench::resultSide([&bare, sql, components, detailed] {
             if (detailed)
                 bare.read(components);
