@@ -594,6 +594,18 @@ Outcome gridRows(const platform::FlexGrid &g, int first, ReadRow read)
     return out;
 }
 
+// The common ending of a bench: the messages the windows showed (any fails it), then the verdict
+// line; the bench's exit code.
+inline int verdict(const kqtest::ScriptedPrompter &prompts, bool ok)
+{
+    if (!prompts.messages().isEmpty()) {
+        std::printf("messages: %s\n", qPrintable(prompts.messages().join(QStringLiteral(" | "))));
+        ok = false;
+    }
+    std::printf("%s\n", ok ? "every bound met" : "FAILED");
+    return ok ? 0 : 1;
+}
+
 // What a fresh process asked to time (`--first <case> ours|bare` at the end of the arguments,
 // taken out of them); the arguments it was started with, to start such a process.
 struct Invocation
@@ -725,12 +737,7 @@ public:
             std::fprintf(stderr, "no case named \"%s\"\n", qPrintable(invocation.caseName));
             return 3;
         }
-        if (!prompts.messages().isEmpty()) {
-            std::printf("messages: %s\n", qPrintable(prompts.messages().join(QStringLiteral(" | "))));
-            ok = false;
-        }
-        std::printf("%s\n", ok ? "every bound met" : "FAILED");
-        return ok ? 0 : 1;
+        return verdict(prompts, ok);
     }
 
     Invocation invocation;
