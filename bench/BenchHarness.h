@@ -2,19 +2,36 @@
 
 // What every benchmark shares: the bare side (statements read through the SQLite C API, each
 // column in the type it is stored in, as a careful C programmer reads them), a checksum of a
-// result that both sides compute the same way, and the comparison itself: both sides run once
-// and must give the same result (row count and checksum) before anything is timed; then they
-// run alternately and each keeps its best time. Also the program's side (the database opened as
-// the program opens it, the session, the frame) and the reading of a grid's rows back into a
-// checksum, so that a bench holds only its statements, its two sides and its bound.
+// result that both sides compute the same way, and the comparison itself.
+//
+// A comparison (Program::compare) goes in three steps:
+//  1. Check: each side runs once, with the statements of both connections traced; the two must
+//     give the same result (row count and checksum) and must have run the same statements with
+//     the same values (as multisets); otherwise the case fails and says where they differ.
+//  2. Warm: the sides run alternately, five times each; each keeps its best time. The ratio
+//     ours/bare is held against the case's bound (1.3 for a listing).
+//  3. First: the bench runs itself again in a fresh process per side (arguments
+//     `--first <case> ours|bare`), which sets the case up, times the side's first run, and
+//     prints its time and result; the pair runs three times (KQ_BENCH_FIRST_RUNS), ours before
+//     bare each time, and each side keeps its best. A first run must give the check's result.
+//     The ratio is held against the first-run bound (1.5, or the warm bound when that is looser).
+// Each case prints one line with both figures and "met" or "NOT MET"; program.finish(ok) fails
+// the bench on any message a window showed and prints the verdict line.
 //
 //   kqbench::Program program(argc, argv, "--items 10000");   // the program's side: database, session, frame
 //   if (!program.ready())
 //       return 2;
-//   kqbench::Bare bare(program.file, program.binDir);   // read-only handle with the program's SQL functions
-//   kqbench::Side ours {[&] { w.runQuery(); }, [&] { return kqbench::gridRows(*w.grid(), 1, readRow); }};
-//   ok = kqbench::compare("register", ours, kqbench::statementSide(bare, sqlText, readColumns), 1.3) && ok;
+//   const kqbench::Bare &bare = program.openBare();   // read-only handle with the program's SQL functions
+//   if (program.wants("register")) {                  // false in a fresh process timing another case
+//       ... the window, its fields ...
+//       kqbench::Side ours {[&] { w.runQuery(); }, [&] { return kqbench::gridRows(*w.grid(), 1, readRow); }};
+//       ok = program.compare("register", ours, kqbench::statementSide(bare, sql, readColumns), 1.3) && ok;
+//   }
 //   return program.finish(ok);                      // messages shown fail it; prints the verdict
+//
+// The setup of a case (the window, its fields, the statements read from it) is not timed; what
+// the setup reads from the database goes through a connection of its own (setupText), so that
+// neither side's connection starts warm in a fresh process.
 
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
@@ -27,6 +44,9 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSqlDriver>
 #include <QString>
 #include <QStringList>
 
@@ -36,13 +56,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace kqbench {
 
@@ -111,6 +136,30 @@ inline void addColumn(sqlite3_stmt *st, int c, Checksum &sum)
     }
     }
 }
+
+// A text column's value kept from row to row in a buffer of its own (as a careful C reader copies
+// it into a buffer: no allocation once the buffer is long enough), to see where a key changes.
+class TextKey
+{
+public:
+    // Whether column `c` of the current row differs from the value kept; then it is kept.
+    bool changed(sqlite3_stmt *st, int c)
+    {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+        const auto n = size_t(sqlite3_column_bytes(st, c));
+        if (m_kept && n == m_bytes.size() && (n == 0 || std::memcmp(t, m_bytes.data(), n) == 0))
+            return false;
+        m_bytes.assign(t ? t : "", n);
+        m_kept = true;
+        return true;
+    }
+    const std::string &bytes() const { return m_bytes; }
+    void forget() { m_kept = false; }
+
+private:
+    std::string m_bytes;
+    bool m_kept = false;
+};
 
 // Reads one row: the columns the caller's side also shows, in its order.
 using RowReader = std::function<void(sqlite3_stmt *, Checksum &)>;
@@ -231,6 +280,118 @@ private:
     mutable std::map<std::string, sqlite3_stmt *> m_prepared;
 };
 
+// The statements a connection runs while the log is attached: each at its first step, with its
+// values written in (sqlite3_expanded_sql), and its text as prepared. Triggers' steps are left out.
+class StatementLog
+{
+public:
+    explicit StatementLog(sqlite3 *db) : m_db(db)
+    {
+        if (m_db)
+            sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &StatementLog::traced, this);
+    }
+    ~StatementLog()
+    {
+        if (m_db)
+            sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
+    }
+    StatementLog(const StatementLog &) = delete;
+    StatementLog &operator=(const StatementLog &) = delete;
+
+    const std::vector<std::string> &expanded() const { return m_expanded; }
+    const std::vector<std::string> &texts() const { return m_texts; }
+
+private:
+    static int traced(unsigned, void *self, void *statement, void *text)
+    {
+        const auto *sql = static_cast<const char *>(text);
+        if (sql && sql[0] == '-' && sql[1] == '-')
+            return 0;
+        auto *log = static_cast<StatementLog *>(self);
+        auto *st = static_cast<sqlite3_stmt *>(statement);
+        char *full = sqlite3_expanded_sql(st);
+        log->m_expanded.emplace_back(full ? full : sqlite3_sql(st));
+        sqlite3_free(full);
+        log->m_texts.emplace_back(sqlite3_sql(st));
+        return 0;
+    }
+
+    sqlite3 *m_db;
+    std::vector<std::string> m_expanded;
+    std::vector<std::string> m_texts;
+};
+
+// Prints the distinct statement texts of a run, in the order first run, each with how often it ran.
+inline void printStatements(const char *what, const char *side, const std::vector<std::string> &texts)
+{
+    std::vector<std::pair<std::string, int>> distinct;
+    for (const std::string &t : texts) {
+        auto it = std::find_if(distinct.begin(), distinct.end(), [&t](const auto &d) { return d.first == t; });
+        if (it == distinct.end())
+            distinct.emplace_back(t, 1);
+        else
+            ++it->second;
+    }
+    std::printf("%s: the statements %s ran:\n", what, side);
+    for (const auto &d : distinct)
+        std::printf("  [%dx] %s\n", d.second, d.first.c_str());
+}
+
+// The statements that one side ran and the other did not (values included), printed; true
+// when the two ran the same statements the same number of times.
+inline bool sameStatements(const char *what, std::vector<std::string> ours, std::vector<std::string> bare)
+{
+    std::sort(ours.begin(), ours.end());
+    std::sort(bare.begin(), bare.end());
+    if (ours == bare)
+        return true;
+    std::vector<std::string> onlyOurs, onlyBare;
+    std::set_difference(ours.begin(), ours.end(), bare.begin(), bare.end(), std::back_inserter(onlyOurs));
+    std::set_difference(bare.begin(), bare.end(), ours.begin(), ours.end(), std::back_inserter(onlyBare));
+    std::printf("%s: STATEMENTS DIFFER: %zu run by the window only, %zu by the bare side only\n", what,
+                onlyOurs.size(), onlyBare.size());
+    const auto show = [](const char *side, const std::vector<std::string> &list) {
+        for (size_t i = 0; i < list.size() && i < 5; ++i)
+            std::printf("  %s only: %.400s\n", side, list[i].c_str());
+    };
+    show("window", onlyOurs);
+    show("bare", onlyBare);
+    return false;
+}
+
+// The descriptions of one kind of key that a window reads through a per-query cache: each
+// value's statement run once per query (clear() at the start of one).
+class Descriptions
+{
+public:
+    explicit Descriptions(std::function<platform::Statement(const QString &)> statement)
+        : m_statement(std::move(statement))
+    {
+    }
+    void clear() { m_seen.clear(); }
+    void ensure(const Bare &bare, const std::string &value)
+    {
+        if (m_seen.find(std::string_view(value)) != m_seen.end())
+            return;
+        m_seen.insert(value);
+        bare.read(m_statement(QString::fromStdString(value)));
+    }
+
+private:
+    std::function<platform::Statement(const QString &)> m_statement;
+    std::set<std::string, std::less<>> m_seen;
+};
+
+// The statement that reads the component abbreviations of a company and unit (the headings of
+// the component columns), as the cost windows read them at every query that shows components.
+inline platform::Statement componentNamesStatement(const QString &company, const QString &unit)
+{
+    platform::Conditions where;
+    where.equal(QStringLiteral("ACMPC_EMPRESA"), company).equal(QStringLiteral("ACMPC_UNIDADE"), unit);
+    return QStringLiteral("SELECT ACMPC_CODIGO AS CODIGOCMPC, ACMPC_ABREVIADA AS DESCRICAO FROM GRLACMPC") + where.where()
+        + QStringLiteral(" ORDER BY 1");
+}
+
 // A side of a comparison: what is timed, and the result it left (read after a run, not timed).
 struct Side
 {
@@ -272,9 +433,16 @@ struct Figure
     double ratio() const { return bare > 0 ? ours / bare : 0; }
 };
 
-// Runs each side once and compares their outcomes; a difference is printed and gives nothing.
-// Then the sides run alternately `runs` times each, and each keeps its best time.
-inline std::optional<Figure> measure(const char *what, const Side &ours, const Side &bare, int runs = 5)
+// The bound of a first run: 1.5, or the warm bound when that is looser.
+constexpr double FirstBound = 1.5;
+inline double firstBoundFor(double warmBound)
+{
+    return std::max(FirstBound, warmBound);
+}
+
+// Runs each side once and compares their outcomes: the outcome both gave, or nothing (the
+// difference printed).
+inline std::optional<Outcome> check(const char *what, const Side &ours, const Side &bare)
 {
     ours.run();
     const Outcome a = ours.outcome();
@@ -286,6 +454,13 @@ inline std::optional<Figure> measure(const char *what, const Side &ours, const S
                     static_cast<long long>(b.rows), static_cast<unsigned long long>(b.checksum));
         return std::nullopt;
     }
+    std::printf("%s: %lld rows, checksums equal\n", what, static_cast<long long>(a.rows));
+    return a;
+}
+
+// The sides run alternately `runs` times each; each keeps its best time.
+inline Figure warm(const Side &ours, const Side &bare, int runs = 5)
+{
     Figure f {1e300, 1e300};
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
@@ -296,28 +471,42 @@ inline std::optional<Figure> measure(const char *what, const Side &ours, const S
         bare.run();
         f.bare = std::min(f.bare, double(t.nsecsElapsed()) / 1e6);
     }
-    std::printf("%s: %lld rows, checksums equal\n", what, static_cast<long long>(a.rows));
     return f;
 }
 
-// Prints a figure against its bound; false when the results differed or the bound is not met.
-inline bool report(const char *what, const std::optional<Figure> &f, double bound)
+// check, then warm: nothing when the results differed.
+inline std::optional<Figure> measure(const char *what, const Side &ours, const Side &bare, int runs = 5)
 {
-    if (!f) {
-        std::printf("%-28s FAILED: the two sides gave different results\n", what);
-        return false;
-    }
-    const bool met = f->ratio() <= bound;
-    std::printf("%-28s ours %9.2f ms, bare SQL %9.2f ms, ratio %.2f (bound %.1f) %s\n", what, f->ours, f->bare, f->ratio(),
-                bound, met ? "met" : "NOT MET");
-    return met;
+    if (!check(what, ours, bare))
+        return std::nullopt;
+    return warm(ours, bare, runs);
 }
 
-// Compares the two sides, times them and prints the figure against its bound: false when the
-// results differed or the bound is not met.
-inline bool compare(const char *what, const Side &ours, const Side &bare, double bound)
+// One part of a case's line: the two times, their ratio and the bound; `met` set.
+inline std::string figureText(const char *label, const std::optional<Figure> &f, double bound, bool *met)
 {
-    return report(what, measure(what, ours, bare), bound);
+    char line[200];
+    if (!f) {
+        *met = false;
+        std::snprintf(line, sizeof line, "%s: FAILED", label);
+        return line;
+    }
+    *met = f->ratio() <= bound;
+    std::snprintf(line, sizeof line, "%s ours %9.2f ms, bare %9.2f ms, ratio %5.2f (bound %.1f) %-7s", label, f->ours,
+                  f->bare, f->ratio(), bound, *met ? "met" : "NOT MET");
+    return line;
+}
+
+// Prints a case's line: the warm figure against its bound and, when measured, the first runs'
+// against theirs; false when a result differed or a bound is not met.
+inline bool report(const char *what, const std::optional<Figure> &warmFigure, double bound,
+                   const std::optional<Figure> &first = std::nullopt, double firstBound = 0)
+{
+    bool warmMet = false, firstMet = true;
+    const std::string w = figureText("warm", warmFigure, bound, &warmMet);
+    const std::string f = firstBound > 0 ? figureText("first", first, firstBound, &firstMet) : "first: not measured";
+    std::printf("%-34s %s | %s\n", what, w.c_str(), f.c_str());
+    return warmMet && firstMet;
 }
 
 // Reads a number as the windows write it ("-1.234,56" with the workstation's marks) into fixed
@@ -405,18 +594,59 @@ Outcome gridRows(const platform::FlexGrid &g, int first, ReadRow read)
     return out;
 }
 
+// The common ending of a bench: the messages the windows showed (any fails it), then the verdict
+// line; the bench's exit code.
+inline int verdict(const kqtest::ScriptedPrompter &prompts, bool ok)
+{
+    if (!prompts.messages().isEmpty()) {
+        std::printf("messages: %s\n", qPrintable(prompts.messages().join(QStringLiteral(" | "))));
+        ok = false;
+    }
+    std::printf("%s\n", ok ? "every bound met" : "FAILED");
+    return ok ? 0 : 1;
+}
+
+// What a fresh process asked to time (`--first <case> ours|bare` at the end of the arguments,
+// taken out of them); the arguments it was started with, to start such a process.
+struct Invocation
+{
+    QStringList arguments;   // without the program and without --first
+    bool firstRun = false;
+    QString caseName;
+    bool ours = false;
+
+    Invocation(int &argc, char **argv)
+    {
+        for (int i = 1; i < argc; ++i) {
+            if (i + 2 < argc && std::string(argv[i]) == "--first") {
+                firstRun = true;
+                caseName = QString::fromLocal8Bit(argv[i + 1]);
+                ours = std::string(argv[i + 2]) == "ours";
+                for (int j = i; j + 3 < argc; ++j)
+                    argv[j] = argv[j + 3];
+                argc -= 3;
+                argv[argc] = nullptr;
+                --i;
+                continue;
+            }
+            arguments << QString::fromLocal8Bit(argv[i]);
+        }
+    }
+};
+
 // The program's side of a bench: the application; the database it reads (the first argument,
 // else the KQ_BENCH_DB environment variable, else demo.db; `demoArgs` names the kq_demo
 // arguments that make one), made ready by `prepare` when given and opened through the access
 // layer as the program's connection; the session of a user of company 01 on it; the scripted
 // prompter (nothing waits on a human) and the main frame the windows open in. Not ready (said)
 // when there is no such file or it cannot be prepared. The session lets go of the database when
-// the bench ends.
+// the bench ends. It runs the comparisons (compare) and, in a fresh process started by one, the
+// first run of one side of one case.
 class Program
 {
 public:
     Program(int &argc, char **argv, const char *demoArgs, const std::function<bool(const QString &)> &prepare = {})
-        : app(argc, argv)
+        : invocation(argc, argv), app(argc, argv)
     {
         file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("KQ_BENCH_DB", QStringLiteral("demo.db"));
         if (!QFileInfo::exists(file)) {
@@ -424,7 +654,7 @@ public:
             return;
         }
         file = QFileInfo(file).absoluteFilePath();
-        if (prepare && !prepare(file))
+        if (prepare && !invocation.firstRun && !prepare(file))
             return;
         database = platform::Database::open(QStringLiteral("SQLITE;DATABASE=") + file, binDir);
         auto &s = services::session();
@@ -441,24 +671,179 @@ public:
     bool ready() const { return database != nullptr; }
     platform::Database &db() { return *database; }
 
+    // The bare side's connection to the same file (once); `writable` for a bench that changes
+    // the file inside a transaction it rolls back.
+    const Bare &openBare(bool writable = false)
+    {
+        if (!m_bare)
+            m_bare = std::make_unique<Bare>(file, binDir, writable);
+        return *m_bare;
+    }
+
+    // Reads the rows of a statement of the setup (not timed) through a connection of its own,
+    // closed after, so that neither side's connection starts warm.
+    void setupRead(const platform::Statement &statement, const std::function<void(sqlite3_stmt *)> &row) const
+    {
+        const Bare setup(file, binDir);
+        setup.read(statement, [&row](sqlite3_stmt *st, Checksum &) { row(st); });
+    }
+    // The first column of the first row of a setup statement as text (empty: no row).
+    QString setupText(const platform::Statement &statement) const
+    {
+        QString out;
+        bool first = true;
+        setupRead(statement, [&](sqlite3_stmt *st) {
+            if (first)
+                out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
+                                        sqlite3_column_bytes(st, 0));
+            first = false;
+        });
+        return out;
+    }
+
+    // Whether this process runs the case: every case (those whose name holds KQ_BENCH_CASE when
+    // set), except in a fresh process that times one.
+    bool wants(const char *what) const
+    {
+        if (invocation.firstRun)
+            return invocation.caseName == QLatin1String(what);
+        return QString::fromUtf8(what).contains(qEnvironmentVariable("KQ_BENCH_CASE"));
+    }
+    bool firstRunProcess() const { return invocation.firstRun; }
+
+    // The comparison of one case (see the top of this file): the check of results and
+    // statements, the warm figure against `bound`, the first runs in fresh processes against
+    // firstBoundFor(bound); prints the case's line. False when anything differed or a bound is
+    // not met. In a fresh process started for this case: times the first run of its side, prints
+    // it and ends the process.
+    bool compare(const char *what, const Side &ours, const Side &bare, double bound)
+    {
+        if (invocation.firstRun)
+            firstRunAndExit(invocation.ours ? ours : bare);
+        const std::optional<Outcome> result = checkWithStatements(what, ours, bare);
+        std::optional<Figure> warmFigure, firstFigure;
+        if (result) {
+            warmFigure = warm(ours, bare);
+            firstFigure = firstRuns(what, *result);
+        }
+        return report(what, warmFigure, bound, firstFigure, firstBoundFor(bound));
+    }
+
     // Prints the messages the windows showed (the bench fails on any) and the verdict; the
     // bench's exit code.
     int finish(bool ok)
     {
-        if (!prompts.messages().isEmpty()) {
-            std::printf("messages: %s\n", qPrintable(prompts.messages().join(QStringLiteral(" | "))));
-            ok = false;
+        if (invocation.firstRun) {
+            std::fprintf(stderr, "no case named \"%s\"\n", qPrintable(invocation.caseName));
+            return 3;
         }
-        std::printf("%s\n", ok ? "every bound met" : "FAILED");
-        return ok ? 0 : 1;
+        return verdict(prompts, ok);
     }
 
+    Invocation invocation;
     QApplication app;
     QString file;
     const QString binDir = QStringLiteral(KQ_BIN_DIR);
     std::unique_ptr<platform::Database> database;
     kqtest::ScriptedPrompter prompts;
     kqtest::TestMainFrame frame;
+
+private:
+    sqlite3 *programHandle() const
+    {
+        const QVariant h = database->qtDatabase().driver()->handle();
+        return h.isValid() ? *static_cast<sqlite3 *const *>(h.constData()) : nullptr;
+    }
+
+    // check, with the statements of both connections traced: the same results and the same
+    // statements with the same values. KQ_BENCH_PRINT_SQL=1 prints the statements.
+    std::optional<Outcome> checkWithStatements(const char *what, const Side &ours, const Side &bare)
+    {
+        std::optional<StatementLog> oursLog(std::in_place, programHandle());
+        std::optional<StatementLog> bareLog(std::in_place, m_bare ? m_bare->handle() : nullptr);
+        const std::optional<Outcome> result = check(what, ours, bare);
+        bool same = true;
+        if (m_bare) {
+            if (qEnvironmentVariableIsSet("KQ_BENCH_PRINT_SQL")) {
+                printStatements(what, "the window", oursLog->texts());
+                printStatements(what, "the bare side", bareLog->texts());
+            }
+            same = sameStatements(what, oursLog->expanded(), bareLog->expanded());
+        }
+        return same ? result : std::nullopt;
+    }
+
+    // In a fresh process: the side's first run, timed; its time and result printed for the
+    // process that started this one; then the process ends (a message shown fails it).
+    [[noreturn]] void firstRunAndExit(const Side &side)
+    {
+        QElapsedTimer t;
+        t.start();
+        side.run();
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        const Outcome o = side.outcome();
+        const bool quiet = prompts.messages().isEmpty();
+        if (!quiet)
+            std::printf("messages: %s\n", qPrintable(prompts.messages().join(QStringLiteral(" | "))));
+        std::printf("kqbench-first %.3f %lld %016llx\n", ms, static_cast<long long>(o.rows),
+                    static_cast<unsigned long long>(o.checksum));
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(quiet ? 0 : 1);
+    }
+
+    // The time of a side's first run in a fresh process, when it gave `expected`.
+    std::optional<double> firstRun(const char *what, bool oursSide, const Outcome &expected) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("KQ_BENCH_PRINT_SQL"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QCoreApplication::applicationFilePath(),
+                QStringList(invocation.arguments)
+                    << QStringLiteral("--first") << QString::fromUtf8(what)
+                    << (oursSide ? QStringLiteral("ours") : QStringLiteral("bare")));
+        p.waitForFinished(-1);
+        const QByteArray out = p.readAllStandardOutput();
+        double ms = -1;
+        long long rows = -1;
+        unsigned long long sum = 0;
+        for (const QByteArray &line : out.split('\n'))
+            if (line.startsWith("kqbench-first "))
+                std::sscanf(line.constData(), "kqbench-first %lf %lld %llx", &ms, &rows, &sum);
+        const char *side = oursSide ? "ours" : "bare";
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || ms < 0) {
+            std::printf("%s: the first run of %s failed (exit %d): %s\n", what, side, p.exitCode(), out.constData());
+            return std::nullopt;
+        }
+        if (rows != expected.rows || sum != expected.checksum) {
+            std::printf("%s: the first run of %s gave %lld rows, checksum %016llx\n", what, side, rows, sum);
+            return std::nullopt;
+        }
+        return ms;
+    }
+
+    // The first runs: each side in a fresh process, ours then bare, KQ_BENCH_FIRST_RUNS times
+    // (3); each side keeps its best.
+    std::optional<Figure> firstRuns(const char *what, const Outcome &expected) const
+    {
+        const int pairs = std::max(1, qEnvironmentVariableIntValue("KQ_BENCH_FIRST_RUNS") > 0
+                                          ? qEnvironmentVariableIntValue("KQ_BENCH_FIRST_RUNS")
+                                          : 3);
+        Figure f {1e300, 1e300};
+        for (int i = 0; i < pairs; ++i) {
+            const std::optional<double> ours = firstRun(what, true, expected);
+            const std::optional<double> bare = ours ? firstRun(what, false, expected) : std::nullopt;
+            if (!ours || !bare)
+                return std::nullopt;
+            f.ours = std::min(f.ours, *ours);
+            f.bare = std::min(f.bare, *bare);
+        }
+        return f;
+    }
+
+    std::unique_ptr<Bare> m_bare;
 };
 
 } // namespace kqbench

@@ -5,7 +5,8 @@
 //     hold the same rows and texts (checked before timing), alternately, best of five;
 //  2. the numeric sort of the 100,000 rows by one column against std::stable_sort of its texts
 //     (the best of five runs each).
-// The bound is a ratio of 3 for each.
+// The bound is a ratio of 3 for each (warm only: this bench measures the grid, not a window's
+// first query). It ends with the common verdict line.
 #include "bench/BenchHarness.h"
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
@@ -149,7 +150,7 @@ int main(int argc, char **argv)
     if (!fill || grid->Rows() != Rows + 1 || !prompts.messages().isEmpty()) {
         std::fprintf(stderr, "unexpected fill: %d rows, %lld messages\n", grid->Rows(),
                      static_cast<long long>(prompts.messages().size()));
-        return 1;
+        return kqbench::verdict(prompts, false);
     }
 
     // 2. The sort by a number column: the best of five runs on each side, the grid put back
@@ -177,11 +178,9 @@ int main(int argc, char **argv)
         stdMs = stdMs < 0 ? s : std::min(stdMs, s);
     }
 
-    const double fillRatio = fill->ratio();
-    const double sortRatio = stdMs > 0 ? double(sortMs) / double(stdMs) : double(sortMs);
-    std::printf("fill  %d x %d: query window %.1f ms, QStandardItemModel %.1f ms, ratio %.2f (bound 3)\n", Rows, Cols,
-                fill->ours, fill->bare, fillRatio);
-    std::printf("sort  %d rows by a number column: FlexGrid %lld ms, std::stable_sort of the texts %lld ms, ratio %.2f (bound 3)\n",
-                Rows, static_cast<long long>(sortMs), static_cast<long long>(stdMs), sortRatio);
-    return fillRatio <= 3.0 && sortRatio <= 3.0 ? 0 : 2;
+    // The sort's figure: the best of five runs each (ms).
+    const kqbench::Figure sort {double(sortMs), double(std::max<qint64>(stdMs, 1))};
+    bool ok = kqbench::report("fill, 100,000 x 20", fill, 3.0);
+    ok = kqbench::report("sort, 100,000 rows by a number", sort, 3.0) && ok;
+    return kqbench::verdict(prompts, ok);
 }

@@ -2,19 +2,25 @@
 // 1000000) against the bare SQL of the same statements through the SQLite C API on the same file,
 // in one run:
 //  1. the count-versus-stock comparison at level 2 (item, location and lot), all items, of an
-//     inventory of 20,000 entries per count (bound 1.5);
-//  2. the count-versus-count comparison of its two counts, ungrouped (bound 1.5);
+//     inventory of 20,000 entries per count (bound 1.3);
+//  2. the count-versus-count comparison of its two counts, ungrouped (bound 1.3);
 //  3. the counting sheet's grid of a count with 5,000 entries in one location (bound 2);
 //  4. "Co&nfirma" of the count reconciliation of an inventory whose 5,000 rows all differ from
 //     the stock within their margin (bound 2): the window's posting of every row (item lock,
 //     document number, transaction and balance, release) and the closing of the inventory,
 //     against the same statements through the C API; the file is put back after every run.
-// Each side is the window's query as the user runs it (statement, rows, grid) against the bare
-// statement read through the C API. The bench inventories are added to the file the first time (numbers 0000090001, 0000090002,
-// 0000090003 with the table BENCHCONF of its rows' balances),
-// laid out as the sheet writes them: in key order, one header per location.
+// Each of 1-3 is the window's query as the user runs it (its checks of the inventory and counts,
+// statement, rows, grid) against the same statements read through the C API: both must give the same rows and run the same
+// statements, then the warm figure (best of five alternate runs) and the first runs in fresh
+// processes (BenchHarness.h; first-run bound 1.5, or the warm bound when looser). "Co&nfirma" is
+// timed warm only (best of five, the file put back before each run). The bench ends with the
+// common verdict: a message shown by a window fails it.
+// The bench inventories are added to the file the first time (numbers 0000090001, 0000090002,
+// 0000090003 with the table BENCHCONF of its rows' balances), laid out as the sheet writes them:
+// in key order, one header per location.
 //
 //   bench_inventory [DATABASE]     (default: the KQ_BENCH_DB environment variable, else demo.db)
+//   KQ_BENCH_PRINT_SQL=1 prints the statements both sides ran.
 #include "bench/BenchHarness.h"
 #include "inventory/InventoryComparisons.h"
 #include "inventory/InventoryRecords.h"
@@ -127,47 +133,53 @@ void addQuantity(sqlite3_stmt *st, int c, kqbench::Checksum &sum)
         sum.real(sqlite3_column_double(st, c));
 }
 
+// What the comparisons check before their statement, as the bare side runs it: the inventory's
+// headers (any, any closed), then each count's lowest location (the count exists).
+void bareChecks(const kqbench::Bare &bare, const QString &number, std::initializer_list<const char *> counts)
+{
+    const QString company = services::session().CurrentCompany;
+    bare.read({QStringLiteral("SELECT COUNT(*) AS CABECALHOS, SUM(CASE WHEN AINVH_DATA_ENC <> '00000000' THEN 1 ELSE 0 END)"
+                              " AS ENCERRADOS FROM ADMAINVH WHERE AINVH_EMPRESA = ? AND AINVH_UNIDADE = ? AND AINVH_INVENTARIO = ?"),
+               {company, Unit, number}});
+    for (const char *count : counts)
+        bare.read({QStringLiteral("SELECT MIN(AINVE_LOCALIZACAO) AS LOCAL FROM ADMAINVE WHERE AINVE_EMPRESA = ?"
+                                  " AND AINVE_UNIDADE = ? AND AINVE_INVENTARIO = ? AND AINVE_CONTAGEM = ?"),
+                   {company, Unit, number, QString::fromLatin1(count)}});
+}
+
 // The count-versus-count statement's rows (location 0, item 4, lot 9, count 10, quantity 11)
-// merged per location, item and lot into one row with both counts' quantities.
-kqbench::Outcome mergedCounts(const kqbench::Bare &bare, const QString &sql)
+// merged per location, item and lot into one row with both counts' quantities: the key enters
+// the checksum where it changes, the quantities where the next key (or the end) comes.
+kqbench::Outcome mergedCounts(const kqbench::Bare &bare, const platform::Statement &sql)
 {
     kqbench::Checksum sum;
-    sqlite3_stmt *st = bare.prepared(sql);
-    std::string loc, item, lot;
+    kqbench::TextKey loc, item, lot;
     double q1 = 0, q2 = 0;
     std::int64_t n = 0;
-    bool open = false;
     auto flush = [&] {
-        if (!open)
+        if (n == 0)
             return;
-        sum.text(loc.c_str(), int(loc.size()));
-        sum.text(item.c_str(), int(item.size()));
-        sum.text(lot.c_str(), int(lot.size()));
         sum.real(q1);
         sum.real(q2);
-        ++n;
     };
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const char *l = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
-        const char *i = reinterpret_cast<const char *>(sqlite3_column_text(st, 4));
-        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, 9));
-        if (!open || loc != l || item != i || lot != t) {
+    const kqbench::Outcome read = bare.read(sql, [&](sqlite3_stmt *st, kqbench::Checksum &) {
+        // Every key compared (and kept), not only up to the first that changed.
+        const bool changed = loc.changed(st, 0) | item.changed(st, 4) | lot.changed(st, 9);
+        if (changed) {
             flush();
-            loc = l;
-            item = i;
-            lot = t;
+            for (const kqbench::TextKey *k : {&loc, &item, &lot})
+                sum.text(k->bytes().data(), int(k->bytes().size()));
             q1 = q2 = 0;
-            open = true;
+            ++n;
         }
         const double q = sqlite3_column_double(st, 11);
         if (sqlite3_column_text(st, 10)[0] == '1')
             q1 = q;
         else
             q2 = q;
-    }
+    });
     flush();
-    sqlite3_reset(st);
-    return {n, sum.value()};
+    return {read.rows < 0 ? -1 : n, sum.value()};
 }
 
 
@@ -178,6 +190,7 @@ struct Posting
 {
     std::string item, location, lot;
     std::int64_t milli = 0;   // counted minus stock
+    std::string key;          // the lock's record key: the item padded to 80
 };
 
 std::string columnText(sqlite3_stmt *st, int c)
@@ -202,16 +215,6 @@ void bindText(sqlite3_stmt *st, int i, const std::string &v)
     sqlite3_bind_text(st, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
 }
 
-// The statement's text, prepared on the bare connection with its values bound; the bare side's
-// runs keep them (a reset leaves the bindings).
-QString boundOnBare(const kqbench::Bare &bare, const platform::Statement &s)
-{
-    sqlite3_stmt *st = bare.prepared(s.sql);
-    for (int i = 0; i < s.values.size(); ++i)
-        bindText(st, i + 1, s.values.at(i).toString().toStdString());
-    return s.sql;
-}
-
 // The bare side of "Co&nfirma": per row the lock's test and insert, the transaction with the
 // balance, the document number and the stock transaction, and the lock's delete, each write in a
 // transaction of its own; then the inventory closed in one transaction.
@@ -223,9 +226,13 @@ public:
         sqlite3_stmt *st = m_bare.prepared(QStringLiteral(
             "SELECT ITEM, LOC, LOTE, CAST(ROUND(QTD * 1000) AS INTEGER), CAST(ROUND(CONTADO * 1000) AS INTEGER)"
             " FROM BENCHCONF ORDER BY 1, 2, 3"));
-        while (st && sqlite3_step(st) == SQLITE_ROW)
-            m_rows.push_back({columnText(st, 0), columnText(st, 1), columnText(st, 2),
-                              sqlite3_column_int64(st, 4) - sqlite3_column_int64(st, 3)});
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            Posting p {columnText(st, 0), columnText(st, 1), columnText(st, 2),
+                       sqlite3_column_int64(st, 4) - sqlite3_column_int64(st, 3), {}};
+            p.key = p.item;
+            p.key.resize(80, ' ');
+            m_rows.push_back(std::move(p));
+        }
         if (st)
             sqlite3_reset(st);
         st = m_bare.prepared(QStringLiteral("SELECT DOCUMENTO_DIV_ENT, DOCUMENTO_DIV_SAI FROM GRLAPADM"
@@ -282,8 +289,7 @@ public:
         const auto exec = [&](const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
         bool ok = true;
         for (const Posting &p : m_rows) {
-            std::string key = p.item;
-            key.resize(80, ' ');
+            const std::string &key = p.key;
             bindText(test, 1, key);
             const bool held = sqlite3_step(test) == SQLITE_ROW;
             sqlite3_reset(test);
@@ -309,14 +315,16 @@ public:
             sqlite3_reset(number);
             char num[24];
             std::snprintf(num, sizeof num, "%010lld", highest + 1);
-            const std::string time = QTime::currentTime().toString(QStringLiteral("HHmmss")).toStdString() + "0000";
+            const QTime now = QTime::currentTime();
+            char time[16];
+            std::snprintf(time, sizeof time, "%02d%02d%02d0000", now.hour(), now.minute(), now.second());
             bindText(insert, 1, p.item);
             bindText(insert, 2, document);
             bindText(insert, 3, num);
             bindText(insert, 4, p.location);
             bindText(insert, 5, p.lot);
             bindText(insert, 6, date);
-            bindText(insert, 7, time);
+            sqlite3_bind_text(insert, 7, time, -1, SQLITE_TRANSIENT);
             sqlite3_bind_double(insert, 8, double(p.milli) / 1000.0);
             bindText(insert, 9, isExit ? "-" : "+");
             bindText(insert, 10, m_application);
@@ -403,18 +411,18 @@ int main(int argc, char **argv)
     kqbench::Program program(argc, argv, "--items 10000 --transactions 1000000", ensureInventories);
     if (!program.ready())
         return 2;
-    kqbench::Bare bare(program.file, program.binDir);
+    const kqbench::Bare &bare = program.openBare();
     bool ok = true;
 
     // 1. Count against stock, level 2, every counted row: the window's query (statement, rows,
     // grid) against the bare statement.
-    {
+    if (const char *what = "count x stock, level 2"; program.wants(what)) {
         inventory::frmConKQIxE w;
         program.frame.child = &w;
         w.setText(QStringLiteral("txtNumInventario"), Big);
         w.setText(QStringLiteral("txtContagem1"), QStringLiteral("1"));
         w.optionClicked(QStringLiteral("optResumo"), 2);
-        const QString sql = boundOnBare(bare, inventory::stockComparisonStatement(w.comparison()));
+        const platform::Statement sql = inventory::stockComparisonStatement(w.comparison());
         const kqbench::Side ours {[&] { w.runQuery(); },
                                   [&] {
                                       return kqbench::gridRows(*w.grid(), 1, [](kqbench::GridRow &row) {
@@ -423,24 +431,27 @@ int main(int argc, char **argv)
                                           return true;
                                       });
                                   }};
-        const kqbench::Side sqlSide = kqbench::statementSide(bare, sql, [](sqlite3_stmt *st, kqbench::Checksum &sum) {
-            for (int col = 0; col < 6; ++col)
-                kqbench::addColumn(st, col, sum);
-            addQuantity(st, 6, sum);
-            addQuantity(st, 7, sum);
+        const kqbench::Side sqlSide = kqbench::resultSide([&bare, sql] {
+            bareChecks(bare, Big, {"1"});
+            return bare.read(sql, [](sqlite3_stmt *st, kqbench::Checksum &sum) {
+                for (int col = 0; col < 6; ++col)
+                    kqbench::addColumn(st, col, sum);
+                addQuantity(st, 6, sum);
+                addQuantity(st, 7, sum);
+            });
         });
-        ok &= kqbench::compare("count x stock, level 2", ours, sqlSide, 1.5);
+        ok = program.compare(what, ours, sqlSide, 1.3) && ok;
     }
     // 2. Count against count, ungrouped: the window's query against the bare statement read and
     // merged per location, item and lot.
-    {
+    if (const char *what = "count x count"; program.wants(what)) {
         inventory::frmConKQIvC w;
         program.frame.child = &w;
         w.setText(QStringLiteral("txtNumInventario"), Big);
         w.setText(QStringLiteral("txtContagem1"), QStringLiteral("1"));
         w.setText(QStringLiteral("txtContagem2"), QStringLiteral("2"));
         w.optionClicked(QStringLiteral("optResumo"), 2);
-        const QString sql = boundOnBare(bare, inventory::countComparisonStatement(w.comparison()));
+        const platform::Statement sql = inventory::countComparisonStatement(w.comparison());
         const kqbench::Side ours {[&] { w.runQuery(); },
                                   [&] {
                                       return kqbench::gridRows(*w.grid(), 1, [](kqbench::GridRow &row) {
@@ -449,18 +460,21 @@ int main(int argc, char **argv)
                                           return true;
                                       });
                                   }};
-        const kqbench::Side sqlSide = kqbench::resultSide([&] { return mergedCounts(bare, sql); });
-        ok &= kqbench::compare("count x count", ours, sqlSide, 1.5);
+        const kqbench::Side sqlSide = kqbench::resultSide([&] {
+            bareChecks(bare, Big, {"1", "2"});
+            return mergedCounts(bare, sql);
+        });
+        ok = program.compare(what, ours, sqlSide, 1.3) && ok;
     }
     // 3. The counting sheet's grid of 5,000 entries in one location: the window's grid load
     // against the bare statement.
-    {
+    if (const char *what = "sheet grid, 5,000 entries"; program.wants(what)) {
         inventory::frmMovKQInv w;
         program.frame.child = &w;
         w.field(QStringLiteral("txtNumInventario"))->setText(OneLocation);
         w.field(QStringLiteral("txtContagem"))->setText(QStringLiteral("1"));
         inventory::InventoryRecords records(program.db(), services::session().CurrentCompany, Unit);
-        const QString sql = boundOnBare(bare, records.entryGridStatement(OneLocation, QStringLiteral("1")));
+        const platform::Statement sql = records.entryGridStatement(OneLocation, QStringLiteral("1"));
         const kqbench::Side ours {[&] { w.loadGrid(); },
                                   [&] {
                                       return kqbench::gridRows(*w.grid(), 1, [](kqbench::GridRow &row) {
@@ -477,12 +491,12 @@ int main(int argc, char **argv)
             for (int col : {8, 9, 10, 11})
                 kqbench::addColumn(st, col, sum);
         });
-        ok &= kqbench::compare("sheet grid, 5,000 entries", ours, sqlSide, 2.0);
+        ok = program.compare(what, ours, sqlSide, 2.0) && ok;
     }
     // 4. "Co&nfirma" of 5,000 differing rows: the window's posting run (the query before it is
     // not timed) against the bare statements of the same postings; the file is put back after
     // every run of either side.
-    {
+    if (const char *what = "confirm, 5,000 postings"; !program.firstRunProcess() && program.wants(what)) {
         kqbench::Bare writer(program.file, program.binDir, true);
         BareConfirm bareConfirm(writer);
         inventory::frmMovKQIvC w;
@@ -530,7 +544,7 @@ int main(int argc, char **argv)
                         static_cast<long long>(b.rows), static_cast<unsigned long long>(b.checksum));
         }
         bareConfirm.restore();
-        ok &= kqbench::report("confirm, 5,000 postings", figure, 2.0);
+        ok = kqbench::report(what, figure, 2.0) && ok;
     }
-    return ok ? 0 : 1;
+    return program.finish(ok);
 }

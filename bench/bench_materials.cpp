@@ -8,28 +8,30 @@
 // opening-balance statement, then the card's statement. Before timing, the grid's item rows
 // (item and opening balance) and line rows (quantity and values, and the movement's date,
 // document and number in the detailed card) are read back and must give the count and checksum
-// that the two statements' rows give; the bench fails otherwise. The sides run alternately,
-// best of five. The bound is a ratio of 1.5 for each.
+// that the two statements' rows give, and both sides must have run the same statements; the
+// bench fails otherwise. Then the warm figure (best of five alternate runs) and the first runs in
+// fresh processes (BenchHarness.h). The bounds are 1.3 warm and 1.5 for the first run, for each.
 //
 //   bench_materials [DATABASE]     (default: the KQ_BENCH_DB environment variable, else demo.db)
-//   KQ_BENCH_PRINT_SQL=1 prints the statements.
+//   KQ_BENCH_PRINT_SQL=1 prints the statements both sides ran.
 #include "bench/BenchHarness.h"
 #include "materials/frmConKQAfc.h"
 
 #include <QCheckBox>
 #include <QDate>
-#include <QHash>
-
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
 
 using kqbench::Checksum;
 using kqbench::Outcome;
 
 namespace {
 
-constexpr double Bound = 1.5;
+constexpr double Bound = 1.3;
 
 std::int64_t fixed4(sqlite3_stmt *st, int c)
 {
@@ -37,38 +39,40 @@ std::int64_t fixed4(sqlite3_stmt *st, int c)
                                                         : std::llround(sqlite3_column_double(st, c) * 10000.0);
 }
 
-QString columnText(sqlite3_stmt *st, int c)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-}
-
 // An item's opening balance as the bare side sums it: quantity in, quantity out, three totals.
 using Opening = std::array<std::int64_t, 5>;
 
-// The bare side: the opening rows summed per item, then the card's rows in order; each item's
-// opening balance enters the checksum when the item first appears.
+// The bare side: the opening rows summed per item (a map entry made for each item the first
+// time it is met), then the card's rows in order; each item's opening balance enters the
+// checksum when the item first appears.
 Outcome bareCard(const kqbench::Bare &bare, const platform::Statement &openingSql, const platform::Statement &cardSql,
                  bool detailed)
 {
-    QHash<QString, Opening> opening;
+    std::map<std::string, Opening, std::less<>> opening;
+    kqbench::TextKey openingItem;
+    Opening *o = nullptr;
     bare.read(openingSql, [&](sqlite3_stmt *st, Checksum &) {
-        Opening &o = opening[columnText(st, 0)];
+        if (openingItem.changed(st, 0)) {
+            const std::string &code = openingItem.bytes();
+            auto it = opening.find(std::string_view(code));
+            o = &(it != opening.end() ? it->second : opening.emplace(code, Opening {}).first->second);
+        }
         const bool in = sqlite3_column_bytes(st, 1) > 0 && sqlite3_column_text(st, 1)[0] == '+';
-        o[in ? 0 : 1] += fixed4(st, 2);
+        (*o)[in ? 0 : 1] += fixed4(st, 2);
         const int n = sqlite3_column_count(st);
         for (int m = 0; m < 3; ++m)
-            o[size_t(2 + m)] += fixed4(st, n - 3 + m);
+            (*o)[size_t(2 + m)] += fixed4(st, n - 3 + m);
     });
     // Columns: 0 PARAM (the item), 6 SINAL, then the detailed card's DATAMOV 7, HORAMOV 8,
     // DOCUMENTO 9, NUMERO 10, APLICACAO 11; the last 28 are QTD_ESTQ, 24 values, 3 totals.
-    QString item;
+    kqbench::TextKey item;
+    const Opening none {};
     Outcome out = bare.read(cardSql, [&](sqlite3_stmt *st, Checksum &sum) {
-        const QString code = columnText(st, 0);
-        if (code != item) {
-            item = code;
-            sum.text(code);
-            const Opening o = opening.value(code);
-            for (std::int64_t v : o)
+        if (item.changed(st, 0)) {
+            const std::string &code = item.bytes();
+            sum.text(code.data(), int(code.size()));
+            const auto it = opening.find(std::string_view(code));
+            for (std::int64_t v : it != opening.end() ? it->second : none)
                 sum.fixed(v);
         }
         if (detailed)
@@ -105,13 +109,6 @@ Outcome gridCard(const platform::FlexGrid &g, bool detailed)
     });
 }
 
-QString itemAt(platform::Database &db, int offset)
-{
-    platform::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT AITCD_COD_ITEM FROM ENGAITCD ORDER BY 1 LIMIT 1 OFFSET %1").arg(offset));
-    return rs.eof() ? QString() : rs.text(0);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -120,14 +117,20 @@ int main(int argc, char **argv)
     if (!program.ready())
         return 2;
     services::session().CurrentCompanyShortName = QStringLiteral("BENCH");
-    const kqbench::Bare bare(program.file, program.binDir);
+    const kqbench::Bare &bare = program.openBare();
 
     // 1,000 items from the middle of the item list; the current year of the demo.
-    const QString from = itemAt(program.db(), 2000), to = itemAt(program.db(), 2999);
+    const auto itemAt = [&program](int offset) {
+        return program.setupText(
+            {QStringLiteral("SELECT AITCD_COD_ITEM FROM ENGAITCD ORDER BY 1 LIMIT 1 OFFSET ?"), {offset}});
+    };
+    const QString from = itemAt(2000), to = itemAt(2999);
     const int year = QDate::currentDate().year();
     bool ok = !from.isEmpty() && !to.isEmpty();
-    const bool printSql = qEnvironmentVariableIsSet("KQ_BENCH_PRINT_SQL");
     for (const bool detailed : {true, false}) {
+        const char *what = detailed ? "stock card, detailed" : "stock card, per sign";
+        if (!program.wants(what))
+            continue;
         materials::frmConKQAfc w;
         program.frame.child = &w;
         w.setText(QStringLiteral("txtProdutoInicial"), from);
@@ -140,13 +143,10 @@ int main(int argc, char **argv)
         w.validateParams();   // pads the ranges the statements read
         const materials::StockCardQuery q = w.cardQuery();
         const platform::Statement openingSql = materials::openingBalancesSql(q), cardSql = materials::stockCardSql(q);
-        if (printSql)
-            std::printf("%s\n%s\n", qPrintable(openingSql.sql), qPrintable(cardSql.sql));
         const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return gridCard(*w.grid(), detailed); }};
         const kqbench::Side sqlSide =
             kqbench::resultSide([&] { return bareCard(bare, openingSql, cardSql, detailed); });
-        const char *what = detailed ? "stock card, detailed" : "stock card, per sign";
-        ok = kqbench::compare(what, ours, sqlSide, Bound) && ok;
+        ok = program.compare(what, ours, sqlSide, Bound) && ok;
     }
     return program.finish(ok);
 }

@@ -6,13 +6,16 @@
 //  2. the detailed listing by item of one month (November of the current year).
 // Ours: the window's query (statement, walk with its descriptions, grid and totals). Bare: the
 // statement, its rows read in their stored types; in the summary the entry and exit rows of one
-// key combination merged into one line, as the window merges them. Before timing, the grid's
-// lines (summary: the second-sub-key lines with the application and the three totals; detailed: every movement's item, document, number, date, quantities and totals)
-// must give the count and checksum that the statement's rows give; the bench fails otherwise.
-// The sides run alternately, best of five. The bounds are 1.5 and 2.
+// key combination merged into one line, as the window merges them, and the descriptions of the
+// sub-keys read once per value and query, as the window reads them. Before timing, the grid's
+// lines (summary: the second-sub-key lines with the application and the three totals; detailed:
+// every movement's item, document, number, date, quantities and totals) must give the count and
+// checksum that the statement's rows give, and both sides must have run the same statements; the
+// bench fails otherwise. Then the warm figure (best of five alternate runs) and the first runs in
+// fresh processes (BenchHarness.h). The bounds are 1.3 warm and 1.5 for the first run.
 //
 //   bench_movement [DATABASE]     (default: the KQ_BENCH_DB environment variable, else demo.db)
-//   KQ_BENCH_PRINT_SQL=1 prints the statements.
+//   KQ_BENCH_PRINT_SQL=1 prints the statements both sides ran.
 #include "bench/BenchHarness.h"
 #include "materials/frmConKQAmv.h"
 
@@ -67,37 +70,56 @@ bool entry(sqlite3_stmt *st, int c)
     return sqlite3_column_bytes(st, c) > 0 && sqlite3_column_text(st, c)[0] == '+';
 }
 
-std::string bytes(sqlite3_stmt *st, int c)
+// The statements of the two sub-keys' descriptions: the stock account's, the application's.
+platform::Statement accountDescription(const QString &account)
 {
-    return std::string(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), std::size_t(sqlite3_column_bytes(st, c)));
+    platform::Conditions where;
+    where.equal(QStringLiteral("APLCO_EMPRESA"), services::session().CurrentCompany)
+        .equal(QStringLiteral("APLCO_CODIGO"), account);
+    return QStringLiteral("SELECT APLCO_DESCRICAO FROM GRLAPLCO") + where.where() + QStringLiteral(" ORDER BY 1 ");
+}
+
+platform::Statement applicationDescription(const QString &application)
+{
+    return {QStringLiteral("SELECT AAPLC_DESCRICAO AS DescAplicacao  FROM GRLAAPLC WHERE AAPLC_CODIGO = ? ORDER BY "
+                           "AAPLC_CODIGO "),
+            {application}};
 }
 
 // The summary's lines: the rows of one (item, account, application) merged; per line the
 // application and the three totals (these lines show no quantities: the item is the main key).
-Outcome bareSummary(const kqbench::Bare &bare, const platform::Statement &sql)
+// The account's and the application's descriptions are read for each value not read before.
+Outcome bareSummary(const kqbench::Bare &bare, const platform::Statement &sql, kqbench::Descriptions &accounts,
+                    kqbench::Descriptions &applications)
 {
     Columns cols;
     Checksum sum;
     Outcome out;
-    std::string key;
-    std::string application;
+    kqbench::TextKey item, account, application;
+    std::string lineApplication;
     std::int64_t totals[3] = {0, 0, 0};
     bool open = false;
     auto close = [&] {
         if (!open)
             return;
-        sum.text(application.data(), int(application.size()));
+        sum.text(lineApplication.data(), int(lineApplication.size()));
         for (std::int64_t t : totals)
             sum.fixed(t);
         ++out.rows;
     };
+    accounts.clear();
+    applications.clear();
     const Outcome read = bare.read(sql, [&](sqlite3_stmt *st, Checksum &) {
         cols.find(st);
-        std::string k = bytes(st, cols.param) + '\x1f' + bytes(st, cols.param2) + '\x1f' + bytes(st, cols.param3);
-        if (!open || k != key) {
+        const bool newItem = item.changed(st, cols.param);
+        const bool newAccount = account.changed(st, cols.param2) || newItem;
+        const bool newLine = application.changed(st, cols.param3) || newAccount;
+        if (newLine) {
             close();
-            key = std::move(k);
-            application = bytes(st, cols.param3);
+            if (newAccount)
+                accounts.ensure(bare, account.bytes());
+            applications.ensure(bare, application.bytes());
+            lineApplication.assign(application.bytes());
             totals[0] = totals[1] = totals[2] = 0;
             open = true;
         }
@@ -160,10 +182,14 @@ int main(int argc, char **argv)
     if (!program.ready())
         return 2;
     services::session().CurrentCompanyShortName = QStringLiteral("BENCH");
-    const kqbench::Bare bare(program.file, program.binDir);
+    const kqbench::Bare &bare = program.openBare();
     const int year = QDate::currentDate().year();
+    kqbench::Descriptions accounts(accountDescription), applications(applicationDescription);
     bool ok = true;
     for (const bool detailed : {false, true}) {
+        const char *what = detailed ? "stock movement, detailed, one month" : "stock movement, summary, one year";
+        if (!program.wants(what))
+            continue;
         materials::frmConKQAmv w;
         program.frame.child = &w;
         if (detailed) {
@@ -183,14 +209,11 @@ int main(int argc, char **argv)
             return 1;
         }
         const platform::Statement sql = w.movementStatement();
-        if (qEnvironmentVariableIsSet("KQ_BENCH_PRINT_SQL"))
-            std::printf("%s\n", qPrintable(sql.sql));
         const kqbench::Side ours{[&] { w.runQuery(); },
                                  [&] { return detailed ? gridDetailed(*w.grid()) : gridSummary(*w.grid()); }};
-        const kqbench::Side sqlSide =
-            kqbench::resultSide([&] { return detailed ? bareDetailed(bare, sql) : bareSummary(bare, sql); });
-        ok = kqbench::compare(detailed ? "stock movement, detailed, one month" : "stock movement, summary by item, two sub-keys, one year",
-                              ours, sqlSide, detailed ? 2.0 : 1.5) && ok;
+        const kqbench::Side sqlSide = kqbench::resultSide(
+            [&] { return detailed ? bareDetailed(bare, sql) : bareSummary(bare, sql, accounts, applications); });
+        ok = program.compare(what, ours, sqlSide, 1.3) && ok;
     }
     return program.finish(ok);
 }

@@ -1,18 +1,21 @@
 // Measures the production-order cost window on a demo database against the bare SQL of the same
 // statement through the SQLite C API on the same file, in one run:
 //  1. the order list with components (every order of company 01 in process or closed, the three
-//     cost kinds and the three currencies): the window's query (statement, control break, grid,
-//     totals) against stepping through the rows of its statement;
-//  2. the summary by family and item, plain layout, the same kinds and currencies.
+//     cost kinds and the three currencies): the window's query (the component abbreviations,
+//     statement, control break, grid, totals) against stepping through the rows of its
+//     statement after reading the same abbreviations;
+//  2. the summary by family and item, plain layout, the same kinds and currencies; both sides
+//     read each family's description once per query.
 // Before timing, the grid is read back (the order rows, or the item subtotals of the summary:
 // texts, dates, quantities and every value shown) and must give the row count and checksum of
-// the statement's rows; the bench fails otherwise. The sides run alternately, best of five. The
-// bound is a ratio of 1.5 for each.
+// the statement's rows, and both sides must have run the same statements; the bench fails
+// otherwise. Then the warm figure (best of five alternate runs) and the first runs in fresh
+// processes (BenchHarness.h). The bounds are 1.3 warm and 1.5 for the first run, for each.
 //
 //   bench_production [DATABASE]   (default: the KQ_BENCH_DB environment variable, else demo.db;
 //                                  make one with kq_demo --items 10000, which writes 10,000
 //                                  production orders per company)
-//   KQ_BENCH_PRINT_SQL=1 prints the statements.
+//   KQ_BENCH_PRINT_SQL=1 prints the statements both sides ran.
 #include "bench/BenchHarness.h"
 #include "production/OpCostSql.h"
 #include "production/frmConKQOpa.h"
@@ -29,7 +32,7 @@ using kqbench::Outcome;
 
 namespace {
 
-constexpr double Bound = 1.5;
+constexpr double Bound = 1.3;
 const char *const Components[8] = {"MAP", "MOD", "CIF", "BEN", "CEP", "CEI", "CGQ", "DBD"};
 
 // The positions of the named columns of a statement, found once.
@@ -121,11 +124,17 @@ int main(int argc, char **argv)
     kqbench::Program program(argc, argv, "--items 10000");
     if (!program.ready())
         return 2;
-    const kqbench::Bare bare(program.file, program.binDir);
-    const bool printSql = qEnvironmentVariableIsSet("KQ_BENCH_PRINT_SQL");
+    const kqbench::Bare &bare = program.openBare();
+    kqbench::Descriptions families([](const QString &family) {
+        return platform::Statement(
+            QStringLiteral("SELECT ACOMC_DESCR_COMC FROM GRLACOMC WHERE ACOMC_COD_COMC = ? ORDER BY 1 "), {family});
+    });
 
     bool ok = true;
     for (const bool list : {true, false}) {
+        const char *what = list ? "orders, list with components" : "orders, summary by family and item";
+        if (!program.wants(what))
+            continue;
         production::frmConKQOpa w;
         program.frame.child = &w;
         for (const char *box : {"chkTipoRec(2)", "chkCusto(1)", "chkCusto(2)", "chkMoeda(1)", "chkMoeda(2)"})
@@ -135,14 +144,31 @@ int main(int argc, char **argv)
             w.txtResumo->setCurrentIndex(production::Family);
             w.txtOrdenacaoD->setCurrentIndex(production::Item + 1);
         }
-        w.runQuery();   // checks and pads the parameters the statement reads
+        w.validateParams();   // checks and pads the parameters the statement reads, as the query does
         const platform::Statement sql = production::opCostSql(w.currentQuery());
-        if (printSql)
-            std::printf("%s\n", qPrintable(sql.sql));
         const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return list ? orderGrid(*w.grid()) : summaryGrid(w); }};
-        const kqbench::Side sqlSide = kqbench::statementSide(bare, sql, NamedReader(list ? OrderNames : SummaryNames));
-        const char *what = list ? "order list, components" : "summary, family and item";
-        ok = kqbench::compare(what, ours, sqlSide, Bound) && ok;
+        // The list heads its component columns with the company's abbreviations; the summary
+        // describes each family once per query.
+        const platform::Statement components =
+            kqbench::componentNamesStatement(services::session().CurrentCompany, w.defaultUnit);
+        const kqbench::Side sqlSide = kqbench::resultSide([&bare, &families, sql, components, list] {
+            if (list) {
+                bare.read(components);
+                return bare.read(sql, NamedReader(OrderNames));
+            }
+            families.clear();
+            NamedReader reader(SummaryNames);
+            kqbench::TextKey family;
+            int param = -1;
+            return bare.read(sql, [&](sqlite3_stmt *st, Checksum &sum) {
+                if (param < 0)
+                    param = columnsOf(st, {QStringLiteral("PARAM")}).front();
+                if (family.changed(st, param))
+                    families.ensure(bare, family.bytes());
+                reader(st, sum);
+            });
+        });
+        ok = program.compare(what, ours, sqlSide, Bound) && ok;
     }
     return program.finish(ok);
 }

@@ -4,16 +4,20 @@
 //  1. the register over all items up to today, plain layout, both value kinds and the three
 //     currencies ticked: the window's query (statement, grid and totals) against stepping through
 //     the rows of its statement;
-//  2. the same in the detailed layout (the 24 component values);
+//  2. the same in the detailed layout (the 24 component values, headed by the company's component
+//     abbreviations, which the query reads first);
 //  3. the variation over the two years of the demo's receipts: the window's query (probe, the
 //     families' and items' descriptions, main statement, rows, totals) against the same
 //     statements.
-// Before timing, the grid's item rows are read back (texts, quantities, dates, values) and must
-// give the row count and checksum of the statement's rows; the bench fails otherwise. The sides
-// run alternately, best of five. The bound is a ratio of 1.3 for each.
+// The register's statement is the window's after its parameters are checked and padded, as
+// "&Consultar" checks them. Before timing, the grid's item rows are read back (texts, quantities,
+// dates, values) and must give the row count and checksum of the statement's rows, and both
+// sides must have run the same statements; the bench fails otherwise. Then the warm figure (best
+// of five alternate runs) and the first runs in fresh processes (BenchHarness.h). The bounds are
+// 1.3 warm and 1.5 for the first run, for each.
 //
 //   bench_register [DATABASE]     (default: the KQ_BENCH_DB environment variable, else demo.db)
-//   KQ_BENCH_PRINT_SQL=1 prints the statements.
+//   KQ_BENCH_PRINT_SQL=1 prints the statements both sides ran.
 //   bench_register DATABASE --bare-without-indexes
 //       times only the bare statements with the item indexes of the stock transactions and the
 //       receipts narrowed to their keys (date, time, sign; date), with fresh statistics, inside
@@ -133,7 +137,7 @@ int main(int argc, char **argv)
     if (!program.ready())
         return 2;
     const bool narrow = argc > 2 && QByteArray(argv[2]) == "--bare-without-indexes";
-    const kqbench::Bare bare(program.file, program.binDir, narrow);
+    const kqbench::Bare &bare = program.openBare(narrow);
     if (narrow) {
         char *err = nullptr;
         if (sqlite3_exec(bare.handle(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK
@@ -145,30 +149,37 @@ int main(int argc, char **argv)
     // Times the bare side alone (without the wide indexes), or compares the two sides.
     auto measure = [&](const char *what, const kqbench::Side &ours, const kqbench::Side &sqlSide) {
         if (!narrow)
-            return kqbench::compare(what, ours, sqlSide, Bound);
-        std::printf("%-28s bare SQL %9.2f ms without the wide indexes\n", what, kqbench::bestOf(5, sqlSide.run));
+            return program.compare(what, ours, sqlSide, Bound);
+        std::printf("%-34s bare SQL %9.2f ms without the wide indexes\n", what, kqbench::bestOf(5, sqlSide.run));
         return true;
     };
 
-    // KQ_BENCH_PRINT_SQL=1 prints each statement before its figures.
-    const bool printSql = qEnvironmentVariableIsSet("KQ_BENCH_PRINT_SQL");
     bool ok = true;
     for (const bool detailed : {false, true}) {
+        const char *what = detailed ? "register, detailed" : "register, plain";
+        if (!program.wants(what))
+            continue;
         stock_register::frmConKQCtr w;
         program.frame.child = &w;
         w.dateBox(QStringLiteral("txtInicial"))->setDigits(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
         for (const char *box : {"chkCusto(1)", "chkMoeda(1)", "chkMoeda(2)"})
             w.checkBox(QString::fromLatin1(box))->setChecked(true);
         w.checkBox(QStringLiteral("chkComponente"))->setChecked(detailed);
+        w.validateParams();   // pads the ranges the statement reads, as the query does
         const platform::Statement sql = w.registerSql();
-        if (printSql)
-            std::printf("%s\n", qPrintable(sql.sql));
         const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return registerGrid(*w.grid(), detailed); }};
-        const kqbench::Side sqlSide = kqbench::statementSide(
-            bare, sql, [detailed](sqlite3_stmt *st, Checksum &sum) { registerRow(st, sum, detailed); });
-        ok = measure(detailed ? "register, detailed" : "register, plain", ours, sqlSide) && ok;
+        // The detailed layout heads its component columns with the company's abbreviations, read
+        // at every query.
+        const platform::Statement components =
+            kqbench::componentNamesStatement(services::session().CurrentCompany, w.unit());
+        const kqbench::Side sqlSide = kqbench::resultSide([&bare, sql, components, detailed] {
+            if (detailed)
+                bare.read(components);
+            return bare.read(sql, [detailed](sqlite3_stmt *st, Checksum &sum) { registerRow(st, sum, detailed); });
+        });
+        ok = measure(what, ours, sqlSide) && ok;
     }
-    {
+    if (const char *what = "variation, two years"; program.wants(what)) {
         stock_register::frmConKQCaq w;
         program.frame.child = &w;
         const int last = QDate::currentDate().year();
@@ -180,8 +191,6 @@ int main(int argc, char **argv)
         const platform::Statement families = w.familyDescriptionsSql();
         const platform::Statement items = w.itemDescriptionsSql();
         const platform::Statement sql = w.mainSql();
-        if (printSql)
-            std::printf("%s\n%s\n%s\n%s\n", qPrintable(probe.sql), qPrintable(families.sql), qPrintable(items.sql), qPrintable(sql.sql));
         const kqbench::Side ours {[&] { w.runQuery(); }, [&] { return variationGrid(w.grid(), years); }};
         const kqbench::Side sqlSide = kqbench::resultSide([&] {
             bare.read(probe);
@@ -193,7 +202,7 @@ int main(int argc, char **argv)
             out.rows = rows;
             return out;
         });
-        ok = measure("variation, two years", ours, sqlSide) && ok;
+        ok = measure(what, ours, sqlSide) && ok;
     }
     if (narrow)
         sqlite3_exec(bare.handle(), "ROLLBACK", nullptr, nullptr, nullptr);

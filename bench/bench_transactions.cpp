@@ -7,8 +7,9 @@
 //     query procedure (with the grid fill) is printed for information.
 // The item is the one with the most transactions. Before timing, both sides must give the same
 // result (the check's decision, also for an entry that must be refused; the list's rows and a
-// checksum of every value) or the bench fails. The sides run alternately, best of five. The
-// bound is a ratio of 2 for each.
+// checksum of every value) and run the same statements, or the bench fails. Then the warm figure
+// (best of five alternate runs) and the first runs in fresh processes (BenchHarness.h). The bound
+// is a ratio of 2 for each, warm and first.
 //   bench_transactions <demo database made by kq_demo>
 #include "bench/BenchHarness.h"
 #include "transactions/StockChecks.h"
@@ -33,24 +34,20 @@ std::int64_t cents(sqlite3_stmt *st, int c)
                                                         : std::llround(sqlite3_column_double(st, c) * 100.0);
 }
 
-// The statement's text, its values (all texts) bound to the bare side's kept statement of it.
-QString boundOnBare(const kqbench::Bare &bare, const platform::Statement &s)
+// The bare side's kept statement of a statement, its values bound.
+sqlite3_stmt *boundOnBare(const kqbench::Bare &bare, const platform::Statement &s)
 {
     sqlite3_stmt *st = bare.prepared(s.sql);
-    for (int i = 0; i < int(s.values.size()); ++i) {
-        const QByteArray v = s.values.at(i).toString().toUtf8();
-        sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-    }
-    return s.sql;
+    return st && bare.bind(st, s.values) ? st : nullptr;
 }
 
 // The running-balance check as a C reader writes it: the balances before the entry plus the
 // entry, then every later row added in order; refused when a balance goes below zero.
-bool bareCheck(const kqbench::Bare &bare, const QString &before, const QString &later,
+bool bareCheck(const kqbench::Bare &bare, const platform::Statement &before, const platform::Statement &later,
                const std::array<std::int64_t, 24> &entry)
 {
     std::array<std::int64_t, 24> s {};
-    sqlite3_stmt *st = bare.prepared(before);
+    sqlite3_stmt *st = boundOnBare(bare, before);
     if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
         for (int k = 0; k < 24; ++k)
             s[size_t(k)] = cents(st, k);
@@ -64,7 +61,7 @@ bool bareCheck(const kqbench::Bare &bare, const QString &before, const QString &
     }
     if (refused)
         return true;
-    st = bare.prepared(later);
+    st = boundOnBare(bare, later);
     while (!refused && sqlite3_step(st) == SQLITE_ROW)
         for (int k = 0; k < 24; ++k) {
             const std::int64_t r = cents(st, k);
@@ -97,29 +94,33 @@ int main(int argc, char *argv[])
         return 2;
     platform::Database *db = program.database.get();
 
+    // The item with the most transactions and the date and time of its middle one, read through
+    // a connection of the setup.
     QString unit, item, middleDate, middleTime;
+    program.setupRead(QStringLiteral("SELECT ATRNS_UNIDADE, ATRNS_COD_ITEM, COUNT(*) FROM ADMATRNS WHERE ATRNS_EMPRESA = '01' "
+                                     "GROUP BY ATRNS_UNIDADE, ATRNS_COD_ITEM ORDER BY 3 DESC LIMIT 1"),
+                      [&](sqlite3_stmt *st) {
+                          unit = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+                          item = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+                          if (!program.firstRunProcess())
+                              std::printf("item %s (%lld transactions)\n", qPrintable(item.trimmed()),
+                                          static_cast<long long>(sqlite3_column_int64(st, 2)));
+                      });
     {
-        auto rs = db->openRecordset(QStringLiteral(
-            "SELECT ATRNS_UNIDADE, ATRNS_COD_ITEM, COUNT(*) FROM ADMATRNS WHERE ATRNS_EMPRESA = '01' "
-            "GROUP BY ATRNS_UNIDADE, ATRNS_COD_ITEM ORDER BY 3 DESC LIMIT 1"));
-        unit = rs.text(0);
-        item = rs.text(1);
-        std::printf("item %s (%s transactions)\n", qPrintable(item.trimmed()), qPrintable(rs.text(2)));
-    }
-    {
-        auto rs = db->openRecordset({QStringLiteral("SELECT ATRNS_DATA, ATRNS_HORA FROM ADMATRNS WHERE ATRNS_EMPRESA = '01' "
-                                                   "AND ATRNS_UNIDADE = ? AND ATRNS_COD_ITEM = ? ORDER BY 1, 2"),
-                                    {unit, item}});
-        int n = 0;
         QStringList dates, times;
-        for (; !rs.eof(); rs.moveNext(), ++n) {
-            dates << rs.text(0);
-            times << rs.text(1);
-        }
-        middleDate = dates.at(n / 2);
-        middleTime = times.at(n / 2);
+        program.setupRead({QStringLiteral("SELECT ATRNS_DATA, ATRNS_HORA FROM ADMATRNS WHERE ATRNS_EMPRESA = '01' "
+                                          "AND ATRNS_UNIDADE = ? AND ATRNS_COD_ITEM = ? ORDER BY 1, 2"),
+                           {unit, item}},
+                          [&](sqlite3_stmt *st) {
+                              dates << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+                              times << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+                          });
+        if (dates.isEmpty())
+            return 2;
+        middleDate = dates.at(dates.size() / 2);
+        middleTime = times.at(times.size() / 2);
     }
-    const kqbench::Bare bare(program.file, program.binDir);
+    const kqbench::Bare &bare = program.openBare();
     bool ok = true;
 
     // 1. The running-balance check of a large entry, so that the whole later card is walked;
@@ -128,8 +129,8 @@ int main(int argc, char *argv[])
     const services::TransactionKey key {QStringLiteral("01"), unit, item, QStringLiteral("ENT"),
                                             QStringLiteral("BENCH"), QStringLiteral("LOC1"), QString()};
     const QString field = services::dateColumnToField(middleDate);
-    const QString t1 = boundOnBare(bare, transactions::balanceBeforeStatement(key, middleDate, middleTime));
-    const QString t2 = boundOnBare(bare, transactions::laterRowsStatement(ref, middleDate, middleTime));
+    const platform::Statement t1 = transactions::balanceBeforeStatement(key, middleDate, middleTime);
+    const platform::Statement t2 = transactions::laterRowsStatement(ref, middleDate, middleTime);
     auto checkSides = [&](std::int64_t units, bool *refusedOurs, bool *refusedBare) {
         services::CostValues entry;
         std::array<std::int64_t, 24> entryCents {};
@@ -148,13 +149,15 @@ int main(int argc, char *argv[])
              [=] { return decision(*refusedBare); }}};
     };
     bool refusedOurs = false, refusedBare = false;
-    {
+    if (!program.firstRunProcess()) {
         const auto sides = checkSides(-1000000000, &refusedOurs, &refusedBare);
         // Only the result counts here (one run each, not timed against the bound).
-        ok = kqbench::measure("check, refused entry", sides.first, sides.second, 1).has_value() && refusedOurs && ok;
+        ok = kqbench::check("check, refused entry", sides.first, sides.second).has_value() && refusedOurs && ok;
     }
-    const auto sides = checkSides(1000000000, &refusedOurs, &refusedBare);
-    ok = kqbench::compare("running-balance check", sides.first, sides.second, 2) && !refusedOurs && ok;
+    if (const char *what = "running-balance check"; program.wants(what)) {
+        const auto sides = checkSides(1000000000, &refusedOurs, &refusedBare);
+        ok = program.compare(what, sides.first, sides.second, 2) && !refusedOurs && ok;
+    }
 
     // 2. The list query of the item from the first open date: both statements through the
     //    access layer, every column read and converted as the list's fill reads it (texts,
@@ -163,44 +166,48 @@ int main(int argc, char *argv[])
     list.defaultUnit = unit;
     list.setText(QStringLiteral("txtCódigoItem"), item);
     list.dateBox(QStringLiteral("txtDataOrc"))->setDigits(QStringLiteral("01012026"));
-    const platform::Statement l1 =
-        transactions::frmMovKQCtr::openingBalanceStatement(QStringLiteral("01"), unit, item, QStringLiteral("20260101"));
-    const platform::Statement l2 =
-        transactions::frmMovKQCtr::rowsStatement(QStringLiteral("01"), unit, item, QStringLiteral("20260101"));
-    Outcome listOurs;
-    const kqbench::Side ours {[&] {
-                                  Checksum sum;
-                                  auto o = db->openRecordset(l1);
-                                  for (int c = 0; c < 4; ++c) {
-                                      if (o.value(c).isNull())
-                                          sum.null();
-                                      else
-                                          sum.fixed(transactions::readNumber(o, c, c == 0 ? 3 : 2).raw());
-                                  }
-                                  o.close();
-                                  std::int64_t rows = 1;
-                                  auto rs = db->openRecordset(l2);
-                                  for (; !rs.eof(); rs.moveNext(), ++rows) {
-                                      for (int c = 0; c < 8; ++c)
-                                          sum.text(rs.text(c));
-                                      sum.fixed(transactions::readNumber(rs, 8, 3).raw());
-                                      for (int c = 9; c < 9 + services::CostValueCount; ++c)
-                                          sum.fixed(transactions::readNumber(rs, c, 2).raw());
-                                  }
-                                  listOurs = {rows, sum.value()};
-                              },
-                              [&] { return listOurs; }};
-    const kqbench::Side sqlSide = kqbench::resultSide([&] {
-        Checksum sum;
-        const Outcome a = bare.read(boundOnBare(bare, l1), [&sum](sqlite3_stmt *st, Checksum &) { kqbench::allColumns(st, sum); });
-        const Outcome b = bare.read(boundOnBare(bare, l2), [&sum](sqlite3_stmt *st, Checksum &) { kqbench::allColumns(st, sum); });
-        return Outcome {a.rows + b.rows, sum.value()};
-    });
-    ok = kqbench::compare("list query", ours, sqlSide, 2) && ok;
+    if (const char *what = "list query"; program.wants(what)) {
+        const platform::Statement l1 = transactions::frmMovKQCtr::openingBalanceStatement(
+            QStringLiteral("01"), unit, item, QStringLiteral("20260101"));
+        const platform::Statement l2 =
+            transactions::frmMovKQCtr::rowsStatement(QStringLiteral("01"), unit, item, QStringLiteral("20260101"));
+        Outcome listOurs;
+        const kqbench::Side ours {[&] {
+                                      Checksum sum;
+                                      auto o = db->openRecordset(l1);
+                                      for (int c = 0; c < 4; ++c) {
+                                          if (o.value(c).isNull())
+                                              sum.null();
+                                          else
+                                              sum.fixed(transactions::readNumber(o, c, c == 0 ? 3 : 2).raw());
+                                      }
+                                      o.close();
+                                      std::int64_t rows = 1;
+                                      auto rs = db->openRecordset(l2);
+                                      for (; !rs.eof(); rs.moveNext(), ++rows) {
+                                          for (int c = 0; c < 8; ++c)
+                                              sum.text(rs.text(c));
+                                          sum.fixed(transactions::readNumber(rs, 8, 3).raw());
+                                          for (int c = 9; c < 9 + services::CostValueCount; ++c)
+                                              sum.fixed(transactions::readNumber(rs, c, 2).raw());
+                                      }
+                                      listOurs = {rows, sum.value()};
+                                  },
+                                  [&] { return listOurs; }};
+        const kqbench::Side sqlSide = kqbench::resultSide([&] {
+            Checksum sum;
+            const Outcome a = bare.read(l1, [&sum](sqlite3_stmt *st, Checksum &) { kqbench::allColumns(st, sum); });
+            const Outcome b = bare.read(l2, [&sum](sqlite3_stmt *st, Checksum &) { kqbench::allColumns(st, sum); });
+            return Outcome {a.rows + b.rows, sum.value()};
+        });
+        ok = program.compare(what, ours, sqlSide, 2) && ok;
+    }
 
     // For information: the whole query procedure of the window (the grid filled and fitted).
-    const double windowBest = kqbench::bestOf(5, [&] { list.runQuery(); });
-    std::printf("list rows on screen: %d\n", list.grid()->Rows() - 1);
-    std::printf("list window (query procedure with the grid fill, for information): %8.3f ms\n", windowBest);
+    if (!program.firstRunProcess()) {
+        const double windowBest = kqbench::bestOf(5, [&] { list.runQuery(); });
+        std::printf("list rows on screen: %d\n", list.grid()->Rows() - 1);
+        std::printf("list window (query procedure with the grid fill, for information): %8.3f ms\n", windowBest);
+    }
     return program.finish(ok);
 }
