@@ -203,6 +203,7 @@ private slots:
         QTest::newRow("most rows dropped") << "shrink" << 7;
         QTest::newRow("a look per row, sorted") << "sort" << 1000;
         QTest::newRow("a look per row, most dropped") << "shrink" << 1000;
+        QTest::newRow("a look per row, sorted, most dropped") << "sort shrink" << 1000;
     }
 
     void looksTravelWithTheirRows()
@@ -229,7 +230,8 @@ private slots:
         }
         g.setCellFontUnderlineAt(5, 1, true);
 
-        if (change == QLatin1String("sort")) {
+        const bool shrink = change.contains(QLatin1String("shrink"));
+        if (change.startsWith(QLatin1String("sort"))) {
             g.setCol(0);
             g.setSort(FlexGrid::SortNumericDescending);
             QCOMPARE(g.TextMatrix(1, 0), QString::number(rows - 1));
@@ -241,7 +243,8 @@ private slots:
         } else if (change == QLatin1String("cols")) {
             g.setCols(2);   // column 2 comes back unformatted
             g.setCols(4);
-        } else if (change == QLatin1String("shrink")) {
+        }
+        if (shrink) {
             g.setRows(40);
             g.setCellForeColorAt(39, 1, Qt::red);
             g.setRows(41);
@@ -258,7 +261,7 @@ private slots:
                 continue;
             }
             const int i = id.toInt();
-            QCOMPARE(g.CellForeColor(), i == 39 && change == QLatin1String("shrink") ? QColor(Qt::red) : colour(i));
+            QCOMPARE(g.CellForeColor(), r == 39 && shrink ? QColor(Qt::red) : colour(i));
             QCOMPARE(g.CellFontUnderline(), i == 5);
             QVERIFY(!g.CellBackColor().isValid());
             const bool dropped = change == QLatin1String("cols");
