@@ -185,6 +185,18 @@ void FlexGrid::setRows(int rows)
     spansMayChange();
 }
 
+void FlexGrid::reserveRows(int rows)
+{
+    std::vector<FlexRow> &store = m_model->rows;
+    if (rows <= int(store.capacity()))
+        return;
+    qint64 room = std::max<qint64>(rows, qint64(store.capacity()) * 2);
+    if (Cols() > 0)
+        room = std::min(room, std::max<qint64>(m_capacity / Cols(), Rows()));
+    if (room > qint64(store.capacity()))
+        store.reserve(size_t(room));
+}
+
 int FlexGrid::Cols() const
 {
     return m_model->cols;
@@ -295,11 +307,9 @@ void FlexGrid::RemoveItem(int index)
 
 void FlexGrid::Clear()
 {
-    for (FlexRow &row : m_model->rows) {
+    for (FlexRow &row : m_model->rows)
         row.text.clear();
-        row.align.clear();
-        row.style.clear();
-    }
+    m_model->clearLooks();
     m_model->allChanged();
     spansMayChange();
 }
@@ -442,12 +452,7 @@ void FlexGrid::setCellAlignment(int code)
 {
     if (code < 0 || code > AlignGeneral)
         fail(kInvalidPropertyValue, QStringLiteral("Alinhamento inválido: %1").arg(code));
-    forTarget([&](int r, int c) {
-        auto &a = m_model->rows[size_t(r)].align;
-        if (a.size() <= size_t(c))
-            a.resize(size_t(Cols()), 0);
-        a[size_t(c)] = quint8(code + 1);
-    });
+    forTarget([&](int r, int c) { m_model->styleRef(r, c).align = quint8(code + 1); });
 }
 
 void FlexGrid::setCellAlignmentAt(int row, int col, int code)
@@ -456,10 +461,7 @@ void FlexGrid::setCellAlignmentAt(int row, int col, int code)
         fail(kInvalidPropertyValue, QStringLiteral("Alinhamento inválido: %1").arg(code));
     checkRow(row);
     checkCol(col);
-    auto &a = m_model->rows[size_t(row)].align;
-    if (a.size() <= size_t(col))
-        a.resize(size_t(Cols()), 0);
-    a[size_t(col)] = quint8(code + 1);
+    m_model->styleRef(row, col).align = quint8(code + 1);
     cellsChanged(row, col, row, col);
 }
 
@@ -472,12 +474,9 @@ void FlexGrid::setRowAlignments(int row, const qint8 *codes, int count)
     for (int c = 0; c < count; ++c)
         if (codes[c] > AlignGeneral)
             fail(kInvalidPropertyValue, QStringLiteral("Alinhamento inválido: %1").arg(codes[c]));
-    auto &a = m_model->rows[size_t(row)].align;
-    if (a.size() < size_t(count))
-        a.resize(size_t(Cols()), 0);
     for (int c = 0; c < count; ++c)
         if (codes[c] >= 0)
-            a[size_t(c)] = quint8(codes[c] + 1);
+            m_model->styleRef(row, c).align = quint8(codes[c] + 1);
     cellsChanged(row, 0, row, count - 1);
 }
 
@@ -523,8 +522,10 @@ void FlexGrid::putForeColor(int r, int c, const QColor &color)
         FlexCellStyle &s = m_model->styleRef(r, c);
         s.fore = color.rgb();
         s.flags |= FlexCellStyle::HasFore;
-    } else if (m_model->style(r, c)) {
-        m_model->styleRef(r, c).flags &= quint8(~FlexCellStyle::HasFore);
+    } else if (m_model->style(r, c)->flags & FlexCellStyle::HasFore) {
+        FlexCellStyle &s = m_model->styleRef(r, c);
+        s.fore = 0;
+        s.flags &= quint8(~FlexCellStyle::HasFore);
     }
 }
 
@@ -565,8 +566,10 @@ void FlexGrid::putBackColor(int r, int c, const QColor &color)
         FlexCellStyle &s = m_model->styleRef(r, c);
         s.back = color.rgb();
         s.flags |= FlexCellStyle::HasBack;
-    } else if (m_model->style(r, c)) {
-        m_model->styleRef(r, c).flags &= quint8(~FlexCellStyle::HasBack);
+    } else if (m_model->style(r, c)->flags & FlexCellStyle::HasBack) {
+        FlexCellStyle &s = m_model->styleRef(r, c);
+        s.back = 0;
+        s.flags &= quint8(~FlexCellStyle::HasBack);
     }
 }
 
@@ -607,7 +610,7 @@ void FlexGrid::putFlag(int r, int c, quint8 flag, bool on)
 {
     if (on)
         m_model->styleRef(r, c).flags |= flag;
-    else if (m_model->style(r, c))
+    else if (m_model->style(r, c)->flags & flag)
         m_model->styleRef(r, c).flags &= quint8(~flag);
 }
 
@@ -1048,6 +1051,7 @@ void FlexGrid::setSort(int code)
         return false;
     });
 
+    m_model->settleLooks();   // the looks move with their rows
     std::vector<FlexRow> sorted;
     sorted.reserve(size_t(n));
     for (int i : order)

@@ -60,6 +60,10 @@ public:
 
     int Rows() const;
     void setRows(int rows);
+    // Room for `rows` rows (never beyond the cell capacity), so that a fill adding its rows one
+    // by one moves none of them; Rows is unchanged. Asked again and again with one more row
+    // each time, the room grows in steps that double it.
+    void reserveRows(int rows);
     int Cols() const;
     void setCols(int cols);
     int FixedRows() const;

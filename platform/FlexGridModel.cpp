@@ -1,5 +1,6 @@
 #include "platform/FlexGridModel.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace platform {
@@ -87,6 +88,93 @@ int FlexNumber::compare(const FlexNumber &a, const FlexNumber &b)
     return a.sign < 0 ? -c : c;
 }
 
+// ---- looks -----------------------------------------------------------------------------------
+
+size_t FlexLooks::hashOf(const FlexCellStyle *cells) const
+{
+    size_t h = 14695981039346656037ull;
+    for (int i = 0; i < m_width; ++i) {
+        const FlexCellStyle &c = cells[i];
+        h = (h ^ c.fore) * 1099511628211ull;
+        h = (h ^ c.back) * 1099511628211ull;
+        h = (h ^ (c.flags | unsigned(c.align) << 8)) * 1099511628211ull;
+    }
+    return h ^ (h >> 29);
+}
+
+bool FlexLooks::same(const FlexCellStyle *a, quint32 look) const
+{
+    return std::equal(a, a + m_width, cells(look));
+}
+
+quint32 FlexLooks::intern(const FlexCellStyle *cells)
+{
+    if (same(cells, m_last))
+        return m_last;
+    const size_t mask = m_table.size() - 1;
+    for (size_t i = hashOf(cells) & mask;; i = (i + 1) & mask) {
+        const quint32 entry = m_table[i];
+        if (entry == 0) {
+            const quint32 look = m_count++;
+            m_cells.insert(m_cells.end(), cells, cells + m_width);
+            m_table[i] = look + 1;
+            if (size_t(m_count) * 2 > m_table.size())
+                grow();
+            return m_last = look;
+        }
+        if (same(cells, entry - 1))
+            return m_last = entry - 1;
+    }
+}
+
+void FlexLooks::grow()
+{
+    m_table.assign(m_table.size() * 2, 0);
+    const size_t mask = m_table.size() - 1;
+    for (quint32 look = 0; look < m_count; ++look) {
+        size_t i = hashOf(this->cells(look)) & mask;
+        while (m_table[i] != 0)
+            i = (i + 1) & mask;
+        m_table[i] = look + 1;
+    }
+}
+
+void FlexLooks::clear()
+{
+    m_cells.assign(size_t(m_width), FlexCellStyle{});
+    m_table.assign(16, 0);
+    m_table[hashOf(m_cells.data()) & 15] = 1;
+    m_count = 1;
+    m_last = 0;
+}
+
+void FlexLooks::rebuild(int width, std::vector<FlexRow> &rows)
+{
+    const std::vector<FlexCellStyle> old = std::move(m_cells);
+    const int oldWidth = m_width;
+    const quint32 oldCount = m_count;
+    m_width = width;
+    clear();
+    if (oldCount == 1)
+        return;
+    constexpr quint32 unused = std::numeric_limits<quint32>::max();
+    std::vector<quint32> renumber(oldCount, unused);
+    renumber[0] = 0;
+    std::vector<FlexCellStyle> look(static_cast<size_t>(width));
+    const int kept = std::min(width, oldWidth);
+    for (FlexRow &row : rows) {
+        quint32 &to = renumber[row.look];
+        if (to == unused) {
+            const FlexCellStyle *from = old.data() + size_t(row.look) * size_t(oldWidth);
+            std::copy(from, from + kept, look.begin());
+            to = intern(look.data());
+        }
+        row.look = to;
+    }
+}
+
+// ---- the model ---------------------------------------------------------------------------------
+
 FlexGridModel::FlexGridModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
@@ -120,26 +208,38 @@ QString &FlexGridModel::textRef(int row, int col)
 
 int FlexGridModel::alignCode(int row, int col) const
 {
-    if (row < 0 || size_t(row) >= rows.size())
-        return -1;
-    const auto &a = rows[size_t(row)].align;
-    return size_t(col) < a.size() ? int(a[size_t(col)]) - 1 : -1;
+    const FlexCellStyle *s = style(row, col);
+    return s ? int(s->align) - 1 : -1;
 }
 
-const FlexCellStyle *FlexGridModel::style(int row, int col) const
+void FlexGridModel::openRow(int row)
 {
-    if (row < 0 || size_t(row) >= rows.size())
-        return nullptr;
-    const auto &s = rows[size_t(row)].style;
-    return size_t(col) < s.size() ? &s[size_t(col)] : nullptr;
+    settleLooks();
+    const FlexCellStyle *from = m_looks.cells(rows[size_t(row)].look);
+    m_open.assign(from, from + m_looks.width());
+    m_openRow = row;
 }
 
-FlexCellStyle &FlexGridModel::styleRef(int row, int col)
+void FlexGridModel::settleLooks()
 {
-    auto &s = rows[size_t(row)].style;
-    if (s.size() <= size_t(col))
-        s.resize(size_t(cols));
-    return s[size_t(col)];
+    if (m_openRow < 0)
+        return;
+    rows[size_t(m_openRow)].look = m_looks.intern(m_open.data());
+    m_openRow = -1;
+    // Looks no row uses any more are dropped once they are as many again as when last dropped.
+    if (m_looks.count() >= m_compactAt) {
+        m_looks.rebuild(cols, rows);
+        m_compactAt = std::max<quint32>(64, m_looks.count() * 2);
+    }
+}
+
+void FlexGridModel::clearLooks()
+{
+    m_openRow = -1;
+    for (FlexRow &row : rows)
+        row.look = 0;
+    m_looks.clear();
+    m_compactAt = 64;
 }
 
 QVariant FlexGridModel::data(const QModelIndex &index, int role) const
@@ -203,27 +303,32 @@ void FlexGridModel::setRowCount(int n)
     const int old = int(rows.size());
     if (n == old)
         return;
+    if (m_openRow >= n)
+        m_openRow = -1;   // its row goes
     if (!m_live) {
         rows.resize(size_t(n));
         m_lowRows = std::min(m_lowRows, n);
-        return;
-    }
-    if (n < old) {
+    } else if (n < old) {
         beginRemoveRows({}, n, old - 1);
         rows.resize(size_t(n));
         m_pubRows = n;
         endRemoveRows();
+        m_lowRows = m_pubRows;
     } else {
         beginInsertRows({}, old, n - 1);
         rows.resize(size_t(n));
         m_pubRows = n;
         endInsertRows();
+        m_lowRows = m_pubRows;
     }
-    m_lowRows = m_pubRows;
+    // Most of the rows gone: the looks only they had go too.
+    if (n < old / 2 && m_looks.count() > 1)
+        m_looks.rebuild(cols, rows);
 }
 
 void FlexGridModel::insertRow(int at)
 {
+    settleLooks();
     if (!m_live) {
         rows.insert(rows.begin() + at, FlexRow{});
         m_lowRows = std::min(m_lowRows, at);
@@ -238,6 +343,7 @@ void FlexGridModel::insertRow(int at)
 
 void FlexGridModel::removeRow(int at)
 {
+    settleLooks();
     if (!m_live) {
         rows.erase(rows.begin() + at);
         m_lowRows = std::min(m_lowRows, at);
@@ -255,20 +361,16 @@ void FlexGridModel::setColCount(int n)
     const int old = cols;
     if (n == old)
         return;
+    settleLooks();
     auto apply = [&] {
         cols = n;
         colAlign.resize(size_t(n), 9);
-        if (n < old) {
-            // Cells beyond the new count are gone: growing again gives empty columns.
-            for (FlexRow &row : rows) {
+        // Cells beyond the new count are gone: growing again gives empty columns.
+        if (n < old)
+            for (FlexRow &row : rows)
                 if (row.text.size() > n)
                     row.text.resize(n);
-                if (row.align.size() > size_t(n))
-                    row.align.resize(size_t(n));
-                if (row.style.size() > size_t(n))
-                    row.style.resize(size_t(n));
-            }
-        }
+        m_looks.rebuild(n, rows);
     };
     if (!m_live) {
         apply();

@@ -13,24 +13,59 @@
 
 namespace platform {
 
-// Formatting of one cell beyond its alignment; allocated per row only when a row gets any.
+// The look of one cell: its alignment and formatting. All zero for a cell never formatted; a
+// colour not set is 0, so that cells that look alike compare equal.
 struct FlexCellStyle
 {
     enum : quint8 { HasFore = 1, HasBack = 2, Bold = 4, Underline = 8 };
     QRgb fore = 0;
     QRgb back = 0;
     quint8 flags = 0;
+    quint8 align = 0;                 // alignment code + 1; 0 = never set
+
+    bool operator==(const FlexCellStyle &) const = default;
 };
 
-// One grid row. The vectors are empty until a cell of the row is written, and may be shorter
-// than the column count: a missing entry is an empty, unformatted cell.
+// One grid row. Its cells' looks are one entry of the grid's looks, shared by every row that
+// looks the same. The text list may be shorter than the column count: a missing entry is an
+// empty cell.
 struct FlexRow
 {
     QStringList text;                 // implicitly shared: a row filled whole may share its list
-    std::vector<quint8> align;        // alignment code + 1; 0 = never set
-    std::vector<FlexCellStyle> style;
-    int heightTwips = -1;             // -1 = the default height
     qint64 data = 0;                  // RowData: travels with the row through sorts
+    int heightTwips = -1;             // -1 = the default height
+    quint32 look = 0;                 // into FlexLooks; 0 = no cell formatted
+};
+
+// The distinct looks of a grid's rows, each the styles of all its columns, held once however
+// many rows share it (a listing has a handful: detail rows, headings, subtotals). Look 0 is
+// the plain one.
+class FlexLooks
+{
+public:
+    FlexLooks() { clear(); }
+
+    int width() const { return m_width; }
+    quint32 count() const { return m_count; }
+    const FlexCellStyle *cells(quint32 look) const { return m_cells.data() + size_t(look) * size_t(m_width); }
+    // The look with these `width()` cells, added when new.
+    quint32 intern(const FlexCellStyle *cells);
+    // Only the plain look left (every row's look must be 0 again).
+    void clear();
+    // The looks `rows` use, at a new width (cells beyond it dropped, new ones plain), renumbered
+    // in the rows.
+    void rebuild(int width, std::vector<FlexRow> &rows);
+
+private:
+    size_t hashOf(const FlexCellStyle *cells) const;
+    bool same(const FlexCellStyle *a, quint32 look) const;
+    void grow();
+
+    int m_width = 0;
+    std::vector<FlexCellStyle> m_cells;   // look k: [k * width, (k + 1) * width)
+    std::vector<quint32> m_table;         // open addressing by hash: look + 1, 0 = free
+    quint32 m_count = 0;
+    quint32 m_last = 0;                   // the last look asked for: the next row often repeats it
 };
 
 // A number as the workstation writes it ("-1.234,50": "," decimal mark, "." thousands), kept
@@ -69,8 +104,27 @@ public:
     const QString &text(int row, int col) const;
     QString &textRef(int row, int col);          // grows the row's text vector
     int alignCode(int row, int col) const;       // -1 when never set
-    const FlexCellStyle *style(int row, int col) const;
-    FlexCellStyle &styleRef(int row, int col);
+    // The look of a cell; null outside the grid.
+    const FlexCellStyle *style(int row, int col) const
+    {
+        if (row < 0 || size_t(row) >= rows.size() || col < 0 || col >= cols)
+            return nullptr;
+        if (row == m_openRow)
+            return &m_open[size_t(col)];
+        return m_looks.cells(rows[size_t(row)].look) + col;
+    }
+    // The look of a cell to change. The row's looks are changed in a copy of their own, which
+    // becomes a shared look when another row is changed or the rows move (settleLooks).
+    FlexCellStyle &styleRef(int row, int col)
+    {
+        if (row != m_openRow)
+            openRow(row);
+        return m_open[size_t(col)];
+    }
+    void settleLooks();
+    // Every cell unformatted.
+    void clearLooks();
+    quint32 lookCount() const { return m_looks.count(); }
 
     // Structure changes of the store. While the model is live they are announced to the views
     // at once; otherwise they are collected and announced in one go by publish().
@@ -87,6 +141,13 @@ public:
     void allChanged();
 
 private:
+    void openRow(int row);
+
+    FlexLooks m_looks;
+    int m_openRow = -1;                   // the row whose looks are being changed, in m_open
+    std::vector<FlexCellStyle> m_open;
+    quint32 m_compactAt = 64;             // the count of looks that has the unused ones dropped
+
     int m_pubRows = 0;   // the counts the views know
     int m_pubCols = 0;
     int m_lowRows = 0;   // rows below this index are unchanged in position since the last publish

@@ -832,6 +832,7 @@ bool QueryWindow::flushRowsWhileRoom()
 {
     if (m_gridFull)
         return false;
+    m_grid->reserveRows(m_grid->Rows() + m_rows.size() - m_rendered);
     for (; m_rendered < m_rows.size(); ++m_rendered) {
         const RowModel::Row &row = m_rows.at(m_rendered);
         if (row.kind == RowModel::Kind::GrandTotal && m_totals)

@@ -188,6 +188,97 @@ private slots:
         QVERIFY(!g.CellForeColor().isValid());
     }
 
+    // Rows that look alike share their look; every structural change keeps each cell's look
+    // with its row, and a cell changed in one row of a shared look changes in that row alone.
+    // Row i holds "i" in column 0, aligned by i; one of `colours` fore colours in column 1;
+    // column 2 bold when i is a multiple of 3; row 5 underlined in column 1 after the fill.
+    void looksTravelWithTheirRows_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("colours");
+        QTest::newRow("none") << "none" << 7;
+        QTest::newRow("sort descending") << "sort" << 7;
+        QTest::newRow("rows removed and inserted") << "items" << 7;
+        QTest::newRow("a column dropped and back") << "cols" << 7;
+        QTest::newRow("most rows dropped") << "shrink" << 7;
+        QTest::newRow("a look per row, sorted") << "sort" << 1000;
+        QTest::newRow("a look per row, most dropped") << "shrink" << 1000;
+        QTest::newRow("a look per row, sorted, most dropped") << "sort shrink" << 1000;
+    }
+
+    void looksTravelWithTheirRows()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, colours);
+        constexpr int rows = 300;
+        FlexGrid g;
+        g.setCols(4);
+        g.setRows(1);
+        g.setFixedRows(1);
+        auto colour = [&](int i) {
+            const int k = 1 + i % colours;
+            return QColor(k % 256, k / 256 * 50, 90);
+        };
+        for (int i = 1; i < rows; ++i) {
+            g.setRows(i + 1);
+            g.setRowTexts(i, {QString::number(i), QStringLiteral("x")});
+            const qint8 aligns[] = {qint8(i % 9), -1, 1};
+            g.setRowAlignments(i, aligns, 3);
+            g.setCellForeColorAt(i, 1, colour(i));
+            if (i % 3 == 0)
+                g.setCellFontBoldAt(i, 2, true);
+        }
+        g.setCellFontUnderlineAt(5, 1, true);
+
+        const bool shrink = change.contains(QLatin1String("shrink"));
+        if (change.startsWith(QLatin1String("sort"))) {
+            g.setCol(0);
+            g.setSort(FlexGrid::SortNumericDescending);
+            QCOMPARE(g.TextMatrix(1, 0), QString::number(rows - 1));
+        } else if (change == QLatin1String("items")) {
+            g.RemoveItem(4);
+            g.AddItem(QString(), 2);
+            g.setCellBackColorAt(2, 0, 3, Qt::yellow);
+            g.RemoveItem(10);
+        } else if (change == QLatin1String("cols")) {
+            g.setCols(2);   // column 2 comes back unformatted
+            g.setCols(4);
+        }
+        if (shrink) {
+            g.setRows(40);
+            g.setCellForeColorAt(39, 1, Qt::red);
+            g.setRows(41);
+        }
+
+        for (int r = 1; r < g.Rows(); ++r) {
+            const QString id = g.TextMatrix(r, 0);
+            g.setRow(r);
+            g.setCol(1);
+            if (id.isEmpty()) {
+                const bool added = change == QLatin1String("items") && r == 2;
+                QCOMPARE(g.CellBackColor(), added ? QColor(Qt::yellow) : QColor());
+                QVERIFY(!g.CellForeColor().isValid());
+                continue;
+            }
+            const int i = id.toInt();
+            QCOMPARE(g.CellForeColor(), r == 39 && shrink ? QColor(Qt::red) : colour(i));
+            QCOMPARE(g.CellFontUnderline(), i == 5);
+            QVERIFY(!g.CellBackColor().isValid());
+            const bool dropped = change == QLatin1String("cols");
+            g.setCol(2);
+            QCOMPARE(g.CellFontBold(), !dropped && i % 3 == 0);
+            QCOMPARE(g.CellAlignment(), dropped ? 0 : 1);
+            g.setCol(0);
+            QCOMPARE(g.CellAlignment(), i % 9);
+            QVERIFY(!g.CellFontBold());
+        }
+        g.Clear();
+        g.setRow(6);
+        g.setCol(1);
+        QVERIFY(!g.CellForeColor().isValid());
+        QVERIFY(!g.CellFontUnderline());
+    }
+
     void formatString()
     {
         FlexGrid g;
