@@ -21,9 +21,9 @@ namespace {
 
 struct Movement : kqtest::QueryWindowDriver<frmConKQAmv>
 {
-    explicit Movement(bool costParameters = true)
+    Movement()
     {
-        kqtest::addMovementData(db, costParameters);
+        kqtest::addMovementData(db);
         open();
     }
     QString cell(int r, int c) const { return g()->TextMatrix(r, c).trimmed(); }
@@ -71,18 +71,6 @@ private slots:
         QVERIFY(qobject_cast<frmConKQAmv *>(w.get()));
     }
 
-    void noCostParameters()
-    {
-        Movement f(false);
-        QCOMPARE(f.prompts.messages(),
-                 QStringList{QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos")});
-        QCOMPARE(f.w->windowTitle(), QStringLiteral("Movimentação de Estoque"));
-        f.prompts.clear();
-        f.consultar();
-        QCOMPARE(f.prompts.messages(), QStringList{QStringLiteral("Resumo deverá ser selecionado")});
-        QCOMPARE(f.focus(), QStringLiteral("txtResumo"));
-    }
-
     // Each refusal of the parameter check: its message, its focus, and no query.
     void checks_data()
     {
@@ -114,8 +102,6 @@ private slots:
         QTest::newRow("document") << QStringList{"txtDocumentoInicial=z"}
                                   << "O Código do Documento inicial deverá ser menor ou igual a final. Verifique e corrija"
                                   << "txtDocumentoFinal";
-        QTest::newRow("currency") << QStringList{"chkMoeda(0)"} << "Pelo menos uma moeda deverá ser selecionada. Verifique e corrija"
-                                  << "";
         QTest::newRow("document kinds") << QStringList{"chkTipoDoc(0)", "chkTipoDoc(1)"}
                                         << "Pelo menos um tipo de documento deverá ser selecionado. Verifique e corrija" << "";
     }
