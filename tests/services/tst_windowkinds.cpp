@@ -217,6 +217,8 @@ private slots:
             else
                 f.click(click);
             f.verifyShown(step.section(QLatin1Char('|'), 1).split(QLatin1Char('|'), Qt::SkipEmptyParts));
+            if (QTest::currentTestFailed())
+                return;
         }
         QVERIFY(f.prompts.messages().isEmpty());
         for (const char *b : {"cmdIncluir", "cmdAlterar", "cmdExcluir"})
@@ -257,7 +259,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QCOMPARE(f.w->findChild<QAbstractButton *>(QStringLiteral("chkMoeda(%1)").arg(i))->text(), QString());
         f.verifyShown(shown);
-        if (queryMessage.isEmpty())
+        if (queryMessage.isEmpty() || QTest::currentTestFailed())
             return;
         f.prompts.clear();
         f.consultar();
