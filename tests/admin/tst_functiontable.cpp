@@ -2,7 +2,6 @@
 #include "AdminFixture.h"
 
 #include "admin/frmTabKQFun.h"
-#include "services/WindowDescription.h"
 
 using kqtest::pad;
 using Fixture = kqtest::AdminFixture<admin::frmTabKQFun>;
@@ -35,10 +34,6 @@ private slots:
         QVERIFY(f.underlined(1, 1) && f.underlined(2, 1) && !f.underlined(3, 1));
         QVERIFY(f.find<QLabel>(QStringLiteral("lblNota"))->text().contains(
             QStringLiteral("\"Incluir/Atualizar Funções\" na opção do menu \"? - Sobre\".  Deverá")));
-        // The frame opens it from its menu item.
-        const auto *d = services::windows::byMenuItem(QStringLiteral("mnuTabKQFun"));
-        QVERIFY(d && d->create);
-        QCOMPARE(d->functionCode, 111);
     }
 
     // A one-character code names the same function with or without its blanks; Enter on a

@@ -4,7 +4,6 @@
 #include "platform/FlexGrid.h"
 #include "services/LookupDialog.h"
 #include "services/Session.h"
-#include "services/WindowDescription.h"
 #include "tests/fixtures/WindowDriver.h"
 #include "tests/materials/MovementFixture.h"
 
@@ -53,7 +52,7 @@ class TstMovement : public QObject
     Q_OBJECT
 
 private slots:
-    void openingAndDescription()
+    void opening()
     {
         Movement f;
         QVERIFY(f.w->windowTitle().startsWith(QStringLiteral("Movimentação de Estoque - TESTE (EMP TESTE) - ")));
@@ -64,11 +63,6 @@ private slots:
         QCOMPARE(f.w->checkBox(QStringLiteral("chkMoeda(1)"))->text(), QStringLiteral("DOLAR"));
         QCOMPARE(f.w->text(QStringLiteral("txtContaContabilFinal")), QString(11, QLatin1Char('Z')));
         QVERIFY(!f.enabled(QStringLiteral("cmdImprimir")) && !f.enabled(QStringLiteral("cmdGeraArq")));
-        const services::WindowDescription *d = services::windows::byMenuItem(QStringLiteral("mnuConKQAmv"));
-        QVERIFY(d && d->create);
-        QCOMPARE(d->functionCode, 322);
-        std::unique_ptr<QWidget> w(d->create());
-        QVERIFY(qobject_cast<frmConKQAmv *>(w.get()));
     }
 
     // Each refusal of the parameter check: its message, its focus, and no query.

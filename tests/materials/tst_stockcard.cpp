@@ -4,7 +4,6 @@
 #include "platform/FlexGrid.h"
 #include "services/GridExport.h"
 #include "services/Session.h"
-#include "services/WindowDescription.h"
 #include "tests/materials/MaterialsFixture.h"
 #include "tests/stock_register/RegisterFixture.h"
 
@@ -55,21 +54,6 @@ private slots:
         QCOMPARE(f.w->text(QStringLiteral("txtProcedenciaFinal")), QStringLiteral("Z"));
         QVERIFY(!f.enabled(QStringLiteral("cmdImprimir")) && !f.enabled(QStringLiteral("cmdGeraArq")));
         QVERIFY(f.prompts.messages().isEmpty());
-    }
-
-    // The menu item opens this window, not a placeholder.
-    void description()
-    {
-        kqtest::TestDb db;
-        kqtest::addMaterialsData(db);
-        kqtest::ScriptedPrompter prompts;
-        const services::WindowDescription *d = services::windows::byMenuItem(QStringLiteral("mnuConKQAfc"));
-        QVERIFY(d && d->create);
-        QCOMPARE(d->functionCode, 321);
-        QCOMPARE(d->menuCaption, QStringLiteral("3.2.1-. Ficha de Estoque Valorizado"));
-        std::unique_ptr<QWidget> w(d->create());
-        QVERIFY(qobject_cast<frmConKQAfc *>(w.get()));
-        QCOMPARE(w->objectName(), QStringLiteral("frmConKQAfc"));
     }
 
     // Each refusal: its message, its focus, and no query.

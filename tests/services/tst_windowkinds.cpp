@@ -127,6 +127,25 @@ class TstWindowKinds : public QObject
     Q_OBJECT
 
 private slots:
+    // Every menu item with a window builds that window: its object name is the name its
+    // description gives, and its class that name (or the name's start, for a class behind two items).
+    void menuItemBuildsItsWindow_data()
+    {
+        QTest::addColumn<QString>("menuItem");
+        for (const services::WindowDescription &d : services::windows::all())
+            if (d.create)
+                QTest::newRow(qPrintable(d.menuItem)) << d.menuItem;
+    }
+    void menuItemBuildsItsWindow()
+    {
+        QFETCH(QString, menuItem);
+        Window f(menuItem, CostParameters);
+        const QString name = services::windows::byMenuItem(menuItem)->name;
+        QCOMPARE(f.w->objectName(), name);
+        const QString className = QString::fromLatin1(f.w->metaObject()->className()).section(QStringLiteral("::"), -1);
+        QVERIFY2(name.startsWith(className), qPrintable(className));   // frmTabKQImp is frmTabKQImpEmail too
+    }
+
     // A key or scoping field left blank (or otherwise refused) on Enter: the window's message as a
     // warning, the focus kept in the field. `before` is typed and entered first ("field=text").
     void keyFieldRefused_data()
