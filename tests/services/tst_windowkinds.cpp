@@ -57,9 +57,6 @@ const QString NothingFound = QStringLiteral("Não existe informação para os pa
 // A window of the program opened from its menu item over a database with `seed`.
 struct Window : kqtest::WindowDriver<QWidget>
 {
-    quint64 statements() const { return services::session().db().statementCount(); }
-    bool enabled(const QString &name) { return widget(name)->isEnabled(); }
-
     explicit Window(const QString &menuItem, const QString &seed = {})
     {
         db.addClockRow();
@@ -75,8 +72,11 @@ struct Window : kqtest::WindowDriver<QWidget>
         frame.child = w.get();
     }
 
-    // What a control shows: a box's text (a date box's digits), a list's current entry, a label's text; a check or
-    // option box "[x]" or "[ ]".
+    quint64 statements() const { return services::session().db().statementCount(); }
+    bool enabled(const QString &name) { return widget(name)->isEnabled(); }
+
+    // What a control shows: a box's text (a date box's digits), a list's current entry, a
+    // label's text; a check or option box "[x]" or "[ ]".
     QString shows(const QString &name)
     {
         QWidget *c = widget(name);
@@ -102,14 +102,11 @@ struct Window : kqtest::WindowDriver<QWidget>
         }
     }
 
-    // Puts a text into a box as a paste does: whatever it holds, without its own typing rules.
     void paste(const QString &name, const QString &text)
     {
         auto *e = qobject_cast<QLineEdit *>(widget(name));
         QVERIFY2(e, qPrintable(name));
-        e->setFocus();
-        e->selectAll();
-        e->insert(text);
+        kqtest::pasteInto(e, text);
     }
 
     void doubleClickGridRow(int row)
