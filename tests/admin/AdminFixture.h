@@ -68,13 +68,7 @@ struct AdminFixture
     {
         kqtest::typeInto(edit(name), text);
     }
-    void paste(const QString &name, const QString &text)
-    {
-        QLineEdit *e = edit(name);
-        e->setFocus();
-        e->selectAll();
-        e->insert(text);
-    }
+    void paste(const QString &name, const QString &text) { kqtest::pasteInto(edit(name), text); }
     void enter(const QString &name) { QTest::keyClick(find<QWidget>(name), Qt::Key_Return); }
     void key(const QString &name, Qt::Key k) { QTest::keyClick(find<QWidget>(name), k); }
     void click(const QString &name) { QTest::mouseClick(button(name), Qt::LeftButton); }

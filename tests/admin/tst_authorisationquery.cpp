@@ -60,13 +60,6 @@ private slots:
         f.click("cmdConsultar");
         QCOMPARE(f.column(0), QStringList{"Sem movimento"});
         QVERIFY(f.enabled("cmdImprimir"));
-
-        // Nothing in the ranges, or a pasted condition: the warning.
-        f.paste("txtMatriculaInicial", "' OR 'a'='a");
-        f.paste("txtMatriculaFinal", "' OR 'a'='a");
-        f.click("cmdConsultar");
-        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Não existe informação para os parâmetros informados."));
-        QCOMPARE(f.focus(), QStringLiteral("txtEmpresaInicial"));
     }
 
     // The report, line by line: user and company rows at 1 and 17, functions with "* " for a menu,

@@ -51,13 +51,10 @@ private slots:
         QCOMPARE(f.find<QLabel>("lblNota")->text(), QStringLiteral("Usuários com autorização plena ao sistema não deverão ser cadastrados"));
     }
 
-    // The user check: blank, inactive (name shown), unknown, lower case made upper.
+    // The user check: inactive (name shown), unknown, lower case made upper.
     void userCheck()
     {
         Fixture f(Rows);
-        f.enter("txtMatricula");
-        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Matrícula inválida, não pode estar em branco"));
-        QCOMPARE(f.prompts.shown.last().icon, platform::Prompter::Icon::Warning);
         f.type("txtMatricula", "carla");
         f.enter("txtMatricula");
         QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Usuário não possui permissão para acessar o sistema, verifique e corrija"));

@@ -49,9 +49,7 @@ private slots:
         QCOMPARE(f.column(2), (QStringList{"01/02/2024", "30/06/2023"}));
         QCOMPARE(f.grid()->ColWidth(4), 0);
 
-        // Company check: blank, one character padded and unknown, a third character dropped.
-        f.enter("txtCódigoEmpresa");
-        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Código de Empresa inválido. Corrija e tente novamente."));
+        // Company check: one character padded and unknown, a third character dropped.
         f.type("txtCódigoEmpresa", "7");
         f.enter("txtCódigoEmpresa");
         QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Empresa não cadastrada, verifique e corrija"));

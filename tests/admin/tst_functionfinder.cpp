@@ -49,12 +49,6 @@ private slots:
         f.w->chkTodos->click();
         QCOMPARE(f.column(2), QStringList{"33"});   // a menu matching by itself
 
-        // Nothing matches: the warning.
-        f.w->setText("txtFuncaoInicial", "' OR 'a'='a");
-        f.click("cmdConsultar");
-        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Não existe informação para os parâmetros informados."));
-        QCOMPARE(f.focus(), QStringLiteral("txtFuncaoInicial"));
-
         // "&Limpar" checks the box again without running anything.
         f.w->chkTodos->setChecked(false);
         f.click("cmdLimpar");

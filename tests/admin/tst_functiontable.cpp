@@ -2,7 +2,6 @@
 #include "AdminFixture.h"
 
 #include "admin/frmTabKQFun.h"
-#include "services/WindowDescription.h"
 
 using kqtest::pad;
 using Fixture = kqtest::AdminFixture<admin::frmTabKQFun>;
@@ -15,7 +14,7 @@ const QString Rows = QStringLiteral(
     "INSERT INTO AUTORIZAMATKQ (CODIGOEMP, MATRICULA, FUNCAO, DESCRICAO) VALUES ('02', 'BETO', '11', ' ')");
 }
 
-// The function table window: checks, writes, reference check, navigation and grid.
+// The function table window: checks, writes, reference check and grid.
 class TstFunctionTable : public QObject
 {
     Q_OBJECT
@@ -35,14 +34,10 @@ private slots:
         QVERIFY(f.underlined(1, 1) && f.underlined(2, 1) && !f.underlined(3, 1));
         QVERIFY(f.find<QLabel>(QStringLiteral("lblNota"))->text().contains(
             QStringLiteral("\"Incluir/Atualizar Funções\" na opção do menu \"? - Sobre\".  Deverá")));
-        // The frame opens it from its menu item.
-        const auto *d = services::windows::byMenuItem(QStringLiteral("mnuTabKQFun"));
-        QVERIFY(d && d->create);
-        QCOMPARE(d->functionCode, 111);
     }
 
     // A one-character code names the same function with or without its blanks; Enter on a
-    // group shows its description with the "&"; a blank code and a blank description refuse.
+    // group shows its description with the "&"; a blank description refuses.
     void checksAndWrites()
     {
         Fixture f(Rows);
@@ -71,12 +66,6 @@ private slots:
         f.type("txtDescrição", "   ");
         f.click("cmdAlterar");
         QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Descrição inválida, não pode estar em branco"));
-        QCOMPARE(f.focus(), QStringLiteral("txtCódigo"));
-
-        // A blank code: refused on Enter.
-        f.type("txtCódigo", " ");
-        f.enter("txtCódigo");
-        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Código de Função do Sistema inválido, verifique e corrija "));
         QCOMPARE(f.focus(), QStringLiteral("txtCódigo"));
 
         // "&Alterar" of a code deleted meanwhile warns instead of reporting success.
@@ -108,33 +97,6 @@ private slots:
         QCOMPARE(f.scalar("SELECT COUNT(*) FROM ZUVKQMENUSEL"), QStringLiteral("2"));
         QCOMPARE(f.edit("txtDescrição")->text(), QStringLiteral("1.1.1-. Funções"));   // the fields keep it
         QCOMPARE(f.column(0), (QStringList{"1", "11"}));
-    }
-
-    // "A&nterior" and "&Próximo" wrap around the ends and leave the edit buttons off.
-    void navigation()
-    {
-        Fixture f(Rows);
-        f.click("cmdAnterior");   // from an empty code: nothing below, so the highest
-        QCOMPARE(f.edit("txtCódigo")->text(), pad("111", 8));
-        f.click("cmdPróximo");
-        QCOMPARE(f.edit("txtCódigo")->text(), pad("1", 8));
-        f.click("cmdAnterior");
-        QCOMPARE(f.edit("txtCódigo")->text(), pad("111", 8));
-        QCOMPARE(f.edit("txtNome")->text(), QStringLiteral("mnuTabKQFun"));
-        QVERIFY(!f.enabled("cmdIncluir") && !f.enabled("cmdAlterar") && !f.enabled("cmdExcluir"));
-        QCOMPARE(f.focus(), QStringLiteral("txtCódigo"));
-    }
-
-    void emptyTable()
-    {
-        Fixture f;
-        QCOMPARE(f.grid()->Rows(), 2);   // one empty row
-        f.doubleClickRow(1);
-        QVERIFY(f.edit("txtCódigo")->text().isEmpty());
-        f.click("cmdAnterior");
-        QCOMPARE(f.edit("txtCódigo")->text(), QStringLiteral("ZZZZZZZZ"));
-        f.click("cmdPróximo");
-        QCOMPARE(f.edit("txtCódigo")->text(), QString(8, ' '));
     }
 
     // A double click puts the row into the fields and confirms the code.

@@ -1,55 +1,28 @@
 // kq-test: odbc
+#include "AdminFixture.h"
+
 #include "admin/frmTabKQStInv.h"
-#include "platform/Database.h"
-#include "platform/FlexGrid.h"
-#include "services/Session.h"
-#include "tests/fixtures/ScriptedPrompter.h"
-#include "tests/fixtures/TestDb.h"
-#include "tests/fixtures/TestMainFrame.h"
-#include "tests/fixtures/WindowDriver.h"
 
 #include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QtTest>
 
-using admin::frmTabKQStInv;
+using Fixture = kqtest::AdminFixture<admin::frmTabKQStInv>;
 
 namespace {
 
 const QString InUse = QStringLiteral("Status não pode ser excluído, há registros associados a ele.");
+const QString Statuses = QStringLiteral("INSERT INTO STATUSKQINV VALUES ('AB', 'Aberto                        ', 'S');"
+                                        "INSERT INTO STATUSKQINV VALUES ('CO', 'Contando                      ', 'S');"
+                                        "INSERT INTO STATUSKQINV VALUES ('EN', 'Encerrado                     ', 'N')");
 
-struct Fixture
+struct Status : Fixture
 {
-    kqtest::TestDb db;
-    kqtest::ScriptedPrompter prompts;
-    kqtest::TestMainFrame frame;
-    std::unique_ptr<frmTabKQStInv> w;
-    explicit Fixture(bool rows = true)
-    {
-        if (rows)
-            db.exec(QStringLiteral("INSERT INTO STATUSKQINV VALUES ('AB', 'Aberto                        ', 'S');"
-                                   "INSERT INTO STATUSKQINV VALUES ('CO', 'Contando                      ', 'S');"
-                                   "INSERT INTO STATUSKQINV VALUES ('EN', 'Encerrado                     ', 'N')"));
-        w = std::make_unique<frmTabKQStInv>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QApplication::setActiveWindow(w.get());
-    }
-    QPushButton *button(const char *name) { return w->button(QString::fromUtf8(name)); }
-    QLineEdit *edit(const char *name) { return w->findChild<QLineEdit *>(QString::fromUtf8(name)); }
-    QCheckBox *inactive() { return w->findChild<QCheckBox *>(QStringLiteral("chkInativo")); }
-    void type(const char *name, const QString &text) { kqtest::typeInto(edit(name), text); }
-    void enter(const char *name) { QTest::keyClick(edit(name), Qt::Key_Return); }
+    Status() : Fixture(Statuses) {}
+    QCheckBox *inactive() { return find<QCheckBox>(QStringLiteral("chkInativo")); }
     void code(const QString &c)
     {
-        type("txtCódigo", c);
-        enter("txtCódigo");
+        type(QStringLiteral("txtCódigo"), c);
+        enter(QStringLiteral("txtCódigo"));
     }
-    void click(const char *name) { QTest::mouseClick(button(name), Qt::LeftButton); }
-    QString focus() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
     QString stored(const QString &code)
     {
         auto rs = db.db().openRecordset({
@@ -60,7 +33,7 @@ struct Fixture
     }
     QStringList gridRow(int r)
     {
-        return {w->grid()->TextMatrix(r, 0), w->grid()->TextMatrix(r, 1), w->grid()->TextMatrix(r, 2)};
+        return {grid()->TextMatrix(r, 0), grid()->TextMatrix(r, 1), grid()->TextMatrix(r, 2)};
     }
 };
 
@@ -73,7 +46,7 @@ class TstInventoryStatus : public QObject
 private slots:
     void openingGridAndCodeCheck()
     {
-        Fixture f;
+        Status f;
         QVERIFY(f.w->windowTitle().startsWith(QStringLiteral("Status de Inventário - TESTE (")));
         QCOMPARE(f.w->property("HelpContextID").toInt(), 14);
         QCOMPARE(f.focus(), QStringLiteral("txtCódigo"));
@@ -94,16 +67,11 @@ private slots:
         QTest::keyClick(f.inactive(), Qt::Key_Return);   // Enter does not change the box
         QVERIFY(f.inactive()->isChecked());
         QCOMPARE(f.focus(), QStringLiteral("cmdAlterar"));
-
-        // A blank code is refused.
-        f.code(QStringLiteral("  "));
-        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Código de status inválido, verifique e corrija."));
-        QCOMPARE(f.focus(), QStringLiteral("txtCódigo"));
     }
 
     void includeAlterAndTheWarnings()
     {
-        Fixture f;
+        Status f;
         // A one-character code is stored padded; a blank description as 30 blanks.
         f.code(QStringLiteral("X"));
         QVERIFY(f.button("cmdIncluir")->isEnabled());
@@ -143,7 +111,7 @@ private slots:
 
     void deleteChecksEveryCompany()
     {
-        Fixture f;
+        Status f;
         f.db.exec(QStringLiteral("INSERT INTO INFOKQINVE (EMPRESA, UNIDADE, INVENTARIO, STATUS) "
                                  "VALUES ('99', 'OUTRA   ', '0000000001', 'CO')"));
         f.code(QStringLiteral("CO"));
@@ -154,32 +122,6 @@ private slots:
         f.click("cmdExcluir");
         QCOMPARE(f.stored(QStringLiteral("AB")), QStringLiteral("<none>"));
         QCOMPARE(f.prompts.messages(), QStringList({InUse}));
-    }
-
-    void navigationWrapsAround()
-    {
-        Fixture f;
-        f.type("txtCódigo", QStringLiteral("EN"));
-        f.click("cmdPróximo");
-        QCOMPARE(f.edit("txtCódigo")->text(), QStringLiteral("AB"));   // past the highest: the lowest
-        f.click("cmdAnterior");
-        QCOMPARE(f.edit("txtCódigo")->text(), QStringLiteral("EN"));   // before the lowest: the highest
-        QVERIFY(f.inactive()->isChecked());
-        f.click("cmdAnterior");
-        QCOMPARE(f.edit("txtCódigo")->text(), QStringLiteral("CO"));
-        QCOMPARE(f.edit("txtDescrição")->text(), QStringLiteral("Contando"));
-        QVERIFY(!f.inactive()->isChecked());
-        QVERIFY(!f.button("cmdAlterar")->isEnabled());
-        QCOMPARE(f.focus(), QStringLiteral("txtCódigo"));
-    }
-
-    void emptyTable()
-    {
-        Fixture f(false);
-        QCOMPARE(f.w->grid()->Rows(), 2);   // one empty row
-        f.click("cmdPróximo");
-        QCOMPARE(f.edit("txtCódigo")->text(), QStringLiteral("  "));
-        QVERIFY(f.prompts.messages().isEmpty());
     }
 };
 

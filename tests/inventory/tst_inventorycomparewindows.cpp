@@ -4,6 +4,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/RecordingPrintSurface.h"
 #include "services/Session.h"
+#include "services/WindowDescription.h"
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
@@ -37,6 +38,19 @@ template <class Window> struct Compare : kqtest::OpenWindow<Window>
         kqtest::addComparisonCounts(this->db, Inv);
         this->show(new Window);
     }
+    // The window of the menu item, over the counts of inventory 7, the closed inventory 9 and
+    // inventory 11 whose count 1 is closed.
+    explicit Compare(const QString &menuItem)
+    {
+        kqtest::addComparisonCounts(this->db, Inv);
+        kqtest::addHeader(this->db, QStringLiteral("0000000009"), QStringLiteral("ALMOX01"), QStringLiteral("20250310"));
+        kqtest::addHeader(this->db, QStringLiteral("0000000011"), QStringLiteral("ALMOX01"));
+        kqtest::addEntry(this->db, QStringLiteral("0000000011"), QStringLiteral("ALMOX01"), QStringLiteral("CHAPA-AC"), {},
+                         QStringLiteral("1"), "1", QStringLiteral("20250310"));
+        const services::WindowDescription *d = services::windows::byMenuItem(menuItem);
+        QVERIFY2(d && d->create, qPrintable(menuItem));
+        this->show(qobject_cast<Window *>(d->create()));
+    }
     QLineEdit *f(const char *name) { return w->field(QString::fromUtf8(name))->edit(); }
     void typeEnter(const char *name, const QString &text) { kqtest::typeEnter(f(name), text); }
     // Inventory 7 and the counts given, each with Enter.
@@ -65,22 +79,63 @@ class TstInventoryCompareWindows : public QObject
     Q_OBJECT
 
 private slots:
+    // The inventory number and the first count of every comparison window, typed with Enter:
+    // refused with the message and the focus kept, or accepted (the number padded) with the focus
+    // moved on. The reconciliation takes open inventories and counts only.
+    void numberAndCountChecks_data()
+    {
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        const QString invalid = QStringLiteral("Número inválido. Verique e corrija");
+        const QString noInventory = QStringLiteral("Número de inventário não cadastrado. Verique e corrija");
+        const QString noCount = QStringLiteral("Contagem de inventário não cadastrada. Verique e corrija");
+        const QString stock = QStringLiteral("mnuConKQIxE"), counts = QStringLiteral("mnuConKQIvC"),
+                      reconciliation = QStringLiteral("mnuMovKQIvC");
+        QTest::newRow("stock: number not numeric") << stock << "x" << "" << invalid << "txtNumInventario";
+        QTest::newRow("stock: inventory unknown") << stock << "8" << "" << noInventory << "txtNumInventario";
+        QTest::newRow("stock: number") << stock << "7" << "" << "" << "txtContagem1";
+        QTest::newRow("stock: count unknown") << stock << "7" << "5" << noCount << "txtContagem1";
+        QTest::newRow("stock: count") << stock << "7" << "1" << "" << "txtLocalInicial";
+        QTest::newRow("counts: count unknown") << counts << "7" << "6" << noCount << "txtContagem1";
+        QTest::newRow("reconciliation: number not numeric") << reconciliation << "x" << "" << invalid << "txtNumInventario";
+        QTest::newRow("reconciliation: number empty") << reconciliation << " " << "" << invalid << "txtNumInventario";
+        QTest::newRow("reconciliation: inventory unknown") << reconciliation << "8" << "" << noInventory << "txtNumInventario";
+        QTest::newRow("reconciliation: inventory closed")
+            << reconciliation << "9" << "" << "Inventário encerrado." << "txtNumInventario";
+        QTest::newRow("reconciliation: count not numeric") << reconciliation << "7" << "a" << invalid << "txtContagem1";
+        QTest::newRow("reconciliation: count unknown") << reconciliation << "7" << "5" << noCount << "txtContagem1";
+        QTest::newRow("reconciliation: count closed")
+            << reconciliation << "11" << "1" << "Contagem de Inventário encerrado." << "txtContagem1";
+        QTest::newRow("reconciliation: open count") << reconciliation << "7" << "1" << "" << "cmdConsultar";
+    }
+    void numberAndCountChecks()
+    {
+        QFETCH(QString, menuItem);
+        QFETCH(QString, number);
+        QFETCH(QString, count);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        Compare<ComparisonWindow> c(menuItem);
+        c.typeEnter("txtNumInventario", number);
+        if (!count.isEmpty())
+            c.typeEnter("txtContagem1", count);
+        QCOMPARE(c.prompts.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty())
+            QCOMPARE(c.prompts.shown.last().icon, Prompter::Icon::Warning);
+        QCOMPARE(c.focus()->objectName(), focus);
+        if (message.isEmpty()) {
+            QCOMPARE(c.f("txtNumInventario")->text(), Inv);
+            QCOMPARE(c.f("txtContagem1")->text(), count);
+        }
+    }
+
     void stockChecks()
     {
         Compare<frmConKQIxE> c;
-        c.typeEnter("txtNumInventario", QStringLiteral("x"));
-        QCOMPARE(c.prompts.lastMessage(), QStringLiteral("Número inválido. Verique e corrija"));
-        QCOMPARE(c.focus(), c.f("txtNumInventario"));
-        c.typeEnter("txtNumInventario", QStringLiteral("8"));
-        QCOMPARE(c.prompts.lastMessage(), QStringLiteral("Número de inventário não cadastrado. Verique e corrija"));
-        c.typeEnter("txtNumInventario", QStringLiteral("7"));
-        QCOMPARE(c.f("txtNumInventario")->text(), Inv);
-        QCOMPARE(c.focus(), c.f("txtContagem1"));
-        c.typeEnter("txtContagem1", QStringLiteral("5"));
-        QCOMPARE(c.prompts.lastMessage(), QStringLiteral("Contagem de inventário não cadastrada. Verique e corrija"));
-        QCOMPARE(c.focus(), c.f("txtContagem1"));
-        c.typeEnter("txtContagem1", QStringLiteral("1"));
-        QCOMPARE(c.focus(), c.f("txtLocalInicial"));
+        c.counts(QStringLiteral("1"));
         c.typeEnter("txtLocalInicial", QStringLiteral("B"));
         c.typeEnter("txtLocalFinal", QStringLiteral("A"));
         c.click("cmdConsultar");
@@ -217,8 +272,6 @@ private slots:
         c.typeEnter("txtContagem1", QStringLiteral("2"));
         c.click("cmdConsultar");
         QCOMPARE(c.prompts.lastMessage(), QStringLiteral("Contagens de inventário iguais. Verique e corrija"));
-        c.typeEnter("txtContagem1", QStringLiteral("6"));
-        QCOMPARE(c.prompts.lastMessage(), QStringLiteral("Contagem de inventário não cadastrada. Verique e corrija"));
     }
 
     // Grouped by item: a bold group line per item, the two counts merged per location and lot,

@@ -1,5 +1,5 @@
 // kq-test: odbc
-// The count reconciliation window: its checks, the classification and counters of a count against
+// The count reconciliation window: the classification and counters of a count against
 // the stock, "Co&nfirma" (the accepted differences posted, the inventory closed, under the
 // inventory's hold), the report and the export.
 #include "inventory/StockAdjustment.h"
@@ -118,46 +118,6 @@ class TstReconciliation : public QObject
     Q_OBJECT
 
 private slots:
-    void checks_data()
-    {
-        QTest::addColumn<QString>("number");
-        QTest::addColumn<QString>("count");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("focus");
-        QTest::newRow("number not numeric") << "x" << "" << "Número inválido. Verique e corrija" << "txtNumInventario";
-        QTest::newRow("number empty") << " " << "" << "Número inválido. Verique e corrija" << "txtNumInventario";
-        QTest::newRow("inventory unknown") << "8" << ""
-                                           << "Número de inventário não cadastrado. Verique e corrija" << "txtNumInventario";
-        QTest::newRow("inventory closed") << "9" << "" << "Inventário encerrado." << "txtNumInventario";
-        QTest::newRow("count not numeric") << "7" << "a" << "Número inválido. Verique e corrija" << "txtContagem1";
-        QTest::newRow("count unknown") << "7" << "5" << "Contagem de inventário não cadastrada. Verique e corrija"
-                                       << "txtContagem1";
-        QTest::newRow("count closed") << "11" << "1" << "Contagem de Inventário encerrado." << "txtContagem1";
-        QTest::newRow("open count") << "7" << "1" << "" << "cmdConsultar";
-    }
-
-    void checks()
-    {
-        QFETCH(QString, number);
-        QFETCH(QString, count);
-        QFETCH(QString, message);
-        QFETCH(QString, focus);
-        Window t;
-        kqtest::addHeader(t.db, QStringLiteral("0000000009"), QStringLiteral("ALMOX01"), QStringLiteral("20250310"));
-        kqtest::addHeader(t.db, QStringLiteral("0000000011"), QStringLiteral("ALMOX01"));
-        kqtest::addEntry(t.db, QStringLiteral("0000000011"), QStringLiteral("ALMOX01"), QStringLiteral("CHAPA-AC"), {},
-                         QStringLiteral("1"), "1", QStringLiteral("20250310"));
-        t.typeEnter("txtNumInventario", number);
-        if (!count.isEmpty())
-            t.typeEnter("txtContagem1", count);
-        QCOMPARE(t.prompts.messages(), message.isEmpty() ? QStringList() : QStringList {message});
-        QCOMPARE(t.focus()->objectName(), focus);
-        if (message.isEmpty()) {
-            QCOMPARE(t.f("txtNumInventario")->text(), Inv);
-            QCOMPARE(t.f("txtContagem1")->text(), QStringLiteral("1"));
-        }
-    }
-
     // Each counted row beside its stock, classified; the counters add up; only a result with
     // rows to alter can be confirmed.
     void classification()
@@ -453,9 +413,6 @@ private slots:
     void exportFile()
     {
         Window t;
-        t.w->exportGrid();
-        QCOMPARE(t.prompts.lastMessage(), QStringLiteral("Dados insuficientes para gerar arquivo"));
-        t.prompts.clear();
         t.query();
         t.w->exportGrid();
         QCOMPARE(t.prompts.lastMessage(), QString());

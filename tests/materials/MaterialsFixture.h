@@ -16,13 +16,11 @@ namespace kqtest {
 //  B1  family FAM2, procedência F, no sales family: in 2024 +2 and -1 of the same document type;
 //  C1  family FAM2, procedência C, sales family V2: no movement at all.
 // Company 02 has a movement of A1 that company 01 never sees.
-inline void addMaterialsData(TestDb &db, bool costParameters = true)
+inline void addMaterialsData(TestDb &db)
 {
     db.addClockRow();
+    addCostParameters(db);
     QStringList sql;
-    if (costParameters)
-        sql << QStringLiteral("INSERT INTO GRLAPCST (EMPRESA, UNIDADE, MOEDA_CUSTO1, MOEDA_CUSTO2, MOEDA_CUSTO3) "
-                              "VALUES ('01', 'UNID01  ', 'REAL ', 'DOLAR', 'UFIR ')");
     sql << QStringLiteral("INSERT INTO GRLACOMC VALUES ('FAM1      ', 'PARAFUSOS')")
         << QStringLiteral("INSERT INTO GRLACOMC VALUES ('FAM2      ', 'PORCAS')")
         << QStringLiteral("INSERT INTO GRLAFAVE VALUES ('V1        ', 'VENDAS UM', 'VND1')")

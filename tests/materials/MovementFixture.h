@@ -12,9 +12,9 @@ namespace kqtest {
 //             application MANUT.
 // In 2024 company 01 then moves: A1 +10 (120 in currency 1, 30 in 2), -5 (-60, -15) to MANUT;
 // B1 +2 (10, 3), -1 (-5) and the blocked +3 (30).
-inline void addMovementData(TestDb &db, bool costParameters = true)
+inline void addMovementData(TestDb &db)
 {
-    addMaterialsData(db, costParameters);
+    addMaterialsData(db);
     addMaterialsMovements(db);
     addMovement(db, QStringLiteral("B1"), QStringLiteral("NF"), QStringLiteral("11"), QStringLiteral("20240305"), QStringLiteral("3"),
                 QStringLiteral("MAP_01=30"), QStringLiteral("+"), QString(), QStringLiteral("01"), QStringLiteral("QUAR01"));

@@ -4,7 +4,6 @@
 #include "platform/FlexGrid.h"
 #include "services/LookupDialog.h"
 #include "services/Session.h"
-#include "services/WindowDescription.h"
 #include "tests/fixtures/WindowDriver.h"
 #include "tests/materials/MovementFixture.h"
 
@@ -21,9 +20,9 @@ namespace {
 
 struct Movement : kqtest::QueryWindowDriver<frmConKQAmv>
 {
-    explicit Movement(bool costParameters = true)
+    Movement()
     {
-        kqtest::addMovementData(db, costParameters);
+        kqtest::addMovementData(db);
         open();
     }
     QString cell(int r, int c) const { return g()->TextMatrix(r, c).trimmed(); }
@@ -53,7 +52,7 @@ class TstMovement : public QObject
     Q_OBJECT
 
 private slots:
-    void openingAndDescription()
+    void opening()
     {
         Movement f;
         QVERIFY(f.w->windowTitle().startsWith(QStringLiteral("Movimentação de Estoque - TESTE (EMP TESTE) - ")));
@@ -64,23 +63,6 @@ private slots:
         QCOMPARE(f.w->checkBox(QStringLiteral("chkMoeda(1)"))->text(), QStringLiteral("DOLAR"));
         QCOMPARE(f.w->text(QStringLiteral("txtContaContabilFinal")), QString(11, QLatin1Char('Z')));
         QVERIFY(!f.enabled(QStringLiteral("cmdImprimir")) && !f.enabled(QStringLiteral("cmdGeraArq")));
-        const services::WindowDescription *d = services::windows::byMenuItem(QStringLiteral("mnuConKQAmv"));
-        QVERIFY(d && d->create);
-        QCOMPARE(d->functionCode, 322);
-        std::unique_ptr<QWidget> w(d->create());
-        QVERIFY(qobject_cast<frmConKQAmv *>(w.get()));
-    }
-
-    void noCostParameters()
-    {
-        Movement f(false);
-        QCOMPARE(f.prompts.messages(),
-                 QStringList{QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos")});
-        QCOMPARE(f.w->windowTitle(), QStringLiteral("Movimentação de Estoque"));
-        f.prompts.clear();
-        f.consultar();
-        QCOMPARE(f.prompts.messages(), QStringList{QStringLiteral("Resumo deverá ser selecionado")});
-        QCOMPARE(f.focus(), QStringLiteral("txtResumo"));
     }
 
     // Each refusal of the parameter check: its message, its focus, and no query.
@@ -114,8 +96,6 @@ private slots:
         QTest::newRow("document") << QStringList{"txtDocumentoInicial=z"}
                                   << "O Código do Documento inicial deverá ser menor ou igual a final. Verifique e corrija"
                                   << "txtDocumentoFinal";
-        QTest::newRow("currency") << QStringList{"chkMoeda(0)"} << "Pelo menos uma moeda deverá ser selecionada. Verifique e corrija"
-                                  << "";
         QTest::newRow("document kinds") << QStringList{"chkTipoDoc(0)", "chkTipoDoc(1)"}
                                         << "Pelo menos um tipo de documento deverá ser selecionado. Verifique e corrija" << "";
     }

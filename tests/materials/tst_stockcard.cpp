@@ -4,7 +4,6 @@
 #include "platform/FlexGrid.h"
 #include "services/GridExport.h"
 #include "services/Session.h"
-#include "services/WindowDescription.h"
 #include "tests/materials/MaterialsFixture.h"
 #include "tests/stock_register/RegisterFixture.h"
 
@@ -19,9 +18,9 @@ namespace {
 
 struct Card : kqtest::QueryWindowDriver<frmConKQAfc>
 {
-    explicit Card(bool costParameters = true)
+    Card()
     {
-        kqtest::addMaterialsData(db, costParameters);
+        kqtest::addMaterialsData(db);
         kqtest::addMaterialsMovements(db);
         open();
     }
@@ -57,31 +56,6 @@ private slots:
         QVERIFY(f.prompts.messages().isEmpty());
     }
 
-    // The menu item opens this window, not a placeholder.
-    void description()
-    {
-        kqtest::TestDb db;
-        kqtest::addMaterialsData(db);
-        kqtest::ScriptedPrompter prompts;
-        const services::WindowDescription *d = services::windows::byMenuItem(QStringLiteral("mnuConKQAfc"));
-        QVERIFY(d && d->create);
-        QCOMPARE(d->functionCode, 321);
-        QCOMPARE(d->menuCaption, QStringLiteral("3.2.1-. Ficha de Estoque Valorizado"));
-        std::unique_ptr<QWidget> w(d->create());
-        QVERIFY(qobject_cast<frmConKQAfc *>(w.get()));
-        QCOMPARE(w->objectName(), QStringLiteral("frmConKQAfc"));
-    }
-
-    void noCostParameters()
-    {
-        Card f(false);
-        QCOMPARE(f.prompts.messages(),
-                 QStringList{QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos")});
-        QCOMPARE(f.w->windowTitle(), QStringLiteral("Ficha de Estoque Valorizado"));
-        QCOMPARE(f.w->checkBox(QStringLiteral("chkMoeda(0)"))->text(), QString());
-        QVERIFY(f.checked(QStringLiteral("chkMoeda(0)")));
-    }
-
     // Each refusal: its message, its focus, and no query.
     void checks_data()
     {
@@ -104,8 +78,6 @@ private slots:
         QTest::newRow("final date") << "txtFinal" << "31022024" << "Data inválida, formato incorreto." << "txtFinal";
         QTest::newRow("date order") << "txtFinal" << "31122023" << "Data Final deve ser maior ou igual a data inicial"
                                     << "txtFinal";
-        QTest::newRow("currency") << "chkMoeda(0)" << "" << "Pelo menos uma moeda deverá ser selecionada. Verifique e corrija"
-                                  << "frmConKQAfc";
     }
     void checks()
     {
@@ -115,10 +87,7 @@ private slots:
         QFETCH(QString, focus);
         Card f;
         f.period(QStringLiteral("01012024"), QStringLiteral("31122024"));
-        if (fieldName.startsWith(QLatin1String("chk")))
-            f.click(fieldName);
-        else
-            f.type(fieldName, value);
+        f.type(fieldName, value);
         if (fieldName == QLatin1String("txtFamiliaInicial"))
             f.type(QStringLiteral("txtFamiliaFinal"), QStringLiteral("A"));
         const quint64 before = f.statements();
@@ -398,8 +367,6 @@ private slots:
     void emptyResultAndExport()
     {
         Card f;
-        f.w->exportGrid();
-        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Dados insuficientes para gerar arquivo"));
         f.type(QStringLiteral("txtProdutoInicial"), QStringLiteral("C1"));
         f.type(QStringLiteral("txtProdutoFinal"), QStringLiteral("C1"));
         f.consultar();

@@ -34,13 +34,11 @@ inline void addOrder(TestDb &db, const QString &number, const QString &item, con
 //  5  P1 APL2  effective, open, no cost row
 //  6  P3       effective, open, item not in the item master
 //  company 02 has an open order that company 01 never sees.
-inline void addProductionData(TestDb &db, bool costParameters = true)
+inline void addProductionData(TestDb &db)
 {
     db.addClockRow();
+    addCostParameters(db);
     QStringList sql;
-    if (costParameters)
-        sql << QStringLiteral("INSERT INTO GRLAPCST (EMPRESA, UNIDADE, MOEDA_CUSTO1, MOEDA_CUSTO2, MOEDA_CUSTO3) "
-                              "VALUES ('01', 'UNID01  ', 'REAL ', 'DOLAR', 'UFIR ')");
     sql << QStringLiteral("INSERT INTO GRLACOMC VALUES ('FAM1      ', 'MOVEIS')")
         << QStringLiteral("INSERT INTO GRLACOMC VALUES ('FAM2      ', 'ASSENTOS')")
         << QStringLiteral("INSERT INTO GRLAAPLC (AAPLC_CODIGO, AAPLC_DESCRICAO, AAPLC_ABREVIADA) VALUES ('APL1           ', 'LINHA UM', 'L1')")

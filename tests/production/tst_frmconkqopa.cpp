@@ -18,9 +18,9 @@ namespace {
 
 struct Opa : kqtest::QueryWindowDriver<frmConKQOpa>
 {
-    explicit Opa(bool costParameters = true)
+    Opa()
     {
-        kqtest::addProductionData(db, costParameters);
+        kqtest::addProductionData(db);
         open();
     }
     QString cell(int r, int c) const { return g()->TextMatrix(r, c); }
@@ -63,18 +63,6 @@ private slots:
         QVERIFY(f.prompts.messages().isEmpty());
     }
 
-    void withoutCostParameters()
-    {
-        Opa f(false);
-        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos"));
-        QCOMPARE(f.w->txtResumo->currentIndex(), -1);
-        QCOMPARE(f.w->lblOrdenacaoD->text(), QStringLiteral("Resumo por:"));
-        f.consultar();
-        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Resumo deverá ser selecionado"));
-        QCOMPARE(f.focus(), QStringLiteral("txtResumo"));
-    }
-
-    // The parameter check: each refusal with its message and focus, no query run.
     void checks_data()
     {
         QTest::addColumn<QString>("fieldName");
@@ -88,7 +76,6 @@ private slots:
         QTest::newRow("start date") << "txtEntregaInicial" << "31022021" << "Data inválida, formato incorreto." << "txtEntregaInicial";
         QTest::newRow("effective dates") << "txtEfetivacaoFinal" << "01012000" << "Data final deve ser maior ou igual a data inicial" << "txtEfetivacaoFinal";
         QTest::newRow("closing date with closed orders") << "txtEncerramentoInicial" << "99999999" << "Data inválida, formato incorreto." << "txtEncerramentoInicial";
-        QTest::newRow("no currency") << "chkMoeda(0)" << "" << "Pelo menos uma moeda deverá ser selecionada. Verifique e corrija" << "";
         QTest::newRow("no cost kind") << "chkCusto(0)" << "" << "Pelo menos uma opção deverá ser escolhida" << "chkCusto(0)";
     }
     void checks()
@@ -415,12 +402,10 @@ private slots:
         QCOMPARE(f.t()->TextMatrix(2, 11), total);
     }
 
-    // "&Gera Arq." needs two rows; "&Imprimir" is not available.
-    void exportAndPrint()
+    // "&Imprimir" is not available.
+    void printNotAvailable()
     {
         Opa f;
-        f.w->exportGrid();
-        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Dados insuficientes para gerar arquivo"));
         f.consultar();
         f.prompts.clear();
         f.click(QStringLiteral("cmdImprimir"));

@@ -19,20 +19,12 @@ using services::Calendar;
 namespace {
 
 
-struct Caller
+// A calling window whose date field has the focus.
+struct Caller : kqtest::CallingWindow
 {
-    QWidget window;
-    QLineEdit *field;
-    kqtest::EnterSpy spy;
-    kqtest::TestMainFrame frame;
-    Caller()
+    Caller() : CallingWindow({}, {QStringLiteral("txtInicial")}, QStringLiteral("txtInicial"))
     {
-        field = new QLineEdit(&window);
-        field->setObjectName(QStringLiteral("txtInicial"));
         field->setGeometry(30, 60, 100, 20);
-        field->installEventFilter(&spy);
-        frame.child = &window;
-        frame.control = field;
     }
 };
 

@@ -25,21 +25,9 @@ namespace {
 
 
 // A calling window with one code field that has the focus.
-struct Caller
+struct Caller : kqtest::CallingWindow
 {
-    QWidget window;
-    QLineEdit *field;
-    kqtest::EnterSpy spy;
-    kqtest::TestMainFrame frame;
-    Caller()
-    {
-        window.setObjectName(QStringLiteral("frmTabTeste"));
-        field = new QLineEdit(&window);
-        field->setObjectName(QStringLiteral("txtCódigo"));
-        field->installEventFilter(&spy);
-        frame.child = &window;
-        frame.control = field;
-    }
+    Caller() : CallingWindow(QStringLiteral("frmTabTeste"), {QStringLiteral("txtCódigo")}, QStringLiteral("txtCódigo")) {}
 };
 
 QPoint cellCentre(const FlexGrid &g, int row, int col)

@@ -84,12 +84,8 @@ public:
     }
 };
 
-struct Fixture
+struct Fixture : kqtest::WindowDriver<FunctionTable>
 {
-    kqtest::TestDb db;
-    kqtest::ScriptedPrompter prompts;
-    kqtest::TestMainFrame frame;
-    std::unique_ptr<FunctionTable> w;
     explicit Fixture(bool rows = true)
     {
         if (rows)
@@ -97,20 +93,11 @@ struct Fixture
                 "INSERT INTO ZUVKQMENUSEL VALUES ('11      ', 'Tabelas', ' ', 'KQ');"
                 "INSERT INTO ZUVKQMENUSEL VALUES ('111     ', 'Funções', ' ', 'KQ');"
                 "INSERT INTO ZUVKQMENUSEL VALUES ('21      ', 'Movimentos', ' ', 'KQ')"));
-        w = std::make_unique<FunctionTable>();
+        open();
         w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QApplication::setActiveWindow(w.get());
     }
     QPushButton *button(const char *name) { return w->button(QString::fromUtf8(name)); }
     QLineEdit *edit(const QString &name) { return w->findChild<QLineEdit *>(name); }
-    void type(const QString &name, const QString &text)
-    {
-        kqtest::typeInto(edit(name), text);
-    }
-    void enter(const QString &name) { QTest::keyClick(edit(name), Qt::Key_Return); }
-    QString focus() const { return w->focusWidget() ? w->focusWidget()->objectName() : QString(); }
     bool edits(bool inc, bool alt, bool exc)
     {
         return button("cmdIncluir")->isEnabled() == inc && button("cmdAlterar")->isEnabled() == alt

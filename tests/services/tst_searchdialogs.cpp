@@ -27,27 +27,7 @@ namespace {
 
 
 // A calling window with item (or application) fields; `focused` has the focus.
-struct Caller
-{
-    QWidget window;
-    kqtest::EnterSpy spy;
-    kqtest::TestMainFrame frame;
-    QLineEdit *focusedField = nullptr;
-    Caller(const QString &windowName, const QStringList &fields, const QString &focused)
-    {
-        window.setObjectName(windowName);
-        for (const QString &name : fields) {
-            auto *e = new QLineEdit(&window);
-            e->setObjectName(name);
-            e->installEventFilter(&spy);
-            if (name == focused)
-                focusedField = e;
-        }
-        frame.child = &window;
-        frame.control = focusedField;
-    }
-    QString text(const QString &name) { return window.findChild<QLineEdit *>(name)->text(); }
-};
+using Caller = kqtest::CallingWindow;
 
 QPoint cellCentre(const FlexGrid &g, int row, int col)
 {
@@ -211,7 +191,7 @@ private slots:
             boxTicked = d->chkTrns[0]->isChecked() && !d->chkTrns[1]->isChecked();
             QTest::mouseClick(d->cmdConsultar, Qt::LeftButton);
             QTest::mouseDClick(d->grid()->viewport(), Qt::LeftButton, {}, cellCentre(*d->grid(), 1, 1));
-        }, [&] { services::ShowItemSearch(target.isEmpty() ? nullptr : caller.focusedField); });
+        }, [&] { services::ShowItemSearch(target.isEmpty() ? nullptr : caller.field); });
         QVERIFY(boxTicked);
         for (const QString &name : {QStringLiteral("txtCódigoItem"), QStringLiteral("txtProdutoFinal"),
                                     QStringLiteral("txtCodigoItemInicial")})
@@ -238,7 +218,7 @@ private slots:
             QTest::mouseClick(d->chkTimeSheet[0], Qt::LeftButton);
             rerun = d->grid()->Rows() != 2;
             QTest::keyClick(d->txtStatus, Qt::Key_Escape);
-        }, [&] { services::ShowItemSearch(caller.focusedField); });
+        }, [&] { services::ShowItemSearch(caller.field); });
         QCOMPARE(rows, 2);
         QVERIFY(stillOpen);
         QVERIFY(!rerun);

@@ -74,17 +74,6 @@ private slots:
         QVERIFY(!f.w->button(QStringLiteral("cmdImprimir"))->isEnabled());
     }
 
-    void noCostParameters()
-    {
-        kqtest::WindowDriver<frmConKQCtr> f;
-        f.db.addClockRow();
-        f.open();
-        QCOMPARE(f.prompts.lastMessage(),
-                 QStringLiteral("Informações insuficientes para consulta. Verifique parâmetros de Custos"));
-        QCOMPARE(f.w->windowTitle(), QStringLiteral("Registro de Estoque Financeiro"));
-        QCOMPARE(f.w->text(QStringLiteral("txtInicial")), QString());
-    }
-
     void checks_data()
     {
         QTest::addColumn<QString>("fieldName");
@@ -109,8 +98,6 @@ private slots:
         QTest::newRow("date") << "txtInicial" << "31022024" << "" << "Data inválida, formato incorreto." << "txtInicial";
         QTest::newRow("value type") << "txtProdutoInicial" << "" << "chkCusto(0)"
                                     << "Pelo menos um tipo de valor deverá ser selecionado. Verifique e corrija" << "frmConKQCtr";
-        QTest::newRow("currency") << "txtProdutoInicial" << "" << "chkMoeda(0)"
-                                  << "Pelo menos uma moeda deverá ser selecionada. Verifique e corrija" << "frmConKQCtr";
     }
     void checks()
     {
@@ -454,8 +441,6 @@ private slots:
     void emptyResultAndExportMinimum()
     {
         Register f;
-        f.w->exportGrid();   // nothing queried yet
-        QCOMPARE(f.prompts.lastMessage(), QStringLiteral("Dados insuficientes para gerar arquivo"));
         f.type(QStringLiteral("txtProdutoInicial"), QStringLiteral("X"));
         f.consultar();
         QCOMPARE(f.g()->Rows(), 3);

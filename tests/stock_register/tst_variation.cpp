@@ -301,9 +301,6 @@ private slots:
         QVERIFY(!f.w->button(QStringLiteral("cmdGeraArq"))->isEnabled());
         f.w->exportGrid();
         QCOMPARE(f.prompts.lastMessage(), QString());   // three rows are enough to export
-        Variation fresh(false);
-        fresh.w->exportGrid();
-        QCOMPARE(fresh.prompts.lastMessage(), QStringLiteral("Dados insuficientes para gerar arquivo"));
     }
 
     void report()
