@@ -9,6 +9,7 @@
 #include "services/ModKQ.h"
 #include "services/Session.h"
 #include "services/modCode.h"
+#include "tests/fixtures/BusyProbe.h"
 #include "tests/fixtures/LockTableGrab.h"
 #include "tests/inventory/InventoryFixture.h"
 
@@ -392,6 +393,44 @@ private slots:
         t.query();
         QCOMPARE(t.row(1, 12)[7], QStringLiteral("0,000"));
         QCOMPARE(t.counters(), (QStringList {"7", "1", "2", "1", "3"}));
+    }
+
+    // A long "Co&nfirma": the window repaints between postings, a key, a click on "&Consultar"
+    // and a close request meanwhile do not reach it, the wait cursor shows throughout.
+    void confirmRunsLong()
+    {
+        Window t;
+        t.query();
+        kqtest::BusyProbe probe(t.w, t.f("txtNumInventario"), t.w->button(QStringLiteral("cmdConsultar")));
+        t.click(t.w->cmdAlterar);
+        QVERIFY(probe.observed);
+        QVERIFY(probe.paintedWhileBusy);
+        QVERIFY(!probe.keyReached);
+        QVERIFY(probe.buttonEnabledWhenClicked);
+        QCOMPARE(probe.clicks, 0);
+        QVERIFY(probe.waitCursorAtEveryTick);
+        QVERIFY(t.w && t.w->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(t.transactions().size(), 2);
+        QCOMPARE(t.openRows(), 0);
+    }
+
+    // A run stopped part-way gives the pointer back.
+    void confirmStoppedGivesPointerBack()
+    {
+        Window t;
+        t.query();
+        t.db.exec(QStringLiteral("INSERT INTO GRLALOCK VALUES ('ADMAESTQ', 'PARAFUSO-10', 'MARIA          ', 'ZUVKQTRNS')"));
+        const int saved = lockWaitMilliseconds();
+        setLockWaitMilliseconds(30);
+        t.prompts.answers = {platform::Prompter::Answer::No};
+        kqtest::BusyProbe probe(t.w, t.f("txtNumInventario"));
+        t.click(t.w->cmdAlterar);
+        setLockWaitMilliseconds(saved);
+        QCOMPARE(probe.ticks, 2);   // the start and the one row posted
+        QVERIFY(probe.waitCursorAtEveryTick);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(t.transactions().size(), 1);
     }
 
     // The rows are posted in the grid's order after a header sort.
