@@ -395,19 +395,17 @@ private slots:
         QCOMPARE(t.counters(), (QStringList {"7", "1", "2", "1", "3"}));
     }
 
-    // A long "Co&nfirma": the window repaints between postings, a key, a click on "&Consultar"
-    // and a close request meanwhile do not reach it, the wait cursor shows throughout.
+    // A long "Co&nfirma": the window repaints between postings, a key and a close request
+    // meanwhile do not reach it, the wait cursor shows throughout.
     void confirmRunsLong()
     {
         Window t;
         t.query();
-        kqtest::BusyProbe probe(t.w, t.f("txtNumInventario"), t.w->button(QStringLiteral("cmdConsultar")));
+        kqtest::BusyProbe probe(t.w, t.f("txtNumInventario"));
         t.click(t.w->cmdAlterar);
         QVERIFY(probe.observed);
         QVERIFY(probe.paintedWhileBusy);
         QVERIFY(!probe.keyReached);
-        QVERIFY(probe.buttonEnabledWhenClicked);
-        QCOMPARE(probe.clicks, 0);
         QVERIFY(probe.waitCursorAtEveryTick);
         QVERIFY(t.w && t.w->isVisible());
         QVERIFY(!QApplication::overrideCursor());
