@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -20,29 +22,12 @@ std::function<void()> g_hook;
 
 bool isInput(QEvent::Type type)
 {
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ContextMenu:
-    case QEvent::InputMethod:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::TabletMove:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
+    static constexpr QEvent::Type input[] = {
+        QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick, QEvent::MouseMove,
+        QEvent::Wheel, QEvent::KeyPress, QEvent::KeyRelease, QEvent::ContextMenu, QEvent::InputMethod,
+        QEvent::TouchBegin, QEvent::TouchUpdate, QEvent::TouchEnd, QEvent::TabletPress, QEvent::TabletRelease,
+        QEvent::TabletMove, QEvent::DragEnter, QEvent::DragMove, QEvent::Drop};
+    return std::find(std::begin(input), std::end(input), type) != std::end(input);
 }
 
 // Holds the user's input and close requests back from the program's windows while the work

@@ -109,6 +109,21 @@ struct Window : kqtest::OpenWindow<frmMovKQIvC>
     {
         return kqtest::balanceOf(db, item, location, lot);
     }
+    // Another user's posting holds PARAFUSO-10: a run waits a moment for it, then is told not to
+    // wait again.
+    void holdScrew()
+    {
+        db.exec(QStringLiteral("INSERT INTO GRLALOCK VALUES ('ADMAESTQ', 'PARAFUSO-10', 'MARIA          ', 'ZUVKQTRNS')"));
+        m_lockWait = lockWaitMilliseconds();
+        setLockWaitMilliseconds(30);
+        prompts.answers = {platform::Prompter::Answer::No};
+    }
+    ~Window()
+    {
+        if (m_lockWait >= 0)
+            setLockWaitMilliseconds(m_lockWait);
+    }
+    int m_lockWait = -1;
     qint64 openRows() { return count(QStringLiteral("SELECT COUNT(*) FROM ADMAINVE WHERE AINVE_DATA_ENC = '00000000'")); }
 };
 
@@ -379,12 +394,8 @@ private slots:
     {
         Window t;
         t.query();
-        t.db.exec(QStringLiteral("INSERT INTO GRLALOCK VALUES ('ADMAESTQ', 'PARAFUSO-10', 'MARIA          ', 'ZUVKQTRNS')"));
-        const int saved = lockWaitMilliseconds();
-        setLockWaitMilliseconds(30);
-        t.prompts.answers = {platform::Prompter::Answer::No};
+        t.holdScrew();
         t.click(t.w->cmdAlterar);
-        setLockWaitMilliseconds(saved);
         QCOMPARE(t.prompts.shown.size(), 1);
         QCOMPARE(t.prompts.shown.at(0).text, itemLockedQuestion(pad(QStringLiteral("PARAFUSO-10"), 16), QStringLiteral("MARIA")));
         QCOMPARE(t.transactions(), QStringList {"CHAPA-AC/ALMOX01/L1/DVE/0000000002/2.000/+"});
@@ -418,13 +429,9 @@ private slots:
     {
         Window t;
         t.query();
-        t.db.exec(QStringLiteral("INSERT INTO GRLALOCK VALUES ('ADMAESTQ', 'PARAFUSO-10', 'MARIA          ', 'ZUVKQTRNS')"));
-        const int saved = lockWaitMilliseconds();
-        setLockWaitMilliseconds(30);
-        t.prompts.answers = {platform::Prompter::Answer::No};
+        t.holdScrew();
         kqtest::BusyProbe probe(t.w, t.f("txtNumInventario"));
         t.click(t.w->cmdAlterar);
-        setLockWaitMilliseconds(saved);
         QCOMPARE(probe.ticks, 2);   // the start and the one row posted
         QVERIFY(probe.waitCursorAtEveryTick);
         QVERIFY(!QApplication::overrideCursor());
