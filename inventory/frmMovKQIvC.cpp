@@ -4,6 +4,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "platform/Workstation.h"
+#include "services/BusyWork.h"
 #include "services/ErrorReport.h"
 #include "services/FieldBehaviour.h"
 #include "services/ModKQ.h"
@@ -11,7 +12,6 @@
 #include "services/WindowDescription.h"
 #include "services/modCode.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -245,7 +245,7 @@ bool frmMovKQIvC::postAndClose(const PostingParameters &parameters)
 {
     disableActions();
     setBusy(true);
-    QApplication::processEvents();
+    services::BusyWork::tick();
     PostingRun run = startPostingRun(parameters, defaultUnit, ReconciliationProgram, hintLine());
     bool posted = false;
     for (const services::RowModel::Row *row : rowsInGridOrder()) {
@@ -261,6 +261,7 @@ bool frmMovKQIvC::postAndClose(const PostingParameters &parameters)
         if (PostStockAdjustment(a, run) != Posted::Done)
             return posted;   // the rows before stay posted; the inventory stays open
         posted = true;
+        services::BusyWork::tick();
     }
     // Every entry and header of the inventory, whatever its count or location.
     InventoryRecords records(session().db(), session().CurrentCompany, defaultUnit);

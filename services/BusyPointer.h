@@ -1,18 +1,11 @@
 #pragma once
 
-#include <QApplication>
+#include "services/BusyWork.h"
 
 namespace services {
 
-// The busy pointer over the whole program for the life of a scope; the pointer comes back on
-// every way out of it.
-class BusyPointer
-{
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
+// The busy pointer over the whole program for the life of a scope, the user's input held back
+// meanwhile (services/BusyWork.h); the pointer comes back on every way out of it.
+using BusyPointer = BusyWork;
 
 } // namespace services

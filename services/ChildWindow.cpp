@@ -95,10 +95,9 @@ void ChildWindow::inCheckMode(const std::function<void()> &f)
 void ChildWindow::setBusy(bool on)
 {
     if (on && !m_busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else if (!on && m_busy)
-        QApplication::restoreOverrideCursor();
-    m_busy = on;
+        m_busy = std::make_unique<BusyWork>();
+    else if (!on)
+        m_busy.reset();
 }
 
 void ChildWindow::refuse(QWidget *focus, const QString &message)

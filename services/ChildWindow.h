@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/BusyWork.h"
 #include "services/FieldChain.h"
 #include "services/WindowDescription.h"
 
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QBoxLayout;
 class QKeyEvent;
@@ -59,8 +61,9 @@ public:
     void inCheckMode(const std::function<void()> &f);
 
     // ---- common steps ----
+    // The busy pointer, the user's input held back (services/BusyWork.h) until setBusy(false).
     void setBusy(bool on);
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_busy != nullptr; }
     // A warning; the focus goes to the window and then to `focus` (when given).
     void refuse(QWidget *focus, const QString &message);
     // Runs `step`; an unexpected database failure gets the common error report and closes the
@@ -122,7 +125,7 @@ private:
     QHash<QWidget *, std::function<QString()>> m_hints;
     QString m_checkMode;
     FieldChain m_chain;
-    bool m_busy = false;
+    std::unique_ptr<BusyWork> m_busy;
     bool m_closingSent = false;
     bool m_sized = false;
     Qt::FocusReason m_focusReason = Qt::OtherFocusReason;

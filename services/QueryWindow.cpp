@@ -5,6 +5,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "services/ApplicationSearch.h"
+#include "services/BusyWork.h"
 #include "services/Calendar.h"
 #include "services/ChildWindow.h"
 #include "services/ErrorReport.h"
@@ -834,6 +835,8 @@ bool QueryWindow::flushRowsWhileRoom()
         return false;
     m_grid->reserveRows(m_grid->Rows() + m_rows.size() - m_rendered);
     for (; m_rendered < m_rows.size(); ++m_rendered) {
+        if (m_rendered % 64 == 0)
+            BusyWork::tick();   // the windows repaint now and then while rows are filled
         const RowModel::Row &row = m_rows.at(m_rendered);
         if (row.kind == RowModel::Kind::GrandTotal && m_totals)
             continue;   // into the totals grid at the end
@@ -981,7 +984,7 @@ void QueryWindow::runQuery()
     ModCMDFoc::DisableQueryButtons(this);
     setOwnButtons(false);
     setBusy(true);
-    QApplication::processEvents();
+    BusyWork::tick();   // the pointer and the switched-off buttons show before the work
 
     clearTotals();
     m_rows.clear();

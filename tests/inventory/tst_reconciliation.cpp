@@ -9,6 +9,7 @@
 #include "services/ModKQ.h"
 #include "services/Session.h"
 #include "services/modCode.h"
+#include "tests/fixtures/BusyProbe.h"
 #include "tests/fixtures/LockTableGrab.h"
 #include "tests/inventory/InventoryFixture.h"
 
@@ -108,6 +109,21 @@ struct Window : kqtest::OpenWindow<frmMovKQIvC>
     {
         return kqtest::balanceOf(db, item, location, lot);
     }
+    // Another user's posting holds PARAFUSO-10: a run waits a moment for it, then is told not to
+    // wait again.
+    void holdScrew()
+    {
+        db.exec(QStringLiteral("INSERT INTO GRLALOCK VALUES ('ADMAESTQ', 'PARAFUSO-10', 'MARIA          ', 'ZUVKQTRNS')"));
+        m_lockWait = lockWaitMilliseconds();
+        setLockWaitMilliseconds(30);
+        prompts.answers = {platform::Prompter::Answer::No};
+    }
+    ~Window()
+    {
+        if (m_lockWait >= 0)
+            setLockWaitMilliseconds(m_lockWait);
+    }
+    int m_lockWait = -1;
     qint64 openRows() { return count(QStringLiteral("SELECT COUNT(*) FROM ADMAINVE WHERE AINVE_DATA_ENC = '00000000'")); }
 };
 
@@ -338,12 +354,8 @@ private slots:
     {
         Window t;
         t.query();
-        t.db.exec(QStringLiteral("INSERT INTO GRLALOCK VALUES ('ADMAESTQ', 'PARAFUSO-10', 'MARIA          ', 'ZUVKQTRNS')"));
-        const int saved = lockWaitMilliseconds();
-        setLockWaitMilliseconds(30);
-        t.prompts.answers = {platform::Prompter::Answer::No};
+        t.holdScrew();
         t.click(t.w->cmdAlterar);
-        setLockWaitMilliseconds(saved);
         QCOMPARE(t.prompts.shown.size(), 1);
         QCOMPARE(t.prompts.shown.at(0).text, itemLockedQuestion(pad(QStringLiteral("PARAFUSO-10"), 16), QStringLiteral("MARIA")));
         QCOMPARE(t.transactions(), QStringList {"CHAPA-AC/ALMOX01/L1/DVE/0000000002/2.000/+"});
@@ -352,6 +364,38 @@ private slots:
         t.query();
         QCOMPARE(t.row(1, 12)[7], QStringLiteral("0,000"));
         QCOMPARE(t.counters(), (QStringList {"7", "1", "2", "1", "3"}));
+    }
+
+    // A long "Co&nfirma": the window repaints between postings, a key and a close request
+    // meanwhile do not reach it, the wait cursor shows throughout.
+    void confirmRunsLong()
+    {
+        Window t;
+        t.query();
+        kqtest::BusyProbe probe(t.w, t.f("txtNumInventario"));
+        t.click(t.w->cmdAlterar);
+        QVERIFY(probe.observed);
+        QVERIFY(probe.paintedWhileBusy);
+        QVERIFY(!probe.keyReached);
+        QVERIFY(probe.waitCursorAtEveryTick);
+        QVERIFY(t.w && t.w->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(t.transactions().size(), 2);
+        QCOMPARE(t.openRows(), 0);
+    }
+
+    // A run stopped part-way gives the pointer back.
+    void confirmStoppedGivesPointerBack()
+    {
+        Window t;
+        t.query();
+        t.holdScrew();
+        kqtest::BusyProbe probe(t.w, t.f("txtNumInventario"));
+        t.click(t.w->cmdAlterar);
+        QCOMPARE(probe.ticks, 2);   // the start and the one row posted
+        QVERIFY(probe.waitCursorAtEveryTick);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(t.transactions().size(), 1);
     }
 
     // The rows are posted in the grid's order after a header sort.

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+namespace services {
+
+// Long work on the program's one thread, modal in effect: while a piece lives the busy pointer
+// shows over the whole program and nothing the user does reaches its windows (keys, clicks, the
+// wheel, shortcuts, a request to close a window); the work calls tick() often (per row posted,
+// per rows filled) and now and then the windows repaint meanwhile (exposed, resized or updated).
+//
+// A tick lets through the window system's events that are not input and the posted events (the
+// paints and layouts), never timers or socket notifiers. Input the program posts itself (a
+// simulated Enter) waits and is posted again when the work ends; a modal dialog that the work
+// opens (a message, a question) takes input as usual; the program's own closing of a window
+// goes through. Pieces nest: the outermost holds the pointer and the input guard.
+class BusyWork
+{
+public:
+    BusyWork();
+    ~BusyWork();
+    BusyWork(const BusyWork &) = delete;
+    BusyWork &operator=(const BusyWork &) = delete;
+
+    // A look at a clock; at most every paintInterval() milliseconds the pending paints go
+    // through. The first tick of the outermost piece lets them through at once. Outside a
+    // piece it does nothing.
+    static void tick()
+    {
+        if (s_depth > 0 && s_clock.elapsed() >= s_next)
+            letThrough();
+    }
+    // True while a piece lives.
+    static bool active() { return s_depth > 0; }
+
+    static int paintInterval();
+    static void setPaintInterval(int ms);
+    // Runs each time a tick lets events through, before them: tests act there while the work
+    // runs.
+    static void setLetThroughHook(std::function<void()> hook);
+
+private:
+    static void letThrough();
+    static inline int s_depth = 0;
+    static inline QElapsedTimer s_clock;   // runs from the first piece on
+    static inline qint64 s_next = 0;       // when the next tick lets events through
+};
+
+} // namespace services
