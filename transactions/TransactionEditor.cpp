@@ -189,22 +189,19 @@ TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : ChildWindow(e
     setHint(txtHora, QStringLiteral("Informe a hora."));
     setHint(txtAplicacao, QStringLiteral("Informe o Código da Aplicação. F2 - Consulta Aplicação"));
 
-    // A key field whose check passes hands the focus to the next one while a transaction is
-    // being inserted; in alter mode it stays (the chain has no end controls). The lot and the
-    // application move it on themselves: to the date, "&Fim" or the component grid. F2 lists
+    // A key field whose check passes hands the focus to the next one (the key fields take input
+    // only while a transaction is being inserted). The lot and the application move it on
+    // themselves: to the date, "&Fim" or the component grid. F2 lists
     // the documents, locations, lots and applications, and opens the calendar of the date;
     // elsewhere it does nothing (the component grid copies nothing). Enter in the grid edits
     // its cell.
-    const auto whenInserting = [this](QWidget *next) {
-        return [this, next]() -> QWidget * { return m_mode == Mode::Insert ? next : nullptr; };
-    };
-    chain().add(txtDocumento).check([this] { return checkDocument(); }).next(whenInserting(txtNumero)).onF2([this] {
+    chain().add(txtDocumento).check([this] { return checkDocument(); }).next(txtNumero).onF2([this] {
         showUnitList(QStringLiteral("Selecione um Código de Documento"),
                      QStringLiteral("SELECT ADOCU_CODIGO AS Codigo, ADOCU_DESCRICAO AS NOME FROM GRLADOCU  WHERE ADOCU_EMPRESA = "),
                      QStringLiteral("ADOCU_"), QStringLiteral("  AND  ADOCU_GENERICO = 'S'   AND  ADOCU_SINAL   <> ' '  ORDER BY 1 "));
     });
-    chain().add(txtNumero).check([this] { return checkNumber(); }).next(whenInserting(txtLocalizacao));
-    chain().add(txtLocalizacao).check([this] { return checkLocation(); }).next(whenInserting(txtLote)).onF2([this] {
+    chain().add(txtNumero).check([this] { return checkNumber(); }).next(txtLocalizacao);
+    chain().add(txtLocalizacao).check([this] { return checkLocation(); }).next(txtLote).onF2([this] {
         showUnitList(QStringLiteral("Selecione uma localização para o item"),
                      QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS NOME FROM GRLALOCA  WHERE ALOCA_EMPRESA = "),
                      QStringLiteral("ALOCA_"), QStringLiteral(" ORDER BY 1 "));
@@ -217,8 +214,8 @@ TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : ChildWindow(e
                                          {modCode::PadKey(txtCodigoItem->text(), 16)})
                          + QStringLiteral(" ORDER BY 1 "));
     });
-    chain().add(txtDataOrc).check([this] { return checkDate(); }).next(whenInserting(txtHora));
-    chain().add(txtHora).check([this] { return checkTime(); }).next(whenInserting(txtAplicacao));
+    chain().add(txtDataOrc).check([this] { return checkDate(); }).next(txtHora);
+    chain().add(txtHora).check([this] { return checkTime(); }).next(txtAplicacao);
     chain().add(txtAplicacao).check([this] { return checkApplication(); }).onF2([this] {
         m_skipReload = m_mode != Mode::Insert;
         services::ShowApplicationSearch();
