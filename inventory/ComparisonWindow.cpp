@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "services/ModKQ.h"
+#include "services/RangeFields.h"
 #include "services/Session.h"
 
 using services::session;
@@ -109,10 +110,8 @@ void ComparisonWindow::addRanges()
              QStringLiteral("Informe a Localização inicial. F2 - Consulta Localizações."),
              QStringLiteral("Informe a Localização final. F2 - Consulta Localizações."),
              QStringLiteral("A localização inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
-    addRange(QStringLiteral("txtProdutoInicial"), QStringLiteral("txtProdutoFinal"), QStringLiteral("Código do Item"), 16,
-             QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."),
-             QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."),
-             QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"), false);
+    services::AddItemRange(*this, QStringLiteral("txtProdutoInicial"), QStringLiteral("txtProdutoFinal"),
+                           QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
     // Locations and items with entries of the inventory in the counts as typed.
     const std::function<platform::Statement()> locationSql = [this] {
         return QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS Nome FROM GRLALOCA")

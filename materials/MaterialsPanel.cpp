@@ -1,5 +1,8 @@
 #include "materials/MaterialsPanel.h"
 
+#include "services/RangeFields.h"
+
+#include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -32,22 +35,14 @@ void MaterialsPanel::build(services::QueryWindow &w)
     kind.defaultIndex = 0;
     familyKind = &w.addOptionGroup(kind);
 
-    family = w.addRange(QStringLiteral("txtFamiliaInicial"), QStringLiteral("txtFamiliaFinal"), QStringLiteral("Família de Vendas"),
-                        10, QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."),
-                        QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias."),
-                        QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
+    family = services::AddFamilyRange(w, QStringLiteral("Família de Vendas"));
     lblFamilia = family.initial->label;
     lblFamilia->setObjectName(QStringLiteral("lblFamilia"));
-    for (Field *f : {family.initial, family.final}) {
-        f->f2 = F2Kind::Lookup;
-        f->lookupCaption = QStringLiteral("Selecione uma Família de Vendas");
-        f->lookupSql = [this] { return salesFamily() ? SalesFamilySql : MaterialsFamilySql; };
-    }
+    services::SetRangeLookup(family, QStringLiteral("Selecione uma Família de Vendas"),
+                             [this] { return salesFamily() ? SalesFamilySql : MaterialsFamilySql; });
 
-    items = w.addRange(QStringLiteral("txtProdutoInicial"), QStringLiteral("txtProdutoFinal"), QStringLiteral("Código do Item"), 16,
-                       QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."),
-                       QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."),
-                       QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
+    items = services::AddItemRange(w, QStringLiteral("txtProdutoInicial"), QStringLiteral("txtProdutoFinal"),
+                                   QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
     items.initial->label->setObjectName(QStringLiteral("lblCommodityCode"));
     for (Field *f : {items.initial, items.final}) {
         f->f2 = F2Kind::Item;
@@ -60,11 +55,9 @@ void MaterialsPanel::build(services::QueryWindow &w)
                              QStringLiteral("Informe o código de Procedência Final, F2- Consulta códigos de Procedência."),
                              QStringLiteral("O Código da Procedência inicial deverá ser menor que a final. Verifique e corrija"));
     procedencia.initial->label->setObjectName(QStringLiteral("lblProcedencia"));
-    for (Field *f : {procedencia.initial, procedencia.final}) {
-        f->f2 = F2Kind::Lookup;
-        f->lookupCaption = QStringLiteral("Selecione uma Procedência");
-        f->lookupSql = [] { return QStringLiteral("SELECT APROC_CODIGO AS CODIGO, APROC_DESCRICAO AS NOME FROM GRLAPROC ORDER BY 1 "); };
-    }
+    services::SetRangeLookup(procedencia, QStringLiteral("Selecione uma Procedência"), [] {
+        return QStringLiteral("SELECT APROC_CODIGO AS CODIGO, APROC_DESCRICAO AS NOME FROM GRLAPROC ORDER BY 1 ");
+    });
 
     dates = w.addDatePair(QStringLiteral("txtInicial"), QStringLiteral("txtFinal"), QStringLiteral("Data"),
                           QStringLiteral("Informe a data do registro de custo de orçamento inicial, F2 - Consulta calendário."),
@@ -83,6 +76,41 @@ void MaterialsPanel::familyKindChanged()
     lblFamilia->setText(sales ? QStringLiteral("Família de Vendas") : QStringLiteral("Família de Materiais"));
     for (services::QueryWindow::Field *f : {family.initial, family.final})
         f->lookupCaption = sales ? QStringLiteral("Selecione uma Família de Vendas") : QStringLiteral("Selecione uma Família de Materiais");
+}
+
+MaterialsWindow::MaterialsWindow(const Options &options, QWidget *parent) : CostQueryWindow(options, parent) {}
+
+MaterialsWindow::~MaterialsWindow() = default;
+
+bool MaterialsWindow::optionChanged(const QString &group, int)
+{
+    if (group != m_panel.familyKind->name)
+        return false;
+    m_panel.familyKindChanged();
+    if (resultsOnScreen())
+        runQuery();
+    else
+        m_panel.family.initial->widget->setFocus();
+    return true;
+}
+
+void MaterialsWindow::checkBoxClicked(const QString &name)
+{
+    if (name == m_chkFichaDet->objectName())
+        detailedChanged();
+    if (!checking())
+        QueryWindow::checkBoxClicked(name);
+}
+
+void MaterialsWindow::clearExtra()
+{
+    m_panel.familyKindChanged();
+    detailedChanged();
+}
+
+QStringList MaterialsWindow::headingComponents(bool byComponent) const
+{
+    return byComponent ? componentNames().mid(0, services::ComponentCount) : QStringList();
 }
 
 } // namespace materials

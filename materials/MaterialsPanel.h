@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QCheckBox;
 class QLabel;
 
 namespace materials {
@@ -28,6 +29,34 @@ struct MaterialsPanel
     bool salesFamily() const;
     // The family label and the lookup titles follow the family kind.
     void familyKindChanged();
+};
+
+// The kind of the materials windows: the shared panel, the box of the detailed card
+// ("Ficha de estoque detalhada") and what follows the family kind and that box.
+class MaterialsWindow : public services::CostQueryWindow
+{
+    Q_OBJECT
+public:
+    explicit MaterialsWindow(const Options &options, QWidget *parent = nullptr);
+    ~MaterialsWindow() override;
+
+protected:
+    // The family kind: its label and titles follow, then the query runs again while results are
+    // on screen, or the focus goes to the initial family. False for another group.
+    bool optionChanged(const QString &group, int index) override;
+    // The detailed card's box first tells the window (detailedChanged), then, outside the silent
+    // check, the kind's rule follows.
+    void checkBoxClicked(const QString &name) override;
+    // "&Limpar": the family kind's label and titles, and the detailed card's consequences.
+    void clearExtra() override;
+    // What the window shows differently for a detailed card.
+    virtual void detailedChanged() = 0;
+    // The component names the headings show: those of the unit when the value columns go by
+    // component, none otherwise.
+    QStringList headingComponents(bool byComponent) const;
+
+    MaterialsPanel m_panel;
+    QCheckBox *m_chkFichaDet = nullptr;
 };
 
 } // namespace materials

@@ -3,6 +3,8 @@
 #include "materials/CostValueLists.h"
 #include "services/DateBox.h"
 
+#include <functional>
+
 namespace materials {
 
 namespace {
@@ -23,47 +25,31 @@ platform::Statement dateBound(const char *comparison, const QString &ddmmyyyy)
                                       services::dateFieldToColumn(ddmmyyyy));
 }
 
-struct Companion
-{
-    MovementKey key;
-    const char *heading;
-};
-
-// A companion column from a sub-key; None leaves it open.
-Companion fromSubKey(MovementKey k)
+// The heading of a companion column's key.
+const char *companionHeading(MovementKey k)
 {
     switch (k) {
-    case MovementKey::Family: return {k, "Familía"};
-    case MovementKey::Account: return {k, "C.Contábil"};
-    case MovementKey::Application: return {k, "Aplicação"};
-    default: return {MovementKey::None, ""};
+    case MovementKey::Family: return "Familía";
+    case MovementKey::Account: return "C.Contábil";
+    case MovementKey::Application: return "Aplicação";
+    case MovementKey::Destination: return "Dest.";
+    default: return "";
     }
 }
 
-Companion col7Of(const MovementQuery &q)
+// The key of companion column 7 (`second` false) or 8 (`second` true): the sub-key in that place
+// when it is a family, an account or an application, otherwise what goes with the main key.
+MovementKey companionKey(const MovementQuery &q, bool second)
 {
-    const Companion c = fromSubKey(q.firstSubKey());
-    if (c.key != MovementKey::None)
-        return c;
+    const MovementKey sub = second ? q.secondSubKey() : q.firstSubKey();
+    if (sub == MovementKey::Family || sub == MovementKey::Account || sub == MovementKey::Application)
+        return sub;
     switch (q.mainKey()) {
-    case MovementKey::Family: return {MovementKey::Account, "C.Contábil"};
-    case MovementKey::Account:
-    case MovementKey::Destination: return {MovementKey::Application, "Aplicação"};
-    default: return {MovementKey::Family, "Familía"};
-    }
-}
-
-Companion col8Of(const MovementQuery &q)
-{
-    const Companion c = fromSubKey(q.secondSubKey());
-    if (c.key != MovementKey::None)
-        return c;
-    switch (q.mainKey()) {
-    case MovementKey::Family:
-    case MovementKey::Account:
-    case MovementKey::Application: return {MovementKey::Destination, "Dest."};
-    case MovementKey::Destination: return {MovementKey::Account, "C.Contábil"};
-    default: return {MovementKey::Application, "Aplicação"};
+    case MovementKey::Family: return second ? MovementKey::Destination : MovementKey::Account;
+    case MovementKey::Account: return second ? MovementKey::Destination : MovementKey::Application;
+    case MovementKey::Destination: return second ? MovementKey::Account : MovementKey::Application;
+    case MovementKey::Application: return second ? MovementKey::Destination : MovementKey::Family;
+    default: return second ? MovementKey::Application : MovementKey::Family;
     }
 }
 
@@ -101,22 +87,22 @@ QString keyExpression(MovementKey key, bool salesFamily)
 
 QString MovementQuery::col7Expression() const
 {
-    return keyExpression(col7Of(*this).key, salesFamily);
+    return keyExpression(companionKey(*this, false), salesFamily);
 }
 
 QString MovementQuery::col7Heading() const
 {
-    return QString::fromUtf8(col7Of(*this).heading);
+    return QString::fromUtf8(companionHeading(companionKey(*this, false)));
 }
 
 QString MovementQuery::col8Expression() const
 {
-    return keyExpression(col8Of(*this).key, salesFamily);
+    return keyExpression(companionKey(*this, true), salesFamily);
 }
 
 QString MovementQuery::col8Heading() const
 {
-    return QString::fromUtf8(col8Of(*this).heading);
+    return QString::fromUtf8(companionHeading(companionKey(*this, true)));
 }
 
 platform::Statement movementSql(const MovementQuery &q)
@@ -128,14 +114,21 @@ platform::Statement movementSql(const MovementQuery &q)
 
     platform::Statement st;
     QString &sql = st.sql;
+    // The chosen sub-keys' expressions (the second one is PARAM3), each as `piece` writes it.
+    const auto subKeys = [&](const std::function<QString(const QString &expression, int param)> &piece) {
+        if (hasFirst)
+            sql += piece(first, 2);
+        if (hasSecond)
+            sql += piece(second, 3);
+    };
+    const auto listed = [](const QString &expression, int) { return QStringLiteral(", ") + expression + QStringLiteral(" "); };
     sql = QStringLiteral("SELECT ");
     sql.reserve(4096);
     sql += QStringLiteral(" ") + resumo + QStringLiteral(" AS PARAM,");
     if (!q.detailed) {
-        if (hasFirst)
-            sql += QStringLiteral(" ") + first + QStringLiteral(" AS PARAM2,");
-        if (hasSecond)
-            sql += QStringLiteral(" ") + second + QStringLiteral(" AS PARAM3,");
+        subKeys([](const QString &expression, int param) {
+            return QStringLiteral(" ") + expression + QStringLiteral(" AS PARAM%1,").arg(param);
+        });
         if (q.itemKey())
             sql += QStringLiteral(" ENGAITCD.AITCD_DESCRICAO   AS DESCITEM,") + QStringLiteral(" ENGAITCD.AITCD_UNID_MEDIDA AS UNIDMED,");
         sql += QStringLiteral(" ATRNS_SINAL             AS SINAL, ") + summedValueList() + summedTotalList();
@@ -198,19 +191,13 @@ platform::Statement movementSql(const MovementQuery &q)
 
     if (!q.detailed) {
         sql += QStringLiteral(" GROUP BY ") + resumo + QStringLiteral(" ");
-        if (hasFirst)
-            sql += QStringLiteral(", ") + first + QStringLiteral(" ");
-        if (hasSecond)
-            sql += QStringLiteral(", ") + second + QStringLiteral(" ");
+        subKeys(listed);
         if (q.itemKey())
             sql += QStringLiteral(", ENGAITCD.AITCD_DESCRICAO, ") + QStringLiteral("  ENGAITCD.AITCD_UNID_MEDIDA ");
         sql += QStringLiteral(",  ATRNS_SINAL ");
     }
     sql += QStringLiteral(" ORDER BY ") + QStringLiteral(" ") + resumo + QStringLiteral(" ");
-    if (hasFirst)
-        sql += QStringLiteral(", ") + first + QStringLiteral(" ");
-    if (hasSecond)
-        sql += QStringLiteral(", ") + second + QStringLiteral(" ");
+    subKeys(listed);
     if (!q.detailed)
         sql += QStringLiteral(",  ATRNS_SINAL ");
     else if (!q.dateKey())

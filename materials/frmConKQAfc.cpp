@@ -20,7 +20,7 @@ using services::session;
 KQ_DESCRIBE_WINDOW(frmConKQAfc, "mnuConKQAfc", "mnuConAnM", 1, "Ficha de Estoque Valorizado", 321,
                    "3.2.1-. Ficha de Estoque Valorizado", false)
 
-frmConKQAfc::frmConKQAfc(QWidget *parent) : CostQueryWindow([] {
+frmConKQAfc::frmConKQAfc(QWidget *parent) : MaterialsWindow([] {
     Options o = MaterialsPanel::options(frmConKQAfc::description(), 9);
     o.gridHint = QStringLiteral("Consultando informações conforme parâmetros solicitados. F2-Copia seleção");
     return o;
@@ -94,10 +94,7 @@ StockCardLayout frmConKQAfc::cardLayout() const
     l.kind = summaryKind();
     l.average = m_chkCusto->isChecked();
     l.components = m_chkComponente->isChecked();
-    for (int m = 0; m < Currencies; ++m) {
-        l.currency[size_t(m)] = costCurrencyTicked(m);
-        l.currencyNames[size_t(m)] = costCurrencyName(m);
-    }
+    currencyChoice(l.currency, l.currencyNames);
     l.componentNames = m_componentNames;
     return l;
 }
@@ -118,32 +115,6 @@ void frmConKQAfc::detailedChanged()
         b->setEnabled(!detailed);
 }
 
-bool frmConKQAfc::optionChanged(const QString &group, int)
-{
-    if (group != m_panel.familyKind->name)
-        return false;
-    m_panel.familyKindChanged();
-    if (resultsOnScreen())
-        runQuery();
-    else
-        m_panel.family.initial->widget->setFocus();
-    return true;
-}
-
-void frmConKQAfc::checkBoxClicked(const QString &name)
-{
-    if (name == m_chkFichaDet->objectName())
-        detailedChanged();
-    if (!checking())
-        QueryWindow::checkBoxClicked(name);
-}
-
-void frmConKQAfc::clearExtra()
-{
-    m_panel.familyKindChanged();
-    detailedChanged();
-}
-
 // ---------------------------------------------------------------- the query
 
 void frmConKQAfc::defineColumns()
@@ -162,21 +133,9 @@ void frmConKQAfc::defineColumns()
 
 void frmConKQAfc::writeHeader()
 {
-    m_componentNames.clear();
-    if (m_chkComponente->isChecked()) {
-        m_componentNames = componentNames().mid(0, services::ComponentCount);
-    }
+    m_componentNames = headingComponents(m_chkComponente->isChecked());
     m_header = StockCardRows(cardLayout()).header();
-    FlexGrid *g = grid();
-    g->setRows(int(m_header.size()));
-    for (size_t r = 0; r < m_header.size(); ++r)
-        for (size_t c = 0; c < m_header[r].cells.size(); ++c) {
-            const Cell &cell = m_header[r].cells[c];
-            if (cell.text.isEmpty())
-                continue;
-            fitAndWrite(int(r), int(c), cell.align, cell.text);
-        }
-    rowCounter = int(m_header.size());
+    writeTitleRows(m_header);
 }
 
 bool frmConKQAfc::sideQueries()

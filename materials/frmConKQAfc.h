@@ -18,7 +18,7 @@ namespace materials {
 // period totals and the final balance, in quantities and up to three cost currencies, as totals
 // or average costs, plain or per cost component, grouped by family or procedência or not at
 // all, with a "Total Geral" in the totals grid.
-class frmConKQAfc : public services::CostQueryWindow
+class frmConKQAfc : public MaterialsWindow
 {
     Q_OBJECT
 public:
@@ -44,21 +44,17 @@ protected:
     bool sideQueries() override;
     void produceRows(platform::Recordset &rs, services::RowModel &rows) override;
     void writeHeader() override;
-    bool optionChanged(const QString &group, int index) override;
-    void checkBoxClicked(const QString &name) override;
-    void clearExtra() override;
+
+    void detailedChanged() override;
 
 private:
-    void detailedChanged();
     QString groupDescription(const QString &key);
 
-    MaterialsPanel m_panel;
     OptionGroup *m_grouping = nullptr;
     OptionGroup *m_summary = nullptr;
     QCheckBox *m_chkMovimento = nullptr;
     QCheckBox *m_chkCusto = nullptr;
     QCheckBox *m_chkComponente = nullptr;
-    QCheckBox *m_chkFichaDet = nullptr;
 
     // Per query.
     std::vector<Row> m_header;

@@ -3,13 +3,13 @@
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
 #include "services/ModKQ.h"
+#include "services/RangeFields.h"
 #include "services/Session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 
 namespace materials {
@@ -28,35 +28,35 @@ const QString SortingGridHint =
 class DoubleClick : public QObject
 {
 public:
-    DoubleClick(QObject *parent, std::function<void(QObject *)> f) : QObject(parent), m_f(std::move(f)) {}
-    bool eventFilter(QObject *o, QEvent *e) override
+    DoubleClick(QObject *parent, std::function<void()> f) : QObject(parent), m_f(std::move(f)) {}
+    bool eventFilter(QObject *, QEvent *e) override
     {
         if (e->type() == QEvent::MouseButtonDblClick) {
-            m_f(o);
+            m_f();
             return true;
         }
         return false;
     }
 
 private:
-    std::function<void(QObject *)> m_f;
+    std::function<void()> m_f;
 };
+
+// What the two fields of a range hold.
+void bounds(const services::QueryWindow::Range &range, QString &from, QString &to)
+{
+    from = range.initial->value();
+    to = range.final->value();
+}
 
 } // namespace
 
 KQ_DESCRIBE_WINDOW(frmConKQAmv, "mnuConKQAmv", "mnuConAnM", 2, "Movimentação de Estoque", 322,
                    "3.2.2-. Movimentação de Estoque", false)
 
-frmConKQAmv::frmConKQAmv(QWidget *parent) : CostQueryWindow(MaterialsPanel::options(description(), 13), parent)
+frmConKQAmv::frmConKQAmv(QWidget *parent) : MaterialsWindow(MaterialsPanel::options(description(), 13), parent)
 {
     m_panel.build(*this);
-    auto lookup = [this](Range r, const QString &caption, std::function<platform::Statement()> sql) {
-        for (Field *f : {r.initial, r.final}) {
-            f->f2 = F2Kind::Lookup;
-            f->lookupCaption = caption;
-            f->lookupSql = sql;
-        }
-    };
     // The stock positions of the company and unit.
     const auto stockOfUnit = [this] {
         return platform::Conditions()
@@ -69,7 +69,7 @@ frmConKQAmv::frmConKQAmv(QWidget *parent) : CostQueryWindow(MaterialsPanel::opti
                         QStringLiteral("Informe o código do Status Final, F2- Consulta códigos de Status de Itens."),
                         QStringLiteral("O Código do Status inicial deverá ser menor que a final. Verifique e corrija"));
     m_status.initial->label->setObjectName(QStringLiteral("Label1"));
-    lookup(m_status, QStringLiteral("Selecione um Status de Item"),
+    services::SetRangeLookup(m_status, QStringLiteral("Selecione um Status de Item"),
            [] { return QStringLiteral("SELECT ASTDC_CODIGO AS CODIGO, ASTDC_DESCRICAO AS NOME FROM GRLASTDC ORDER BY 1 "); });
 
     m_account = addRange(QStringLiteral("txtContaContabilInicial"), QStringLiteral("txtContaContabilFinal"),
@@ -78,7 +78,7 @@ frmConKQAmv::frmConKQAmv(QWidget *parent) : CostQueryWindow(MaterialsPanel::opti
                          QStringLiteral("Informe a Conta Contábil de estoque Final, F2- Consulta Conta Contábil de estoque de Itens."),
                          QStringLiteral("Conta Contábil inicial deverá ser menor que a final. Verifique e corrija"));
     m_account.initial->label->setObjectName(QStringLiteral("lblContaContabilI"));
-    lookup(m_account, QStringLiteral("Selecione uma Conta Contábil de Estoque"), [stockOfUnit] {
+    services::SetRangeLookup(m_account, QStringLiteral("Selecione uma Conta Contábil de Estoque"), [stockOfUnit] {
         return QStringLiteral("SELECT DISTINCT APLCO_CODIGO AS CODIGO, APLCO_DESCRICAO AS NOME FROM CSTADCIT, GRLAPLCO ")
             + stockOfUnit()
                   .add(QStringLiteral("APLCO_EMPRESA = ADCIT_EMPRESA"))
@@ -94,7 +94,7 @@ frmConKQAmv::frmConKQAmv(QWidget *parent) : CostQueryWindow(MaterialsPanel::opti
                              QStringLiteral("Informe o código do Destino Final. F2 - Consulta Destinos"),
                              QStringLiteral("Código do Destino inicial deverá ser menor que o final"));
     m_destination.initial->label->setObjectName(QStringLiteral("lblDestino"));
-    lookup(m_destination, QStringLiteral("Selecione um Destino"), [stockOfUnit] {
+    services::SetRangeLookup(m_destination, QStringLiteral("Selecione um Destino"), [stockOfUnit] {
         return QStringLiteral("SELECT DISTINCT ADEST_CODIGO AS CODIGO, ADEST_DESCRICAO AS NOME FROM CSTADCIT, GRLADEST ")
             + stockOfUnit().add(QStringLiteral("ADEST_CODIGO  = ADCIT_DESTINO")).where() + QStringLiteral(" ORDER BY 1 ");
     });
@@ -111,7 +111,7 @@ frmConKQAmv::frmConKQAmv(QWidget *parent) : CostQueryWindow(MaterialsPanel::opti
                           QStringLiteral("Informe o código de Documento Final, F2- Consulta códigos de Documentos."),
                           QStringLiteral("O Código do Documento inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
     m_document.initial->label->setObjectName(QStringLiteral("Label2"));
-    lookup(m_document, QStringLiteral("Selecione um Tipo de Documento"), [this] {
+    services::SetRangeLookup(m_document, QStringLiteral("Selecione um Tipo de Documento"), [this] {
         return platform::Statement(QStringLiteral(" SELECT ADOCU_CODIGO AS CODIGO, ADOCU_DESCRICAO AS NOME FROM GRLADOCU "))
             + platform::Conditions()
                   .equal(QStringLiteral("GRLADOCU.ADOCU_EMPRESA"), session().CurrentCompany)
@@ -147,9 +147,9 @@ frmConKQAmv::frmConKQAmv(QWidget *parent) : CostQueryWindow(MaterialsPanel::opti
     txtOrdenacaoDD = keys.boxes[2];
     m_lblOrdenacaoD = keys.labels[1];
     m_lblOrdenacaoDD = keys.labels[2];
-    auto *dbl = new DoubleClick(this, [this](QObject *o) { comboCheck(qobject_cast<QComboBox *>(o)); });
-    for (QComboBox *box : keys.boxes)
-        box->installEventFilter(dbl);
+    chainKeyBoxes(keys, [this](int box) { return checkKeyBox(box); });
+    for (int i = 0; i < 3; ++i)
+        keys.boxes[size_t(i)]->installEventFilter(new DoubleClick(this, [this, i] { enterKeyBox(i); }));
     auto subHint = [this] {
         return detailed() ? QStringLiteral("Selecione uma ordenação para o detalhe da ficha.")
                           : QStringLiteral("Selecione uma opção de resumo para sub total.");
@@ -192,8 +192,7 @@ void frmConKQAmv::detailedChanged()
 
 void frmConKQAmv::clearExtra()
 {
-    m_panel.familyKindChanged();
-    detailedChanged();
+    MaterialsWindow::clearExtra();
     setKeyDefaults();
 }
 
@@ -210,24 +209,15 @@ MovementQuery frmConKQAmv::currentQuery() const
     q.detailed = detailed();
     q.company = session().CurrentCompany;
     q.unit = defaultUnit;
-    q.itemFrom = m_panel.items.initial->value();
-    q.itemTo = m_panel.items.final->value();
-    q.applicationFrom = m_application.initial->value();
-    q.applicationTo = m_application.final->value();
-    q.documentFrom = m_document.initial->value();
-    q.documentTo = m_document.final->value();
-    q.procedenciaFrom = m_panel.procedencia.initial->value();
-    q.procedenciaTo = m_panel.procedencia.final->value();
-    q.familyFrom = m_panel.family.initial->value();
-    q.familyTo = m_panel.family.final->value();
-    q.statusFrom = m_status.initial->value();
-    q.statusTo = m_status.final->value();
-    q.accountFrom = m_account.initial->value();
-    q.accountTo = m_account.final->value();
-    q.destinationFrom = m_destination.initial->value();
-    q.destinationTo = m_destination.final->value();
-    q.initialDate = m_panel.dates.initial->value();
-    q.finalDate = m_panel.dates.final->value();
+    bounds(m_panel.items, q.itemFrom, q.itemTo);
+    bounds(m_application, q.applicationFrom, q.applicationTo);
+    bounds(m_document, q.documentFrom, q.documentTo);
+    bounds(m_panel.procedencia, q.procedenciaFrom, q.procedenciaTo);
+    bounds(m_panel.family, q.familyFrom, q.familyTo);
+    bounds(m_status, q.statusFrom, q.statusTo);
+    bounds(m_account, q.accountFrom, q.accountTo);
+    bounds(m_destination, q.destinationFrom, q.destinationTo);
+    bounds(m_panel.dates, q.initialDate, q.finalDate);
     return q;
 }
 
@@ -237,10 +227,7 @@ MovementLayout frmConKQAmv::currentLayout() const
     l.query = currentQuery();
     l.average = m_chkCusto->isChecked();
     l.components = m_chkComponente->isChecked();
-    for (int m = 0; m < Currencies; ++m) {
-        l.currency[size_t(m)] = costCurrencyTicked(m);
-        l.currencyNames[size_t(m)] = costCurrencyName(m);
-    }
+    currencyChoice(l.currency, l.currencyNames);
     l.componentNames = m_componentNames;
     l.resumoText = m_resumoText;
     l.ordDText = m_ordDText;
@@ -302,40 +289,9 @@ bool frmConKQAmv::checkOrdenacaoDD()
     return true;
 }
 
-// An accepted key box re-runs the query while results are on screen, and otherwise hands the
-// focus to "&Consultar".
-void frmConKQAmv::comboAccepted()
+bool frmConKQAmv::checkKeyBox(int box)
 {
-    if (checking())
-        return;
-    if (resultsOnScreen())
-        runQuery();
-    else if (QPushButton *b = button(QStringLiteral("cmdConsultar")); b && b->isEnabled())
-        b->setFocus();
-}
-
-void frmConKQAmv::comboCheck(QComboBox *box)
-{
-    bool ok = false;
-    if (box == txtResumo)
-        ok = checkResumo();
-    else if (box == txtOrdenacaoD)
-        ok = checkOrdenacaoD();
-    else if (box == txtOrdenacaoDD)
-        ok = checkOrdenacaoDD();
-    else
-        return;
-    if (ok)
-        comboAccepted();
-}
-
-bool frmConKQAmv::enterPressed(QWidget *control)
-{
-    if (control == txtResumo || control == txtOrdenacaoD || control == txtOrdenacaoDD) {
-        comboCheck(static_cast<QComboBox *>(control));
-        return true;
-    }
-    return QueryWindow::enterPressed(control);
+    return box == 0 ? checkResumo() : box == 1 ? checkOrdenacaoD() : checkOrdenacaoDD();
 }
 
 // ---------------------------------------------------------------- options and checks
@@ -353,28 +309,14 @@ bool frmConKQAmv::windowChecks()
     return ok;
 }
 
-bool frmConKQAmv::optionChanged(const QString &group, int)
+bool frmConKQAmv::optionChanged(const QString &group, int index)
 {
-    if (group == m_panel.familyKind->name) {
-        m_panel.familyKindChanged();
-        if (resultsOnScreen())
-            runQuery();
-        else
-            m_panel.family.initial->widget->setFocus();
+    if (MaterialsWindow::optionChanged(group, index))
         return true;
-    }
     // The stock kind moves the focus nowhere.
     if (resultsOnScreen())
         runQuery();
     return true;
-}
-
-void frmConKQAmv::checkBoxClicked(const QString &name)
-{
-    if (name == m_chkFichaDet->objectName())
-        detailedChanged();
-    if (!checking())
-        QueryWindow::checkBoxClicked(name);
 }
 
 // ---------------------------------------------------------------- the query
@@ -391,18 +333,8 @@ void frmConKQAmv::defineColumns()
 
 void frmConKQAmv::writeHeader()
 {
-    m_componentNames = m_chkComponente->isChecked()
-        ? componentNames().mid(0, services::ComponentCount) : QStringList();
-    const std::vector<Row> header = MovementRows(currentLayout()).header();
-    FlexGrid *g = grid();
-    g->setRows(int(header.size()));
-    for (size_t r = 0; r < header.size(); ++r)
-        for (size_t c = 0; c < header[r].cells.size(); ++c) {
-            const services::Cell &cell = header[r].cells[c];
-            if (!cell.text.isEmpty())
-                fitAndWrite(int(r), int(c), cell.align, cell.text);
-        }
-    rowCounter = int(header.size());
+    m_componentNames = headingComponents(m_chkComponente->isChecked());
+    writeTitleRows(MovementRows(currentLayout()).header());
 }
 
 bool frmConKQAmv::sideQueries()

@@ -18,7 +18,7 @@ namespace materials {
 // blocked, all) and the document sign, listed one by one under a main key or summed per
 // combination of the main key and up to two sub-keys, plain or per cost component, in up to
 // three cost currencies, with a "Total Geral" in the totals grid.
-class frmConKQAmv : public services::CostQueryWindow
+class frmConKQAmv : public MaterialsWindow
 {
     Q_OBJECT
 public:
@@ -50,15 +50,15 @@ protected:
     void finishGridExtra() override;
     bool sortRule(int clickedCol, int *keyCol, bool *numeric) override;
     bool optionChanged(const QString &group, int index) override;
-    void checkBoxClicked(const QString &name) override;
     void clearExtra() override;
-    bool enterPressed(QWidget *control) override;
+
+    void detailedChanged() override;
 
 private:
     void setKeyDefaults();
-    void detailedChanged();
     bool detailed() const;
     // The checks of the three key boxes (Enter, a double click, the parameter check).
+    bool checkKeyBox(int box);
     bool checkResumo();
     bool checkOrdenacaoD();
     bool checkOrdenacaoDD();
@@ -67,15 +67,11 @@ private:
     int chosenSubKey(QComboBox *box, int &index, QString &text);
     // Refuses a sub-key box that repeats the main key (or the other sub-key); false.
     bool refuseSameAsResumo(QComboBox *box);
-    void comboAccepted();
-    void comboCheck(QComboBox *box);
     QString keyDescription(MovementKey key, const QString &value);
 
-    MaterialsPanel m_panel;
     Range m_status, m_account, m_destination, m_application, m_document;
     OptionGroup *m_stock = nullptr;
     std::array<QCheckBox *, 2> m_chkTipoDoc{};
-    QCheckBox *m_chkFichaDet = nullptr;
     QCheckBox *m_chkCusto = nullptr;
     QCheckBox *m_chkComponente = nullptr;
     QLabel *m_lblOrdenacaoD = nullptr;

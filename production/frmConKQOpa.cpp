@@ -4,12 +4,12 @@
 #include "platform/FlexGrid.h"
 #include "production/OpCostReader.h"
 #include "services/ModConverte.h"
+#include "services/RangeFields.h"
 #include "services/Session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPushButton>
 
 namespace production {
 
@@ -18,10 +18,6 @@ using services::RowModel;
 using services::session;
 
 namespace {
-
-const QString AtLeastOne = QStringLiteral("Pelo menos uma opção deverá ser escolhida");
-const QString KeyHintOrder = QStringLiteral("Selecione uma ordenação para a relação de OPs.");
-const QString KeyHintSummary = QStringLiteral("Selecione uma opção de resumo para sub total.");
 
 QString checkName(const char *base, int i)
 {
@@ -45,6 +41,10 @@ QString dateKey(const QString &d)
     return key;
 }
 
+const QString AtLeastOne = QStringLiteral("Pelo menos uma opção deverá ser escolhida");
+const QString KeyHintOrder = QStringLiteral("Selecione uma ordenação para a relação de OPs.");
+const QString KeyHintSummary = QStringLiteral("Selecione uma opção de resumo para sub total.");
+
 } // namespace
 
 KQ_DESCRIBE_WINDOW(frmConKQOpa, "mnuConKQOpa", "mnuConPro", 1, "Custos da Ordem de Produção", 341,
@@ -58,24 +58,24 @@ frmConKQOpa::frmConKQOpa(QWidget *parent) : CostQueryWindow([] {
     return o;
 }(), parent)
 {
-    auto lookup = [this](const char *name, const QString &caption, platform::Statement (*sql)(const QString &, const QString &)) {
-        Field *f = field(QString::fromUtf8(name));
-        f->f2 = F2Kind::Lookup;
-        f->lookupCaption = caption;
-        f->lookupSql = [this, sql] { return sql(session().CurrentCompany, defaultUnit); };
+    // The lists of the company and the default unit.
+    const auto ofUnit = [this](platform::Statement (*sql)(const QString &, const QString &)) {
+        return [this, sql] { return sql(session().CurrentCompany, defaultUnit); };
     };
-    addRange(QStringLiteral("txtFamiliaInicial"), QStringLiteral("txtFamiliaFinal"), QStringLiteral("Família de Materiais"), 10,
-             QStringLiteral("Informe a Família de Materiais inicial. F2 - Consulta Famílias de Materiais."),
-             QStringLiteral("Informe a Família de Materiais Final. F2 - Consulta Famílias de Materiais."),
-             QStringLiteral("O código da família inicial deverá ser menor ou igual ao final. Verifique e corrija"), true);
-    addRange(QStringLiteral("txtCódigoItemInicial"), QStringLiteral("txtCódigoItemFinal"), QStringLiteral("Código de Item"), 16,
-             QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."),
-             QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."),
-             QStringLiteral("O código do Item inicial deverá ser menor ou igual ao final. Verifique e corrija"), true);
-    addRange(QStringLiteral("txtAplicacaoInicial"), QStringLiteral("txtAplicacaoFinal"), QStringLiteral("Aplicação"), 15,
-             QStringLiteral("Informe o Código da Aplicação inicial. F2 - Consulta Aplicações."),
-             QStringLiteral("Informe o Código da Aplicação final. F2 - Consulta Aplicações."),
-             QStringLiteral("O Código da Aplicação inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
+    const Range families =
+        addRange(QStringLiteral("txtFamiliaInicial"), QStringLiteral("txtFamiliaFinal"), QStringLiteral("Família de Materiais"), 10,
+                 QStringLiteral("Informe a Família de Materiais inicial. F2 - Consulta Famílias de Materiais."),
+                 QStringLiteral("Informe a Família de Materiais Final. F2 - Consulta Famílias de Materiais."),
+                 QStringLiteral("O código da família inicial deverá ser menor ou igual ao final. Verifique e corrija"), true);
+    const Range items = services::AddItemRange(*this, QStringLiteral("txtCódigoItemInicial"), QStringLiteral("txtCódigoItemFinal"),
+                                               QStringLiteral("O código do Item inicial deverá ser menor ou igual ao final. Verifique e corrija"),
+                                               true);
+    const Range applications =
+        addRange(QStringLiteral("txtAplicacaoInicial"), QStringLiteral("txtAplicacaoFinal"), QStringLiteral("Aplicação"), 15,
+                 QStringLiteral("Informe o Código da Aplicação inicial. F2 - Consulta Aplicações."),
+                 QStringLiteral("Informe o Código da Aplicação final. F2 - Consulta Aplicações."),
+                 QStringLiteral("O Código da Aplicação inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
+    Range orders;
     for (int i = 0; i < 2; ++i) {
         Field op;
         op.name = i == 0 ? QStringLiteral("txtOPInicial") : QStringLiteral("txtOPFinal");
@@ -84,16 +84,12 @@ frmConKQOpa::frmConKQOpa(QWidget *parent) : CostQueryWindow([] {
         op.startValue = i == 0 ? QString() : QStringLiteral("9999999999");
         op.hint = i == 0 ? QStringLiteral("Número da Ordem de Produção inicial. F2 - Consulta OPs.")
                          : QStringLiteral("Número da Ordem de Produção final. F2 - Consulta OPs.");
-        addField(op);
+        (i == 0 ? orders.initial : orders.final) = &addField(op);
     }
-    lookup("txtFamiliaInicial", QStringLiteral("Selecione uma Família de Materiais"), familyLookupSql);
-    lookup("txtFamiliaFinal", QStringLiteral("Selecione uma Família de Materiais"), familyLookupSql);
-    lookup("txtCódigoItemInicial", QStringLiteral("Selecione um Código de Item"), itemLookupSql);
-    lookup("txtCódigoItemFinal", QStringLiteral("Selecione um Código de Item"), itemLookupSql);
-    lookup("txtAplicacaoInicial", QStringLiteral("Selecione uma Aplicação"), applicationLookupSql);
-    lookup("txtAplicacaoFinal", QStringLiteral("Selecione uma Aplicação"), applicationLookupSql);
-    lookup("txtOPInicial", QStringLiteral("Selecione uma Ordem de Produção"), orderLookupSql);
-    lookup("txtOPFinal", QStringLiteral("Selecione uma Ordem de Produção"), orderLookupSql);
+    services::SetRangeLookup(families, QStringLiteral("Selecione uma Família de Materiais"), ofUnit(familyLookupSql));
+    services::SetRangeLookup(items, QStringLiteral("Selecione um Código de Item"), ofUnit(itemLookupSql));
+    services::SetRangeLookup(applications, QStringLiteral("Selecione uma Aplicação"), ofUnit(applicationLookupSql));
+    services::SetRangeLookup(orders, QStringLiteral("Selecione uma Ordem de Produção"), ofUnit(orderLookupSql));
 
     const QString statusHint = QStringLiteral("Informe o(s) status da Op a consultar");
     addCheckBox(checkName("chkTipoRec", 1), QStringLiteral("Em Processo"), true, statusHint);
@@ -122,6 +118,7 @@ frmConKQOpa::frmConKQOpa(QWidget *parent) : CostQueryWindow([] {
     txtOrdenacaoDD = keys.boxes[2];
     lblOrdenacaoD = keys.labels[1];
     lblOrdenacaoDD = keys.labels[2];
+    chainKeyBoxes(keys, [this](int box) { return box == 0 ? checkResumo() : box == 1 ? checkOrdenacaoD() : checkOrdenacaoDD(); });
     setHint(txtOrdenacaoD, [this] { return m_resumo == Order ? KeyHintOrder : KeyHintSummary; });
     setHint(txtOrdenacaoDD, [this] { return m_ordD == 7 || m_resumo == Order ? KeyHintOrder : KeyHintSummary; });
 
@@ -284,21 +281,6 @@ bool frmConKQOpa::windowChecks()
 
 // ---------------------------------------------------------------- keys and boxes
 
-bool frmConKQOpa::enterPressed(QWidget *control)
-{
-    if (control == txtResumo || control == txtOrdenacaoD || control == txtOrdenacaoDD) {
-        const bool ok = control == txtResumo ? checkResumo() : control == txtOrdenacaoD ? checkOrdenacaoD() : checkOrdenacaoDD();
-        if (ok && !checking()) {
-            if (resultsOnScreen())
-                runQuery();
-            else if (QPushButton *b = button(QStringLiteral("cmdConsultar")); b && b->isEnabled())
-                b->setFocus();
-        }
-        return true;
-    }
-    return QueryWindow::enterPressed(control);
-}
-
 void frmConKQOpa::checkBoxClicked(const QString &name)
 {
     if (name.startsWith(QLatin1String("chkTipoRec")) && !checkGroup(checkName("chkTipoRec", 1), checkName("chkTipoRec", 2), QString()))
@@ -341,11 +323,9 @@ OpCostLayout frmConKQOpa::currentLayout() const
 {
     OpCostLayout l;
     l.query = currentQuery();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         l.kinds[size_t(i)] = ticked(checkName("chkCusto", i));
-        l.currency[size_t(i)] = costCurrencyTicked(i);
-        l.currencyNames[size_t(i)] = costCurrencyName(i);
-    }
+    currencyChoice(l.currency, l.currencyNames);
     l.components = ticked(QStringLiteral("chkComponente"));
     l.average = ticked(QStringLiteral("chkCustoMedio"));
     l.componentNames = m_componentNames;
@@ -370,23 +350,8 @@ void frmConKQOpa::defineColumns()
 
 void frmConKQOpa::writeHeader()
 {
-    const OpCostLayout probe = currentLayout();
-    m_componentNames = probe.components
-        ? componentNames() : QStringList();
-    const std::vector<Row> header = OpCostRows(currentLayout()).header();
-    FlexGrid *g = grid();
-    for (int r = 0; r < 2; ++r) {
-        if (r == 1)
-            g->setRows(2);
-        const Row &h = header[size_t(r)];
-        for (int c = 0; c < int(h.cells.size()); ++c) {
-            const services::Cell &cell = h.cells[size_t(c)];
-            if (cell.text.isEmpty())
-                continue;
-            fitAndWrite(r, c, cell.align, cell.text);
-        }
-    }
-    rowCounter = 2;
+    m_componentNames = ticked(QStringLiteral("chkComponente")) ? componentNames() : QStringList();
+    writeTitleRows(OpCostRows(currentLayout()).header());
 }
 
 void frmConKQOpa::produceRows(platform::Recordset &rs, RowModel &rows)

@@ -48,7 +48,6 @@ protected:
     bool sortRule(int clickedCol, int *keyCol, bool *numeric) override;
     void checkBoxClicked(const QString &name) override;
     void clearExtra() override;
-    bool enterPressed(QWidget *control) override;
 
 private:
     void load();

@@ -1,6 +1,7 @@
 #include "services/CostQueryWindow.h"
 
 #include "platform/Database.h"
+#include "platform/FlexGrid.h"
 #include "platform/Prompter.h"
 #include "services/ErrorReport.h"
 #include "services/ModKQ.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 
 namespace services {
 
@@ -109,6 +111,44 @@ bool CostQueryWindow::chooseSummary(QComboBox *box, int &index, QString &text)
     index = i;
     text = box->itemText(i);
     return true;
+}
+
+void CostQueryWindow::chainKeyBoxes(const KeyBoxes &keys, std::function<bool(int)> check)
+{
+    m_keyBoxCheck = std::move(check);
+    for (int i = 0; i < 3; ++i)
+        chain().add(keys.boxes[size_t(i)]).onEnter([this, i] { enterKeyBox(i); });
+}
+
+void CostQueryWindow::enterKeyBox(int box)
+{
+    if (!m_keyBoxCheck(box) || checking())
+        return;
+    if (resultsOnScreen())
+        runQuery();
+    else if (QPushButton *b = button(QStringLiteral("cmdConsultar")); b && b->isEnabled())
+        b->setFocus();
+}
+
+void CostQueryWindow::currencyChoice(std::array<bool, CostCurrencyCount> &ticked,
+                                     std::array<QString, CostCurrencyCount> &names) const
+{
+    for (int m = 0; m < CostCurrencyCount; ++m) {
+        ticked[size_t(m)] = costCurrencyTicked(m);
+        names[size_t(m)] = costCurrencyName(m);
+    }
+}
+
+void CostQueryWindow::writeTitleRows(const std::vector<const CellRow *> &rows)
+{
+    grid()->setRows(int(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r]->cells.size(); ++c) {
+            const Cell &cell = rows[r]->cells[c];
+            if (!cell.text.isEmpty())
+                fitAndWrite(int(r), int(c), cell.align, cell.text);
+        }
+    rowCounter = int(rows.size());
 }
 
 QStringList CostQueryWindow::componentNames() const

@@ -6,7 +6,9 @@
 #include "services/QueryWindow.h"
 
 #include <array>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -74,10 +76,34 @@ protected:
     // cleared, the index kept) after the warning when none is chosen.
     bool chooseSummary(QComboBox *box, int &index, QString &text);
 
+    // Enter on a key box (0-2) runs `check` of that box (enterKeyBox, for a box's other ways in);
+    // an accepted box runs the query again while results are on screen, and otherwise hands the
+    // focus to "&Consultar". Nothing moves while the window checks silently.
+    void chainKeyBoxes(const KeyBoxes &keys, std::function<bool(int box)> check);
+    void enterKeyBox(int box);
+
+    // The ticks and the names of the three currency boxes, into a layout's arrays.
+    void currencyChoice(std::array<bool, CostCurrencyCount> &ticked,
+                        std::array<QString, CostCurrencyCount> &names) const;
+
+    // The title rows of a result written into the grid, each text fitted into its column; the
+    // result's rows follow them.
+    template <class Row>
+    void writeTitleRows(const std::vector<Row> &rows)
+    {
+        std::vector<const CellRow *> cells;
+        cells.reserve(rows.size());
+        for (const Row &r : rows)
+            cells.push_back(&r);
+        writeTitleRows(cells);
+    }
+    void writeTitleRows(const std::vector<const CellRow *> &rows);
+
     // The component names of CurrentCompany and the default unit (readComponentNames).
     QStringList componentNames() const;
 
 private:
+    std::function<bool(int)> m_keyBoxCheck;
     std::array<QString, CostCurrencyCount> m_currencyNames;
     CurrencyBoxes m_currencies;
 };

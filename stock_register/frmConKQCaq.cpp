@@ -9,6 +9,7 @@
 #include "services/LookupDialog.h"
 #include "services/ModConverte.h"
 #include "services/ModKQ.h"
+#include "services/RangeFields.h"
 #include "services/Session.h"
 #include "services/StockTransaction.h"
 #include "services/TextBlocks.h"
@@ -145,14 +146,10 @@ frmConKQCaq::frmConKQCaq(QWidget *parent) : CostQueryWindow([] {
         };
         addField(year);
     }
-    addRange(QStringLiteral("txtFamiliaInicial"), QStringLiteral("txtFamiliaFinal"), QStringLiteral("Família de Materiais"), 10,
-             QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."),
-             QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias."),
-             QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
-    addRange(QStringLiteral("txtProdutoInicial"), QStringLiteral("txtProdutoFinal"), QStringLiteral("Código do Item"), 16,
-             QStringLiteral("Informe o Código de Item inicial. F2 - Consulta Itens."),
-             QStringLiteral("Informe o Código de Item final. F2 - Consulta Itens."),
-             QStringLiteral("O código do Item inicial deverá ser menor ou igual ao final. Verifique e corrija"), true);
+    const Range families = services::AddFamilyRange(*this, QStringLiteral("Família de Materiais"));
+    const Range items = services::AddItemRange(*this, QStringLiteral("txtProdutoInicial"), QStringLiteral("txtProdutoFinal"),
+                                               QStringLiteral("O código do Item inicial deverá ser menor ou igual ao final. Verifique e corrija"),
+                                               true);
     const auto familySql = [registerRows] {
         return QStringLiteral("SELECT GRLACOMC.ACOMC_COD_COMC AS CODIGO, GRLACOMC.ACOMC_DESCR_COMC AS NOME FROM GRLACOMC "
                               " WHERE EXISTS (SELECT * FROM ADMANRTR, ENGAITCD")
@@ -170,13 +167,8 @@ frmConKQCaq::frmConKQCaq(QWidget *parent) : CostQueryWindow([] {
                   .where()
             + QStringLiteral(" ORDER BY 1 ");
     };
-    for (const char *name : {"txtFamiliaInicial", "txtFamiliaFinal", "txtProdutoInicial", "txtProdutoFinal"}) {
-        Field *f = field(QString::fromLatin1(name));
-        const bool family = name[3] == 'F';
-        f->f2 = F2Kind::Lookup;
-        f->lookupCaption = family ? QStringLiteral("Selecione uma Família de Materiais") : QStringLiteral("Selecione um Código de Item");
-        f->lookupSql = family ? std::function<platform::Statement()>(familySql) : std::function<platform::Statement()>(itemSql);
-    }
+    services::SetRangeLookup(families, QStringLiteral("Selecione uma Família de Materiais"), familySql);
+    services::SetRangeLookup(items, QStringLiteral("Selecione um Código de Item"), itemSql);
     // The end of the chain: "&Consultar", or a warning and back to the first year.
     field(QStringLiteral("txtProdutoFinal"))->validate = [this] {
         if (!checkMode().isEmpty() || button(QStringLiteral("cmdConsultar"))->isEnabled())

@@ -7,6 +7,7 @@
 #include "services/ErrorReport.h"
 #include "services/LookupDialog.h"
 #include "services/ModKQ.h"
+#include "services/RangeFields.h"
 #include "services/Session.h"
 #include "services/StockTransaction.h"
 #include "services/WindowDescription.h"
@@ -27,10 +28,6 @@ using services::session;
 
 namespace {
 
-const QString MoneyKey = QStringLiteral("#######0.00");
-const QString QuantityKey = QStringLiteral("#######0.000");
-const QString Blanks5 = QStringLiteral("     ");
-
 // What each classifier column of the statement holds in each grouping mode.
 enum What { Item, Family, Origin, Status, Account };
 constexpr What ClassifierOf[5][5] = {
@@ -40,6 +37,10 @@ constexpr What ClassifierOf[5][5] = {
     {Account, Family, Origin, Status, Item},   // 3 stock account
     {Item, Family, Origin, Status, Account},   // 4 none
 };
+
+const QString MoneyKey = QStringLiteral("#######0.00");
+const QString QuantityKey = QStringLiteral("#######0.000");
+const QString Blanks5 = QStringLiteral("     ");
 
 QString fmt(Currency v, const QString &pattern)
 {
@@ -78,27 +79,24 @@ frmConKQCtr::frmConKQCtr(QWidget *parent) : CostQueryWindow([] {
 }(), parent)
 {
     const QString itemHintEnd = QStringLiteral(" F2 - Consulta Itens. F3 - Consulta Itens com FO e taxa para o subcentro.");
-    addRange(QStringLiteral("txtFamiliaInicial"), QStringLiteral("txtFamiliaFinal"), QStringLiteral("Família de Vendas"), 10,
-             QStringLiteral("Informe o Código da Família inicial. F2 - Consulta Famílias."),
-             QStringLiteral("Informe o Código da Família final. F2 - Consulta Famílias."),
-             QStringLiteral("O Código da Família inicial deverá ser menor ou igual a final. Verifique e corrija"), true);
+    const Range families = services::AddFamilyRange(*this, QStringLiteral("Família de Vendas"));
     addRange(QStringLiteral("txtProdutoInicial"), QStringLiteral("txtProdutoFinal"), QStringLiteral("Código do Item"), 16,
              QStringLiteral("Informe o Código de Item inicial.") + itemHintEnd,
              QStringLiteral("Informe o Código de Item final.") + itemHintEnd,
              QStringLiteral("Código do Item inicial deverá ser menor que o final. Verifique e corrija"));
-    addRange(QStringLiteral("txtProcedenciaInicial"), QStringLiteral("txtProcedenciaFinal"), QStringLiteral("Procedência"), 1,
-             QStringLiteral("Informe o código de Procedência Inicial, F2- Consulta códigos de Procedência."),
-             QStringLiteral("Informe o código de Procedência Final, F2- Consulta códigos de Procedência."),
-             QStringLiteral("O Código da Procedência inicial deverá ser menor que a final. Verifique e corrija"));
-    addRange(QStringLiteral("txtStatusInicial"), QStringLiteral("txtStatusFinal"), QStringLiteral("Status"), 2,
-             QStringLiteral("Informe o código do Status Inicial, F2- Consulta códigos de Status de Itens."),
-             QStringLiteral("Informe o código do Status Final, F2- Consulta códigos de Status de Itens."),
-             QStringLiteral("O Código do Status inicial deverá ser menor que a final. Verifique e corrija"));
-    addRange(QStringLiteral("txtContaContabilInicial"), QStringLiteral("txtContaContabilFinal"), QStringLiteral("C. Contábil Estq."), 11,
-             QStringLiteral("Informe a Conta Contábil de estoque Inicial, F2- Consulta Conta Contábil de estoque de Itens."),
-             QStringLiteral("Informe a Conta Contábil de estoque Final, F2- Consulta Conta Contábil de estoque de Itens."),
-             QStringLiteral("Conta Contábil inicial deverá ser menor que a final. Verifique e corrija"));
-    field(QStringLiteral("txtFamiliaInicial"))->label->setObjectName(QStringLiteral("lblFamilia"));
+    const Range origins = addRange(QStringLiteral("txtProcedenciaInicial"), QStringLiteral("txtProcedenciaFinal"), QStringLiteral("Procedência"), 1,
+                                   QStringLiteral("Informe o código de Procedência Inicial, F2- Consulta códigos de Procedência."),
+                                   QStringLiteral("Informe o código de Procedência Final, F2- Consulta códigos de Procedência."),
+                                   QStringLiteral("O Código da Procedência inicial deverá ser menor que a final. Verifique e corrija"));
+    const Range statuses = addRange(QStringLiteral("txtStatusInicial"), QStringLiteral("txtStatusFinal"), QStringLiteral("Status"), 2,
+                                    QStringLiteral("Informe o código do Status Inicial, F2- Consulta códigos de Status de Itens."),
+                                    QStringLiteral("Informe o código do Status Final, F2- Consulta códigos de Status de Itens."),
+                                    QStringLiteral("O Código do Status inicial deverá ser menor que a final. Verifique e corrija"));
+    const Range accounts = addRange(QStringLiteral("txtContaContabilInicial"), QStringLiteral("txtContaContabilFinal"), QStringLiteral("C. Contábil Estq."), 11,
+                                    QStringLiteral("Informe a Conta Contábil de estoque Inicial, F2- Consulta Conta Contábil de estoque de Itens."),
+                                    QStringLiteral("Informe a Conta Contábil de estoque Final, F2- Consulta Conta Contábil de estoque de Itens."),
+                                    QStringLiteral("Conta Contábil inicial deverá ser menor que a final. Verifique e corrija"));
+    families.initial->label->setObjectName(QStringLiteral("lblFamilia"));
 
     Field date;
     date.name = QStringLiteral("txtInicial");
@@ -114,19 +112,12 @@ frmConKQCtr::frmConKQCtr(QWidget *parent) : CostQueryWindow([] {
     };
     addField(date);
 
-    for (const char *name : {"txtFamiliaInicial", "txtFamiliaFinal"}) {
-        Field *f = field(QString::fromLatin1(name));
+    for (Field *f : {families.initial, families.final}) {
         f->f2 = F2Kind::Custom;
         f->customF2 = [this] { familyF2(); };
     }
     for (const char *name : {"txtProdutoInicial", "txtProdutoFinal"})
         field(QString::fromLatin1(name))->f2 = F2Kind::Item;
-    auto lookup = [this](const char *name, const QString &caption, std::function<platform::Statement()> sql) {
-        Field *f = field(QString::fromLatin1(name));
-        f->f2 = F2Kind::Lookup;
-        f->lookupCaption = caption;
-        f->lookupSql = std::move(sql);
-    };
     const auto originSql = [] { return QStringLiteral("SELECT APROC_CODIGO AS CODIGO, APROC_DESCRICAO AS NOME FROM GRLAPROC ORDER BY 1 "); };
     const auto statusSql = [] { return QStringLiteral("SELECT ASTDC_CODIGO AS CODIGO, ASTDC_DESCRICAO AS NOME FROM GRLASTDC ORDER BY 1 "); };
     const auto accountSql = [this] {
@@ -137,12 +128,9 @@ frmConKQCtr::frmConKQCtr(QWidget *parent) : CostQueryWindow([] {
             .add(QStringLiteral(" AND GRLAPLCO.APLCO_EMPRESA = CSTADCIT.ADCIT_EMPRESA"
                                 " AND GRLAPLCO.APLCO_CODIGO = CSTADCIT.ADCIT_CONTA_ESTQ ORDER BY 1 "));
     };
-    lookup("txtProcedenciaInicial", QStringLiteral("Selecione uma Procedência"), originSql);
-    lookup("txtProcedenciaFinal", QStringLiteral("Selecione uma Procedência"), originSql);
-    lookup("txtStatusInicial", QStringLiteral("Selecione um Status de Item"), statusSql);
-    lookup("txtStatusFinal", QStringLiteral("Selecione um Status de Item"), statusSql);
-    lookup("txtContaContabilInicial", QStringLiteral("Selecione uma Conta Contábil de Estoque"), accountSql);
-    lookup("txtContaContabilFinal", QStringLiteral("Selecione uma Conta Contábil de Estoque"), accountSql);
+    services::SetRangeLookup(origins, QStringLiteral("Selecione uma Procedência"), originSql);
+    services::SetRangeLookup(statuses, QStringLiteral("Selecione um Status de Item"), statusSql);
+    services::SetRangeLookup(accounts, QStringLiteral("Selecione uma Conta Contábil de Estoque"), accountSql);
 
     // "&Limpar" keeps the stock-account range: its start values follow what the fields hold.
     for (const char *name : {"txtContaContabilInicial", "txtContaContabilFinal"}) {

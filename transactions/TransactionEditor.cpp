@@ -189,16 +189,19 @@ TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : ChildWindow(e
     setHint(txtHora, QStringLiteral("Informe a hora."));
     setHint(txtAplicacao, QStringLiteral("Informe o Código da Aplicação. F2 - Consulta Aplicação"));
 
-    // Each key field's check moves the focus on itself. F2 lists the documents, locations, lots
-    // and applications, and opens the calendar of the date; elsewhere it does nothing (the
-    // component grid copies nothing). Enter in the grid edits its cell.
-    chain().add(txtDocumento).check([this] { return checkDocument(); }).onF2([this] {
+    // A key field whose check passes hands the focus to the next one (the key fields take input
+    // only while a transaction is being inserted). The lot and the application move it on
+    // themselves: to the date, "&Fim" or the component grid. F2 lists
+    // the documents, locations, lots and applications, and opens the calendar of the date;
+    // elsewhere it does nothing (the component grid copies nothing). Enter in the grid edits
+    // its cell.
+    chain().add(txtDocumento).check([this] { return checkDocument(); }).next(txtNumero).onF2([this] {
         showUnitList(QStringLiteral("Selecione um Código de Documento"),
                      QStringLiteral("SELECT ADOCU_CODIGO AS Codigo, ADOCU_DESCRICAO AS NOME FROM GRLADOCU  WHERE ADOCU_EMPRESA = "),
                      QStringLiteral("ADOCU_"), QStringLiteral("  AND  ADOCU_GENERICO = 'S'   AND  ADOCU_SINAL   <> ' '  ORDER BY 1 "));
     });
-    chain().add(txtNumero).check([this] { return checkNumber(); });
-    chain().add(txtLocalizacao).check([this] { return checkLocation(); }).onF2([this] {
+    chain().add(txtNumero).check([this] { return checkNumber(); }).next(txtLocalizacao);
+    chain().add(txtLocalizacao).check([this] { return checkLocation(); }).next(txtLote).onF2([this] {
         showUnitList(QStringLiteral("Selecione uma localização para o item"),
                      QStringLiteral("SELECT ALOCA_LOCALIZACAO AS Codigo, ALOCA_DESCRICAO AS NOME FROM GRLALOCA  WHERE ALOCA_EMPRESA = "),
                      QStringLiteral("ALOCA_"), QStringLiteral(" ORDER BY 1 "));
@@ -211,8 +214,8 @@ TransactionEditor::TransactionEditor(Mode mode, QWidget *parent) : ChildWindow(e
                                          {modCode::PadKey(txtCodigoItem->text(), 16)})
                          + QStringLiteral(" ORDER BY 1 "));
     });
-    chain().add(txtDataOrc).check([this] { return checkDate(); });
-    chain().add(txtHora).check([this] { return checkTime(); });
+    chain().add(txtDataOrc).check([this] { return checkDate(); }).next(txtHora);
+    chain().add(txtHora).check([this] { return checkTime(); }).next(txtAplicacao);
     chain().add(txtAplicacao).check([this] { return checkApplication(); }).onF2([this] {
         m_skipReload = m_mode != Mode::Insert;
         services::ShowApplicationSearch();
@@ -511,8 +514,6 @@ bool TransactionEditor::checkDocument()
     if (doc->sign.trimmed().isEmpty())
         return fail(FDoc, txtDocumento,
                     QStringLiteral("Documento deverá ter sinal para este tipo de operação, verifique e corrija."));
-    if (!m_silent && m_mode == Mode::Insert)
-        txtNumero->setFocus();
     return true;
 }
 
@@ -523,8 +524,6 @@ bool TransactionEditor::checkNumber()
         return true;
     setRed(lblNumero, true);
     padded(txtNumero, 10);
-    if (!m_silent)
-        txtLocalizacao->setFocus();
     return true;
 }
 
@@ -556,11 +555,8 @@ bool TransactionEditor::checkLocation()
             return false;
         }
     }
-    if (insert) {
+    if (insert)
         setRed(lblLocalizacao, true);
-        if (!m_silent)
-            txtLote->setFocus();
-    }
     return true;
 }
 
@@ -641,8 +637,6 @@ bool TransactionEditor::checkDate()
         return fail(FDate, txtDataOrc, QStringLiteral("Data a futuro. Corrija e tente novamente."));
     if (closingDatesRefuse(d, txtDataOrc, FDate))
         return false;
-    if (!m_silent && m_mode == Mode::Insert)
-        txtHora->setFocus();
     return true;
 }
 
@@ -669,8 +663,6 @@ bool TransactionEditor::checkTime()
     if (services::dateFieldToColumn(txtDataOrc->digits()) == now.toString(QStringLiteral("yyyyMMdd"))
         && t.left(6) > now.toString(QStringLiteral("HHmmss")))
         return fail(FTime, txtHora, QStringLiteral("Hora a futuro, verifique e corrija."));
-    if (!m_silent)
-        txtAplicacao->setFocus();
     return true;
 }
 

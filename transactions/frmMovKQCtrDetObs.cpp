@@ -136,16 +136,10 @@ frmMovKQCtrDetObs::frmMovKQCtrDetObs(QWidget *parent) : ChildWindow(observationI
     lblDescLocal = desc("lblDescLocal");
     txtLote = box("txtLote", 15);
     services::placeItemHeading(this, grid, txtCodigoItem, lblDescricao, lblDescProcedencia, lblDescUnidMedida);
-    grid->addWidget(new QLabel(QStringLiteral("Código do Documento"), this), 2, 0);
-    grid->addWidget(txtDocumento, 3, 0);
-    grid->addWidget(lblDescDocumento, 3, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Número"), this), 2, 3);
-    grid->addWidget(txtNumero, 3, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Localização"), this), 4, 0);
-    grid->addWidget(txtLocalizacao, 5, 0);
-    grid->addWidget(lblDescLocal, 5, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Lote"), this), 4, 3);
-    grid->addWidget(txtLote, 5, 3);
+    services::placeCoded(this, grid, 2, QStringLiteral("Código do Documento"), txtDocumento, lblDescDocumento);
+    services::placeCaptioned(this, grid, 2, 3, QStringLiteral("Número"), txtNumero);
+    services::placeCoded(this, grid, 4, QStringLiteral("Localização"), txtLocalizacao, lblDescLocal);
+    services::placeCaptioned(this, grid, 4, 3, QStringLiteral("Lote"), txtLote);
 
     txtObservacoes = new ObservationBox(this);
     txtObservacoes->setMinimumSize(px(6053), px(3945));
