@@ -40,8 +40,13 @@ bool MovementReader::next(MovementRecord &out)
     if (m_rs.eof())
         return false;
     // Into the record's own strings: a value repeated from the record's last use makes no new
-    // string.
-    auto text = [&](int index, QString &into) { m_rs.readOptionalText(index, into); };
+    // string, and a new one is written into the reader's blocks.
+    auto text = [&](int index, QString &into) {
+        if (index < 0)
+            into = QString();
+        else
+            m_rs.readText(index, into, m_texts);
+    };
     text(m_param, out.param);
     text(m_param2, out.param2);
     text(m_param3, out.param3);
@@ -60,8 +65,10 @@ bool MovementReader::next(MovementRecord &out)
         m_item = item;
         m_itemRead = true;
     }
-    readTexts(m_rs, {{m_col7, &out.col7}, {m_col8, &out.col8}, {m_sign, &out.sinal}, {m_date, &out.dataMov},
-                     {m_doc, &out.documento}, {m_number, &out.numero}, {m_location, &out.localizacao}, {m_lot, &out.lote}});
+    for (const auto &[index, into] : {std::pair<int, QString *>{m_col7, &out.col7}, {m_col8, &out.col8}, {m_sign, &out.sinal},
+                                      {m_date, &out.dataMov}, {m_doc, &out.documento}, {m_number, &out.numero},
+                                      {m_location, &out.localizacao}, {m_lot, &out.lote}})
+        text(index, *into);
     m_costs.read(m_rs, &out.figures, m_values);
     m_rs.moveNext();
     return true;
@@ -159,11 +166,11 @@ void MovementRows::quantityCells(ModelRow &r, const CostTotals &set, const QStri
     else
         r.putText(9, unit);
     if (q.entries)
-        r.putNumber(10, formatQuantity(set.qtyIn));
+        r.putNumber(10, formatQuantity(set.qtyIn, r.texts()));
     if (q.exits)
-        r.putNumber(11, formatQuantity(set.qtyOut));
+        r.putNumber(11, formatQuantity(set.qtyOut, r.texts()));
     if (q.entries && q.exits)
-        r.putNumber(12, formatQuantity(set.net()));
+        r.putNumber(12, formatQuantity(set.net(), r.texts()));
     for (int c = 9; c <= 12; ++c)
         r.looks[size_t(c)].bold = bold;
 }
@@ -173,7 +180,7 @@ void MovementRows::valueCells(ModelRow &r, CostTotals set, bool wide, bool bold,
     const MovementLayout &l = m_layout;
     const Currency d = set.divisor();
     auto put = [&](int col, Currency v) {
-        r.putNumber(col, formatMoney(v), wide, bold);
+        r.putNumber(col, formatMoney(v, r.texts()), wide, bold);
         r.looks[size_t(col)].shaded = shaded;
     };
     for (int m = 0; m < Currencies; ++m) {

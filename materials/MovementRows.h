@@ -65,6 +65,7 @@ private:
     int m_itemColumn;                        // the item's key column
     bool m_itemRead = false;
     QString m_item, m_descItem, m_unidMed;   // the last item read
+    platform::TextBlocks m_texts;            // the texts read
 };
 
 class MovementRows : public RowWriter

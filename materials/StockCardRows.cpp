@@ -165,7 +165,7 @@ void StockCardRows::valueCells(ModelRow &row, const CostTotals &set, bool wide, 
 {
     const StockCardLayout &l = m_layout;
     const Currency d = set.divisor();
-    auto put = [&](int col, Currency v) { row.putNumber(col, formatMoney(l.average ? average(v, d) : v), wide, bold); };
+    auto put = [&](int col, Currency v) { row.putNumber(col, formatMoney(l.average ? average(v, d) : v, row.texts()), wide, bold); };
     for (int m = 0; m < Currencies; ++m) {
         if (!l.currency[size_t(m)])
             continue;
@@ -182,7 +182,7 @@ void StockCardRows::balanceCells(ModelRow &row, const std::array<Currency, Curre
 {
     for (int m = 0; m < Currencies; ++m)
         if (m_layout.currency[size_t(m)])
-            row.putNumber(m_layout.balanceColumn(m), formatMoney(values[size_t(m)]), wide, bold);
+            row.putNumber(m_layout.balanceColumn(m), formatMoney(values[size_t(m)], row.texts()), wide, bold);
 }
 
 // ---------------------------------------------------------------- writers
@@ -207,21 +207,21 @@ void StockCardRows::writeItemRow(const QString &item, const QString &description
     textCell(row, 3, procedencia);
     textCell(row, 4, status);
     textCell(row, 5, unit);
-    row.putNumber(6, formatQuantity(balance.qtyIn));
-    row.putNumber(7, formatQuantity(balance.qtyOut));
-    row.putNumber(8, formatQuantity(balance.net()));
+    row.putNumber(6, formatQuantity(balance.qtyIn, row.texts()));
+    row.putNumber(7, formatQuantity(balance.qtyOut, row.texts()));
+    row.putNumber(8, formatQuantity(balance.net(), row.texts()));
     if (!l.components) {
         const Currency d = balance.divisor();
         for (int m = 0; m < Currencies; ++m)
             if (l.currency[size_t(m)]) {
                 const Currency t = balance.totals[size_t(m)];
-                row.putNumber(9 + m, formatMoney(l.average ? average(t, d) : t), true);
+                row.putNumber(9 + m, formatMoney(l.average ? average(t, d) : t, row.texts()), true);
             }
     } else {
         for (int c = 0; c < Components; ++c)
             for (int m = 0; m < Currencies; ++m)
                 if (l.currency[size_t(m)])
-                    row.putNumber(9 + 3 * c + m, formatMoney(balance.values[size_t(3 * c + m)]), true);
+                    row.putNumber(9 + 3 * c + m, formatMoney(balance.values[size_t(3 * c + m)], row.texts()), true);
     }
     balanceCells(row, balance.totals, true, false);
     finish(row);
@@ -239,9 +239,9 @@ void StockCardRows::writeLineRow(const QString &application, const QString &docu
     } else if (m_layout.kind == 1) {
         sharedText(row, 4, document);
     }
-    row.putNumber(6, formatQuantity(line.qtyIn));
-    row.putNumber(7, formatQuantity(line.qtyOut));
-    row.putNumber(8, formatQuantity(balance.net()));
+    row.putNumber(6, formatQuantity(line.qtyIn, row.texts()));
+    row.putNumber(7, formatQuantity(line.qtyOut, row.texts()));
+    row.putNumber(8, formatQuantity(balance.net(), row.texts()));
     valueCells(row, line, false, false);
     balanceCells(row, balance.totals, false, false);
     finish(row);
@@ -257,9 +257,9 @@ void StockCardRows::itemTotalRow(RowKind kind, const QString &label, const QStri
     textCell(row, 5, unit);
     for (int c : {1, 3, 4})
         row.looks[size_t(c)].shaded = true;
-    row.putNumber(6, formatQuantity(set.qtyIn));
-    row.putNumber(7, formatQuantity(set.qtyOut));
-    row.putNumber(8, formatQuantity(set.net()));
+    row.putNumber(6, formatQuantity(set.qtyIn, row.texts()));
+    row.putNumber(7, formatQuantity(set.qtyOut, row.texts()));
+    row.putNumber(8, formatQuantity(set.net(), row.texts()));
     valueCells(row, set, true, false);
     balanceCells(row, balances, true, false);
     finish(row);

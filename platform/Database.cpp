@@ -391,7 +391,7 @@ public:
             return Cursor::text(index);
         }
     }
-    bool textInto(int index, QString &into) const override
+    bool textInto(int index, QString &into, TextBlocks *blocks) const override
     {
         sqlite3_stmt *st = m_st->get();
         const int type = sqlite3_column_type(st, index);
@@ -407,7 +407,7 @@ public:
         if (sameAscii(into, p, n))
             return true;
         if (n > MaxKeptLength) {
-            into = QString::fromUtf8(p, n);
+            into = blocks ? blocks->addUtf8(p, n) : QString::fromUtf8(p, n);
             return true;
         }
         // A short text takes the string of the column's recent equal text: the kinds, places,
@@ -424,7 +424,7 @@ public:
             into = kept;
             return true;
         }
-        into = QString::fromUtf8(p, n);
+        into = blocks ? blocks->addUtf8(p, n) : QString::fromUtf8(p, n);
         kept = into;
         return true;
     }
@@ -704,11 +704,21 @@ QString Recordset::text(const QString &name) const
 
 void Recordset::readText(int index, QString &into) const
 {
+    readTextInto(index, into, nullptr);
+}
+
+void Recordset::readText(int index, QString &into, TextBlocks &blocks) const
+{
+    readTextInto(index, into, &blocks);
+}
+
+void Recordset::readTextInto(int index, QString &into, TextBlocks *blocks) const
+{
     requireRow();
     if (index < 0 || index >= m_names.size())
         throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
                       QStringLiteral("DAO.Fields"), m_sql);
-    if (!m_cursor->textInto(index, into))
+    if (!m_cursor->textInto(index, into, blocks))
         into = m_cursor->text(index);
 }
 

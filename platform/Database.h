@@ -3,6 +3,7 @@
 #include "platform/Currency.h"
 #include "platform/DbError.h"
 #include "platform/Statement.h"
+#include "platform/TextBlocks.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -28,9 +29,10 @@ public:
     virtual QVariant value(int index) const = 0;
     // The value as text (NULL as empty text); a driver may read it without the variant.
     virtual QString text(int index) const;
-    // The value as text into `into`, kept as it is when it already holds that text; false when
-    // the cursor has no faster way than value() (the caller then converts the value).
-    virtual bool textInto(int, QString &) const { return false; }
+    // The value as text into `into`, kept as it is when it already holds that text, a new text
+    // written into `blocks` when given; false when the cursor has no faster way than value()
+    // (the caller then converts the value).
+    virtual bool textInto(int, QString &, TextBlocks *) const { return false; }
     // A value the store holds as a number (integer or real) into `into` as Currency::fromVariant
     // reads it with the decimals given; false for any other value or when the cursor has no
     // faster way than value().
@@ -99,6 +101,9 @@ public:
     // text(index) into `into`, which keeps its string when it already holds the same text: a
     // column whose value repeats from row to row makes no new string.
     void readText(int index, QString &into) const;
+    // The same, a new text written into `blocks` where the store gives it as bytes: the texts of
+    // a result read without a string each.
+    void readText(int index, QString &into, TextBlocks &blocks) const;
     // readText for a column that a variant of the statement may leave out (index < 0): then a
     // null text.
     void readOptionalText(int index, QString &into) const
@@ -118,6 +123,7 @@ public:
 private:
     friend class Database;
     Recordset(std::unique_ptr<detail::Cursor> cursor, QString sql);
+    void readTextInto(int index, QString &into, TextBlocks *blocks) const;
     std::unique_ptr<detail::Cursor> m_cursor;
     QStringList m_names;
     QString m_sql;

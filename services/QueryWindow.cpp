@@ -721,7 +721,12 @@ void QueryWindow::produceRows(platform::Recordset &rs, RowModel &rows)
         cells.reserve(n);
         for (int c = 0; c < n; ++c) {
             const Column &col = m_columns[size_t(c)];
-            cells.append(col.text ? col.text(rs) : (m_sourceIndex[size_t(c)] >= 0 ? rs.text(m_sourceIndex[size_t(c)]) : QString()));
+            QString text;
+            if (col.text)
+                text = col.text(rs);
+            else if (m_sourceIndex[size_t(c)] >= 0)
+                rs.readText(m_sourceIndex[size_t(c)], text, rows.texts());   // no string of its own
+            cells.append(std::move(text));
         }
         RowModel::Row &row = rows.detail(cells);
         if (keys)
@@ -791,7 +796,13 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row
                     : col.alignment >= 0                  ? col.alignment
                     : col.number                          ? FlexGrid::AlignRightCenter
                                                           : FlexGrid::AlignLeftCenter;
-                if (look && look->fitLength >= 0 && !look->ownFit)
+                if (look && look->nines > 0 && !look->ownFit) {
+                    // The text followed by its nines, written apart for the measure.
+                    QVarLengthArray<QChar, 64> wide(text.size() + look->nines);
+                    std::copy(text.cbegin(), text.cend(), wide.begin());
+                    std::fill(wide.begin() + text.size(), wide.end(), QLatin1Char('9'));
+                    fitter.widen(c, QStringView(wide.constData(), wide.size()));
+                } else if (look && look->fitLength >= 0 && !look->ownFit)
                     fitter.widen(c, QStringView(text).left(look->fitLength));
                 else
                     fitter.widen(c, (!look || look->ownFit) && c < fitCount ? row.fits.at(c) : text);

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QPalette>
 
+#include <algorithm>
+
 namespace services {
 
 namespace {
@@ -52,6 +54,20 @@ RowModel::Row &RowModel::Row::setUnderline(int col, bool on)
 
 namespace {
 const QString NoText;
+constexpr int WideNines = 3;   // a wide number is fitted on its text followed by "999"
+constexpr int MaxNines = 7;
+
+// The nines that `fit` adds to `text` (0: it is not `text` followed by nines).
+int ninesAfter(const QString &text, const QString &fit)
+{
+    const qsizetype n = fit.size() - text.size();
+    if (n <= 0 || n > MaxNines || !fit.startsWith(text))
+        return 0;
+    for (qsizetype i = text.size(); i < fit.size(); ++i)
+        if (fit.at(i) != QLatin1Char('9'))
+            return 0;
+    return int(n);
+}
 constexpr qsizetype MaxFitLength = 0x7fff;   // what a look's fitLength holds
 } // namespace
 
@@ -63,14 +79,16 @@ qsizetype trimmedLength(const QString &text)
     return n;
 }
 
-QStringView RowModel::Row::fit(int col) const
+QString RowModel::Row::fit(int col) const
 {
     const QString &text = col >= 0 && col < cells.size() ? cells.at(col) : NoText;
     if (col >= 0 && size_t(col) < looks.size() && !looks[size_t(col)].ownFit) {
         const Look &look = looks[size_t(col)];
-        return look.fitLength >= 0 ? QStringView(text).left(look.fitLength) : QStringView(text);
+        if (look.nines > 0)
+            return text + QString(look.nines, QLatin1Char('9'));
+        return look.fitLength >= 0 ? text.left(look.fitLength) : text;
     }
-    return col >= 0 && col < fits.size() ? QStringView(fits.at(col)) : QStringView(text);
+    return col >= 0 && col < fits.size() ? fits.at(col) : text;
 }
 
 RowModel::Row &RowModel::Row::put(int col, const QString &text, int align, const QString &fitText, bool bold, bool shaded)
@@ -83,11 +101,14 @@ RowModel::Row &RowModel::Row::put(int col, const QString &text, int align, const
     look.fit = !fitText.isEmpty();
     look.ownFit = false;
     look.fitLength = -1;
-    // Most cells are fitted on their own text, or on it without its trailing blanks: only the
-    // others keep a fit of their own.
+    look.nines = 0;
+    // Most cells are fitted on their own text, on it without its trailing blanks or on it
+    // followed by nines: only the others keep a fit of their own.
     if (!look.fit || fitText == text)
         return *this;
-    if (fitText.size() < text.size() && fitText.size() <= MaxFitLength && text.startsWith(fitText)) {
+    if (const int nines = ninesAfter(text, fitText)) {
+        look.nines = quint8(nines);
+    } else if (fitText.size() < text.size() && fitText.size() <= MaxFitLength && text.startsWith(fitText)) {
         look.fitLength = qint16(fitText.size());
     } else {
         look.ownFit = true;
@@ -110,23 +131,55 @@ RowModel::Row &RowModel::Row::putText(int col, const QString &text, bool bold)
     look.shaded = true;
     look.fit = n > 0;
     look.ownFit = false;
+    look.nines = 0;
     look.fitLength = n < text.size() ? qint16(n) : qint16(-1);
     return *this;
 }
 
 RowModel::Row &RowModel::Row::putNumber(int col, const QString &formatted, bool wide, bool bold)
 {
-    if (wide)
-        return put(col, formatted, AlignRight, formatted + QStringLiteral("999"), bold, true);
     cells[col] = formatted;
     Look &look = looks[size_t(col)];
     look.align = AlignRight;
     look.bold = bold;
     look.shaded = true;
-    look.fit = !formatted.isEmpty();
+    look.fit = wide || !formatted.isEmpty();
     look.ownFit = false;
+    look.nines = wide ? WideNines : 0;
     look.fitLength = -1;
     return *this;
+}
+
+void RowModel::Row::Looks::resize(size_t count)
+{
+    if (count > m_size) {
+        Look *fresh = m_model->takeLooks(count, Look());
+        std::copy(begin(), end(), fresh);
+        m_first = fresh;
+    }
+    m_size = quint32(count);
+}
+
+RowModel::Row::Look *RowModel::takeLooks(size_t count, const Row::Look &look, const Row::Look *from)
+{
+    if (count == 0)
+        return nullptr;
+    while (m_lookChunk < m_lookChunks.size() && m_lookUsed + count > m_lookChunks[m_lookChunk].capacity) {
+        ++m_lookChunk;
+        m_lookUsed = 0;
+    }
+    if (m_lookChunk == m_lookChunks.size()) {
+        const size_t capacity = std::max(LookChunk, count);
+        m_lookChunks.push_back({std::make_unique<Row::Look[]>(capacity), capacity});
+        m_lookUsed = 0;
+    }
+    Row::Look *out = m_lookChunks[m_lookChunk].looks.get() + m_lookUsed;
+    m_lookUsed += count;
+    if (from)
+        std::copy(from, from + count, out);
+    else
+        std::fill(out, out + count, look);
+    return out;
 }
 
 RowModel::Row &RowModel::addCells(Kind kind, int columns)
@@ -137,7 +190,8 @@ RowModel::Row &RowModel::addCells(Kind kind, int columns)
     r.cells.resize(columns);
     Row::Look blank;
     blank.fit = false;
-    r.looks.assign(size_t(columns), blank);
+    r.looks.m_first = takeLooks(size_t(columns), blank);
+    r.looks.m_size = quint32(columns);
     return r;
 }
 
@@ -146,7 +200,8 @@ RowModel::Row &RowModel::addCells(Kind kind, const std::vector<Row::Look> &looks
     Row &r = add(kind);
     r.bold = false;
     r.cells.resize(qsizetype(looks.size()));
-    r.looks = looks;
+    r.looks.m_first = takeLooks(looks.size(), Row::Look(), looks.data());
+    r.looks.m_size = quint32(looks.size());
     return r;
 }
 
@@ -156,6 +211,7 @@ RowModel::Row &RowModel::add(Kind kind, const QStringList &cells)
     r.kind = kind;
     r.cells = cells;
     r.bold = kind != Kind::Detail;
+    r.looks.m_model = this;
     if (kind == Kind::Heading || kind == Kind::Subtotal)
         ++m_groups;
     m_rows.push_back(std::move(r));
@@ -166,6 +222,8 @@ void RowModel::clear()
 {
     m_rows.clear();
     m_groups = 0;
+    m_lookChunk = 0;
+    m_lookUsed = 0;
 }
 
 int RowModel::count(Kind kind) const
@@ -295,7 +353,7 @@ CellRow::CellRow(const RowModel::Row &row) : cells(size_t(row.cells.size())), ba
             cell.bold = look.bold;
             cell.shaded = look.shaded;
             if (look.fit)
-                cell.fit = row.fit(c).toString();
+                cell.fit = row.fit(c);
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Currency.h"
+#include "services/TextBlocks.h"
 
 #include <QColor>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace services {
@@ -20,8 +22,6 @@ using RowsKept = std::function<bool()>;
 
 // The answer of a RowsKept check; an empty check keeps every row.
 inline bool kept(const RowsKept &check) { return !check || check(); }
-
-class TextBlocks;
 
 // The rows of a query result as a window produces them, before and apart from any grid: the
 // grid of the query window, its report and its export file all read them from here.
@@ -36,6 +36,11 @@ class RowModel
 public:
     enum class Kind { Detail, Heading, Subtotal, GrandTotal };
 
+    RowModel() = default;
+    // Its rows' looks point into its store.
+    RowModel(const RowModel &) = delete;
+    RowModel &operator=(const RowModel &) = delete;
+
     struct Row
     {
         Kind kind = Kind::Detail;
@@ -49,7 +54,8 @@ public:
         // The look of single cells, where a window's rows set it cell by cell: the alignment
         // (-1: the column's), bold, whether the row's background applies, and whether the
         // column is widened to the cell (an empty cell widens nothing): to its `fits` entry, to
-        // the first `fitLength` characters of its text, or else to its text.
+        // the first `fitLength` characters of its text, to its text followed by `nines` nines
+        // (a wide number), or else to its text.
         struct Look
         {
             qint16 align = -1;
@@ -58,17 +64,44 @@ public:
             bool shaded = false;
             bool fit = true;
             bool ownFit = false;
+            quint8 nines = 0;
         };
-        std::vector<Look> looks;   // per column; missing: the column's look
+        // The looks of a row's cells, held in its model's shared store (the row's own until
+        // the model is cleared): indexed like a vector; resize() gives the row fresh looks.
+        class Looks
+        {
+        public:
+            Look &operator[](size_t col) { return m_first[col]; }
+            const Look &operator[](size_t col) const { return m_first[col]; }
+            size_t size() const { return m_size; }
+            bool empty() const { return m_size == 0; }
+            const Look &front() const { return m_first[0]; }
+            Look *begin() { return m_first; }
+            Look *end() { return m_first + m_size; }
+            const Look *begin() const { return m_first; }
+            const Look *end() const { return m_first + m_size; }
+            // `count` looks, the ones held kept and the others default.
+            void resize(size_t count);
+
+        private:
+            friend class RowModel;
+            friend struct Row;
+            Look *m_first = nullptr;
+            quint32 m_size = 0;
+            RowModel *m_model = nullptr;
+        };
+        Looks looks;               // per column; missing: the column's look
         QColor background;         // of the shaded cells; invalid: none
         quint32 underlined = 0; // per column (bit n: column n): the cell is shown underlined
 
         QString cell(int col) const { return col < cells.size() ? cells.at(col) : QString(); }
         QString key(int col) const { return col < keys.size() ? keys.at(col) : QString(); }
         // The text the column is widened to (whether it is widened at all is the look's).
-        QStringView fit(int col) const;
+        QString fit(int col) const;
         bool underline(int col) const { return col >= 0 && col < 32 && (underlined >> col) & 1u; }
         bool isTotal() const { return kind == Kind::Subtotal || kind == Kind::GrandTotal; }
+        // The blocks of its model that the texts written into its cells may live in.
+        TextBlocks &texts() const { return looks.m_model->m_texts; }
 
         // Builders: row.set(3, text).key(3, "20240131")...
         Row &set(int col, const QString &text);
@@ -108,13 +141,30 @@ public:
     Row &at(int index) { return m_rows[size_t(index)]; }
     const std::vector<Row> &rows() const { return m_rows; }
 
+    // Blocks for the short texts of the rows (numbers, texts read): shared by the rows' cells.
+    TextBlocks &texts() { return m_texts; }
+
     int count(Kind kind) const;
     // Headings or subtotals among the rows (such a result keeps its order).
     bool hasGroups() const { return m_groups > 0; }
 
 private:
+    // `count` looks of the shared store, each a copy of `look` (or of `from` when given).
+    Row::Look *takeLooks(size_t count, const Row::Look &look, const Row::Look *from = nullptr);
+
     std::vector<Row> m_rows;
     int m_groups = 0;
+    TextBlocks m_texts;
+    // The looks of the rows, in chunks that never move; kept over clear() for the next fill.
+    static constexpr size_t LookChunk = 16384;
+    struct LookStore
+    {
+        std::unique_ptr<Row::Look[]> looks;
+        size_t capacity = 0;
+    };
+    std::vector<LookStore> m_lookChunks;
+    size_t m_lookChunk = 0;   // the chunk being filled
+    size_t m_lookUsed = 0;    // looks taken of it
 };
 
 // ---------------------------------------------------------------- building rows cell by cell

@@ -489,10 +489,16 @@ void frmConKQCtr::produceRows(platform::Recordset &rs, services::RowModel &rows)
                     item.totals[size_t(i)] = modCode::DbCurrency(rs, iTotal + i).rounded(2);
                 group.add(item);
                 Row &row = rows.addCells(Kind::Detail, width);
+                // The texts read into the rows' blocks, not a string each.
+                auto read = [&](int index) {
+                    QString t;
+                    rs.readText(index, t, rows.texts());
+                    return t;
+                };
                 for (int c = 0; c < 6; ++c)
-                    row.putText(c, rs.text(textCols[c]));
+                    row.putText(c, read(textCols[c]));
                 row.putNumber(6, fmt(item.qty, Quantity));
-                row.putText(7, rs.text(iUnit));
+                row.putText(7, read(iUnit));
                 const QString raw = rs.text(iDate);
                 row.put(8, raw.size() >= 8 ? services::showDate(raw) : raw, services::AlignLeft, DateSample, false, true);
                 putValues(row, item, false);

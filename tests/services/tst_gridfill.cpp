@@ -57,6 +57,60 @@ private slots:
         QVERIFY(!services::sameText(QString(), QStringLiteral("")));
     }
 
+    // UTF-8 bytes written into blocks read as the same bytes made a text on their own.
+    void blockTextsFromUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("ascii") << QByteArray("DOC 000123   ");
+        QTest::newRow("accents") << QByteArray("Produção açúcar");
+        QTest::newRow("beyond 16 bits") << QByteArray("a\xF0\x9F\x98\x80" "b");
+        QTest::newRow("broken sequence") << QByteArray("ab\xC3");
+        QTest::newRow("longer than a block") << QByteArray(5000, 'x') + "é";
+    }
+    void blockTextsFromUtf8()
+    {
+        QFETCH(QByteArray, utf8);
+        TextBlocks blocks;
+        const QString before = blocks.add("x", 1);
+        const QString text = blocks.addUtf8(utf8.constData(), utf8.size());
+        const QString after = blocks.add("y", 1);
+        QCOMPARE(text, QString::fromUtf8(utf8));
+        QCOMPARE(text.utf16()[text.size()], u'\0');
+        QCOMPARE(before, QStringLiteral("x"));
+        QCOMPARE(after, QStringLiteral("y"));
+    }
+
+    // Every row keeps its own looks while rows are added past the store's chunks, a row given
+    // more looks afterwards included, and a cleared model reuses the store with fresh looks.
+    void rowsKeepTheirLooks()
+    {
+        services::RowModel model;
+        const int rows = 20000, cols = 3;
+        auto fill = [&](int shift) {
+            for (int r = 0; r < rows; ++r) {
+                services::RowModel::Row &row = r % 1000 == 7 ? model.detail() : model.addCells(services::RowModel::Kind::Detail, cols);
+                if (r % 1000 == 7)
+                    row.looks.resize(cols);
+                for (int c = 0; c < cols; ++c)
+                    row.looks[size_t(c)].align = qint16((r + c + shift) % 100);
+            }
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c)
+                    if (model.at(r).looks[size_t(c)].align != qint16((r + c + shift) % 100))
+                        return false;
+            return true;
+        };
+        QVERIFY(fill(0));
+        services::RowModel::Row &grown = model.at(7);
+        grown.looks.resize(5);
+        QCOMPARE(grown.looks[2].align, qint16(9));
+        QCOMPARE(grown.looks[4].align, qint16(-1));
+        QCOMPARE(model.at(8).looks[0].align, qint16(8));
+        model.clear();
+        QVERIFY(fill(1));
+    }
+
     // The money and quantity texts from blocks read as the plain ones, zero and signs included.
     void blockNumbersReadAsPlainOnes()
     {
@@ -82,7 +136,7 @@ private slots:
         QCOMPARE(row.fit(0).size(), 33000);
         QCOMPARE(row.fit(1).size(), 33000);
         row.put(0, code, services::AlignLeft, code.left(12));
-        QCOMPARE(row.fit(0).toString(), QStringLiteral("xxxxxxxxxxxx"));
+        QCOMPARE(row.fit(0), QStringLiteral("xxxxxxxxxxxx"));
     }
 
     // The fitter widens a column to the widest text it is given, whether a text comes again

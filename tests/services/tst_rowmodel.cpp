@@ -2,6 +2,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/RecordingPrintSurface.h"
 #include "services/GridExport.h"
+#include "services/GridFill.h"
 #include "services/RowsReport.h"
 #include "services/QueryWindow.h"
 #include "services/Session.h"
@@ -42,6 +43,7 @@ public:
     bool groups = true;
     bool refuseChecks = false;
     bool stopSide = false;
+    bool wideSubtotals = false;
     int checks = 0, defines = 0, sides = 0;
 
 protected:
@@ -77,7 +79,7 @@ protected:
         for (; !rs.eof(); rs.moveNext()) {
             if (groups && rs.text(0) != family) {
                 if (!family.isEmpty())
-                    rows.subtotal({QStringLiteral("Total ") + family, QString::number(sum)});
+                    subtotal(rows, family, sum);
                 family = rs.text(0);
                 sum = 0;
                 rows.heading({family});
@@ -88,8 +90,17 @@ protected:
                 .setKey(1, QStringLiteral("%1").arg(rs.value(2).toInt(), 5, 10, QLatin1Char('0')));
         }
         if (groups && !family.isEmpty())
-            rows.subtotal({QStringLiteral("Total ") + family, QString::number(sum)});
+            subtotal(rows, family, sum);
         rows.grandTotal({QStringLiteral("Total Geral"), QString::number(total)});
+    }
+    // A subtotal; a wide one is fitted on its number followed by "999".
+    void subtotal(RowModel &rows, const QString &family, int sum)
+    {
+        RowModel::Row &row = rows.subtotal({QStringLiteral("Total ") + family, QString::number(sum)});
+        if (wideSubtotals) {
+            row.looks.resize(2);
+            row.putNumber(1, QString::number(sum), true);
+        }
     }
 };
 
@@ -211,6 +222,19 @@ private slots:
                                               QStringLiteral("Total B"), QStringLiteral("Total Geral")}));
     }
 
+    // A wide number widens its column to its text followed by "999".
+    void wideNumbersWidenTheirColumn()
+    {
+        for (const bool wide : {false, true}) {
+            Fixture f;
+            f.w.wideSubtotals = wide;
+            f.w.runQuery();
+            QCOMPARE(f.column(1).at(3), QStringLiteral("35"));
+            const int wideWidth = services::CellFitter(f.w.grid(), f.w.font()).widthOf(QStringLiteral("35999"));
+            QCOMPARE(f.w.grid()->ColWidth(1) >= wideWidth, wide);
+        }
+    }
+
     // The report and the export read the rows, in the grid's order, with their kinds: a cell
     // changed in the grid alone shows in neither.
     void reportAndExportReadTheRows_data()
@@ -290,10 +314,10 @@ private slots:
         cells.text(4, QStringLiteral("   "));
         services::RowModel model;
         const services::RowModel::Row &row = services::appendCellRow(model, services::RowModel::Kind::Detail, std::move(cells));
-        QCOMPARE(row.fit(0).toString(), QStringLiteral("AB"));
-        QCOMPARE(row.fit(1).toString(), QStringLiteral("AB     "));
-        QCOMPARE(row.fit(2).toString(), QStringLiteral("1,00999"));
-        QCOMPARE(row.fit(3).toString(), QStringLiteral("CD"));
+        QCOMPARE(row.fit(0), QStringLiteral("AB"));
+        QCOMPARE(row.fit(1), QStringLiteral("AB     "));
+        QCOMPARE(row.fit(2), QStringLiteral("1,00999"));
+        QCOMPARE(row.fit(3), QStringLiteral("CD"));
         QVERIFY(!row.looks[4].fit);
         QCOMPARE(row.cell(0), QStringLiteral("AB   "));
     }
