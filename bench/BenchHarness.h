@@ -777,6 +777,11 @@ private:
     // process that started this one; then the process ends (a message shown fails it).
     [[noreturn]] void firstRunAndExit(const Side &side)
     {
+        // The user sees the window before asking for its query: it is shown and painted once.
+        if (frame.child) {
+            frame.child->show();
+            QApplication::processEvents();
+        }
         QElapsedTimer t;
         t.start();
         side.run();
