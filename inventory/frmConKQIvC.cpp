@@ -28,8 +28,8 @@ class QuantityTexts
 public:
     explicit QuantityTexts(const QString &pattern) : m_pattern(pattern) {}
 
-    // A quantity's grid text into `cells`, its sort key into `keys`.
-    void quantity(Quantity q, QStringList &cells, QStringList &keys)
+    // A quantity's grid text and sort key into column `col` of the row.
+    void quantity(Quantity q, services::RowModel::Row &row, int col)
     {
         Made *made = nullptr;
         for (Made &m : m_quantities)
@@ -43,8 +43,7 @@ public:
             made->shown = ws::format(q, m_pattern);
             made->plain = plain(q);
         }
-        cells << made->shown;
-        keys << made->plain;
+        row.set(col, made->shown).setKey(col, made->plain);
     }
 
 private:
@@ -224,22 +223,18 @@ void frmConKQIvC::produceRows(platform::Recordset &rs, services::RowModel &rows)
         // first four columns.
         services::RowModel::Row &row = rows.detail();
         const QString &third = byLocation ? r.item : r.location;
-        row.cells.reserve(9);
-        if (grouped)
-            row.cells << QString() << QString();
-        else
-            row.cells << r.item << r.origin;
-        row.cells << third << r.lot << unitOfMeasure.of(r.unitOfMeasure);
-        row.keys.reserve(8);
-        row.keys << QString() << QString() << QString() << QString() << QString();
-        texts.quantity(r.first, row.cells, row.keys);
-        texts.quantity(r.second, row.cells, row.keys);
-        texts.quantity(difference, row.cells, row.keys);
-        row.cells << description.of(c.grouping == CountGrouping::Item ? r.locationDescription : r.itemDescription);
+        row.resizeCells(9);
+        if (!grouped)
+            row.set(0, r.item).set(1, r.origin);
+        row.set(2, third).set(3, r.lot).set(4, unitOfMeasure.of(r.unitOfMeasure));
+        texts.quantity(r.first, row, 5);
+        texts.quantity(r.second, row, 6);
+        texts.quantity(difference, row, 7);
+        row.set(8, description.of(c.grouping == CountGrouping::Item ? r.locationDescription : r.itemDescription));
         // The first four columns are widened to their texts without the trailing blanks.
         row.looks.resize(4);
         for (int col = grouped ? 2 : 0; col < 4; ++col)
-            row.looks[size_t(col)].fitLength = qint16(services::trimmedLength(row.cells.at(col)));
+            row.looks[size_t(col)].fitTrimmed = true;
     });
 }
 

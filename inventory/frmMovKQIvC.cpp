@@ -139,9 +139,7 @@ void frmMovKQIvC::produceRows(platform::Recordset &rs, services::RowModel &rows)
 
 const ReconcileRow *frmMovKQIvC::reconcileRow(const services::RowModel::Row *row) const
 {
-    if (!row || rows().isEmpty())
-        return nullptr;
-    const std::ptrdiff_t index = row - &rows().at(0);
+    const int index = row ? rows().indexOf(row) : -1;
     return index >= 0 && size_t(index) < m_data.size() ? &m_data[size_t(index)] : nullptr;
 }
 

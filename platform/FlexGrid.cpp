@@ -187,7 +187,7 @@ void FlexGrid::setRows(int rows)
 
 void FlexGrid::reserveRows(int rows)
 {
-    std::vector<FlexRow> &store = m_model->rows;
+    FlexRows &store = m_model->rows;
     if (rows <= int(store.capacity()))
         return;
     qint64 room = std::max<qint64>(rows, qint64(store.capacity()) * 2);
@@ -308,7 +308,7 @@ void FlexGrid::RemoveItem(int index)
 void FlexGrid::Clear()
 {
     for (FlexRow &row : m_model->rows)
-        row.text.clear();
+        m_model->clearTexts(row);
     m_model->clearLooks();
     m_model->allChanged();
     spansMayChange();
@@ -435,7 +435,19 @@ void FlexGrid::setRowTexts(int row, const QStringList &texts)
     checkRow(row);
     if (texts.size() > Cols())
         fail(kInvalidIndex, QStringLiteral("Colunas demais: %1").arg(texts.size()));
+    m_model->clearTexts(m_model->rows[size_t(row)]);
     m_model->rows[size_t(row)].text = texts;
+    if (Cols() > 0)
+        cellsChanged(row, 0, row, Cols() - 1);
+    spansMayChange();
+}
+
+void FlexGrid::showRowTexts(int row, const QString *texts, int count, const std::shared_ptr<const void> &store)
+{
+    checkRow(row);
+    if (count > Cols())
+        fail(kInvalidIndex, QStringLiteral("Colunas demais: %1").arg(count));
+    m_model->showTexts(row, texts, count, store);
     if (Cols() > 0)
         cellsChanged(row, 0, row, Cols() - 1);
     spansMayChange();
@@ -1052,7 +1064,7 @@ void FlexGrid::setSort(int code)
     });
 
     m_model->settleLooks();   // the looks move with their rows
-    std::vector<FlexRow> sorted;
+    FlexRows sorted;
     sorted.reserve(size_t(n));
     for (int i : order)
         sorted.push_back(std::move(m_model->rows[size_t(first + i)]));

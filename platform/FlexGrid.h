@@ -2,6 +2,7 @@
 
 #include <QTableView>
 
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -115,6 +116,10 @@ public:
     // become empty). The grid shares the list with the caller, copying no text: fills of many
     // rows hand over rows they also keep.
     void setRowTexts(int row, const QStringList &texts);
+    // The same with texts a fill holds in `store`: the grid shows them where they are (no copy)
+    // and holds the store while any row shows them; writing a cell of such a row gives the row
+    // texts of its own first. The texts must not change while the grid shows them.
+    void showRowTexts(int row, const QString *texts, int count, const std::shared_ptr<const void> &store);
     int CellAlignment() const;                  // 0 when never set
     void setCellAlignment(int code);
     // The look of one cell, the current cell left where it is and no signal raised (fills of

@@ -148,7 +148,7 @@ void FlexLooks::clear()
     m_last = 0;
 }
 
-void FlexLooks::rebuild(int width, std::vector<FlexRow> &rows)
+void FlexLooks::rebuild(int width, FlexRows &rows)
 {
     const std::vector<FlexCellStyle> old = std::move(m_cells);
     const int oldWidth = m_width;
@@ -192,18 +192,60 @@ int FlexGridModel::columnCount(const QModelIndex &parent) const
 
 const QString &FlexGridModel::text(int row, int col) const
 {
-    if (row < 0 || size_t(row) >= rows.size())
+    if (row < 0 || size_t(row) >= rows.size() || col < 0)
         return kEmpty;
-    const QStringList &t = rows[size_t(row)].text;
-    return col >= 0 && col < t.size() ? t.at(col) : kEmpty;
+    const FlexRow &r = rows[size_t(row)];
+    if (r.shown)
+        return quint32(col) < r.shownCount ? r.shown[col] : kEmpty;
+    return col < r.text.size() ? r.text.at(col) : kEmpty;
 }
 
 QString &FlexGridModel::textRef(int row, int col)
 {
-    QStringList &t = rows[size_t(row)].text;
+    FlexRow &r = rows[size_t(row)];
+    if (r.shown) {
+        QStringList own(r.shown, r.shown + r.shownCount);
+        stopShowing(r);
+        r.text = std::move(own);
+    }
+    QStringList &t = r.text;
     if (t.size() <= col)
         t.resize(cols);
-    return t[col];   // a list shared with a row model is copied first
+    return t[col];
+}
+
+void FlexGridModel::showTexts(int row, const QString *texts, int count, const std::shared_ptr<const void> &store)
+{
+    FlexRow &r = rows[size_t(row)];
+    r.text = QStringList();
+    if (!r.shown)
+        ++m_showingRows;
+    r.shown = texts;
+    r.shownCount = quint32(std::min(count, cols));
+    if (m_stores.empty() || m_stores.back() != store)
+        m_stores.push_back(store);
+}
+
+void FlexGridModel::clearTexts(FlexRow &row)
+{
+    stopShowing(row);
+    row.text.clear();
+}
+
+void FlexGridModel::stopShowing(FlexRow &row)
+{
+    if (!row.shown)
+        return;
+    row.shown = nullptr;
+    row.shownCount = 0;
+    if (--m_showingRows == 0)
+        m_stores.clear();
+}
+
+void FlexGridModel::rowsGo(size_t first, size_t end)
+{
+    for (size_t i = first; i < end && m_showingRows > 0; ++i)
+        stopShowing(rows[i]);
 }
 
 int FlexGridModel::alignCode(int row, int col) const
@@ -305,6 +347,8 @@ void FlexGridModel::setRowCount(int n)
         return;
     if (m_openRow >= n)
         m_openRow = -1;   // its row goes
+    if (n < old)
+        rowsGo(size_t(n), size_t(old));
     if (!m_live) {
         rows.resize(size_t(n));
         m_lowRows = std::min(m_lowRows, n);
@@ -344,6 +388,7 @@ void FlexGridModel::insertRow(int at)
 void FlexGridModel::removeRow(int at)
 {
     settleLooks();
+    rowsGo(size_t(at), size_t(at) + 1);
     if (!m_live) {
         rows.erase(rows.begin() + at);
         m_lowRows = std::min(m_lowRows, at);
@@ -367,9 +412,11 @@ void FlexGridModel::setColCount(int n)
         colAlign.resize(size_t(n), 9);
         // Cells beyond the new count are gone: growing again gives empty columns.
         if (n < old)
-            for (FlexRow &row : rows)
+            for (FlexRow &row : rows) {
                 if (row.text.size() > n)
                     row.text.resize(n);
+                row.shownCount = std::min(row.shownCount, quint32(n));
+            }
         m_looks.rebuild(n, rows);
     };
     if (!m_live) {

@@ -8,7 +8,10 @@
 #include <QFont>
 #include <QStringList>
 
+#include "platform/LargeMemory.h"
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -31,11 +34,18 @@ struct FlexCellStyle
 // empty cell.
 struct FlexRow
 {
-    QStringList text;                 // implicitly shared: a row filled whole may share its list
+    QStringList text;                 // the row's own texts
+    // Or the texts of a fill, shown where the fill holds them (the grid holds their store): a
+    // write to such a row gives it texts of its own first.
+    const QString *shown = nullptr;
     qint64 data = 0;                  // RowData: travels with the row through sorts
     int heightTwips = -1;             // -1 = the default height
     quint32 look = 0;                 // into FlexLooks; 0 = no cell formatted
+    quint32 shownCount = 0;
 };
+
+// A grid's rows: in large memory once they are many.
+using FlexRows = std::vector<FlexRow, large::Allocator<FlexRow>>;
 
 // The distinct looks of a grid's rows, each the styles of all its columns, held once however
 // many rows share it (a listing has a handful: detail rows, headings, subtotals). Look 0 is
@@ -54,7 +64,7 @@ public:
     void clear();
     // The looks `rows` use, at a new width (cells beyond it dropped, new ones plain), renumbered
     // in the rows.
-    void rebuild(int width, std::vector<FlexRow> &rows);
+    void rebuild(int width, FlexRows &rows);
 
 private:
     size_t hashOf(const FlexCellStyle *cells) const;
@@ -91,7 +101,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     // The store.
-    std::vector<FlexRow> rows;
+    FlexRows rows;
     int cols = 0;
     int fixedRows = 0;
     int fixedCols = 0;
@@ -103,6 +113,10 @@ public:
 
     const QString &text(int row, int col) const;
     QString &textRef(int row, int col);          // grows the row's text vector
+    // The row shows `count` texts held in `store` (no copy made); its own texts go.
+    void showTexts(int row, const QString *texts, int count, const std::shared_ptr<const void> &store);
+    // The row's texts cleared.
+    void clearTexts(FlexRow &row);
     int alignCode(int row, int col) const;       // -1 when never set
     // The look of a cell; null outside the grid.
     const FlexCellStyle *style(int row, int col) const
@@ -142,6 +156,13 @@ public:
 
 private:
     void openRow(int row);
+    // The rows from `first` on are about to go.
+    void rowsGo(size_t first, size_t end);
+    void stopShowing(FlexRow &row);
+
+    // The stores of the texts rows show, held while any row shows them.
+    std::vector<std::shared_ptr<const void>> m_stores;
+    size_t m_showingRows = 0;
 
     FlexLooks m_looks;
     int m_openRow = -1;                   // the row whose looks are being changed, in m_open

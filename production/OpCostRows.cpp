@@ -181,7 +181,9 @@ Row rowApart(const ModelRow &m, RowKind kind)
 ModelRow &OpCostRows::open(RowKind kind, const QColor &background)
 {
     services::RowModel &model = m_model ? *m_model : m_own;
-    ModelRow &r = model.addCells(modelKind(kind), m_layout.gridColumns());
+    // The window may append a sort key to the rows it is handed.
+    const int columns = m_layout.gridColumns();
+    ModelRow &r = model.addCells(modelKind(kind), columns, m_written ? columns + 1 : 0);
     r.background = background;
     return r;
 }

@@ -369,7 +369,7 @@ void frmConKQOpa::produceRows(platform::Recordset &rs, RowModel &rows)
                 shown = d;
                 key = dateKey(d);
             }
-            r.cells.append(key);
+            r.set(r.cells.size(), key);
         });
     else
         out.writeInto(rows);

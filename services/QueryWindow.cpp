@@ -717,22 +717,26 @@ void QueryWindow::produceRows(platform::Recordset &rs, RowModel &rows)
     }
     const int n = int(m_columns.size());
     while (!rs.eof()) {
-        QStringList cells;
-        cells.reserve(n);
+        RowModel::Row &row = rows.detail();
+        row.resizeCells(n);
         for (int c = 0; c < n; ++c) {
             const Column &col = m_columns[size_t(c)];
-            QString text;
             if (col.text)
-                text = col.text(rs);
+                row.cells[c] = col.text(rs);
             else if (m_sourceIndex[size_t(c)] >= 0)
-                rs.readText(m_sourceIndex[size_t(c)], text, rows.texts());   // no string of its own
-            cells.append(std::move(text));
+                rs.readText(m_sourceIndex[size_t(c)], row.cells[c], rows.texts());   // no string of its own
         }
-        RowModel::Row &row = rows.detail(cells);
         if (keys)
-            for (int c = 0; c < n; ++c)
-                if (m_columns[size_t(c)].key)
-                    row.setKey(c, m_columns[size_t(c)].key(rs));
+            for (int c = 0; c < n; ++c) {
+                const Column &col = m_columns[size_t(c)];
+                if (!col.key)
+                    continue;
+                // A sort key kept in a hidden column of the row itself goes into its cell.
+                if (col.keyColumn >= 0 && col.keyColumn < n && m_columns[size_t(col.keyColumn)].hidden)
+                    row.cells[col.keyColumn] = col.key(rs);
+                else
+                    row.setKey(c, col.key(rs));
+            }
         // Shown before it is totalled: a grid out of capacity keeps what it shows and totals it.
         if (!flushRowsWhileRoom())
             return;
@@ -768,7 +772,7 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row
     // A fresh row takes the row's texts whole (shared, not copied cell by cell) when they fit.
     const bool whole = cellCount <= n;
     if (whole)
-        g->setRowTexts(r, row.cells);
+        g->showRowTexts(r, row.cells.data(), cellCount, m_rows.textStore());
     // The alignments of the fitted cells, set for the row at once.
     QVarLengthArray<qint8, 64> aligns(n);
     std::fill(aligns.begin(), aligns.end(), qint8(-1));
@@ -802,7 +806,9 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row
                     std::copy(text.cbegin(), text.cend(), wide.begin());
                     std::fill(wide.begin() + text.size(), wide.end(), QLatin1Char('9'));
                     fitter.widen(c, QStringView(wide.constData(), wide.size()));
-                } else if (look && look->fitLength >= 0 && !look->ownFit)
+                } else if (look && look->fitTrimmed && !look->ownFit)
+                    fitter.widen(c, QStringView(text).left(services::trimmedLength(text)));
+                else if (look && look->fitLength >= 0 && !look->ownFit)
                     fitter.widen(c, QStringView(text).left(look->fitLength));
                 else
                     fitter.widen(c, (!look || look->ownFit) && c < fitCount ? row.fits.at(c) : text);

@@ -4,9 +4,13 @@
 #include "services/TextBlocks.h"
 
 #include <QApplication>
+#include <QHashFunctions>
 #include <QPalette>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
+#include <memory>
 
 namespace services {
 
@@ -21,15 +25,24 @@ void putAt(QStringList &list, int col, const QString &text)
 
 } // namespace
 
+void RowModel::Row::resizeCells(int count)
+{
+    cells.resize(*looks.m_model->m_slots, count);
+}
+
 RowModel::Row &RowModel::Row::set(int col, const QString &text)
 {
-    putAt(cells, col, text);
+    if (col >= cells.size())
+        cells.resize(*looks.m_model->m_slots, col + 1);
+    cells[col] = text;
     return *this;
 }
 
 RowModel::Row &RowModel::Row::setKey(int col, const QString &key)
 {
-    putAt(keys, col, key);
+    if (col >= keys.size())
+        keys.resize(*looks.m_model->m_slots, col + 1, std::max(col + 1, cells.size()));
+    keys[col] = key;
     return *this;
 }
 
@@ -82,10 +95,12 @@ qsizetype trimmedLength(const QString &text)
 QString RowModel::Row::fit(int col) const
 {
     const QString &text = col >= 0 && col < cells.size() ? cells.at(col) : NoText;
-    if (col >= 0 && size_t(col) < looks.size() && !looks[size_t(col)].ownFit) {
-        const Look &look = looks[size_t(col)];
+    if (col >= 0 && size_t(col) < looks.size() && !std::as_const(looks)[size_t(col)].ownFit) {
+        const Look &look = std::as_const(looks)[size_t(col)];
         if (look.nines > 0)
             return text + QString(look.nines, QLatin1Char('9'));
+        if (look.fitTrimmed)
+            return text.left(trimmedLength(text));
         return look.fitLength >= 0 ? text.left(look.fitLength) : text;
     }
     return col >= 0 && col < fits.size() ? fits.at(col) : text;
@@ -100,13 +115,16 @@ RowModel::Row &RowModel::Row::put(int col, const QString &text, int align, const
     look.shaded = shaded;
     look.fit = !fitText.isEmpty();
     look.ownFit = false;
+    look.fitTrimmed = false;
     look.fitLength = -1;
     look.nines = 0;
     // Most cells are fitted on their own text, on it without its trailing blanks or on it
     // followed by nines: only the others keep a fit of their own.
     if (!look.fit || fitText == text)
         return *this;
-    if (const int nines = ninesAfter(text, fitText)) {
+    if (fitText.size() == trimmedLength(text) && text.startsWith(fitText)) {
+        look.fitTrimmed = true;
+    } else if (const int nines = ninesAfter(text, fitText)) {
         look.nines = quint8(nines);
     } else if (fitText.size() < text.size() && fitText.size() <= MaxFitLength && text.startsWith(fitText)) {
         look.fitLength = qint16(fitText.size());
@@ -123,16 +141,14 @@ RowModel::Row &RowModel::Row::putText(int col, const QString &text, bool bold)
 {
     cells[col] = text;
     Look &look = looks[size_t(col)];
-    const qsizetype n = trimmedLength(text);
-    if (n < text.size() && n > MaxFitLength)
-        return put(col, text, AlignLeft, text.left(n), bold, true);
     look.align = AlignLeft;
     look.bold = bold;
     look.shaded = true;
-    look.fit = n > 0;
+    look.fit = trimmedLength(text) > 0;
     look.ownFit = false;
     look.nines = 0;
-    look.fitLength = n < text.size() ? qint16(n) : qint16(-1);
+    look.fitLength = -1;
+    look.fitTrimmed = true;   // the same look whatever the blanks after the text
     return *this;
 }
 
@@ -147,6 +163,7 @@ RowModel::Row &RowModel::Row::putNumber(int col, const QString &formatted, bool 
     look.ownFit = false;
     look.nines = wide ? WideNines : 0;
     look.fitLength = -1;
+    look.fitTrimmed = false;
     return *this;
 }
 
@@ -154,40 +171,98 @@ void RowModel::Row::Looks::resize(size_t count)
 {
     if (count > m_size) {
         Look *fresh = m_model->takeLooks(count, Look());
-        std::copy(begin(), end(), fresh);
+        std::copy(m_first, m_first + m_size, fresh);
         m_first = fresh;
+        m_shared = false;
     }
     m_size = quint32(count);
+}
+
+void RowModel::Row::Looks::unshare()
+{
+    m_first = m_model->takeLooks(m_size, Look(), m_first);
+    m_shared = false;
+}
+
+namespace {
+
+// Looks are compared and hashed as their bytes: no padding between their members.
+static_assert(sizeof(RowModel::Row::Look) == 10);
+
+size_t hashOfLooks(const RowModel::Row::Look *first, size_t count)
+{
+    return qHashBits(first, count * sizeof(RowModel::Row::Look));
+}
+
+bool sameLooks(const RowModel::Row::Look *a, const RowModel::Row::Look *b, size_t count)
+{
+    return std::memcmp(a, b, count * sizeof(RowModel::Row::Look)) == 0;
+}
+
+} // namespace
+
+void RowModel::shareLooks(Row &row)
+{
+    Row::Looks &l = row.looks;
+    if (l.m_shared || l.m_size == 0)
+        return;
+    const size_t hash = hashOfLooks(l.m_first, l.m_size);
+    if (m_lookTable.size() < 2 * (m_lookRuns.size() + 1)) {
+        // Grown to keep it at most half full.
+        std::vector<quint32> table(std::max<size_t>(64, m_lookTable.size() * 2), 0);
+        for (size_t i = 0; i < m_lookRuns.size(); ++i) {
+            size_t at = m_lookRuns[i].hash & (table.size() - 1);
+            while (table[at])
+                at = (at + 1) & (table.size() - 1);
+            table[at] = quint32(i + 1);
+        }
+        m_lookTable.swap(table);
+    }
+    const size_t mask = m_lookTable.size() - 1;
+    size_t at = hash & mask;
+    for (; m_lookTable[at]; at = (at + 1) & mask) {
+        const LookRun &run = m_lookRuns[m_lookTable[at] - 1];
+        if (run.hash == hash && run.size == l.m_size && sameLooks(run.first, l.m_first, l.m_size)) {
+            // Its own looks were the last taken: given back for the next row.
+            if (m_lookChunk < m_lookChunks.size() && m_lookUsed >= l.m_size
+                && l.m_first == m_lookChunks[m_lookChunk].data() + m_lookUsed - l.m_size)
+                m_lookUsed -= l.m_size;
+            l.m_first = const_cast<Row::Look *>(run.first);
+            l.m_shared = true;
+            return;
+        }
+    }
+    m_lookRuns.push_back({l.m_first, l.m_size, hash});
+    m_lookTable[at] = quint32(m_lookRuns.size());
+    l.m_shared = true;
 }
 
 RowModel::Row::Look *RowModel::takeLooks(size_t count, const Row::Look &look, const Row::Look *from)
 {
     if (count == 0)
         return nullptr;
-    while (m_lookChunk < m_lookChunks.size() && m_lookUsed + count > m_lookChunks[m_lookChunk].capacity) {
+    while (m_lookChunk < m_lookChunks.size() && m_lookUsed + count > m_lookChunks[m_lookChunk].capacity()) {
         ++m_lookChunk;
         m_lookUsed = 0;
     }
     if (m_lookChunk == m_lookChunks.size()) {
-        const size_t capacity = std::max(LookChunk, count);
-        m_lookChunks.push_back({std::make_unique<Row::Look[]>(capacity), capacity});
+        m_lookChunks.emplace_back(std::max(LookChunk, count));
         m_lookUsed = 0;
     }
-    Row::Look *out = m_lookChunks[m_lookChunk].looks.get() + m_lookUsed;
+    Row::Look *out = m_lookChunks[m_lookChunk].data() + m_lookUsed;
     m_lookUsed += count;
     if (from)
-        std::copy(from, from + count, out);
+        std::uninitialized_copy_n(from, count, out);
     else
-        std::fill(out, out + count, look);
+        std::uninitialized_fill_n(out, count, look);
     return out;
 }
 
-RowModel::Row &RowModel::addCells(Kind kind, int columns)
+RowModel::Row &RowModel::addCells(Kind kind, int columns, int room)
 {
     Row &r = add(kind);
     r.bold = false;
-    r.cells.reserve(columns + 1);   // room for a hidden key column appended after the row is written
-    r.cells.resize(columns);
+    r.cells.resize(*m_slots, columns, room);
     Row::Look blank;
     blank.fit = false;
     r.looks.m_first = takeLooks(size_t(columns), blank);
@@ -199,38 +274,77 @@ RowModel::Row &RowModel::addCells(Kind kind, const std::vector<Row::Look> &looks
 {
     Row &r = add(kind);
     r.bold = false;
-    r.cells.resize(qsizetype(looks.size()));
+    r.cells.resize(*m_slots, int(looks.size()));
     r.looks.m_first = takeLooks(looks.size(), Row::Look(), looks.data());
     r.looks.m_size = quint32(looks.size());
     return r;
 }
 
+RowModel::~RowModel()
+{
+    clear();
+}
+
 RowModel::Row &RowModel::add(Kind kind, const QStringList &cells)
 {
-    Row r;
+    if (m_size > 0)
+        shareLooks(at(m_size - 1));   // written by now
+    if (size_t(m_size) == m_rowChunks.size() * RowChunk)
+        m_rowChunks.emplace_back(RowChunk);
+    Row &r = *new (&at(m_size)) Row;
+    ++m_size;
     r.kind = kind;
-    r.cells = cells;
+    if (!cells.isEmpty()) {
+        r.cells.resize(*m_slots, int(cells.size()));
+        std::copy(cells.cbegin(), cells.cend(), &r.cells[0]);
+    }
     r.bold = kind != Kind::Detail;
     r.looks.m_model = this;
     if (kind == Kind::Heading || kind == Kind::Subtotal)
         ++m_groups;
-    m_rows.push_back(std::move(r));
-    return m_rows.back();
+    return r;
 }
 
 void RowModel::clear()
 {
-    m_rows.clear();
+    for (int i = 0; i < m_size; ++i)
+        std::destroy_at(&at(i));
+    m_size = 0;
     m_groups = 0;
     m_lookChunk = 0;
     m_lookUsed = 0;
+    m_lookRuns.clear();
+    m_lookTable.clear();
+    // The texts go with the rows; a grid that still shows them keeps the store it holds.
+    if (m_slots.use_count() == 1)
+        m_slots->reset();
+    else
+        m_slots = std::make_shared<platform::TextSlots>();
+}
+
+void RowModel::reserve(int rows)
+{
+    while (m_rowChunks.size() * RowChunk < size_t(std::max(rows, 0)))
+        m_rowChunks.emplace_back(RowChunk);
+}
+
+int RowModel::indexOf(const Row *row) const
+{
+    for (size_t c = 0; c < m_rowChunks.size(); ++c) {
+        const Row *first = m_rowChunks[c].data();
+        if (row >= first && row < first + RowChunk) {
+            const size_t index = c * RowChunk + size_t(row - first);
+            return index < size_t(m_size) ? int(index) : -1;
+        }
+    }
+    return -1;
 }
 
 int RowModel::count(Kind kind) const
 {
     int n = 0;
-    for (const Row &r : m_rows)
-        n += r.kind == kind ? 1 : 0;
+    for (int i = 0; i < m_size; ++i)
+        n += at(i).kind == kind ? 1 : 0;
     return n;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/Currency.h"
+#include "platform/LargeMemory.h"
+#include "platform/TextSlots.h"
 #include "services/TextBlocks.h"
 
 #include <QColor>
@@ -34,9 +36,10 @@ inline bool kept(const RowsKept &check) { return !check || check(); }
 class RowModel
 {
 public:
-    enum class Kind { Detail, Heading, Subtotal, GrandTotal };
+    enum class Kind : quint8 { Detail, Heading, Subtotal, GrandTotal };
 
     RowModel() = default;
+    ~RowModel();
     // Its rows' looks point into its store.
     RowModel(const RowModel &) = delete;
     RowModel &operator=(const RowModel &) = delete;
@@ -44,18 +47,20 @@ public:
     struct Row
     {
         Kind kind = Kind::Detail;
-        QStringList cells;      // per column; missing cells are blank
-        QStringList keys;       // per column: the sort key (missing or empty: none)
+        bool bold = false;
+        quint32 underlined = 0; // per column (bit n: column n): the cell is shown underlined
+        // Per column, held in the model's store (no list of its own); missing cells are blank.
+        platform::TextRun cells;
+        platform::TextRun keys; // per column: the sort key (missing or empty: none)
         // Per column: the text the column is widened to (missing: the cell; where the cell has
         // a look, only when the look says so).
         QStringList fits;
-        bool bold = false;
         QColor colour;          // invalid: the grid's own
         // The look of single cells, where a window's rows set it cell by cell: the alignment
         // (-1: the column's), bold, whether the row's background applies, and whether the
         // column is widened to the cell (an empty cell widens nothing): to its `fits` entry, to
-        // the first `fitLength` characters of its text, to its text followed by `nines` nines
-        // (a wide number), or else to its text.
+        // its text without the trailing blanks, to the first `fitLength` characters of its
+        // text, to its text followed by `nines` nines (a wide number), or else to its text.
         struct Look
         {
             qint16 align = -1;
@@ -64,20 +69,23 @@ public:
             bool shaded = false;
             bool fit = true;
             bool ownFit = false;
+            bool fitTrimmed = false;
             quint8 nines = 0;
         };
-        // The looks of a row's cells, held in its model's shared store (the row's own until
-        // the model is cleared): indexed like a vector; resize() gives the row fresh looks.
+        // The looks of a row's cells, held in its model's store: indexed like a vector. Rows
+        // that look alike share their looks once the next row is added; changing the looks of
+        // such a row gives it looks of its own first (so a reference to a look is good only
+        // until the next row is added). resize() gives the row fresh looks.
         class Looks
         {
         public:
-            Look &operator[](size_t col) { return m_first[col]; }
+            Look &operator[](size_t col) { return own()[col]; }
             const Look &operator[](size_t col) const { return m_first[col]; }
             size_t size() const { return m_size; }
             bool empty() const { return m_size == 0; }
             const Look &front() const { return m_first[0]; }
-            Look *begin() { return m_first; }
-            Look *end() { return m_first + m_size; }
+            Look *begin() { return own(); }
+            Look *end() { return own() + m_size; }
             const Look *begin() const { return m_first; }
             const Look *end() const { return m_first + m_size; }
             // `count` looks, the ones held kept and the others default.
@@ -86,16 +94,23 @@ public:
         private:
             friend class RowModel;
             friend struct Row;
+            Look *own()
+            {
+                if (m_shared)
+                    unshare();
+                return m_first;
+            }
+            void unshare();
             Look *m_first = nullptr;
             quint32 m_size = 0;
+            bool m_shared = false;
             RowModel *m_model = nullptr;
         };
         Looks looks;               // per column; missing: the column's look
         QColor background;         // of the shaded cells; invalid: none
-        quint32 underlined = 0; // per column (bit n: column n): the cell is shown underlined
 
-        QString cell(int col) const { return col < cells.size() ? cells.at(col) : QString(); }
-        QString key(int col) const { return col < keys.size() ? keys.at(col) : QString(); }
+        QString cell(int col) const { return cells.value(col); }
+        QString key(int col) const { return keys.value(col); }
         // The text the column is widened to (whether it is widened at all is the look's).
         QString fit(int col) const;
         bool underline(int col) const { return col >= 0 && col < 32 && (underlined >> col) & 1u; }
@@ -105,6 +120,8 @@ public:
 
         // Builders: row.set(3, text).key(3, "20240131")...
         Row &set(int col, const QString &text);
+        // The row's cells become `count` (the ones held kept, the others blank).
+        void resizeCells(int count);
         Row &setKey(int col, const QString &key);
         Row &setFit(int col, const QString &fitText);
         Row &setUnderline(int col, bool on = true);
@@ -127,19 +144,25 @@ public:
     Row &grandTotal(const QStringList &cells = {}) { return add(Kind::GrandTotal, cells); }
 
     // Appends a row of `columns` blank cells that widen nothing, each of its column's look until
-    // a put sets it; not bold as a whole (the rows of the windows that write cell by cell).
-    Row &addCells(Kind kind, int columns);
+    // a put sets it; not bold as a whole (the rows of the windows that write cell by cell). With
+    // `room` beyond `columns`, cells appended later (a hidden key) fit without moving the row's.
+    Row &addCells(Kind kind, int columns, int room = 0);
     // The same with the looks of its cells given (a writer's rows that look alike): a cell
     // then takes only its text.
     Row &addCells(Kind kind, const std::vector<Row::Look> &looks);
 
     void clear();
-    void reserve(int rows) { m_rows.reserve(size_t(rows)); }
-    int size() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.empty(); }
-    const Row &at(int index) const { return m_rows[size_t(index)]; }
-    Row &at(int index) { return m_rows[size_t(index)]; }
-    const std::vector<Row> &rows() const { return m_rows; }
+    // Room for `rows` rows in all.
+    void reserve(int rows);
+    int size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    const Row &at(int index) const { return m_rowChunks[size_t(index) / RowChunk].data()[size_t(index) % RowChunk]; }
+    Row &at(int index) { return m_rowChunks[size_t(index) / RowChunk].data()[size_t(index) % RowChunk]; }
+    // The index of a row of the model, -1 for another.
+    int indexOf(const Row *row) const;
+
+    // The store that holds the rows' texts: a grid that shows them where they are holds it.
+    std::shared_ptr<const void> textStore() const { return m_slots; }
 
     // Blocks for the short texts of the rows (numbers, texts read): shared by the rows' cells.
     TextBlocks &texts() { return m_texts; }
@@ -151,20 +174,32 @@ public:
 private:
     // `count` looks of the shared store, each a copy of `look` (or of `from` when given).
     Row::Look *takeLooks(size_t count, const Row::Look &look, const Row::Look *from = nullptr);
+    // The row's looks become the run of looks alike held for all the rows (its own given back
+    // when it was the last taken).
+    void shareLooks(Row &row);
 
-    std::vector<Row> m_rows;
+    // The rows, in chunks that never move; kept over clear() for the next fill.
+    static constexpr size_t RowChunk = platform::large::PageBytes / sizeof(Row);
+    std::vector<platform::large::Room<Row>> m_rowChunks;
+    int m_size = 0;
     int m_groups = 0;
+    // The cells and keys of the rows (a fresh store when a grid still shows the rows cleared).
+    std::shared_ptr<platform::TextSlots> m_slots = std::make_shared<platform::TextSlots>();
     TextBlocks m_texts;
     // The looks of the rows, in chunks that never move; kept over clear() for the next fill.
-    static constexpr size_t LookChunk = 16384;
-    struct LookStore
-    {
-        std::unique_ptr<Row::Look[]> looks;
-        size_t capacity = 0;
-    };
-    std::vector<LookStore> m_lookChunks;
+    static constexpr size_t LookChunk = platform::large::PageBytes / sizeof(Row::Look);
+    std::vector<platform::large::Room<Row::Look>> m_lookChunks;
     size_t m_lookChunk = 0;   // the chunk being filled
     size_t m_lookUsed = 0;    // looks taken of it
+    // The runs of looks rows share, found by their bytes: open addressing, run index + 1.
+    struct LookRun
+    {
+        const Row::Look *first;
+        quint32 size;
+        size_t hash;
+    };
+    std::vector<LookRun> m_lookRuns;
+    std::vector<quint32> m_lookTable;
 };
 
 // ---------------------------------------------------------------- building rows cell by cell
