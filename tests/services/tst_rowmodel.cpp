@@ -321,6 +321,55 @@ private slots:
         QVERIFY(!row.looks[4].fit);
         QCOMPARE(row.cell(0), QStringLiteral("AB   "));
     }
+
+    // A grid shows a model's cells where the model holds them: clearing and refilling the model
+    // leaves the grid's rows as they were, a write to such a row changes the grid alone, and
+    // the grid lets the old cells go when its rows go.
+    void gridRowsOutliveTheirModel()
+    {
+        RowModel model;
+        FlexGrid grid;
+        grid.setCols(2);
+        grid.setRows(2);
+        const RowModel::Row &shown = model.detail({QStringLiteral("A1"), QStringLiteral("x")});
+        grid.showRowTexts(1, shown.cells.data(), shown.cells.size(), model.textStore());
+        const std::weak_ptr<const void> old = model.textStore();
+        model.clear();
+        model.detail({QStringLiteral("B1"), QStringLiteral("y")});
+        QCOMPARE(grid.TextMatrix(1, 0), QStringLiteral("A1"));
+        grid.setTextMatrix(1, 1, QStringLiteral("z"));
+        QCOMPARE(grid.TextMatrix(1, 0), QStringLiteral("A1"));
+        QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("z"));
+        QCOMPARE(model.at(0).cell(1), QStringLiteral("y"));
+        QVERIFY(old.expired());   // the row has texts of its own now
+
+        const RowModel::Row &again = model.at(0);
+        grid.showRowTexts(1, again.cells.data(), again.cells.size(), model.textStore());
+        QCOMPARE(grid.TextMatrix(1, 0), QStringLiteral("B1"));
+        const std::weak_ptr<const void> current = model.textStore();
+        model.clear();
+        QVERIFY(!current.expired());
+        grid.setRows(1);
+        QVERIFY(current.expired());
+    }
+
+    // Rows that look alike share their looks; changing the looks of one of them later changes
+    // that row alone.
+    void alikeRowsShareTheirLooks()
+    {
+        RowModel model;
+        RowModel::Row &a = model.addCells(RowModel::Kind::Detail, 2);
+        a.putText(0, QStringLiteral("X  "));
+        RowModel::Row &b = model.addCells(RowModel::Kind::Detail, 2);
+        b.putText(0, QStringLiteral("YY"));
+        model.addCells(RowModel::Kind::Detail, 2);
+        QCOMPARE(&std::as_const(a.looks)[0], &std::as_const(b.looks)[0]);
+        a.looks[0].bold = true;
+        QVERIFY(std::as_const(a.looks)[0].bold);
+        QVERIFY(!std::as_const(b.looks)[0].bold);
+        QCOMPARE(a.fit(0), QStringLiteral("X"));
+        QCOMPARE(b.fit(0), QStringLiteral("YY"));
+    }
 };
 
 QTEST_MAIN(TstRowModel)
