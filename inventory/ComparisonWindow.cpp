@@ -3,7 +3,10 @@
 #include "platform/Database.h"
 #include "services/ModKQ.h"
 #include "services/RangeFields.h"
+#include "services/RowModel.h"
 #include "services/Session.h"
+
+#include <QVarLengthArray>
 
 using services::session;
 
@@ -218,6 +221,34 @@ services::QueryWindow::Column ComparisonWindow::hiddenColumn()
     Column c;
     c.hidden = true;
     return c;
+}
+
+void ComparisonWindow::putQuantity(services::RowModel::Row &row, int col, Quantity q)
+{
+    row.set(col, services::formatQuantity(q, row.texts())).setKey(col, plain(q, row.texts()));
+}
+
+const QString &TrimmedTexts::of(const QString &text)
+{
+    if (services::sameText(text, m_text) || (text == m_text && text.isNull() == m_text.isNull()))
+        return m_trimmed;
+    m_text = text;
+    const qsizetype n = services::trimmedLength(text);
+    if (n == text.size()) {
+        m_trimmed = text;
+        return m_trimmed;
+    }
+    QVarLengthArray<char, 256> latin1(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u > 0xff) {
+            m_trimmed = text.left(n);
+            return m_trimmed;
+        }
+        latin1[i] = char(u);
+    }
+    m_trimmed = m_blocks.add(latin1.constData(), n);
+    return m_trimmed;
 }
 
 void printCaptions(services::ReportPage &page, std::initializer_list<std::pair<int, QString>> captions)

@@ -45,6 +45,9 @@ protected:
 
     static inline const QString &Shown = ShownQuantity;   // a quantity in the grid
     static inline const QString &Plain = PlainQuantity;   // its sort key
+    // A quantity's grid text (in the form of Shown) into a row's cell and its sort key (in the
+    // form of Plain), both written into the row's model's text blocks.
+    static void putQuantity(services::RowModel::Row &row, int col, Quantity q);
 
     QString defaultUnit;          // the session's default unit, read at opening
 
@@ -58,6 +61,21 @@ private:
     platform::Statement entryCondition(const QString &join) const;
 
     int m_counts = 0;
+};
+
+// The texts of a column right-trimmed, each trimmed again only when it is not the text of the
+// row before; a trimmed text is written into `blocks` (one of Latin-1 characters, as the
+// suite's texts are, without a string of its own).
+class TrimmedTexts
+{
+public:
+    explicit TrimmedTexts(services::TextBlocks &blocks) : m_blocks(blocks) {}
+    const QString &of(const QString &text);
+
+private:
+    services::TextBlocks &m_blocks;
+    QString m_text;
+    QString m_trimmed;
 };
 
 // Where a comparison's printout reads its window: the parameters' check and the grid's rows in

@@ -76,13 +76,44 @@ QString keyText(const QString &typed, int width)
     return modCode::PadKey(text, width);
 }
 
+namespace {
+
+// plain()'s Latin-1 characters at the end of `buf`; the first one is returned.
+const char *plainInto(Quantity q, char (&buf)[32])
+{
+    const std::int64_t r = q.rounded(3).raw();
+    std::uint64_t a = r < 0 ? 0 - std::uint64_t(r) : std::uint64_t(r);
+    a /= std::uint64_t(Quantity::Scale / 1000);   // thousandths
+    int p = int(sizeof buf) - 1;
+    buf[p] = 0;
+    for (int i = 0; i < 3; ++i) {
+        buf[--p] = char('0' + a % 10);
+        a /= 10;
+    }
+    buf[--p] = ',';
+    do {
+        buf[--p] = char('0' + a % 10);
+        a /= 10;
+    } while (a > 0);
+    if (r < 0)
+        buf[--p] = '-';
+    return buf + p;
+}
+
+} // namespace
+
 QString plain(Quantity q)
 {
-    QString t = q.toString(3);
-    const qsizetype dot = t.lastIndexOf(u'.');
-    if (dot >= 0)
-        t[dot] = u',';
-    return t;
+    char buf[32];
+    const char *first = plainInto(q, buf);
+    return QString::fromLatin1(first, buf + sizeof buf - 1 - first);
+}
+
+QString plain(Quantity q, platform::TextBlocks &blocks)
+{
+    char buf[32];
+    const char *first = plainInto(q, buf);
+    return blocks.add(first, buf + sizeof buf - 1 - first);
 }
 
 Quantity quantityFromDb(const QVariant &value)

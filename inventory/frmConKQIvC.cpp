@@ -10,8 +10,6 @@
 
 #include <QRadioButton>
 
-#include <iterator>
-
 namespace ws = platform::workstation;
 using services::session;
 
@@ -20,63 +18,6 @@ namespace inventory {
 namespace {
 
 const QString Missing = QStringLiteral("Itens que faltam na Contagem ");
-
-// The grid text and sort key of the last few quantities of a result's rows, each made once and
-// shared by the rows.
-class QuantityTexts
-{
-public:
-    explicit QuantityTexts(const QString &pattern) : m_pattern(pattern) {}
-
-    // A quantity's grid text into `cells`, its sort key into `keys`.
-    void quantity(Quantity q, QStringList &cells, QStringList &keys)
-    {
-        Made *made = nullptr;
-        for (Made &m : m_quantities)
-            if (m.made && m.quantity == q)
-                made = &m;
-        if (!made) {
-            made = &m_quantities[m_next];
-            m_next = (m_next + 1) % int(std::size(m_quantities));
-            made->made = true;
-            made->quantity = q;
-            made->shown = ws::format(q, m_pattern);
-            made->plain = plain(q);
-        }
-        cells << made->shown;
-        keys << made->plain;
-    }
-
-private:
-    struct Made
-    {
-        bool made = false;
-        Quantity quantity;
-        QString shown;
-        QString plain;
-    };
-    const QString m_pattern;
-    Made m_quantities[4];
-    int m_next = 0;
-};
-
-// A text right-trimmed, trimmed again only when it is not the text of the row before.
-class Trimmed
-{
-public:
-    QString of(const QString &text)
-    {
-        if (!services::sameText(text, m_text) && (text != m_text || text.isNull() != m_text.isNull())) {
-            m_text = text;
-            m_trimmed = rightTrimmed(text);
-        }
-        return m_trimmed;
-    }
-
-private:
-    QString m_text;
-    QString m_trimmed;
-};
 
 } // namespace
 
@@ -200,14 +141,17 @@ void frmConKQIvC::writeHeader()
 
 void frmConKQIvC::produceRows(platform::Recordset &rs, services::RowModel &rows)
 {
+    using Row = services::RowModel::Row;
     const CountComparison c = comparison();
     const bool grouped = c.grouping != CountGrouping::None;
     const bool byLocation = c.grouping == CountGrouping::Location;
-    QuantityTexts texts(Shown);
-    Trimmed unitOfMeasure, description;
+    // Every cell of a detail row widens its column to its text; the first four only to their
+    // texts without the trailing blanks (set per row).
+    static const std::vector<Row::Look> looks(9);
+    TrimmedTexts unitOfMeasure(rows.texts()), description(rows.texts());
     QString group;
     bool first = true;
-    mergeCountRows(rs, c.first, c.grouping, [&](const CountComparisonRow &r) {
+    mergeCountRows(rs, c.first, c.grouping, rows.texts(), [&](const CountComparisonRow &r) {
         const QString &value = byLocation ? r.location : r.item;
         if (grouped && (first || value != group)) {
             auto &heading = byLocation ? rows.heading({r.location, r.locationStatus, r.locationBlocked, {}, {}, {}, {}, {},
@@ -219,27 +163,16 @@ void frmConKQIvC::produceRows(platform::Recordset &rs, services::RowModel &rows)
         }
         first = false;
         group = value;
-        const Quantity difference = r.difference();
-        // Straight into the model's row: its cells, the quantities' sort keys and the fits of the
-        // first four columns.
-        services::RowModel::Row &row = rows.detail();
-        const QString &third = byLocation ? r.item : r.location;
-        row.cells.reserve(9);
-        if (grouped)
-            row.cells << QString() << QString();
-        else
-            row.cells << r.item << r.origin;
-        row.cells << third << r.lot << unitOfMeasure.of(r.unitOfMeasure);
-        row.keys.reserve(8);
-        row.keys << QString() << QString() << QString() << QString() << QString();
-        texts.quantity(r.first, row.cells, row.keys);
-        texts.quantity(r.second, row.cells, row.keys);
-        texts.quantity(difference, row.cells, row.keys);
-        row.cells << description.of(c.grouping == CountGrouping::Item ? r.locationDescription : r.itemDescription);
-        // The first four columns are widened to their texts without the trailing blanks.
-        row.looks.resize(4);
+        Row &row = rows.addCells(services::RowModel::Kind::Detail, looks);
+        if (!grouped)
+            row.set(0, r.item).set(1, r.origin);
+        row.set(2, byLocation ? r.item : r.location).set(3, r.lot).set(4, unitOfMeasure.of(r.unitOfMeasure));
+        putQuantity(row, 5, r.first);
+        putQuantity(row, 6, r.second);
+        putQuantity(row, 7, r.difference());
+        row.set(8, description.of(c.grouping == CountGrouping::Item ? r.locationDescription : r.itemDescription));
         for (int col = grouped ? 2 : 0; col < 4; ++col)
-            row.looks[size_t(col)].fitLength = qint16(services::trimmedLength(row.cells.at(col)));
+            row.looks[size_t(col)].fitLength = qint16(services::trimmedLength(row.cell(col)));
     });
 }
 

@@ -74,20 +74,25 @@ void frmConKQIxE::defineColumns()
 
 void frmConKQIxE::produceRows(platform::Recordset &rs, services::RowModel &rows)
 {
-    const auto read = readStockRows(rs, comparison().level);
-    rows.reserve(int(read.size()));
-    for (const StockComparisonRow &r : read) {
-        const Quantity difference = r.difference();
-        auto &row = rows.detail({r.item, r.origin, r.location, r.lot, rightTrimmed(r.unitOfMeasure),
-                                 ws::format(r.counted, Shown), ws::format(r.stock, Shown), ws::format(difference, Shown),
-                                 rightTrimmed(r.description)});
-        row.setKey(5, plain(r.counted));
-        row.setKey(6, plain(r.stock));
-        row.setKey(7, plain(difference));
-        row.setFit(0, rightTrimmed(r.item));
-        row.setFit(2, rightTrimmed(r.location));
-        row.setFit(3, rightTrimmed(r.lot));
-    }
+    using Row = services::RowModel::Row;
+    // The item, location and lot widen their columns to their texts without the trailing blanks
+    // (set per row), the origin widens nothing, the others to their texts.
+    static const std::vector<Row::Look> looks = [] {
+        std::vector<Row::Look> l(9);
+        l[1].fitLength = 0;
+        return l;
+    }();
+    TrimmedTexts unitOfMeasure(rows.texts()), description(rows.texts());
+    readStockRows(rs, comparison().level, rows.texts(), [&](const StockComparisonRow &r) {
+        Row &row = rows.addCells(services::RowModel::Kind::Detail, looks);
+        row.set(0, r.item).set(1, r.origin).set(2, r.location).set(3, r.lot).set(4, unitOfMeasure.of(r.unitOfMeasure));
+        putQuantity(row, 5, r.counted);
+        putQuantity(row, 6, r.stock);
+        putQuantity(row, 7, r.difference());
+        row.set(8, description.of(r.description));
+        for (int col : {0, 2, 3})
+            row.looks[size_t(col)].fitLength = qint16(services::trimmedLength(row.cell(col)));
+    });
 }
 
 // ---- the report --------------------------------------------------------------------------------
