@@ -36,6 +36,7 @@ using services::session;
 namespace {
 
 const QString VarRow = QStringLiteral("Var.(%)");
+const QString VarRowFit = VarRow + QStringLiteral("     ");   // what a bold variation row's title is fitted on
 
 Currency unitCost(Currency value, Currency qty)
 {
@@ -528,7 +529,7 @@ void frmConKQCaq::addTriplet(services::RowModel &rows, services::RowModel::Kind 
     const int align = bold ? FlexGrid::AlignRightCenter : -1;
     put(row, 0, QString(), -1, QString());
     put(row, 1, QString(), -1, QString());
-    put(row, 2, VarRow, bold ? FlexGrid::AlignCenterCenter : -1, VarRow + QStringLiteral("     "));
+    put(row, 2, VarRow, bold ? FlexGrid::AlignCenterCenter : -1, VarRowFit);
     const Year &a = p.y[0];
     const Year &b = p.y[1];
     auto value = [&](int col, const QString &t) {
