@@ -6,6 +6,7 @@
 #include "services/RowModel.h"
 #include "services/modCode.h"
 
+#include <charconv>
 #include <initializer_list>
 
 using platform::DbError;
@@ -78,26 +79,21 @@ QString keyText(const QString &typed, int width)
 
 namespace {
 
-// plain()'s Latin-1 characters at the end of `buf`; the first one is returned.
-const char *plainInto(Quantity q, char (&buf)[32])
+// plain()'s Latin-1 characters into `buf`; their count is returned.
+qsizetype plainInto(Quantity q, char (&buf)[32])
 {
     const std::int64_t r = q.rounded(3).raw();
-    std::uint64_t a = r < 0 ? 0 - std::uint64_t(r) : std::uint64_t(r);
-    a /= std::uint64_t(Quantity::Scale / 1000);   // thousandths
-    int p = int(sizeof buf) - 1;
-    buf[p] = 0;
-    for (int i = 0; i < 3; ++i) {
-        buf[--p] = char('0' + a % 10);
-        a /= 10;
-    }
-    buf[--p] = ',';
-    do {
-        buf[--p] = char('0' + a % 10);
-        a /= 10;
-    } while (a > 0);
+    const std::uint64_t thousandths = (r < 0 ? 0 - std::uint64_t(r) : std::uint64_t(r)) / (Quantity::Scale / 1000);
+    char *p = buf;
     if (r < 0)
-        buf[--p] = '-';
-    return buf + p;
+        *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, thousandths / 1000).ptr;
+    const unsigned frac = unsigned(thousandths % 1000);
+    *p++ = ',';
+    *p++ = char('0' + frac / 100);
+    *p++ = char('0' + frac / 10 % 10);
+    *p++ = char('0' + frac % 10);
+    return p - buf;
 }
 
 } // namespace
@@ -105,15 +101,13 @@ const char *plainInto(Quantity q, char (&buf)[32])
 QString plain(Quantity q)
 {
     char buf[32];
-    const char *first = plainInto(q, buf);
-    return QString::fromLatin1(first, buf + sizeof buf - 1 - first);
+    return QString::fromLatin1(buf, plainInto(q, buf));
 }
 
 QString plain(Quantity q, platform::TextBlocks &blocks)
 {
     char buf[32];
-    const char *first = plainInto(q, buf);
-    return blocks.add(first, buf + sizeof buf - 1 - first);
+    return blocks.add(buf, plainInto(q, buf));
 }
 
 Quantity quantityFromDb(const QVariant &value)
