@@ -8,6 +8,9 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <iterator>
+
 using services::session;
 
 namespace inventory {
@@ -223,9 +226,15 @@ services::QueryWindow::Column ComparisonWindow::hiddenColumn()
     return c;
 }
 
-void ComparisonWindow::putQuantity(services::RowModel::Row &row, int col, Quantity q)
+void QuantityCells::put(services::RowModel::Row &row, int col, Quantity q)
 {
-    row.set(col, services::formatQuantity(q, row.texts())).setKey(col, plain(q, row.texts()));
+    Made *made = std::find_if(std::begin(m_made), std::end(m_made), [q](const Made &m) { return m.made && m.quantity == q; });
+    if (made == std::end(m_made)) {
+        made = &m_made[m_next];
+        m_next = (m_next + 1) % int(std::size(m_made));
+        *made = {true, q, services::formatQuantity(q, m_blocks), plain(q, m_blocks)};
+    }
+    row.set(col, made->shown).setKey(col, made->plain);
 }
 
 const QString &TrimmedTexts::of(const QString &text)

@@ -45,9 +45,6 @@ protected:
 
     static inline const QString &Shown = ShownQuantity;   // a quantity in the grid
     static inline const QString &Plain = PlainQuantity;   // its sort key
-    // A quantity's grid text (in the form of Shown) into a row's cell and its sort key (in the
-    // form of Plain), both written into the row's model's text blocks.
-    static void putQuantity(services::RowModel::Row &row, int col, Quantity q);
 
     QString defaultUnit;          // the session's default unit, read at opening
 
@@ -61,6 +58,29 @@ private:
     platform::Statement entryCondition(const QString &join) const;
 
     int m_counts = 0;
+};
+
+// The quantities of a result's rows: a quantity's grid text (in the form of ShownQuantity) into
+// a row's cell and its sort key (in the form of PlainQuantity) into the row's key of that column,
+// both written into `blocks`; the texts of the last few quantities are made once and shared by
+// the rows that repeat them.
+class QuantityCells
+{
+public:
+    explicit QuantityCells(services::TextBlocks &blocks) : m_blocks(blocks) {}
+    void put(services::RowModel::Row &row, int col, Quantity q);
+
+private:
+    struct Made
+    {
+        bool made = false;
+        Quantity quantity;
+        QString shown;
+        QString plain;
+    };
+    services::TextBlocks &m_blocks;
+    Made m_made[4];
+    int m_next = 0;
 };
 
 // The texts of a column right-trimmed, each trimmed again only when it is not the text of the

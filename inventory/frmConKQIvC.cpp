@@ -2,15 +2,12 @@
 
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
-#include "platform/Workstation.h"
 #include "services/Session.h"
 #include "services/SummaryGroup.h"
 #include "services/WindowDescription.h"
-#include "services/TextBlocks.h"
 
 #include <QRadioButton>
 
-namespace ws = platform::workstation;
 using services::session;
 
 namespace inventory {
@@ -149,6 +146,7 @@ void frmConKQIvC::produceRows(platform::Recordset &rs, services::RowModel &rows)
     // texts without the trailing blanks (set per row).
     static const std::vector<Row::Look> looks(9);
     TrimmedTexts unitOfMeasure(rows.texts()), description(rows.texts());
+    QuantityCells quantities(rows.texts());
     QString group;
     bool first = true;
     mergeCountRows(rs, c.first, c.grouping, rows.texts(), [&](const CountComparisonRow &r) {
@@ -167,9 +165,9 @@ void frmConKQIvC::produceRows(platform::Recordset &rs, services::RowModel &rows)
         if (!grouped)
             row.set(0, r.item).set(1, r.origin);
         row.set(2, byLocation ? r.item : r.location).set(3, r.lot).set(4, unitOfMeasure.of(r.unitOfMeasure));
-        putQuantity(row, 5, r.first);
-        putQuantity(row, 6, r.second);
-        putQuantity(row, 7, r.difference());
+        quantities.put(row, 5, r.first);
+        quantities.put(row, 6, r.second);
+        quantities.put(row, 7, r.difference());
         row.set(8, description.of(c.grouping == CountGrouping::Item ? r.locationDescription : r.itemDescription));
         for (int col = grouped ? 2 : 0; col < 4; ++col)
             row.looks[size_t(col)].fitLength = qint16(services::trimmedLength(row.cell(col)));

@@ -1,12 +1,9 @@
 #include "inventory/frmConKQIxE.h"
 
 #include "platform/Database.h"
-#include "platform/Workstation.h"
-#include "services/ModConverte.h"
 #include "services/Session.h"
 #include "services/WindowDescription.h"
 
-namespace ws = platform::workstation;
 using services::session;
 
 namespace inventory {
@@ -83,12 +80,13 @@ void frmConKQIxE::produceRows(platform::Recordset &rs, services::RowModel &rows)
         return l;
     }();
     TrimmedTexts unitOfMeasure(rows.texts()), description(rows.texts());
+    QuantityCells quantities(rows.texts());
     readStockRows(rs, comparison().level, rows.texts(), [&](const StockComparisonRow &r) {
         Row &row = rows.addCells(services::RowModel::Kind::Detail, looks);
         row.set(0, r.item).set(1, r.origin).set(2, r.location).set(3, r.lot).set(4, unitOfMeasure.of(r.unitOfMeasure));
-        putQuantity(row, 5, r.counted);
-        putQuantity(row, 6, r.stock);
-        putQuantity(row, 7, r.difference());
+        quantities.put(row, 5, r.counted);
+        quantities.put(row, 6, r.stock);
+        quantities.put(row, 7, r.difference());
         row.set(8, description.of(r.description));
         for (int col : {0, 2, 3})
             row.looks[size_t(col)].fitLength = qint16(services::trimmedLength(row.cell(col)));
