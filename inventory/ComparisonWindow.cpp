@@ -3,7 +3,13 @@
 #include "platform/Database.h"
 #include "services/ModKQ.h"
 #include "services/RangeFields.h"
+#include "services/RowModel.h"
 #include "services/Session.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <iterator>
 
 using services::session;
 
@@ -218,6 +224,40 @@ services::QueryWindow::Column ComparisonWindow::hiddenColumn()
     Column c;
     c.hidden = true;
     return c;
+}
+
+void QuantityCells::put(services::RowModel::Row &row, int col, Quantity q)
+{
+    Made *made = std::find_if(std::begin(m_made), std::end(m_made), [q](const Made &m) { return m.made && m.quantity == q; });
+    if (made == std::end(m_made)) {
+        made = &m_made[m_next];
+        m_next = (m_next + 1) % int(std::size(m_made));
+        *made = {true, q, services::formatQuantity(q, m_blocks), plain(q, m_blocks)};
+    }
+    row.set(col, made->shown).setKey(col, made->plain);
+}
+
+const QString &TrimmedTexts::of(const QString &text)
+{
+    if (services::sameText(text, m_text) || (text == m_text && text.isNull() == m_text.isNull()))
+        return m_trimmed;
+    m_text = text;
+    const qsizetype n = services::trimmedLength(text);
+    if (n == text.size()) {
+        m_trimmed = text;
+        return m_trimmed;
+    }
+    QVarLengthArray<char, 256> latin1(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u > 0xff) {
+            m_trimmed = text.left(n);
+            return m_trimmed;
+        }
+        latin1[i] = char(u);
+    }
+    m_trimmed = m_blocks.add(latin1.constData(), n);
+    return m_trimmed;
 }
 
 void printCaptions(services::ReportPage &page, std::initializer_list<std::pair<int, QString>> captions)

@@ -60,6 +60,44 @@ private:
     int m_counts = 0;
 };
 
+// The quantities of a result's rows: a quantity's grid text (in the form of ShownQuantity) into
+// a row's cell and its sort key (in the form of PlainQuantity) into the row's key of that column,
+// both written into `blocks`; the texts of the last few quantities are made once and shared by
+// the rows that repeat them.
+class QuantityCells
+{
+public:
+    explicit QuantityCells(services::TextBlocks &blocks) : m_blocks(blocks) {}
+    void put(services::RowModel::Row &row, int col, Quantity q);
+
+private:
+    struct Made
+    {
+        bool made = false;
+        Quantity quantity;
+        QString shown;
+        QString plain;
+    };
+    services::TextBlocks &m_blocks;
+    Made m_made[4];
+    int m_next = 0;
+};
+
+// The texts of a column right-trimmed, each trimmed again only when it is not the text of the
+// row before; a trimmed text is written into `blocks` (one of Latin-1 characters, as the
+// suite's texts are, without a string of its own).
+class TrimmedTexts
+{
+public:
+    explicit TrimmedTexts(services::TextBlocks &blocks) : m_blocks(blocks) {}
+    const QString &of(const QString &text);
+
+private:
+    services::TextBlocks &m_blocks;
+    QString m_text;
+    QString m_trimmed;
+};
+
 // Where a comparison's printout reads its window: the parameters' check and the grid's rows in
 // their order.
 template <class Window>

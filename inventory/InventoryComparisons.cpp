@@ -20,12 +20,31 @@ Statement scopeConditions(const ComparisonScope &scope)
     return c.joined();
 }
 
+// A text column read into `into`, written into `blocks` when given.
+void readText(platform::Recordset &rs, int index, QString &into, platform::TextBlocks *blocks)
+{
+    if (blocks)
+        rs.readText(index, into, *blocks);
+    else
+        rs.readText(index, into);
+}
+
+// A quantity column: a number as it is stored, else its text in the database's form.
+Quantity readQuantity(platform::Recordset &rs, int index)
+{
+    Quantity q;
+    if (!rs.readCurrency(index, q, 3))
+        q = quantityFromDb(rs.value(index));
+    return q;
+}
+
 // Which texts a merged row reads besides its key and quantities.
 enum class MergedTexts { All, Ungrouped, ByItem, ByLocation };
 
-void mergeRows(platform::Recordset &rs, const QString &first, MergedTexts texts,
+void mergeRows(platform::Recordset &rs, const QString &first, MergedTexts texts, platform::TextBlocks *blocks,
                const std::function<void(const CountComparisonRow &)> &take)
 {
+    const auto read = [&rs, blocks](int index, QString &into) { readText(rs, index, into, blocks); };
     const bool locationDescription = texts != MergedTexts::Ungrouped;
     const bool locationMarks = texts == MergedTexts::All || texts == MergedTexts::ByLocation;
     const bool itemStatus = texts == MergedTexts::All || texts == MergedTexts::ByItem;
@@ -35,9 +54,9 @@ void mergeRows(platform::Recordset &rs, const QString &first, MergedTexts texts,
     bool open = false;
     bool ofFirst = false;
     for (; !rs.eof(); rs.moveNext()) {
-        rs.readText(0, location);
-        rs.readText(4, item);
-        rs.readText(9, lot);
+        read(0, location);
+        read(4, item);
+        read(9, lot);
         if (!open || location != r.location || item != r.item || lot != r.lot) {
             if (open)
                 take(r);
@@ -46,28 +65,25 @@ void mergeRows(platform::Recordset &rs, const QString &first, MergedTexts texts,
             r.item = item;
             r.lot = lot;
             if (locationDescription)
-                rs.readText(1, r.locationDescription);
+                read(1, r.locationDescription);
             if (locationMarks) {
-                rs.readText(2, r.locationStatus);
-                rs.readText(3, r.locationBlocked);
+                read(2, r.locationStatus);
+                read(3, r.locationBlocked);
             }
-            rs.readText(5, r.itemDescription);
+            read(5, r.itemDescription);
             if (itemStatus)
-                rs.readText(6, r.itemStatus);
-            rs.readText(7, r.origin);
-            rs.readText(8, r.unitOfMeasure);
+                read(6, r.itemStatus);
+            read(7, r.origin);
+            read(8, r.unitOfMeasure);
             r.first = r.second = Quantity();
             // A key's first row is of either count; a second row, ordered after the first
             // count's, is of the second.
-            rs.readText(10, count);
-            ofFirst = count.trimmed() == firstCount;
+            read(10, count);
+            ofFirst = QStringView(count).trimmed() == firstCount;
         } else {
             ofFirst = false;
         }
-        Quantity q;
-        if (!rs.readCurrency(11, q, 3))
-            q = quantityFromDb(rs.value(11));
-        (ofFirst ? r.first : r.second) = q;
+        (ofFirst ? r.first : r.second) = readQuantity(rs, 11);
     }
     if (open)
         take(r);
@@ -132,16 +148,42 @@ std::vector<StockComparisonRow> compareWithStock(platform::Database &db, const S
     return readStockRows(rs, c.level);
 }
 
-std::vector<StockComparisonRow> readStockRows(platform::Recordset &rs, StockLevel stockLevel)
+namespace {
+
+void readStock(platform::Recordset &rs, StockLevel stockLevel, platform::TextBlocks *blocks,
+               const std::function<void(const StockComparisonRow &)> &take)
 {
     const int level = int(stockLevel);
     const int quantities = 4 + level;
+    StockComparisonRow r;
+    for (; !rs.eof(); rs.moveNext()) {
+        readText(rs, 0, r.item, blocks);
+        readText(rs, 1, r.description, blocks);
+        readText(rs, 2, r.origin, blocks);
+        readText(rs, 3, r.unitOfMeasure, blocks);
+        if (level >= 1)
+            readText(rs, 4, r.location, blocks);
+        if (level >= 2)
+            readText(rs, 5, r.lot, blocks);
+        r.counted = readQuantity(rs, quantities);
+        r.stock = readQuantity(rs, quantities + 1);
+        take(r);
+    }
+}
+
+} // namespace
+
+std::vector<StockComparisonRow> readStockRows(platform::Recordset &rs, StockLevel stockLevel)
+{
     std::vector<StockComparisonRow> rows;
-    for (; !rs.eof(); rs.moveNext())
-        rows.push_back({rs.text(0), rs.text(1), rs.text(2), rs.text(3), level >= 1 ? rs.text(4) : QString(),
-                        level >= 2 ? rs.text(5) : QString(), quantityFromDb(rs.value(quantities)),
-                        quantityFromDb(rs.value(quantities + 1))});
+    readStock(rs, stockLevel, nullptr, [&rows](const StockComparisonRow &r) { rows.push_back(r); });
     return rows;
+}
+
+void readStockRows(platform::Recordset &rs, StockLevel level, platform::TextBlocks &blocks,
+                   const std::function<void(const StockComparisonRow &)> &take)
+{
+    readStock(rs, level, &blocks, take);
 }
 
 // ---- count against count ----------------------------------------------------------------------
@@ -204,17 +246,17 @@ std::vector<CountComparisonRow> compareCounts(platform::Database &db, const Coun
 std::vector<CountComparisonRow> mergeCountRows(platform::Recordset &rs, const QString &first)
 {
     std::vector<CountComparisonRow> rows;
-    mergeRows(rs, first, MergedTexts::All, [&rows](const CountComparisonRow &r) { rows.push_back(r); });
+    mergeRows(rs, first, MergedTexts::All, nullptr, [&rows](const CountComparisonRow &r) { rows.push_back(r); });
     return rows;
 }
 
-void mergeCountRows(platform::Recordset &rs, const QString &first, CountGrouping grouping,
+void mergeCountRows(platform::Recordset &rs, const QString &first, CountGrouping grouping, platform::TextBlocks &blocks,
                     const std::function<void(const CountComparisonRow &)> &take)
 {
     const MergedTexts texts = grouping == CountGrouping::None       ? MergedTexts::Ungrouped
                             : grouping == CountGrouping::Item ? MergedTexts::ByItem
                                                               : MergedTexts::ByLocation;
-    mergeRows(rs, first, texts, take);
+    mergeRows(rs, first, texts, &blocks, take);
 }
 
 } // namespace inventory

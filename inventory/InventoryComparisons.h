@@ -58,6 +58,11 @@ struct StockComparisonRow
 Statement stockComparisonStatement(const StockComparison &c);
 // The rows of that statement's result.
 std::vector<StockComparisonRow> readStockRows(platform::Recordset &rs, StockLevel level);
+// The same rows handed to `take` one by one, their texts written into `blocks`. The row handed
+// over is read into again for the next one: `take` copies what it keeps (a text repeated from
+// the row before is the same shared string).
+void readStockRows(platform::Recordset &rs, StockLevel level, platform::TextBlocks &blocks,
+                   const std::function<void(const StockComparisonRow &)> &take);
 std::vector<StockComparisonRow> compareWithStock(platform::Database &db, const StockComparison &c);
 
 // ---- count against count --------------------------------------------------------------------
@@ -102,7 +107,8 @@ std::vector<CountComparisonRow> mergeCountRows(platform::Recordset &rs, const QS
 // the item's status; grouped by item, not the location's status and blocked mark; grouped by
 // location, not the item's status. The row handed over is read into again for the next one:
 // `take` copies what it keeps (a text repeated from the row before is the same shared string).
-void mergeCountRows(platform::Recordset &rs, const QString &first, CountGrouping grouping,
+// The texts read are written into `blocks`.
+void mergeCountRows(platform::Recordset &rs, const QString &first, CountGrouping grouping, platform::TextBlocks &blocks,
                     const std::function<void(const CountComparisonRow &)> &take);
 std::vector<CountComparisonRow> compareCounts(platform::Database &db, const CountComparison &c);
 

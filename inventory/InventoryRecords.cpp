@@ -6,6 +6,7 @@
 #include "services/RowModel.h"
 #include "services/modCode.h"
 
+#include <charconv>
 #include <initializer_list>
 
 using platform::DbError;
@@ -76,13 +77,37 @@ QString keyText(const QString &typed, int width)
     return modCode::PadKey(text, width);
 }
 
+namespace {
+
+// plain()'s Latin-1 characters into `buf`; their count is returned.
+qsizetype plainInto(Quantity q, char (&buf)[32])
+{
+    const std::int64_t r = q.rounded(3).raw();
+    const std::uint64_t thousandths = (r < 0 ? 0 - std::uint64_t(r) : std::uint64_t(r)) / (Quantity::Scale / 1000);
+    char *p = buf;
+    if (r < 0)
+        *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, thousandths / 1000).ptr;
+    const unsigned frac = unsigned(thousandths % 1000);
+    *p++ = ',';
+    *p++ = char('0' + frac / 100);
+    *p++ = char('0' + frac / 10 % 10);
+    *p++ = char('0' + frac % 10);
+    return p - buf;
+}
+
+} // namespace
+
 QString plain(Quantity q)
 {
-    QString t = q.toString(3);
-    const qsizetype dot = t.lastIndexOf(u'.');
-    if (dot >= 0)
-        t[dot] = u',';
-    return t;
+    char buf[32];
+    return QString::fromLatin1(buf, plainInto(q, buf));
+}
+
+QString plain(Quantity q, platform::TextBlocks &blocks)
+{
+    char buf[32];
+    return blocks.add(buf, plainInto(q, buf));
 }
 
 Quantity quantityFromDb(const QVariant &value)

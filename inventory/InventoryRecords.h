@@ -75,6 +75,8 @@ QString rightTrimmed(const QString &s);
 
 // A quantity as "#######0.000" in the workstation's form (the grids' numeric sort keys).
 QString plain(Quantity q);
+// The same, written into `blocks`.
+QString plain(Quantity q, platform::TextBlocks &blocks);
 
 // A quantity as the database gives it (a number, or its text in the database's form).
 Quantity quantityFromDb(const QVariant &value);

@@ -2,17 +2,12 @@
 
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
-#include "platform/Workstation.h"
 #include "services/Session.h"
 #include "services/SummaryGroup.h"
 #include "services/WindowDescription.h"
-#include "services/TextBlocks.h"
 
 #include <QRadioButton>
 
-#include <iterator>
-
-namespace ws = platform::workstation;
 using services::session;
 
 namespace inventory {
@@ -20,62 +15,6 @@ namespace inventory {
 namespace {
 
 const QString Missing = QStringLiteral("Itens que faltam na Contagem ");
-
-// The grid text and sort key of the last few quantities of a result's rows, each made once and
-// shared by the rows.
-class QuantityTexts
-{
-public:
-    explicit QuantityTexts(const QString &pattern) : m_pattern(pattern) {}
-
-    // A quantity's grid text and sort key into column `col` of the row.
-    void quantity(Quantity q, services::RowModel::Row &row, int col)
-    {
-        Made *made = nullptr;
-        for (Made &m : m_quantities)
-            if (m.made && m.quantity == q)
-                made = &m;
-        if (!made) {
-            made = &m_quantities[m_next];
-            m_next = (m_next + 1) % int(std::size(m_quantities));
-            made->made = true;
-            made->quantity = q;
-            made->shown = ws::format(q, m_pattern);
-            made->plain = plain(q);
-        }
-        row.set(col, made->shown).setKey(col, made->plain);
-    }
-
-private:
-    struct Made
-    {
-        bool made = false;
-        Quantity quantity;
-        QString shown;
-        QString plain;
-    };
-    const QString m_pattern;
-    Made m_quantities[4];
-    int m_next = 0;
-};
-
-// A text right-trimmed, trimmed again only when it is not the text of the row before.
-class Trimmed
-{
-public:
-    QString of(const QString &text)
-    {
-        if (!services::sameText(text, m_text) && (text != m_text || text.isNull() != m_text.isNull())) {
-            m_text = text;
-            m_trimmed = rightTrimmed(text);
-        }
-        return m_trimmed;
-    }
-
-private:
-    QString m_text;
-    QString m_trimmed;
-};
 
 } // namespace
 
@@ -199,14 +138,25 @@ void frmConKQIvC::writeHeader()
 
 void frmConKQIvC::produceRows(platform::Recordset &rs, services::RowModel &rows)
 {
+    using Row = services::RowModel::Row;
     const CountComparison c = comparison();
     const bool grouped = c.grouping != CountGrouping::None;
     const bool byLocation = c.grouping == CountGrouping::Location;
-    QuantityTexts texts(Shown);
-    Trimmed unitOfMeasure, description;
+    // Every cell of a detail row widens its column to its text; the first four (the last two
+    // of them when grouped) only to their texts without the trailing blanks.
+    auto trimmedFrom = [](int first) {
+        std::vector<Row::Look> l(9);
+        for (int col = first; col < 4; ++col)
+            l[size_t(col)].fitTrimmed = true;
+        return l;
+    };
+    static const std::vector<Row::Look> plainLooks = trimmedFrom(0), groupedLooks = trimmedFrom(2);
+    const std::vector<Row::Look> &looks = grouped ? groupedLooks : plainLooks;
+    TrimmedTexts unitOfMeasure(rows.texts()), description(rows.texts());
+    QuantityCells quantities(rows.texts());
     QString group;
     bool first = true;
-    mergeCountRows(rs, c.first, c.grouping, [&](const CountComparisonRow &r) {
+    mergeCountRows(rs, c.first, c.grouping, rows.texts(), [&](const CountComparisonRow &r) {
         const QString &value = byLocation ? r.location : r.item;
         if (grouped && (first || value != group)) {
             auto &heading = byLocation ? rows.heading({r.location, r.locationStatus, r.locationBlocked, {}, {}, {}, {}, {},
@@ -218,23 +168,14 @@ void frmConKQIvC::produceRows(platform::Recordset &rs, services::RowModel &rows)
         }
         first = false;
         group = value;
-        const Quantity difference = r.difference();
-        // Straight into the model's row: its cells, the quantities' sort keys and the fits of the
-        // first four columns.
-        services::RowModel::Row &row = rows.detail();
-        const QString &third = byLocation ? r.item : r.location;
-        row.resizeCells(9);
+        Row &row = rows.addCells(services::RowModel::Kind::Detail, looks);
         if (!grouped)
             row.set(0, r.item).set(1, r.origin);
-        row.set(2, third).set(3, r.lot).set(4, unitOfMeasure.of(r.unitOfMeasure));
-        texts.quantity(r.first, row, 5);
-        texts.quantity(r.second, row, 6);
-        texts.quantity(difference, row, 7);
+        row.set(2, byLocation ? r.item : r.location).set(3, r.lot).set(4, unitOfMeasure.of(r.unitOfMeasure));
+        quantities.put(row, 5, r.first);
+        quantities.put(row, 6, r.second);
+        quantities.put(row, 7, r.difference());
         row.set(8, description.of(c.grouping == CountGrouping::Item ? r.locationDescription : r.itemDescription));
-        // The first four columns are widened to their texts without the trailing blanks.
-        row.looks.resize(4);
-        for (int col = grouped ? 2 : 0; col < 4; ++col)
-            row.looks[size_t(col)].fitTrimmed = true;
     });
 }
 

@@ -1,12 +1,9 @@
 #include "inventory/frmConKQIxE.h"
 
 #include "platform/Database.h"
-#include "platform/Workstation.h"
-#include "services/ModConverte.h"
 #include "services/Session.h"
 #include "services/WindowDescription.h"
 
-namespace ws = platform::workstation;
 using services::session;
 
 namespace inventory {
@@ -74,20 +71,26 @@ void frmConKQIxE::defineColumns()
 
 void frmConKQIxE::produceRows(platform::Recordset &rs, services::RowModel &rows)
 {
-    const auto read = readStockRows(rs, comparison().level);
-    rows.reserve(int(read.size()));
-    for (const StockComparisonRow &r : read) {
-        const Quantity difference = r.difference();
-        auto &row = rows.detail({r.item, r.origin, r.location, r.lot, rightTrimmed(r.unitOfMeasure),
-                                 ws::format(r.counted, Shown), ws::format(r.stock, Shown), ws::format(difference, Shown),
-                                 rightTrimmed(r.description)});
-        row.setKey(5, plain(r.counted));
-        row.setKey(6, plain(r.stock));
-        row.setKey(7, plain(difference));
-        row.setFit(0, rightTrimmed(r.item));
-        row.setFit(2, rightTrimmed(r.location));
-        row.setFit(3, rightTrimmed(r.lot));
-    }
+    using Row = services::RowModel::Row;
+    // The item, location and lot widen their columns to their texts without the trailing blanks
+    // the origin widens nothing, the others to their texts.
+    static const std::vector<Row::Look> looks = [] {
+        std::vector<Row::Look> l(9);
+        l[1].fitLength = 0;
+        for (int col : {0, 2, 3})
+            l[size_t(col)].fitTrimmed = true;
+        return l;
+    }();
+    TrimmedTexts unitOfMeasure(rows.texts()), description(rows.texts());
+    QuantityCells quantities(rows.texts());
+    readStockRows(rs, comparison().level, rows.texts(), [&](const StockComparisonRow &r) {
+        Row &row = rows.addCells(services::RowModel::Kind::Detail, looks);
+        row.set(0, r.item).set(1, r.origin).set(2, r.location).set(3, r.lot).set(4, unitOfMeasure.of(r.unitOfMeasure));
+        quantities.put(row, 5, r.counted);
+        quantities.put(row, 6, r.stock);
+        quantities.put(row, 7, r.difference());
+        row.set(8, description.of(r.description));
+    });
 }
 
 // ---- the report --------------------------------------------------------------------------------

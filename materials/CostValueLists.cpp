@@ -65,10 +65,15 @@ QString plainTotalList()
     return totalList(QStringLiteral("   ("));
 }
 
-void readTexts(const platform::Recordset &rs, std::initializer_list<std::pair<int, QString *>> columns)
+void readTexts(const platform::Recordset &rs, platform::TextBlocks &blocks,
+               std::initializer_list<std::pair<int, QString *>> columns)
 {
-    for (const auto &[index, into] : columns)
-        rs.readOptionalText(index, *into);
+    for (const auto &[index, into] : columns) {
+        if (index < 0)
+            *into = QString();
+        else
+            rs.readText(index, *into, blocks);
+    }
 }
 
 CostColumns::CostColumns(const platform::Recordset &rs)

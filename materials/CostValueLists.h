@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <utility>
 
-namespace platform { class Recordset; }
+namespace platform { class Recordset; class TextBlocks; }
 
 // The pieces that the materials queries share: the select lists of the quantity, the 24 cost
 // values and the three currency totals of the stock transactions, and the reading of those
@@ -35,8 +35,10 @@ QString summedTotalList();
 QString plainTotalList();
 
 // Reads each column of the current row into its string (a value equal to the one the string holds
-// makes no new one); a column not in the result (-1) reads as empty.
-void readTexts(const platform::Recordset &rs, std::initializer_list<std::pair<int, QString *>> columns);
+// makes no new one, another is written into `blocks`); a column not in the result (-1) reads as
+// empty.
+void readTexts(const platform::Recordset &rs, platform::TextBlocks &blocks,
+               std::initializer_list<std::pair<int, QString *>> columns);
 
 // The quantity, values and totals of one result row.
 struct CostFigures

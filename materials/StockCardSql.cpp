@@ -226,7 +226,7 @@ bool StockCardReader::next(StockCardRecord &out)
     share(out.descItem, m_last.descItem);
     share(out.unidMed, m_last.unidMed);
     share(out.status, m_last.status);
-    readTexts(m_rs, {{m_sign, &out.sinal}, {m_doc, &out.documento}, {m_date, &out.dataMov}, {m_number, &out.numero},
+    readTexts(m_rs, m_texts, {{m_sign, &out.sinal}, {m_doc, &out.documento}, {m_date, &out.dataMov}, {m_number, &out.numero},
                      {m_application, &out.aplicacao}});
     m_costs.read(m_rs, &out.figures, m_values);
     m_rs.moveNext();

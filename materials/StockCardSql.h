@@ -2,6 +2,7 @@
 
 #include "materials/StockCardRows.h"
 #include "platform/Statement.h"
+#include "platform/TextBlocks.h"
 
 #include <QString>
 
@@ -62,6 +63,7 @@ private:
     bool m_itemFirst;
     int m_param, m_param1, m_param2, m_desc, m_unit, m_status, m_sign, m_doc, m_date, m_number, m_application;
     StockCardRecord m_last;   // the item columns of the last record (read again only for another item)
+    platform::TextBlocks m_texts;   // the texts read that no record held already
 };
 
 // Runs the opening-balance statement and sums it per item (a "+" row into quantity in, any

@@ -832,12 +832,22 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row
             }
             // else: nothing to write into a fresh row
         }
-        if (col.keyColumn >= 0 && col.keyColumn < g->Cols() && c < row.keys.size() && !row.keys.at(c).isEmpty())
-            g->setTextMatrix(r, col.keyColumn, row.keys.at(c));
     }
     shadeRun();
     g->setRowAlignments(r, aligns.constData(), n);
     g->setRowData(r, index + 1);
+}
+
+// The row's sort keys go into the hidden columns that hold them, as cells of the row: the grid
+// shows the row's cells as they are.
+void QueryWindow::keysIntoCells(RowModel::Row &row) const
+{
+    const int n = std::min(row.keys.size(), int(m_columns.size()));
+    for (int c = 0; c < n; ++c) {
+        const int keyColumn = m_columns[size_t(c)].keyColumn;
+        if (keyColumn >= 0 && keyColumn < int(m_columns.size()) && !row.keys.at(c).isEmpty())
+            row.set(keyColumn, row.keys.at(c));
+    }
 }
 
 void QueryWindow::flushRows()
@@ -854,9 +864,10 @@ bool QueryWindow::flushRowsWhileRoom()
     for (; m_rendered < m_rows.size(); ++m_rendered) {
         if (m_rendered % 64 == 0)
             BusyWork::tick();   // the windows repaint now and then while rows are filled
-        const RowModel::Row &row = m_rows.at(m_rendered);
+        RowModel::Row &row = m_rows.at(m_rendered);
         if (row.kind == RowModel::Kind::GrandTotal && m_totals)
             continue;   // into the totals grid at the end
+        keysIntoCells(row);
         // A row of its own before it is written: a grid out of capacity keeps the rows before.
         const int r = m_grid->Rows();
         try {

@@ -354,6 +354,7 @@ private:
     void resultScrolled();
     void setOwnButtons(bool enabled);
     void renderRow(platform::FlexGrid *g, CellFitter &fitter, const RowModel::Row &row, int gridRow, int index);
+    void keysIntoCells(RowModel::Row &row) const;
 
     Options m_options;
     std::vector<std::unique_ptr<Field>> m_fields;

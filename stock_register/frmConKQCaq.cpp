@@ -36,15 +36,7 @@ using services::session;
 namespace {
 
 const QString VarRow = QStringLiteral("Var.(%)");
-
-// A number in its pattern; written into `blocks` when given.
-QString fmt(Currency v, const QString &pattern, services::TextBlocks *blocks = nullptr)
-{
-    const int decimals = pattern.size() == Quantity.size() ? 3 : 2;
-    if (!blocks)
-        return formatGrouped(v, decimals);
-    return decimals == 3 ? services::formatQuantity(v, *blocks) : services::formatMoney(v, *blocks);
-}
+const QString VarRowFit = VarRow + QStringLiteral("     ");   // what a bold variation row's title is fitted on
 
 Currency unitCost(Currency value, Currency qty)
 {
@@ -55,15 +47,13 @@ Currency unitCost(Currency value, Currency qty)
 QString percent(__int128 hundredths, bool fall, services::TextBlocks *blocks)
 {
     const Currency v = Currency::fromRaw(std::int64_t(hundredths) * (Currency::Scale / 100));
-    if (!blocks) {
-        const QString t = fmt(v, Money);
-        return fall ? QLatin1Char('(') + t + QLatin1Char(')') : t;
-    }
+    if (!fall)
+        return blocks ? services::formatMoney(v, *blocks) : services::formatMoney(v);
+    if (!blocks)
+        return QLatin1Char('(') + services::formatMoney(v) + QLatin1Char(')');
     char buf[48];
     const char *first = services::formatGroupedInto(v, 2, buf);
     const qsizetype n = buf + 47 - first;
-    if (!fall)
-        return blocks->add(first, n);
     char wrapped[50];
     wrapped[0] = '(';
     std::memcpy(wrapped + 1, first, size_t(n));
@@ -76,7 +66,7 @@ QString percent(__int128 hundredths, bool fall, services::TextBlocks *blocks)
 QString frmConKQCaq::variation(Currency a, Currency b, services::TextBlocks *blocks)
 {
     if (a.isZero() || b.isZero() || a == b)
-        return fmt(Currency(), Money);
+        return services::formatMoney(Currency());
     // 100 − 100 × b / a for a fall, 100 × b / a − 100 for a rise.
     if (a > b)
         return percent(roundedQuotient(__int128(10000) * (a.raw() - b.raw()), a.raw()), true, blocks);
@@ -86,7 +76,7 @@ QString frmConKQCaq::variation(Currency a, Currency b, services::TextBlocks *blo
 QString frmConKQCaq::unitVariation(Currency v1, Currency q1, Currency v2, Currency q2, services::TextBlocks *blocks)
 {
     if (v1.isZero() || q1.isZero() || v2.isZero() || q2.isZero())
-        return fmt(Currency(), Money);
+        return services::formatMoney(Currency());
     // The unit costs are compared at two decimals; the percentage comes from the exact ones.
     const __int128 u1 = roundedQuotient(__int128(v1.raw()) * 100, q1.raw());
     const __int128 u2 = roundedQuotient(__int128(v2.raw()) * 100, q2.raw());
@@ -96,7 +86,7 @@ QString frmConKQCaq::unitVariation(Currency v1, Currency q1, Currency v2, Curren
         return percent(roundedQuotient(10000 * (a - b), a), true, blocks);
     if (u1 < u2)
         return percent(roundedQuotient(10000 * (b - a), a), false, blocks);
-    return fmt(Currency(), Money);
+    return services::formatMoney(Currency());
 }
 
 KQ_DESCRIBE_WINDOW(frmConKQCaq, "mnuConKQCaq", "mnuConKqT", 2, "Variação no Custo de Aquisição", 312,
@@ -506,6 +496,7 @@ void frmConKQCaq::addTriplet(services::RowModel &rows, services::RowModel::Kind 
     };
     static const std::vector<Row::Look> variationLooks[2] = {variationLooksOf(false), variationLooksOf(true)};
     const QString yearTexts[2] = {text(QStringLiteral("txtAnoOrigem")), text(QStringLiteral("txtAnoDest"))};
+    services::TextBlocks &texts = rows.texts();
     for (int y = 0; y < 2; ++y) {
         const Year &v = p.y[y];
         Row &row = bold ? rows.addCells(kind, Cols) : rows.addCells(kind, yearLooks);
@@ -519,16 +510,16 @@ void frmConKQCaq::addTriplet(services::RowModel &rows, services::RowModel::Kind 
             if (bold)
                 put(row, col, t, FlexGrid::AlignRightCenter, numberFit(t));
             else
-                row.cells[col] = t;
+                row.set(col, t);
         };
         for (int m = 1; m <= 12; ++m) {
-            number(3 * m, fmt(v.value[size_t(m)], Money, &m_texts));
-            number(3 * m + 1, fmt(v.qty[size_t(m)], Quantity, &m_texts));
-            number(3 * m + 2, fmt(unitCost(v.value[size_t(m)], v.qty[size_t(m)]), Money, &m_texts));
+            number(3 * m, services::formatMoney(v.value[size_t(m)], texts));
+            number(3 * m + 1, services::formatQuantity(v.qty[size_t(m)], texts));
+            number(3 * m + 2, services::formatMoney(unitCost(v.value[size_t(m)], v.qty[size_t(m)]), texts));
         }
-        number(39, fmt(v.yearValue, Money, &m_texts));
-        number(40, fmt(v.yearQty, Quantity, &m_texts));
-        number(41, fmt(unitCost(v.yearValue, v.yearQty), Money, &m_texts));
+        number(39, services::formatMoney(v.yearValue, texts));
+        number(40, services::formatQuantity(v.yearQty, texts));
+        number(41, services::formatMoney(unitCost(v.yearValue, v.yearQty), texts));
     }
     // Key variation rows widen nothing; the bold family rows are measured like their year rows.
     // The variations of the result grid are shaded like its fixed cells.
@@ -538,24 +529,24 @@ void frmConKQCaq::addTriplet(services::RowModel &rows, services::RowModel::Kind 
     const int align = bold ? FlexGrid::AlignRightCenter : -1;
     put(row, 0, QString(), -1, QString());
     put(row, 1, QString(), -1, QString());
-    put(row, 2, VarRow, bold ? FlexGrid::AlignCenterCenter : -1, VarRow + QStringLiteral("     "));
+    put(row, 2, VarRow, bold ? FlexGrid::AlignCenterCenter : -1, VarRowFit);
     const Year &a = p.y[0];
     const Year &b = p.y[1];
     auto value = [&](int col, const QString &t) {
         if (bold)
             put(row, col, t, align, numberFit(t), inGrid);
         else
-            row.cells[col] = t;
+            row.set(col, t);
     };
     for (int m = 1; m <= 12; ++m) {
         const size_t i = size_t(m);
-        value(3 * m, variation(a.value[i], b.value[i], &m_texts));
-        value(3 * m + 1, variation(a.qty[i], b.qty[i], &m_texts));
-        value(3 * m + 2, unitVariation(a.value[i], a.qty[i], b.value[i], b.qty[i], &m_texts));
+        value(3 * m, variation(a.value[i], b.value[i], &texts));
+        value(3 * m + 1, variation(a.qty[i], b.qty[i], &texts));
+        value(3 * m + 2, unitVariation(a.value[i], a.qty[i], b.value[i], b.qty[i], &texts));
     }
-    value(39, variation(a.yearValue, b.yearValue, &m_texts));
-    value(40, variation(a.yearQty, b.yearQty, &m_texts));
-    value(41, unitVariation(a.yearValue, a.yearQty, b.yearValue, b.yearQty, &m_texts));
+    value(39, variation(a.yearValue, b.yearValue, &texts));
+    value(40, variation(a.yearQty, b.yearQty, &texts));
+    value(41, unitVariation(a.yearValue, a.yearQty, b.yearValue, b.yearQty, &texts));
 }
 
 QString frmConKQCaq::description(const QString &code, bool family)

@@ -94,8 +94,7 @@ private:
                     const Pair &p, bool bold);
     void writeTitles(platform::FlexGrid *g);
 
-    QHash<QString, QString> m_descriptions[2];
-    services::TextBlocks m_texts;   // the numbers' texts   // of the items and of the families, per query
+    QHash<QString, QString> m_descriptions[2];   // of the items and of the families, per query
     std::unique_ptr<frmConKQCaqReport> m_report;
 };
 

@@ -3,6 +3,8 @@
 #include "inventory/frmConKQIxE.h"
 #include "platform/FlexGrid.h"
 #include "platform/RecordingPrintSurface.h"
+#include "services/GridFill.h"
+#include "services/RowModel.h"
 #include "services/Session.h"
 #include "services/WindowDescription.h"
 #include "tests/fixtures/ScriptedPrompter.h"
@@ -71,6 +73,16 @@ template <class Window> struct Compare : kqtest::OpenWindow<Window>
         return out;
     }
 };
+
+// The widest of a column's texts without their trailing blanks, as the grid's fit measures it.
+int widestTrimmed(platform::FlexGrid *g, const QFont &font, int col)
+{
+    services::CellFitter fitter(g, font);
+    int widest = 0;
+    for (int r = 0; r < g->Rows(); ++r)
+        widest = std::max(widest, fitter.widthOf(services::trimRight(g->TextMatrix(r, col))));
+    return widest;
+}
 
 } // namespace
 
@@ -256,6 +268,26 @@ private slots:
             got << printer.line(0, i);
         QCOMPARE(got, expected);
         platform::setPrinter(nullptr);
+    }
+
+    // The item, location and lot columns widen to their texts without the blanks the keys are
+    // padded with, in both comparisons.
+    void keyColumnsFitTrimmedTexts()
+    {
+        Compare<frmConKQIxE> stock;
+        stock.counts(QStringLiteral("1"));
+        stock.option("optResumo", 2);
+        stock.click("cmdConsultar");
+        Compare<frmConKQIvC> counts;
+        counts.counts(QStringLiteral("1"), QStringLiteral("2"));
+        counts.option("optResumo", 2);
+        counts.click("cmdConsultar");
+        for (services::QueryWindow *w : {static_cast<services::QueryWindow *>(stock.w), static_cast<services::QueryWindow *>(counts.w)}) {
+            platform::FlexGrid *g = w->grid();
+            QVERIFY(g->Rows() > 2);
+            for (int col : {0, 2, 3})
+                QCOMPARE(g->ColWidth(col), widestTrimmed(g, w->font(), col));
+        }
     }
 
     void countChecks()

@@ -1,5 +1,6 @@
 // kq-test: odbc
 #include "inventory/InventoryComparisons.h"
+#include "services/RowModel.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/inventory/InventoryFixture.h"
 
@@ -55,6 +56,26 @@ class TstInventoryComparisons : public QObject
     Q_OBJECT
 
 private slots:
+    // A quantity's grid text and sort key, written into a result's blocks, read as the grid's
+    // patterns give them: tiny negatives that round to zero lose their sign, halves round away
+    // from zero.
+    void quantityTexts_data()
+    {
+        QTest::addColumn<QString>("value");
+        for (const char *v : {"0", "-0.0004", "-0.0005", "0.0005", "0.0004", "1.5", "-2.25", "1234.5", "-1234567.8915",
+                              "99999999.9995", "12.3456"})
+            QTest::newRow(v) << QString::fromLatin1(v);
+    }
+    void quantityTexts()
+    {
+        QFETCH(QString, value);
+        const Quantity q = Quantity::fromDouble(value.toDouble(), 4);
+        platform::TextBlocks blocks;
+        QCOMPARE(plain(q, blocks), platform::workstation::format(q, PlainQuantity));
+        QCOMPARE(plain(q), platform::workstation::format(q, PlainQuantity));
+        QCOMPARE(services::formatQuantity(q, blocks), platform::workstation::format(q, ShownQuantity));
+    }
+
     void countAgainstStock_data()
     {
         QTest::addColumn<QString>("count");

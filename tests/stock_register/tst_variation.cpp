@@ -2,6 +2,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/RecordingPrintSurface.h"
 #include "platform/Workstation.h"
+#include "services/RowModel.h"
 #include "stock_register/CostMath.h"
 #include "stock_register/frmConKQCaq.h"
 #include "tests/stock_register/RegisterFixture.h"
@@ -113,6 +114,53 @@ private slots:
                 QCOMPARE(stock_register::formatGrouped(money(t), d),
                          platform::workstation::format(money(t), d == 2 ? QStringLiteral("##,###,##0.00")
                                                                         : QStringLiteral("##,###,##0.000")));
+    }
+
+    // The grid's money and quantity texts, written into the result's blocks, read as the
+    // window's patterns give them: tiny negatives that round to zero lose their sign, halves
+    // round away from zero.
+    void numberTexts_data()
+    {
+        QTest::addColumn<QString>("value");
+        for (const char *v : {"0", "-0.004", "-0.0049", "-0.005", "0.005", "-0.0004", "-0.0005", "0.0005", "1234.5",
+                              "-1234567.891", "999999999.995", "-999999999.9995", "12.3456", "-12.3455"})
+            QTest::newRow(v) << QString::fromLatin1(v);
+    }
+    void numberTexts()
+    {
+        QFETCH(QString, value);
+        const Currency v = money(qPrintable(value));
+        services::TextBlocks blocks;
+        QCOMPARE(services::formatMoney(v, blocks), platform::workstation::format(v, stock_register::Money));
+        QCOMPARE(services::formatQuantity(v, blocks), platform::workstation::format(v, stock_register::Quantity));
+    }
+
+    // The variation texts written into the result's blocks read as the plain ones: falls in
+    // parentheses, rises, changes too small to show, halves of a hundredth.
+    void variationTextsInBlocks_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::newRow("fall") << "200" << "150";
+        QTest::newRow("rise") << "150" << "200";
+        QTest::newRow("tiny fall") << "10000" << "9999.9999";
+        QTest::newRow("tiny rise") << "10000" << "10000.0001";
+        QTest::newRow("half a hundredth down") << "200" << "199.99";
+        QTest::newRow("half a hundredth up") << "200" << "200.01";
+        QTest::newRow("large rise") << "0.0001" << "999999.9999";
+        QTest::newRow("equal") << "150" << "150";
+        QTest::newRow("zero") << "0" << "150";
+    }
+    void variationTextsInBlocks()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        const Currency x = money(qPrintable(a));
+        const Currency y = money(qPrintable(b));
+        services::TextBlocks blocks;
+        QCOMPARE(frmConKQCaq::variation(x, y, &blocks), frmConKQCaq::variation(x, y));
+        QCOMPARE(frmConKQCaq::unitVariation(x, y, y, x, &blocks), frmConKQCaq::unitVariation(x, y, y, x));
+        QCOMPARE(frmConKQCaq::unitVariation(y, x, x, y, &blocks), frmConKQCaq::unitVariation(y, x, x, y));
     }
 
     void checks_data()
