@@ -1,5 +1,7 @@
 #include "inventory/InventoryRecords.h"
 
+#include "platform/TextBlocks.h"
+
 #include "platform/DbError.h"
 #include "services/ModConverte.h"
 #include "services/ModKQ.h"
@@ -399,10 +401,18 @@ std::vector<EntryRow> InventoryRecords::entryRows(const QString &number, const Q
     const Statement s = entryGridStatement(number, count);
     Recordset rs = m_db.openRecordset(s);
     std::vector<EntryRow> rows;
+    // The texts go into shared blocks, not a string each.
+    platform::TextBlocks blocks;
     // Columns 8 to 11: created, closed, created by, closed by.
-    for (; !rs.eof(); rs.moveNext())
-        rows.push_back({rs.text(1), rs.text(2), rs.text(3), rs.text(4), rs.text(5), rs.text(6),
-                        quantityFromDb(rs.value(7)), rs.text(8), rs.text(10), rs.text(9), rs.text(11)});
+    for (; !rs.eof(); rs.moveNext()) {
+        EntryRow &e = rows.emplace_back();
+        QString *const texts[] = {&e.location, &e.item, &e.description, &e.unitOfMeasure, &e.origin, &e.lot,
+                                  nullptr, &e.created, &e.closed, &e.createdBy, &e.closedBy};
+        for (int i = 0; i < int(std::size(texts)); ++i)
+            if (texts[i])
+                rs.readText(i + 1, *texts[i], blocks);
+        e.quantity = quantityFromDb(rs.value(7));
+    }
     return rows;
 }
 

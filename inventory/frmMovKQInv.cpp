@@ -1,5 +1,6 @@
 #include "inventory/frmMovKQInv.h"
 
+#include "inventory/ComparisonWindow.h"
 #include "inventory/StockAdjustment.h"
 #include "inventory/frmMovKQInvI.h"
 #include "platform/DbError.h"
@@ -13,6 +14,7 @@
 #include "services/ModKQ.h"
 #include "services/RowModel.h"
 #include "services/Session.h"
+#include "services/TextBlocks.h"
 #include "services/WindowDescription.h"
 #include "services/modCode.h"
 
@@ -820,19 +822,43 @@ bool frmMovKQInv::fillGrid(const std::vector<EntryRow> &rows, services::CellFitt
             return true;
         }
         m_grid->setRows(int(rows.size()) + 1);
+        // The rows' cells side by side in a store of the sheet, shown by the grid where they
+        // are; their texts in shared blocks, a date shown as the row before shows it made once.
+        if (!m_sheetTexts || m_sheetTexts.use_count() > 1)
+            m_sheetTexts = std::make_shared<platform::TextSlots>();
+        else
+            m_sheetTexts->reset();
+        services::TextBlocks blocks;
+        TrimmedTexts unitOfMeasure(blocks), description(blocks);
+        struct ShownDate
+        {
+            QString stored, shown;
+            const QString &of(const QString &yyyymmdd)
+            {
+                if (!services::sameText(yyyymmdd, stored) && yyyymmdd != stored) {
+                    stored = yyyymmdd;
+                    shown = services::showDate(yyyymmdd);
+                }
+                return shown;
+            }
+        } created, closed;
+        const QString dateSample = QStringLiteral("99/99/9999");
         int r = 1;
         for (const EntryRow &e : rows) {
-            const QString quantity = ws::format(e.quantity, ShownQuantity);
-            const QString cells[GridColumns] = {e.location, e.item, e.origin, e.lot, quantity,
-                                                rightTrimmed(e.unitOfMeasure), services::showDate(e.created), e.createdBy,
-                                                services::showDate(e.closed), e.closedBy, rightTrimmed(e.description),
-                                                plain(e.quantity), e.created,
-                                                e.closed};
-            for (int c = 0; c < GridColumns; ++c) {
-                if (c < 11)
-                    fitter.place(r, c, GridAlignments[c], c == 6 || c == 8 ? QStringLiteral("99/99/9999") : cells[c]);
-                m_grid->setTextMatrix(r, c, cells[c]);
-            }
+            QString *cells = m_sheetTexts->take(GridColumns);
+            const QString *const given[GridColumns] = {&e.location, &e.item, &e.origin, &e.lot, nullptr,
+                                                       &unitOfMeasure.of(e.unitOfMeasure), &created.of(e.created),
+                                                       &e.createdBy, &closed.of(e.closed), &e.closedBy,
+                                                       &description.of(e.description), nullptr, &e.created,
+                                                       &e.closed};
+            for (int c = 0; c < GridColumns; ++c)
+                if (given[c])
+                    cells[c] = *given[c];
+            cells[4] = services::formatQuantity(e.quantity, blocks);
+            cells[11] = plain(e.quantity, blocks);
+            for (int c = 0; c < 11; ++c)
+                fitter.place(r, c, GridAlignments[c], c == 6 || c == 8 ? dateSample : cells[c]);
+            m_grid->showRowTexts(r, cells, GridColumns, m_sheetTexts);
             ++r;
         }
     } catch (const DbError &e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inventory/InventoryRecords.h"
+#include "platform/TextSlots.h"
 #include "services/ChildWindow.h"
 
 #include <QColor>
@@ -115,6 +116,7 @@ private:
     std::unique_ptr<Ui> m_ui;
     platform::FlexGrid *m_grid = nullptr;
     std::unique_ptr<InventoryRecords> m_records;
+    std::shared_ptr<platform::TextSlots> m_sheetTexts;   // the cells of the sheet's rows
     QString m_unit;
     bool m_infoFound = false;          // the number's information row was found
     bool m_inventoryHasHeaders = false;
