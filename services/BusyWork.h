@@ -35,14 +35,26 @@ public:
     // True while a piece lives.
     static bool active() { return s_depth > 0; }
 
+    // A wait (on a lock another program holds): lets the events through now, then sleeps what
+    // remains of `ms`. In a piece only what a tick lets through goes, whatever the interval
+    // (no input, no close request, no timer); outside a piece every event but the user's input,
+    // then `ms` of sleep.
+    static void pause(int ms);
+    // The same without the sleep: a hint written before the work goes on shows at once.
+    static void paintNow();
+
     static int paintInterval();
     static void setPaintInterval(int ms);
     // Runs each time a tick lets events through, before them: tests act there while the work
     // runs.
     static void setLetThroughHook(std::function<void()> hook);
+    // Runs each time a pause or paintNow in a piece lets events through, before them: tests act
+    // there while the work waits.
+    static void setPauseHook(std::function<void()> hook);
 
 private:
-    static void letThrough();
+    static void letThrough() { letThrough(false); }
+    static void letThrough(bool pausing);
     static inline int s_depth = 0;
     static inline QElapsedTimer s_clock;   // runs from the first piece on
     static inline qint64 s_next = 0;       // when the next tick lets events through
