@@ -10,6 +10,9 @@ namespace services {
 // shows over the whole program and nothing the user does reaches its windows (keys, clicks, the
 // wheel, shortcuts, a request to close a window); the work calls tick() often (per row posted,
 // per rows filled) and now and then the windows repaint meanwhile (exposed, resized or updated).
+// A statement of the embedded store ticks while it runs (platform::Database's task while a
+// statement runs, installed for the life of the outermost piece); a wait in the work (on a lock
+// another program holds) pauses rather than sleeps.
 //
 // A tick lets through the window system's events that are not input and the posted events (the
 // paints and layouts), never timers or socket notifiers. Input the program posts itself (a
