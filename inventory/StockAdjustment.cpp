@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/Prompter.h"
+#include "services/BusyWork.h"
 #include "services/ErrorReport.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QThread>
 
 using platform::DbError;
 using platform::Prompter;
@@ -100,8 +100,7 @@ bool takeLock(const QString &item, const PostingRun &run)
                 run.hint->setText(ModKQ::ItemLockWaitText);
             showing = true;
             // Paint the wait, take no input, and give the other posting a moment.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            QThread::msleep(20);
+            services::BusyWork::pause(20);
             locked = ModKQ::LockItem(item, run.programId);
         }
         if (showing && run.hint)

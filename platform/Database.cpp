@@ -20,6 +20,8 @@
 
 #include <array>
 #include <atomic>
+#include <exception>
+#include <utility>
 
 namespace platform {
 
@@ -216,6 +218,10 @@ struct SqliteConnection
 {
     sqlite3 *handle = nullptr;
     QHash<QString, sqlite3_stmt *> idle;
+    // The task run while a statement works is running now (no statement may start).
+    bool inTask = false;
+    // What that task threw, given once the step that ran it is over.
+    std::exception_ptr taskFailure;
 
     ~SqliteConnection() { finalizeIdle(); }
     void finalizeIdle()
@@ -244,6 +250,39 @@ DbError sqliteError(sqlite3 *h, const QString &sql)
 
 using SqliteRef = std::shared_ptr<detail::SqliteConnection>;
 
+// Steps of the engine between two looks at the task: a look costs a load and a test, a
+// run of the task (a look at a clock) well under a microsecond, so the statements pay nothing
+// measurable, and even slow steps reach the task many times in a paint interval.
+constexpr int StepsBetweenLooks = 10000;
+
+std::atomic<Database::WhileRunning> g_whileRunning {nullptr};
+
+// The engine's progress handler: runs the task, never interrupts the statement.
+int whileStatementRuns(void *connection)
+{
+    const Database::WhileRunning task = g_whileRunning.load(std::memory_order_relaxed);
+    auto *conn = static_cast<detail::SqliteConnection *>(connection);
+    if (!task || conn->inTask)
+        return 0;
+    conn->inTask = true;
+    try {
+        task();
+    } catch (...) {
+        if (!conn->taskFailure)
+            conn->taskFailure = std::current_exception();
+    }
+    conn->inTask = false;
+    return 0;
+}
+
+void refuseWhileTaskRuns(const detail::SqliteConnection &conn, const QString &sql)
+{
+    if (conn.inTask)
+        throw DbError(DbError::DriverFailure,
+                      QStringLiteral("A statement cannot start while another statement of the connection runs"),
+                      QStringLiteral("ODBC.Database"), sql);
+}
+
 // A prepared statement taken from the connection's cache (or prepared now) and given back,
 // reset, when done with.
 class SqliteStatement
@@ -251,6 +290,7 @@ class SqliteStatement
 public:
     SqliteStatement(SqliteRef conn, const QString &sql) : m_conn(std::move(conn)), m_sql(sql)
     {
+        refuseWhileTaskRuns(*m_conn, sql);
         auto it = m_conn->idle.find(sql);
         if (it != m_conn->idle.end()) {
             m_stmt = it.value();
@@ -320,7 +360,10 @@ public:
     // One step: true when a row is there.
     bool step()
     {
+        refuseWhileTaskRuns(*m_conn, m_sql);
         const int rc = sqlite3_step(m_stmt);
+        if (m_conn->taskFailure)
+            std::rethrow_exception(std::exchange(m_conn->taskFailure, nullptr));
         if (rc == SQLITE_ROW)
             return true;
         if (rc == SQLITE_DONE)
@@ -802,6 +845,7 @@ std::unique_ptr<Database> Database::open(const QString &connectString, const QSt
         sqlite3_exec(h, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
         db->m_sqlite = std::make_shared<detail::SqliteConnection>();
         db->m_sqlite->handle = h;
+        sqlite3_progress_handler(h, StepsBetweenLooks, whileStatementRuns, db->m_sqlite.get());
     } else {
         QSqlDatabase q = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), db->m_name);
         q.setDatabaseName(spec.odbcString);
@@ -848,6 +892,7 @@ void Database::close()
         // another writer; a read-only file simply stays as it is).
         sqlite3_busy_timeout(m_sqlite->handle, 200);
         sqlite3_exec(m_sqlite->handle, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr);
+        sqlite3_progress_handler(m_sqlite->handle, 0, nullptr, nullptr);
         m_sqlite->finalizeIdle();
         m_sqlite->handle = nullptr;
         m_sqlite.reset();
@@ -863,6 +908,11 @@ void Database::close()
     QSqlDatabase::removeDatabase(m_name);
     m_name.clear();
     m_inTransaction = false;
+}
+
+void Database::setWhileStatementRuns(WhileRunning task)
+{
+    g_whileRunning.store(task, std::memory_order_relaxed);
 }
 
 QSqlDatabase Database::qtDatabase() const

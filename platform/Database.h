@@ -176,6 +176,15 @@ public:
     static DbError toDbError(const class QSqlError &error, const QString &statement,
                              const QString &sqlState = {});
 
+    // A task the embedded store runs now and then while a statement works (every few thousand
+    // steps of its engine), so that a statement running for seconds before its first row does
+    // not freeze the program; null for none. The task must not run SQL on the connection whose
+    // statement runs (a statement started meanwhile is refused, 3146); what it throws comes out
+    // of the statement's step once the step is over: the statement is never interrupted.
+    // Statements through ODBC run without it.
+    using WhileRunning = void (*)();
+    static void setWhileStatementRuns(WhileRunning task);
+
 private:
     Database() = default;
     std::shared_ptr<detail::SqliteConnection> m_sqlite;

@@ -1,9 +1,12 @@
 #include "services/BusyWork.h"
 
+#include "platform/Database.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 
@@ -19,6 +22,7 @@ namespace {
 
 int g_interval = 150;
 std::function<void()> g_hook;
+std::function<void()> g_pauseHook;
 
 bool isInput(QEvent::Type type)
 {
@@ -109,6 +113,8 @@ BusyWork::BusyWork()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     g_guard = new InputGuard;
+    // A statement that runs long before its rows come ticks too.
+    platform::Database::setWhileStatementRuns(&BusyWork::tick);
     if (!s_clock.isValid())
         s_clock.start();
     s_next = 0;   // the first tick shows the pointer at once
@@ -118,6 +124,7 @@ BusyWork::~BusyWork()
 {
     if (--s_depth > 0)
         return;
+    platform::Database::setWhileStatementRuns(nullptr);
     delete std::exchange(g_guard, nullptr);
     QApplication::restoreOverrideCursor();
 }
@@ -137,7 +144,35 @@ void BusyWork::setLetThroughHook(std::function<void()> hook)
     g_hook = std::move(hook);
 }
 
-void BusyWork::letThrough()
+void BusyWork::setPauseHook(std::function<void()> hook)
+{
+    g_pauseHook = std::move(hook);
+}
+
+void BusyWork::paintNow()
+{
+    if (s_depth > 0)
+        letThrough(true);
+    else
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void BusyWork::pause(int ms)
+{
+    if (s_depth == 0) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(ms);
+        return;
+    }
+    QElapsedTimer paused;
+    paused.start();
+    letThrough(true);
+    const qint64 rest = ms - paused.elapsed();
+    if (rest > 0)
+        QThread::msleep(rest);
+}
+
+void BusyWork::letThrough(bool pausing)
 {
     if (!g_guard || g_guard->ticking)
         return;
@@ -152,8 +187,8 @@ void BusyWork::letThrough()
                 g_guard->ticking = false;
         }
     } ticking;
-    if (g_hook)
-        g_hook();
+    if (const auto &hook = pausing ? g_pauseHook : g_hook)
+        hook();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
                                     | QEventLoop::X11ExcludeTimers);
 }

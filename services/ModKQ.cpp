@@ -5,6 +5,7 @@
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/Statement.h"
+#include "services/BusyWork.h"
 #include "services/ErrorReport.h"
 #include "services/Session.h"
 #include "services/modCode.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QThread>
 
 #include <functional>
 #include <optional>
@@ -21,6 +21,7 @@
 using platform::Conditions;
 using platform::DbError;
 using platform::Statement;
+using services::BusyWork;
 
 namespace ModKQ {
 
@@ -314,8 +315,7 @@ bool releaseUntilDone(const Statement &unlock, const std::function<void()> &firs
         if (waiting)
             waiting();
         // Paint the wait, take no input, and give the other program a moment.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(100);
+        BusyWork::pause(100);
     }
 }
 
@@ -478,7 +478,7 @@ void releaseAfterCommit(const QString &fileName, const QString &recordKey, const
 {
     if (hint) {
         hint->setText(releasing);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        BusyWork::paintNow();
     }
     std::function<void()> firstWait;
     if (!hint)

@@ -6,6 +6,7 @@
 #include "inventory/frmMovKQIvC.h"
 #include "platform/FlexGrid.h"
 #include "platform/RecordingPrintSurface.h"
+#include "services/BusyWork.h"
 #include "services/ModKQ.h"
 #include "services/Session.h"
 #include "services/modCode.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 using namespace inventory;
 using kqtest::Inv;
@@ -125,6 +127,19 @@ struct Window : kqtest::OpenWindow<frmMovKQIvC>
     }
     int m_lockWait = -1;
     qint64 openRows() { return count(QStringLiteral("SELECT COUNT(*) FROM ADMAINVE WHERE AINVE_DATA_ENC = '00000000'")); }
+};
+
+// Notes a paint of a window in long work once a repaint was asked for.
+struct PaintSeen : QObject
+{
+    explicit PaintSeen(QWidget *window) { window->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        painted = painted || (asked && event->type() == QEvent::Paint && services::BusyWork::active());
+        return false;
+    }
+    bool asked = false;
+    bool painted = false;
 };
 
 } // namespace
@@ -382,6 +397,87 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(t.transactions().size(), 2);
         QCOMPARE(t.openRows(), 0);
+    }
+
+    // "Co&nfirma" waits on another program's hold: on an item another user's posting holds, or,
+    // after the commit, on the lock table it keeps while the inventory's lock is released.
+    // Meanwhile the window repaints and a close request does not close it; the run goes on once
+    // the holder lets go. The wait's pauses are the barriers: the first asks for a repaint and
+    // the close, the second sees the window and lets go.
+    void confirmWaitsInLongWork_data()
+    {
+        QTest::addColumn<QString>("takeAt");     // the hint that shows when the hold is taken; none: before the run
+        QTest::addColumn<QString>("waiting");    // the hint while the run waits
+        QTest::newRow("item held") << QString() << ModKQ::ItemLockWaitText;
+        QTest::newRow("lock table kept at the release")
+            << QStringLiteral("Dados gravados. Liberando o registro...") << ModKQ::SavedWaitText;
+    }
+
+    void confirmWaitsInLongWork()
+    {
+        QFETCH(QString, takeAt);
+        QFETCH(QString, waiting);
+        Window t;
+        kqtest::TestDb::setLockWait(t.db.db(), 100);
+        t.query();
+        auto other = t.db.openSecond();
+        const auto take = [&] {
+            if (takeAt.isEmpty()) {
+                other->execute(QStringLiteral("INSERT INTO GRLALOCK VALUES ('ADMAESTQ', 'PARAFUSO-10', 'MARIA          ', 'ZUVKQTRNS')"));
+            } else {
+                other->beginTrans();
+                other->execute(QStringLiteral("UPDATE GRLALOCK SET ALOCK_PROGRAMA = ALOCK_PROGRAMA"));
+            }
+        };
+        const auto letGo = [&] {
+            if (takeAt.isEmpty())
+                other->execute(QStringLiteral("DELETE FROM GRLALOCK WHERE ALOCK_MATRICULA = 'MARIA'"));
+            else if (other->inTransaction())
+                other->rollback();
+        };
+        if (takeAt.isEmpty())
+            take();
+        t.m_lockWait = lockWaitMilliseconds();
+        setLockWaitMilliseconds(20000);   // the holder lets go long before
+        t.prompts.answers = {platform::Prompter::Answer::No};
+        QLabel *hint = t.w->findChild<QLabel *>(QStringLiteral("lblComentário"));
+        QVERIFY(hint);
+        PaintSeen paints(t.w);
+        int pauses = 0;
+        bool paintedWhileWaiting = false;
+        bool openWhileWaiting = false;
+        services::BusyWork::setPauseHook([&] {
+            if (!takeAt.isEmpty() && hint->text() == takeAt && !other->inTransaction())
+                take();
+            if (hint->text() != waiting)
+                return;
+            if (++pauses == 1) {
+                paints.asked = true;
+                t.w->update();
+                QWindow *frame = t.w->window()->windowHandle();
+                QMetaObject::invokeMethod(frame, [frame] { frame->close(); }, Qt::QueuedConnection);
+            } else if (pauses == 2) {
+                paintedWhileWaiting = paints.painted;
+                openWhileWaiting = t.w && t.w->isVisible();
+                letGo();
+            }
+        });
+        // A wait that let no pause through would never end: the holder gives up after a while.
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, letGo);
+        giveUp.start(20000);
+        t.click(t.w->cmdAlterar);
+        giveUp.stop();
+        services::BusyWork::setPauseHook(nullptr);
+        QCOMPARE(pauses, 2);
+        QVERIFY(paintedWhileWaiting);
+        QVERIFY(openWhileWaiting);
+        QVERIFY(t.w && t.w->isVisible());
+        QVERIFY2(t.prompts.shown.isEmpty(), qPrintable(t.prompts.messages().join(u'|')));
+        QCOMPARE(t.transactions().size(), 2);
+        QCOMPARE(t.openRows(), 0);
+        QCOMPARE(t.count(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")), 0);
     }
 
     // A run stopped part-way gives the pointer back.

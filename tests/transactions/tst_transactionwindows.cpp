@@ -2,6 +2,7 @@
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
 #include "platform/RecordingPrintSurface.h"
+#include "services/BusyWork.h"
 #include "services/ModKQ.h"
 #include "services/QueryWindow.h"
 #include "services/Session.h"
@@ -402,7 +403,7 @@ private slots:
         QString hintWhileWaiting;
         QTimer grabber;
         grabber.setInterval(0);
-        QObject::connect(&grabber, &QTimer::timeout, [&] {
+        const auto look = [&] {
             if (!grabbed) {
                 if (other->openRecordset(QStringLiteral("SELECT COUNT(*) FROM GRLALOCK")).value(0).toInt() == 0)
                     return;
@@ -418,10 +419,13 @@ private slots:
                 other->rollback();
                 grabber.stop();
             }
-        });
+        };
+        QObject::connect(&grabber, &QTimer::timeout, look);
         grabber.start();
+        services::BusyWork::setPauseHook(look);   // the release waits in long work: no timer runs there
         QTest::mouseClick(e->cmdIncluir, Qt::LeftButton);
         grabber.stop();
+        services::BusyWork::setPauseHook(nullptr);
         const QString locked = QStringLiteral("Impossível gravar dados, Registro está bloqueado por outro usuário");
         QCOMPARE(f.prompts.messages(), (QStringList {locked, locked}));   // the posting's, then the release's
         QCOMPARE(hintWhileWaiting, ItemLockWaitText);

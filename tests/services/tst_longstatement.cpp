@@ -1,0 +1,97 @@
+// A statement that works for a long time before its first row, run in long work: the windows
+// repaint while it runs, the user's input does not reach them, and the statement runs to its
+// end; the connection refuses a statement started meanwhile.
+//
+// The embedded store only: what lets the windows repaint meanwhile is the SQLite engine's
+// progress handler on the program's own connection. Through ODBC the statement runs inside the
+// driver, which offers no such handler.
+#include "platform/DbError.h"
+#include "services/BusyWork.h"
+#include "tests/fixtures/TestDb.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+using services::BusyWork;
+
+namespace {
+
+constexpr qint64 Steps = 2000000;
+
+// Counts to Steps before it gives its one row.
+const QString LongCount = QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < %1)"
+                                         " SELECT COUNT(*) FROM c")
+                              .arg(Steps);
+
+// Counts the paints of a widget while a statement runs.
+struct PaintCount : QObject
+{
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (inStatement && event->type() == QEvent::Paint)
+            ++painted;
+        return false;
+    }
+    bool inStatement = false;
+    int painted = 0;
+};
+
+} // namespace
+
+class TstLongStatement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { BusyWork::setLetThroughHook(nullptr); }
+
+    // A repaint asked for before the statement starts is done while it runs; a key typed while
+    // it runs (at the work's first let-through, the barrier) never reaches the field.
+    void repaintsWhileItRuns()
+    {
+        kqtest::TestDb db;
+        QLineEdit field;
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        PaintCount paints(&field);
+        int letThroughs = 0;
+        BusyWork::setLetThroughHook([&] {
+            if (paints.inStatement && ++letThroughs == 1)
+                QTest::keyClicks(&field, QStringLiteral("Z"));
+        });
+        qint64 counted = 0;
+        {
+            BusyWork work;
+            field.update();
+            paints.inStatement = true;
+            platform::Recordset rs = db.db().openRecordset(LongCount);
+            paints.inStatement = false;
+            counted = rs.value(0).toLongLong();
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(letThroughs > 0);
+        QVERIFY(paints.painted > 0);
+        QCOMPARE(counted, Steps);   // not interrupted
+        QCOMPARE(field.text(), QString());
+    }
+
+    // Whatever runs while the statement works may not use the connection: a statement started
+    // there is refused, and the refusal comes out of the running statement.
+    void refusesAStatementMeanwhile()
+    {
+        kqtest::TestDb db;
+        BusyWork::setLetThroughHook([&] { db.db().openRecordset(QStringLiteral("SELECT 1")); });
+        BusyWork work;
+        try {
+            db.db().openRecordset(LongCount);
+            QFAIL("the statement started meanwhile was not refused");
+        } catch (const platform::DbError &e) {
+            QCOMPARE(e.number(), int(platform::DbError::DriverFailure));
+            QCOMPARE(e.statement(), QStringLiteral("SELECT 1"));
+        }
+    }
+};
+
+QTEST_MAIN(TstLongStatement)
+#include "tst_longstatement.moc"
