@@ -781,6 +781,8 @@ private:
         if (frame.child) {
             frame.child->show();
             QApplication::processEvents();
+            frame.child->window()->repaint();
+            QApplication::processEvents();
         }
         QElapsedTimer t;
         t.start();

@@ -1015,6 +1015,11 @@ void QueryWindow::runQuery()
     BusyWork::tick();   // the pointer and the switched-off buttons show before the work
 
     clearTotals();
+    // The grids let the rows go before the model does: the model then fills the store they
+    // showed again instead of a new one.
+    for (FlexGrid *grid : {m_grid, m_totals})
+        if (grid)
+            grid->setRows(0);
     m_rows.clear();
     m_rendered = 0;
     m_gridFull = false;
