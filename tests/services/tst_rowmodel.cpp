@@ -353,6 +353,31 @@ private slots:
         QVERIFY(current.expired());
     }
 
+    // A result larger than one chunk of rows, cells and looks keeps every row where it was
+    // written, and the model serves a second fill the same after clear().
+    void resultsAcrossChunks()
+    {
+        RowModel model;
+        constexpr int Rows = 40000;
+        for (int fill = 0; fill < 2; ++fill) {
+            model.clear();
+            std::vector<const RowModel::Row *> written;
+            for (int i = 0; i < Rows; ++i) {
+                RowModel::Row &r = model.addCells(RowModel::Kind::Detail, 6);
+                r.putText(0, QString::number(i + fill));
+                r.putNumber(5, QString::number(i * 2), i % 3 == 0);
+                written.push_back(&r);
+            }
+            QCOMPARE(model.size(), Rows);
+            for (int i : {0, 1, 17000, 21844, 39999}) {
+                QCOMPARE(&model.at(i), written[size_t(i)]);
+                QCOMPARE(model.indexOf(written[size_t(i)]), i);
+                QCOMPARE(model.at(i).cell(0), QString::number(i + fill));
+                QCOMPARE(model.at(i).fit(5), QString::number(i * 2) + (i % 3 == 0 ? QStringLiteral("999") : QString()));
+            }
+        }
+    }
+
     // Rows that look alike share their looks; changing the looks of one of them later changes
     // that row alone.
     void alikeRowsShareTheirLooks()
