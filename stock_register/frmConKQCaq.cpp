@@ -23,6 +23,7 @@
 #include <QPushButton>
 
 #include <cstring>
+#include <limits>
 #include <QRadioButton>
 #include <QScrollBar>
 
@@ -43,10 +44,12 @@ Currency unitCost(Currency value, Currency qty)
     return qty.isZero() ? Currency() : divide2(value, qty);
 }
 
-// A percentage held in hundredths, a fall in parentheses.
+// A percentage held in hundredths, a fall in parentheses; one beyond what a money value holds
+// (a unit cost grown ten-billionfold) shows as the largest one.
 QString percent(__int128 hundredths, bool fall, services::TextBlocks *blocks)
 {
-    const Currency v = Currency::fromRaw(std::int64_t(hundredths) * (Currency::Scale / 100));
+    constexpr std::int64_t MaxHundredths = std::numeric_limits<std::int64_t>::max() / (Currency::Scale / 100);
+    const Currency v = Currency::fromRaw(std::int64_t(std::min<__int128>(hundredths, MaxHundredths)) * (Currency::Scale / 100));
     if (!fall)
         return blocks ? services::formatMoney(v, *blocks) : services::formatMoney(v);
     if (!blocks)

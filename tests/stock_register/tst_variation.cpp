@@ -163,6 +163,13 @@ private slots:
         QCOMPARE(frmConKQCaq::unitVariation(y, x, x, y, &blocks), frmConKQCaq::unitVariation(y, x, x, y));
     }
 
+    // A rise beyond what a money value holds shows as the largest one, not as an overflow.
+    void hugeVariationShowsTheLargest()
+    {
+        const Currency tiny = money("0.0001"), large = money("999999.9999");
+        QCOMPARE(frmConKQCaq::unitVariation(tiny, large, large, tiny), QStringLiteral("922.337.203.685.477,58"));
+    }
+
     void checks_data()
     {
         QTest::addColumn<QString>("first");
