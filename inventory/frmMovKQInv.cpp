@@ -830,18 +830,7 @@ bool frmMovKQInv::fillGrid(const std::vector<EntryRow> &rows, services::CellFitt
             m_sheetTexts->reset();
         services::TextBlocks blocks;
         TrimmedTexts unitOfMeasure(blocks), description(blocks);
-        struct ShownDate
-        {
-            QString stored, shown;
-            const QString &of(const QString &yyyymmdd)
-            {
-                if (!services::sameText(yyyymmdd, stored) && yyyymmdd != stored) {
-                    stored = yyyymmdd;
-                    shown = services::showDate(yyyymmdd);
-                }
-                return shown;
-            }
-        } created, closed;
+        services::ShownDates created, closed;
         const QString dateSample = QStringLiteral("99/99/9999");
         int r = 1;
         for (const EntryRow &e : rows) {

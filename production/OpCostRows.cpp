@@ -285,13 +285,8 @@ void OpCostRows::writeOrderRow(const QString &order, const QString &companion, c
         r.putText(3, description);
         const QString *dates[3] = {&start, &effective, &closing};
         for (int i = 0; i < 3; ++i) {
-            ShownDate &last = m_lastDates[size_t(i)];
-            if (last.read.isNull() || last.read != *dates[i]) {
-                last.read = *dates[i];
-                last.shown = showDate(last.read);
-            }
             // Left and shaded, fitted on the date sample of the fits every order row shares.
-            r.cells[4 + i] = last.shown;
+            r.cells[4 + i] = m_lastDates[size_t(i)].of(*dates[i]);
             ModelRow::Look &look = r.looks[size_t(4 + i)];
             look.align = AlignLeft;
             look.shaded = true;

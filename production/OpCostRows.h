@@ -141,11 +141,7 @@ private:
     std::array<Written, WidestGrid> m_lastWritten;
     services::TextBlocks m_texts;   // the numbers' texts
     // The dates of the latest order row as read and as shown: orders of a day follow each other.
-    struct ShownDate
-    {
-        QString read, shown;
-    };
-    std::array<ShownDate, 3> m_lastDates;
+    std::array<services::ShownDates, 3> m_lastDates;
     QStringList m_dateFits;   // the fits of an order row: the date sample in its three dates
 };
 

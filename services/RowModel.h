@@ -217,6 +217,23 @@ QString formatMoney(platform::Currency value, TextBlocks &blocks);
 QString formatCount(int count, bool zeroAsDigit);
 // 'YYYYMMDD' as "DD/MM/YYYY" (no validity check).
 QString showDate(const QString &yyyymmdd);
+// The dates of a column of a listing as shown, each made again only when it is not the date of
+// the line before (most lines repeat it).
+class ShownDates
+{
+public:
+    const QString &of(const QString &yyyymmdd)
+    {
+        if (m_read.isNull() || (!sameText(yyyymmdd, m_read) && yyyymmdd != m_read)) {
+            m_read = yyyymmdd;
+            m_shown = showDate(yyyymmdd);
+        }
+        return m_shown;
+    }
+
+private:
+    QString m_read, m_shown;
+};
 // The text without its trailing blanks, and the length of that.
 QString trimRight(const QString &text);
 qsizetype trimmedLength(const QString &text);
