@@ -1,3 +1,4 @@
+// kq-test: odbc
 #include "platform/Database.h"
 #include "platform/FlexGrid.h"
 #include "platform/RecordingPrintSurface.h"
