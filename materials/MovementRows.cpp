@@ -210,15 +210,20 @@ void MovementRows::sharedText(ModelRow &r, int col, const QString &t)
 
 void MovementRows::dateCell(ModelRow &r, int col, const QString &yyyymmdd)
 {
-    auto it = m_dates.constFind(yyyymmdd);
-    if (it == m_dates.constEnd())
-        it = m_dates.insert(yyyymmdd, showDate(yyyymmdd));
+    // The line before's date comes back most: the reader gives it as the same string.
+    if (m_lastDate.isNull() || !services::sameText(yyyymmdd, m_lastDate)) {
+        auto it = m_dates.constFind(yyyymmdd);
+        if (it == m_dates.constEnd())
+            it = m_dates.insert(yyyymmdd, showDate(yyyymmdd));
+        m_lastDate = yyyymmdd;
+        m_lastShown = *it;
+    }
     // Fitted on its sample: every line shares one list of fits.
     if (m_dateFits.size() != r.cells.size()) {
         m_dateFits = QStringList(r.cells.size());
         m_dateFits[col] = DateSample;
     }
-    r.put(col, *it, AlignLeft, QString(), false, true);
+    r.put(col, m_lastShown, AlignLeft, QString(), false, true);
     ModelRow::Look &look = r.looks[size_t(col)];
     look.fit = look.ownFit = true;
     r.fits = m_dateFits;

@@ -166,6 +166,8 @@ void CellFitter::widen(int col, QStringView value)
 void CellFitter::widen(int col, const QString &value)
 {
     ColumnFit &f = column(col);
+    if (value.size() <= f.safeLength)
+        return;   // fits whatever its characters: nothing to hold on to
     if (!f.last.isNull() && sameText(value, f.last))
         return;   // fitted already, at this width
     widen(col, f, QStringView(value));

@@ -152,14 +152,15 @@ RowModel::Row &RowModel::Row::putText(int col, const QString &text, bool bold)
     return *this;
 }
 
-RowModel::Row &RowModel::Row::putNumber(int col, const QString &formatted, bool wide, bool bold)
+RowModel::Row &RowModel::Row::putNumber(int col, QString formatted, bool wide, bool bold)
 {
-    cells[col] = formatted;
+    const bool empty = formatted.isEmpty();
+    cells[col] = std::move(formatted);   // a number formatted for the cell moves in
     Look &look = looks[size_t(col)];
     look.align = AlignRight;
     look.bold = bold;
     look.shaded = true;
-    look.fit = wide || !formatted.isEmpty();
+    look.fit = wide || !empty;
     look.ownFit = false;
     look.nines = wide ? WideNines : 0;
     look.fitLength = -1;

@@ -131,7 +131,7 @@ public:
         // left and shaded; a number, right and shaded, fitted on itself (followed by "999" when
         // wide); a text with its alignment and the text it is fitted on (empty: none).
         Row &putText(int col, const QString &text, bool bold = false);
-        Row &putNumber(int col, const QString &formatted, bool wide = false, bool bold = false);
+        Row &putNumber(int col, QString formatted, bool wide = false, bool bold = false);
         Row &put(int col, const QString &text, int align, const QString &fitText, bool bold = false,
                  bool shaded = false);
     };
