@@ -40,6 +40,7 @@
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestMainFrame.h"
 
+#include <mutex>
 #include <QApplication>
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -285,21 +286,34 @@ private:
 class StatementLog
 {
 public:
-    explicit StatementLog(sqlite3 *db) : m_db(db)
+    // Traces the connections given (null ones left out): the program's and the one it reads
+    // listings ahead on, which runs on a thread of its own.
+    explicit StatementLog(std::initializer_list<sqlite3 *> dbs)
     {
-        if (m_db)
-            sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &StatementLog::traced, this);
+        for (sqlite3 *db : dbs)
+            if (db) {
+                m_dbs.push_back(db);
+                sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &StatementLog::traced, this);
+            }
     }
     ~StatementLog()
     {
-        if (m_db)
-            sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
+        for (sqlite3 *db : m_dbs)
+            sqlite3_trace_v2(db, 0, nullptr, nullptr);
     }
     StatementLog(const StatementLog &) = delete;
     StatementLog &operator=(const StatementLog &) = delete;
 
-    const std::vector<std::string> &expanded() const { return m_expanded; }
-    const std::vector<std::string> &texts() const { return m_texts; }
+    std::vector<std::string> expanded() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_expanded;
+    }
+    std::vector<std::string> texts() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_texts;
+    }
 
 private:
     static int traced(unsigned, void *self, void *statement, void *text)
@@ -310,13 +324,16 @@ private:
         auto *log = static_cast<StatementLog *>(self);
         auto *st = static_cast<sqlite3_stmt *>(statement);
         char *full = sqlite3_expanded_sql(st);
-        log->m_expanded.emplace_back(full ? full : sqlite3_sql(st));
+        std::string expanded(full ? full : sqlite3_sql(st));
         sqlite3_free(full);
+        std::lock_guard lock(log->m_mutex);
+        log->m_expanded.push_back(std::move(expanded));
         log->m_texts.emplace_back(sqlite3_sql(st));
         return 0;
     }
 
-    sqlite3 *m_db;
+    std::vector<sqlite3 *> m_dbs;
+    mutable std::mutex m_mutex;
     std::vector<std::string> m_expanded;
     std::vector<std::string> m_texts;
 };
@@ -759,8 +776,8 @@ private:
     // statements with the same values. KQ_BENCH_PRINT_SQL=1 prints the statements.
     std::optional<Outcome> checkWithStatements(const char *what, const Side &ours, const Side &bare)
     {
-        std::optional<StatementLog> oursLog(std::in_place, programHandle());
-        std::optional<StatementLog> bareLog(std::in_place, m_bare ? m_bare->handle() : nullptr);
+        std::optional<StatementLog> oursLog(std::in_place, std::initializer_list<sqlite3 *>{programHandle(), database->listingHandle()});
+        std::optional<StatementLog> bareLog(std::in_place, std::initializer_list<sqlite3 *>{m_bare ? m_bare->handle() : nullptr});
         const std::optional<Outcome> result = check(what, ours, bare);
         bool same = true;
         if (m_bare) {

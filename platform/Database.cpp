@@ -20,7 +20,12 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace platform {
@@ -232,6 +237,60 @@ struct SqliteConnection
     }
 };
 
+// The embedded store's second connection, read-only, on which listings are read ahead (one at
+// a time, by the thread of its cursor); with its prepared statements at rest.
+struct SqliteReader
+{
+    sqlite3 *handle = nullptr;
+    QHash<QString, sqlite3_stmt *> idle;
+    bool busy = false;   // a listing is being read on it
+
+    explicit SqliteReader(sqlite3 *h) : handle(h) {}
+    ~SqliteReader()
+    {
+        for (sqlite3_stmt *st : std::as_const(idle))
+            sqlite3_finalize(st);
+        sqlite3_close_v2(handle);
+    }
+    SqliteReader(const SqliteReader &) = delete;
+    SqliteReader &operator=(const SqliteReader &) = delete;
+
+    // The statement prepared (or taken from those at rest); null when this connection cannot
+    // prepare it.
+    sqlite3_stmt *take(const QString &sql)
+    {
+        auto it = idle.find(sql);
+        if (it != idle.end()) {
+            sqlite3_stmt *st = it.value();
+            idle.erase(it);
+            return st;
+        }
+        const QByteArray utf8 = sql.toUtf8();
+        const char *tail = nullptr;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &st, &tail) != SQLITE_OK || !st) {
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        for (; tail && *tail; ++tail)
+            if (*tail != ' ' && *tail != ';' && *tail != '\n' && *tail != '\r' && *tail != '\t') {
+                sqlite3_finalize(st);
+                return nullptr;
+            }
+        return st;
+    }
+    void giveBack(sqlite3_stmt *st)
+    {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        const QString sql = QString::fromUtf8(sqlite3_sql(st));
+        if (!idle.contains(sql) && idle.size() < 16)
+            idle.insert(sql, st);
+        else
+            sqlite3_finalize(st);
+    }
+};
+
 } // namespace detail
 
 namespace {
@@ -283,6 +342,45 @@ void refuseWhileTaskRuns(const detail::SqliteConnection &conn, const QString &sq
                       QStringLiteral("ODBC.Database"), sql);
 }
 
+// Binds the values in order (a null or invalid value as NULL).
+void bindValues(sqlite3_stmt *stmt, const QVariantList &params, sqlite3 *handle, const QString &sql)
+{
+    int i = 1;
+    for (const QVariant &p : params) {
+        int rc;
+        if (p.isNull() || !p.isValid()) {
+            rc = sqlite3_bind_null(stmt, i);
+        } else {
+            switch (p.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(stmt, i, p.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, i, p.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = p.toByteArray();
+                rc = sqlite3_bind_blob(stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = p.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw sqliteError(handle, sql);
+        ++i;
+    }
+}
+
 // A prepared statement taken from the connection's cache (or prepared now) and given back,
 // reset, when done with.
 class SqliteStatement
@@ -319,43 +417,7 @@ public:
     sqlite3 *handle() const { return m_conn->handle; }
     const QString &sql() const { return m_sql; }
 
-    void bind(const QVariantList &params)
-    {
-        int i = 1;
-        for (const QVariant &p : params) {
-            int rc;
-            if (p.isNull() || !p.isValid()) {
-                rc = sqlite3_bind_null(m_stmt, i);
-            } else {
-                switch (p.typeId()) {
-                case QMetaType::Bool:
-                case QMetaType::Int:
-                case QMetaType::UInt:
-                case QMetaType::LongLong:
-                case QMetaType::ULongLong:
-                    rc = sqlite3_bind_int64(m_stmt, i, p.toLongLong());
-                    break;
-                case QMetaType::Double:
-                case QMetaType::Float:
-                    rc = sqlite3_bind_double(m_stmt, i, p.toDouble());
-                    break;
-                case QMetaType::QByteArray: {
-                    const QByteArray b = p.toByteArray();
-                    rc = sqlite3_bind_blob(m_stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                    break;
-                }
-                default: {
-                    const QByteArray t = p.toString().toUtf8();
-                    rc = sqlite3_bind_text(m_stmt, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                    break;
-                }
-                }
-            }
-            if (rc != SQLITE_OK)
-                throw sqliteError(m_conn->handle, m_sql);
-            ++i;
-        }
-    }
+    void bind(const QVariantList &params) { bindValues(m_stmt, params, m_conn->handle, m_sql); }
 
     // One step: true when a row is there.
     bool step()
@@ -390,62 +452,89 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
-class SqliteCursor : public detail::Cursor
+// One value of a result row as the engine gives it: the number, or the bytes of a text (UTF-8)
+// or blob.
+struct SqliteValue
+{
+    int type = SQLITE_NULL;
+    qint64 whole = 0;
+    double real = 0;
+    const char *bytes = nullptr;
+    int size = 0;
+};
+
+SqliteValue columnValue(sqlite3_stmt *st, int index)
+{
+    SqliteValue v;
+    v.type = sqlite3_column_type(st, index);
+    switch (v.type) {
+    case SQLITE_INTEGER:
+        v.whole = sqlite3_column_int64(st, index);
+        break;
+    case SQLITE_FLOAT:
+        v.real = sqlite3_column_double(st, index);
+        break;
+    case SQLITE_TEXT:
+        v.bytes = reinterpret_cast<const char *>(sqlite3_column_text(st, index));
+        v.size = sqlite3_column_bytes(st, index);
+        break;
+    case SQLITE_BLOB:
+        v.bytes = static_cast<const char *>(sqlite3_column_blob(st, index));
+        v.size = sqlite3_column_bytes(st, index);
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+QVariant variantOf(const SqliteValue &v)
+{
+    switch (v.type) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(v.whole));
+    case SQLITE_FLOAT:
+        return QVariant(v.real);
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_BLOB:
+        return QByteArray(v.bytes, v.size);
+    default:
+        return QString::fromUtf8(v.bytes, v.size);
+    }
+}
+
+// A number the store holds into `into`, as Currency::fromVariant reads it; false for any other value.
+bool currencyOf(const SqliteValue &v, Currency &into, int decimals)
+{
+    switch (v.type) {
+    case SQLITE_INTEGER:
+        into = Currency::fromInt(v.whole);
+        return true;
+    case SQLITE_FLOAT:
+        into = Currency::fromDouble(v.real, decimals);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The texts a cursor read per column: a short text takes the string of the column's recent
+// equal text (the kinds, places, dates and codes that fill a column come back again and again).
+class KeptTexts
 {
 public:
-    explicit SqliteCursor(std::unique_ptr<SqliteStatement> st) : m_st(std::move(st)) {}
-    bool next() override { return m_st->step(); }
-    QStringList names() const override
+    // The value into `into` when it is a text or NULL (see Cursor::textInto); false otherwise.
+    bool into(const SqliteValue &v, int index, QString &into, TextBlocks *blocks)
     {
-        QStringList out;
-        const int n = sqlite3_column_count(m_st->get());
-        for (int i = 0; i < n; ++i)
-            out.append(QString::fromUtf8(sqlite3_column_name(m_st->get(), i)));
-        return out;
-    }
-    QVariant value(int index) const override
-    {
-        sqlite3_stmt *st = m_st->get();
-        switch (sqlite3_column_type(st, index)) {
-        case SQLITE_INTEGER:
-            return QVariant(qlonglong(sqlite3_column_int64(st, index)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(st, index));
-        case SQLITE_NULL:
-            return QVariant();
-        case SQLITE_BLOB:
-            return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, index)),
-                              sqlite3_column_bytes(st, index));
-        default:
-            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, index)),
-                                     sqlite3_column_bytes(st, index));
-        }
-    }
-    QString text(int index) const override
-    {
-        sqlite3_stmt *st = m_st->get();
-        switch (sqlite3_column_type(st, index)) {
-        case SQLITE_TEXT:
-            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, index)),
-                                     sqlite3_column_bytes(st, index));
-        case SQLITE_NULL:
-            return QString();
-        default:
-            return Cursor::text(index);
-        }
-    }
-    bool textInto(int index, QString &into, TextBlocks *blocks) const override
-    {
-        sqlite3_stmt *st = m_st->get();
-        const int type = sqlite3_column_type(st, index);
-        if (type == SQLITE_NULL) {
+        if (v.type == SQLITE_NULL) {
             into = QString();
             return true;
         }
-        if (type != SQLITE_TEXT)
+        if (v.type != SQLITE_TEXT)
             return false;
-        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, index));
-        const int n = sqlite3_column_bytes(st, index);
+        const char *p = v.bytes;
+        const int n = v.size;
         // An ASCII text equal to the one held stays as it is.
         if (sameAscii(into, p, n))
             return true;
@@ -453,16 +542,14 @@ public:
             into = blocks ? blocks->addUtf8(p, n) : QString::fromUtf8(p, n);
             return true;
         }
-        // A short text takes the string of the column's recent equal text: the kinds, places,
-        // dates and codes that fill a column come back again and again.
         if (size_t(index) >= m_kept.size())
             m_kept.resize(size_t(index) + 1);
         if (!m_kept[size_t(index)])
-            m_kept[size_t(index)] = std::make_unique<KeptTexts>();
+            m_kept[size_t(index)] = std::make_unique<Column>();
         uint h = 2166136261u;
         for (int i = 0; i < n; ++i)
             h = (h ^ uchar(p[i])) * 16777619u;
-        QString &kept = (*m_kept[size_t(index)])[(h ^ (h >> 16)) % KeptPerColumn];
+        QString &kept = (*m_kept[size_t(index)])[(h ^ (h >> 16)) % PerColumn];
         if (sameAscii(kept, p, n)) {
             into = kept;
             return true;
@@ -470,20 +557,6 @@ public:
         into = blocks ? blocks->addUtf8(p, n) : QString::fromUtf8(p, n);
         kept = into;
         return true;
-    }
-    bool currencyInto(int index, Currency &into, int decimals) const override
-    {
-        sqlite3_stmt *st = m_st->get();
-        switch (sqlite3_column_type(st, index)) {
-        case SQLITE_INTEGER:
-            into = Currency::fromInt(sqlite3_column_int64(st, index));
-            return true;
-        case SQLITE_FLOAT:
-            into = Currency::fromDouble(sqlite3_column_double(st, index), decimals);
-            return true;
-        default:
-            return false;
-        }
     }
 
 private:
@@ -500,11 +573,289 @@ private:
     }
 
     static constexpr int MaxKeptLength = 32;
-    static constexpr uint KeptPerColumn = 64;
-    using KeptTexts = std::array<QString, KeptPerColumn>;   // by a hash of the bytes
+    static constexpr uint PerColumn = 64;
+    using Column = std::array<QString, PerColumn>;   // by a hash of the bytes
+    std::vector<std::unique_ptr<Column>> m_kept;
+};
 
+QStringList columnNames(sqlite3_stmt *st)
+{
+    QStringList out;
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i)
+        out.append(QString::fromUtf8(sqlite3_column_name(st, i)));
+    return out;
+}
+
+class SqliteCursor : public detail::Cursor
+{
+public:
+    explicit SqliteCursor(std::unique_ptr<SqliteStatement> st) : m_st(std::move(st)) {}
+    bool next() override { return m_st->step(); }
+    QStringList names() const override { return columnNames(m_st->get()); }
+    QVariant value(int index) const override { return variantOf(columnValue(m_st->get(), index)); }
+    QString text(int index) const override
+    {
+        const SqliteValue v = columnValue(m_st->get(), index);
+        if (v.type == SQLITE_TEXT)
+            return QString::fromUtf8(v.bytes, v.size);
+        return v.type == SQLITE_NULL ? QString() : Cursor::text(index);
+    }
+    bool textInto(int index, QString &into, TextBlocks *blocks) const override
+    {
+        return m_kept.into(columnValue(m_st->get(), index), index, into, blocks);
+    }
+    bool currencyInto(int index, Currency &into, int decimals) const override
+    {
+        return currencyOf(columnValue(m_st->get(), index), into, decimals);
+    }
+
+private:
     std::unique_ptr<SqliteStatement> m_st;
-    mutable std::vector<std::unique_ptr<KeptTexts>> m_kept;   // per column read as text
+    mutable KeptTexts m_kept;
+};
+
+// A listing's statement run on the store's reading connection by a thread of its own, which
+// reads the rows ahead (a bounded number of batches) while the caller works on those read.
+// The caller waiting for a batch runs the connection's task for running statements, as a long
+// step of its own would. Closing it early stops the reading at once.
+class ReadAheadCursor : public detail::Cursor
+{
+public:
+    ReadAheadCursor(std::shared_ptr<detail::SqliteReader> reader, sqlite3_stmt *st, QString sql, SqliteRef owner)
+        : m_reader(std::move(reader)), m_st(st), m_sql(std::move(sql)), m_owner(std::move(owner)),
+          m_columns(sqlite3_column_count(st)), m_names(columnNames(st))
+    {
+        m_reader->busy = true;
+        m_worker = std::thread([this] { readAll(); });
+    }
+    ~ReadAheadCursor() override
+    {
+        bool running;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            running = !m_done;
+        }
+        m_room.notify_all();
+        if (running)
+            sqlite3_interrupt(m_reader->handle);   // a long step (a sort) ends now
+        m_worker.join();
+        m_reader->giveBack(m_st);
+        m_reader->busy = false;
+    }
+    ReadAheadCursor(const ReadAheadCursor &) = delete;
+    ReadAheadCursor &operator=(const ReadAheadCursor &) = delete;
+
+    bool next() override
+    {
+        if (m_batch && ++m_row < m_batch->rows)
+            return true;
+        std::unique_lock lock(m_mutex);
+        if (m_batch)
+            m_spare.push_back(std::move(m_batch));
+        for (;;) {
+            if (!m_full.empty()) {
+                m_batch = std::move(m_full.front());
+                m_full.pop_front();
+                m_room.notify_one();
+                if (m_batch->rows == 0) {
+                    m_spare.push_back(std::move(m_batch));
+                    continue;
+                }
+                m_row = 0;
+                return true;
+            }
+            if (m_done) {
+                if (m_failure)
+                    std::rethrow_exception(std::exchange(m_failure, nullptr));
+                return false;
+            }
+            if (m_ready.wait_for(lock, std::chrono::milliseconds(TaskEveryMs)) == std::cv_status::timeout) {
+                lock.unlock();
+                runTask();
+                lock.lock();
+            }
+        }
+    }
+    QStringList names() const override { return m_names; }
+    QVariant value(int index) const override { return variantOf(at(index)); }
+    QString text(int index) const override
+    {
+        const SqliteValue v = at(index);
+        if (v.type == SQLITE_TEXT)
+            return QString::fromUtf8(v.bytes, v.size);
+        return v.type == SQLITE_NULL ? QString() : Cursor::text(index);
+    }
+    bool textInto(int index, QString &into, TextBlocks *blocks) const override
+    {
+        return m_kept.into(at(index), index, into, blocks);
+    }
+    bool currencyInto(int index, Currency &into, int decimals) const override
+    {
+        return currencyOf(at(index), into, decimals);
+    }
+
+private:
+    // Rows read, their values side by side; texts and blobs in `bytes`.
+    struct Value
+    {
+        union {
+            qint64 whole;
+            double real;
+            size_t at;
+        };
+        int size;
+        int type;
+    };
+    struct Batch
+    {
+        std::vector<Value> values;
+        std::string bytes;
+        int rows = 0;
+    };
+    static constexpr int FirstBatchRows = 64;   // the caller starts soon
+    static constexpr int BatchRows = 1024;
+    static constexpr size_t MaxBatches = 16;   // read ahead at most
+    static constexpr int TaskEveryMs = 20;
+
+    SqliteValue at(int index) const
+    {
+        const Value &v = m_batch->values[size_t(m_row) * size_t(m_columns) + size_t(index)];
+        SqliteValue out;
+        out.type = v.type;
+        switch (v.type) {
+        case SQLITE_INTEGER:
+            out.whole = v.whole;
+            break;
+        case SQLITE_FLOAT:
+            out.real = v.real;
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            out.bytes = m_batch->bytes.data() + v.at;
+            out.size = v.size;
+            break;
+        default:
+            break;
+        }
+        return out;
+    }
+
+    // The reading thread.
+    void readAll()
+    {
+        std::exception_ptr failure;
+        try {
+            int rows = FirstBatchRows;
+            bool more = true;
+            while (more) {
+                std::unique_ptr<Batch> b;
+                {
+                    std::lock_guard lock(m_mutex);
+                    if (!m_spare.empty()) {
+                        b = std::move(m_spare.back());
+                        m_spare.pop_back();
+                    }
+                }
+                if (!b)
+                    b = std::make_unique<Batch>();
+                b->values.clear();
+                b->bytes.clear();
+                b->rows = 0;
+                while (b->rows < rows) {
+                    const int rc = sqlite3_step(m_st);
+                    if (rc == SQLITE_ROW) {
+                        copyRow(*b);
+                        continue;
+                    }
+                    more = false;
+                    if (rc != SQLITE_DONE && !m_stopping)
+                        failure = std::make_exception_ptr(sqliteError(m_reader->handle, m_sql));
+                    break;
+                }
+                rows = BatchRows;
+                std::unique_lock lock(m_mutex);
+                m_room.wait(lock, [this] { return m_full.size() < MaxBatches || m_stopping; });
+                if (m_stopping)
+                    break;
+                m_full.push_back(std::move(b));
+                if (!more) {
+                    m_failure = failure;
+                    m_done = true;
+                }
+                lock.unlock();
+                m_ready.notify_one();
+            }
+        } catch (...) {
+            failure = std::current_exception();   // out of memory
+        }
+        std::lock_guard lock(m_mutex);
+        if (!m_done) {
+            m_failure = failure;
+            m_done = true;
+        }
+        m_ready.notify_one();
+    }
+
+    void copyRow(Batch &b) const
+    {
+        for (int c = 0; c < m_columns; ++c) {
+            const SqliteValue v = columnValue(m_st, c);
+            Value out;
+            out.type = v.type;
+            out.size = 0;
+            switch (v.type) {
+            case SQLITE_INTEGER:
+                out.whole = v.whole;
+                break;
+            case SQLITE_FLOAT:
+                out.real = v.real;
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB:
+                out.at = b.bytes.size();
+                out.size = v.size;
+                b.bytes.append(v.bytes ? v.bytes : "", size_t(v.size));
+                break;
+            default:
+                out.whole = 0;
+                break;
+            }
+            b.values.push_back(out);
+        }
+        ++b.rows;
+    }
+
+    // While the caller waits: the connection's task for long statements.
+    void runTask()
+    {
+        whileStatementRuns(m_owner.get());
+        if (m_owner->taskFailure)
+            std::rethrow_exception(std::exchange(m_owner->taskFailure, nullptr));
+    }
+
+    std::shared_ptr<detail::SqliteReader> m_reader;
+    sqlite3_stmt *m_st;
+    QString m_sql;
+    SqliteRef m_owner;
+    const int m_columns;
+    const QStringList m_names;
+
+    std::mutex m_mutex;
+    std::condition_variable m_ready;   // a batch is there, or the reading ended
+    std::condition_variable m_room;    // room for a batch, or the caller stops
+    std::deque<std::unique_ptr<Batch>> m_full;
+    std::vector<std::unique_ptr<Batch>> m_spare;
+    bool m_done = false;
+    std::atomic<bool> m_stopping {false};
+    std::exception_ptr m_failure;
+    std::thread m_worker;
+
+    // The caller's side.
+    std::unique_ptr<Batch> m_batch;
+    int m_row = 0;
+    mutable KeptTexts m_kept;
 };
 
 
@@ -883,6 +1234,7 @@ void Database::close()
         }
         rollback();
     }
+    m_reader.reset();   // a listing still open keeps it until it ends
     if (m_sqlite) {
         if (m_inTransaction)
             sqlite3_exec(m_sqlite->handle, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -918,6 +1270,55 @@ void Database::setWhileStatementRuns(WhileRunning task)
 QSqlDatabase Database::qtDatabase() const
 {
     return QSqlDatabase::database(m_name, false);
+}
+
+std::shared_ptr<detail::SqliteReader> Database::reader()
+{
+    if (m_reader || m_noReader || !m_sqlite)
+        return m_reader;
+    const char *file = sqlite3_db_filename(m_sqlite->handle, "main");
+    sqlite3 *h = nullptr;
+    if (file && *file && sqlite3_open_v2(file, &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK
+        && kq_register_sql_functions(h) == SQLITE_OK) {
+        sqlite3_busy_timeout(h, 5000);
+        m_reader = std::make_shared<detail::SqliteReader>(h);
+    } else {
+        sqlite3_close_v2(h);
+        m_noReader = true;
+    }
+    return m_reader;
+}
+
+sqlite3 *Database::listingHandle()
+{
+    const auto r = reader();
+    return r ? r->handle : nullptr;
+}
+
+Recordset Database::openListing(const Statement &statement)
+{
+    if (!m_sqlite || m_inTransaction || !sqlite3_get_autocommit(m_sqlite->handle))
+        return openRecordset(statement);
+    const auto r = reader();
+    if (!r || r->busy)
+        return openRecordset(statement);
+    const QString &sql = statement.sql;
+    refuseWhileTaskRuns(*m_sqlite, sql);
+    sqlite3_stmt *st = r->take(sql);
+    if (!st)
+        return openRecordset(statement);   // fails there as it would, or runs there
+    if (!sqlite3_stmt_readonly(st) || sqlite3_column_count(st) == 0) {
+        r->giveBack(st);
+        throw notAQuery(sql);
+    }
+    try {
+        bindValues(st, statement.values, r->handle, sql);
+    } catch (...) {
+        r->giveBack(st);
+        throw;
+    }
+    ++m_statements;
+    return Recordset(std::make_unique<ReadAheadCursor>(r, st, sql, m_sqlite), sql);
 }
 
 Recordset Database::openRecordset(const Statement &statement)

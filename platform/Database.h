@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3;
+
 namespace platform {
 
 namespace detail {
@@ -39,6 +41,7 @@ public:
     virtual bool currencyInto(int, Currency &, int) const { return false; }
 };
 struct SqliteConnection;
+struct SqliteReader;
 } // namespace detail
 
 // Values enter SQL text only through these helpers (or as bound parameters).
@@ -151,6 +154,16 @@ public:
     // refused before it runs (3146): on the embedded store a statement that would write, through
     // ODBC a text that isQueryText refuses.
     Recordset openRecordset(const Statement &statement);
+    // A SELECT whose rows the caller reads one after the other (a listing), as openRecordset
+    // runs it. On the embedded store, outside a transaction, a second (read-only) connection to
+    // the same file runs it on a thread of its own, which reads the rows ahead while the caller
+    // works on those read; it sees what is committed, as the program's connection would. Where
+    // that connection cannot run the statement (a file held in memory, a temporary table,
+    // another listing still open) and through ODBC, this is openRecordset.
+    Recordset openListing(const Statement &statement);
+    // The connection that reads listings ahead (opened now if need be); null where there is
+    // none. For tracing what it runs.
+    ::sqlite3 *listingHandle();
     // Runs a statement that fails on any error; gives the number of rows affected.
     int execute(const Statement &statement);
 
@@ -188,6 +201,9 @@ public:
 private:
     Database() = default;
     std::shared_ptr<detail::SqliteConnection> m_sqlite;
+    std::shared_ptr<detail::SqliteReader> reader();
+    std::shared_ptr<detail::SqliteReader> m_reader;
+    bool m_noReader = false;   // the reading connection could not open
     QString m_name;
     QString m_connectString;
     DbKind m_kind = DbKind::Sqlite;

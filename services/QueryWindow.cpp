@@ -1071,7 +1071,8 @@ void QueryWindow::runQuery()
             ModCMDFoc::EnableNavButtons(this, QStringLiteral("N"));
             return;
         }
-        platform::Recordset rs = session().db().openRecordset(queryStatement());
+        // Read ahead while the rows are made (the statement reads to its end).
+        platform::Recordset rs = session().db().openListing(queryStatement());
         found = fillRows(rs);
         if (found) {
             m_cmdImprimir->setEnabled(true);

@@ -46,10 +46,25 @@ class TstLongStatement : public QObject
 private slots:
     void cleanup() { BusyWork::setLetThroughHook(nullptr); }
 
+    // Both ways of running a statement: on the program's connection, and as a listing, whose
+    // rows a second connection reads ahead while the program waits for them.
+    static void ways()
+    {
+        QTest::addColumn<bool>("listing");
+        QTest::newRow("recordset") << false;
+        QTest::newRow("listing") << true;
+    }
+    static platform::Recordset open(kqtest::TestDb &db, const QString &sql, bool listing)
+    {
+        return listing ? db.db().openListing({sql}) : db.db().openRecordset(sql);
+    }
+
     // A repaint asked for before the statement starts is done while it runs; a key typed while
     // it runs (at the work's first let-through, the barrier) never reaches the field.
+    void repaintsWhileItRuns_data() { ways(); }
     void repaintsWhileItRuns()
     {
+        QFETCH(bool, listing);
         kqtest::TestDb db;
         QLineEdit field;
         field.show();
@@ -65,7 +80,7 @@ private slots:
             BusyWork work;
             field.update();
             paints.inStatement = true;
-            platform::Recordset rs = db.db().openRecordset(LongCount);
+            platform::Recordset rs = open(db, LongCount, listing);
             paints.inStatement = false;
             counted = rs.value(0).toLongLong();
         }
@@ -78,13 +93,15 @@ private slots:
 
     // Whatever runs while the statement works may not use the connection: a statement started
     // there is refused, and the refusal comes out of the running statement.
+    void refusesAStatementMeanwhile_data() { ways(); }
     void refusesAStatementMeanwhile()
     {
+        QFETCH(bool, listing);
         kqtest::TestDb db;
         BusyWork::setLetThroughHook([&] { db.db().openRecordset(QStringLiteral("SELECT 1")); });
         BusyWork work;
         try {
-            db.db().openRecordset(LongCount);
+            open(db, LongCount, listing);
             QFAIL("the statement started meanwhile was not refused");
         } catch (const platform::DbError &e) {
             QCOMPARE(e.number(), int(platform::DbError::DriverFailure));

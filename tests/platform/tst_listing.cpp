@@ -1,0 +1,200 @@
+// kq-test: odbc
+// Listings: a statement read to its end through openListing gives what openRecordset gives. On
+// the embedded store a second connection reads the rows ahead on a thread of its own; where it
+// cannot (a transaction, a temporary table, another listing open) the program's connection
+// reads them. Through ODBC a listing is a recordset, and these tests hold there too.
+#include "platform/Currency.h"
+#include "platform/Database.h"
+#include "platform/Statement.h"
+#include "platform/TextBlocks.h"
+#include "tests/fixtures/TestDb.h"
+
+#include <QtTest>
+
+#include <stdexcept>
+
+using platform::Currency;
+using platform::DbError;
+using platform::Recordset;
+
+namespace {
+
+// More rows than several batches of the reading thread.
+constexpr int Rows = 5000;
+
+// Every value of every row, as each reading gives it: value(), text(), readText into blocks and
+// readCurrency where the column holds a number.
+QStringList everything(Recordset &rs)
+{
+    QStringList out;
+    platform::TextBlocks blocks;
+    QString into;
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList row;
+        for (int c = 0; c < rs.fieldCount(); ++c) {
+            const QVariant v = rs.value(c);
+            rs.readText(c, into, blocks);
+            Currency money;
+            const bool number = rs.readCurrency(c, money, 2);
+            row << (v.isNull() ? QStringLiteral("<null>") : v.toString()) << rs.text(c) << into
+                << (number ? money.toString(2) : QStringLiteral("-"));
+        }
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+bool embedded()
+{
+    return kqtest::TestDb::backend() == kqtest::Backend::Embedded;
+}
+
+} // namespace
+
+class TstListing : public QObject
+{
+    Q_OBJECT
+
+private:
+    // T holds Rows rows: a key, a whole number, a real with decimals, a text with accents that
+    // repeats (and one long one), and NULLs here and there.
+    static void fill(kqtest::TestDb &t)
+    {
+        t.exec(QStringLiteral("CREATE TABLE T (K INTEGER PRIMARY KEY, N INTEGER, R NUMERIC(15,4), S %1)")
+                   .arg(kqtest::TestDb::charType(60)));
+        t.db().beginTrans();
+        for (int k = 1; k <= Rows; ++k) {
+            const QVariant n = k % 97 == 0 ? QVariant() : QVariant(k * 7);
+            const QVariant r = k % 89 == 0 ? QVariant() : QVariant(k * 1.25 - 300.5);
+            const QVariant s = k % 83 == 0 ? QVariant()
+                : k % 500 == 0             ? QVariant(QStringLiteral("descrição longa do item %1, além de trinta e dois").arg(k))
+                                           : QVariant(QStringLiteral("ação %1").arg(k % 7));
+            t.db().execute({QStringLiteral("INSERT INTO T (K, N, R, S) VALUES (?, ?, ?, ?)"), {k, n, r, s}});
+        }
+        t.db().commitTrans();
+    }
+
+private slots:
+    // The same values in the same order, each reading of them; twice, the second time on the
+    // statement the first left behind.
+    void readsWhatARecordsetReads()
+    {
+        kqtest::TestDb t;
+        fill(t);
+        const platform::Statement st {QStringLiteral("SELECT K, N, R, S FROM T WHERE K >= ? ORDER BY K"), {1}};
+        Recordset plain = t.db().openRecordset(st);
+        const QStringList expected = everything(plain);
+        QCOMPARE(expected.size(), Rows);
+        for (int run = 0; run < 2; ++run) {
+            Recordset listing = t.db().openListing(st);
+            QCOMPARE(listing.fieldCount(), 4);
+            QCOMPARE(listing.fieldName(3), plain.fieldName(3));
+            QCOMPARE(everything(listing), expected);
+            try {
+                listing.value(0);
+                QFAIL("no current record expected");
+            } catch (const DbError &e) {
+                QCOMPARE(e.number(), int(DbError::NoCurrentRecord));
+            }
+        }
+        // An empty result, and a statement that writes, as a recordset has them.
+        QVERIFY(t.db().openListing({QStringLiteral("SELECT K FROM T WHERE K < 0")}).eof());
+        try {
+            t.db().openListing({QStringLiteral("DELETE FROM T")});
+            QFAIL("a statement that writes ran as a listing");
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), int(DbError::DriverFailure));
+        }
+        QCOMPARE(t.firstValue(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), Rows);
+    }
+
+    // A listing sees what the program's connection sees: rows written in its open transaction,
+    // rows of its temporary tables; and the program's connection runs statements between the
+    // rows of a listing, as the windows read descriptions, with a second listing open meanwhile.
+    void seesWhatTheProgramSees()
+    {
+        kqtest::TestDb t;
+        fill(t);
+        const platform::Statement count {QStringLiteral("SELECT COUNT(*) FROM T")};
+        t.db().beginTrans();
+        t.db().execute({QStringLiteral("INSERT INTO T (K, N) VALUES (?, ?)"), {Rows + 1, 1}});
+        QCOMPARE(t.db().openListing(count).value(0).toInt(), Rows + 1);
+        t.db().rollback();
+        QCOMPARE(t.db().openListing(count).value(0).toInt(), Rows);
+
+        if (embedded()) {
+            t.exec(QStringLiteral("CREATE TEMP TABLE W (K INTEGER)"));
+            t.exec(QStringLiteral("INSERT INTO W (K) VALUES (7)"));
+            QCOMPARE(t.db().openListing({QStringLiteral("SELECT K FROM W")}).value(0).toInt(), 7);
+        }
+
+        Recordset outer = t.db().openListing({QStringLiteral("SELECT K, N FROM T ORDER BY K")});
+        int rows = 0;
+        qint64 sum = 0;
+        for (; !outer.eof(); outer.moveNext(), ++rows) {
+            if (rows % 1000 == 0) {
+                Recordset inner = t.db().openListing(
+                    {QStringLiteral("SELECT N FROM T WHERE K = ?"), {outer.value(0)}});
+                QCOMPARE(inner.value(0), outer.value(1));
+                const Recordset one = t.db().openRecordset({QStringLiteral("SELECT COUNT(*) FROM T")});
+                QCOMPARE(one.value(0).toInt(), Rows);
+            }
+            sum += outer.value(0).toLongLong();
+        }
+        QCOMPARE(rows, Rows);
+        QCOMPARE(sum, qint64(Rows) * (Rows + 1) / 2);
+    }
+
+    // A listing closed before its end lets its statement go at once, and the next listing reads
+    // from the start. The statements here never end: a reading that did not stop would hang.
+    void closedEarly()
+    {
+        if (!embedded())
+            QSKIP("an endless statement is the embedded store's; a server's driver fetches the whole result");
+        kqtest::TestDb t;
+        const QString endless = QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c)"
+                                               " SELECT n FROM c WHERE n >= ?");
+        for (int run = 0; run < 3; ++run) {
+            Recordset rs = t.db().openListing({endless, {1}});
+            for (int i = 1; i <= 3000; ++i, rs.moveNext())
+                QCOMPARE(rs.value(0).toInt(), i);
+        }
+        // A sort that never gives its first row stops when the wait for it fails: what the
+        // task run meanwhile throws comes out of the listing.
+        platform::Database::setWhileStatementRuns([] { throw std::runtime_error("given up"); });
+        try {
+            t.db().openListing({endless + QStringLiteral(" ORDER BY -n"), {1}});
+            platform::Database::setWhileStatementRuns(nullptr);
+            QFAIL("the endless sort gave a row");
+        } catch (const std::runtime_error &e) {
+            platform::Database::setWhileStatementRuns(nullptr);
+            QCOMPARE(QString::fromLatin1(e.what()), QStringLiteral("given up"));
+        }
+        QCOMPARE(t.db().openListing({endless, {5}}).value(0).toInt(), 5);
+    }
+
+    // A statement that fails half-way gives the rows before the failure, then the failure.
+    void failsHalfWay()
+    {
+        if (!embedded())
+            QSKIP("the failing expression is the embedded store's");
+        kqtest::TestDb t;
+        Recordset rs = t.db().openListing(
+            {QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 5000)"
+                            " SELECT n, CASE WHEN n = ? THEN abs(-9223372036854775807 - 1) ELSE n END FROM c"),
+             {3000}});
+        int read = 0;
+        try {
+            for (; !rs.eof(); rs.moveNext())
+                QCOMPARE(rs.value(1).toInt(), ++read);
+            QFAIL("the failure did not come out");
+        } catch (const DbError &e) {
+            QCOMPARE(read, 2999);
+            QVERIFY2(e.description().contains(QStringLiteral("overflow")), qPrintable(e.description()));
+        }
+        QCOMPARE(t.db().openListing({QStringLiteral("SELECT 1")}).value(0).toInt(), 1);
+    }
+};
+
+QTEST_MAIN(TstListing)
+#include "tst_listing.moc"
