@@ -23,6 +23,7 @@ KQ_DESCRIBE_WINDOW(frmConKQAfc, "mnuConKQAfc", "mnuConAnM", 1, "Ficha de Estoque
 frmConKQAfc::frmConKQAfc(QWidget *parent) : MaterialsWindow([] {
     Options o = MaterialsPanel::options(frmConKQAfc::description(), 9);
     o.gridHint = QStringLiteral("Consultando informações conforme parâmetros solicitados. F2-Copia seleção");
+    o.sideQueriesAlongside = true;   // the opening balances are read while the movements start
     return o;
 }(), parent)
 {

@@ -715,8 +715,8 @@ private:
         int rows = 0;
     };
     static constexpr int FirstBatchRows = 64;   // the caller starts soon
-    static constexpr int BatchRows = 1024;
-    static constexpr size_t MaxBatches = 16;   // read ahead at most
+    static constexpr int BatchRows = 256;
+    static constexpr size_t MaxBatches = 4;   // read ahead at most
     static constexpr int TaskEveryMs = 20;
 
     SqliteValue at(int index) const
@@ -1295,18 +1295,24 @@ sqlite3 *Database::listingHandle()
     return r ? r->handle : nullptr;
 }
 
-Recordset Database::openListing(const Statement &statement)
+Recordset Database::openListing(const Statement &statement, const std::function<bool()> &meanwhile)
 {
-    if (!m_sqlite || m_inTransaction || !sqlite3_get_autocommit(m_sqlite->handle))
+    // Read by the program's connection: what runs meanwhile runs first.
+    auto plainly = [&] {
+        if (meanwhile && !meanwhile())
+            return Recordset();
         return openRecordset(statement);
+    };
+    if (!m_sqlite || m_inTransaction || !sqlite3_get_autocommit(m_sqlite->handle))
+        return plainly();
     const auto r = reader();
     if (!r || r->busy)
-        return openRecordset(statement);
+        return plainly();
     const QString &sql = statement.sql;
     refuseWhileTaskRuns(*m_sqlite, sql);
     sqlite3_stmt *st = r->take(sql);
     if (!st)
-        return openRecordset(statement);   // fails there as it would, or runs there
+        return plainly();   // fails there as it would, or runs there
     if (!sqlite3_stmt_readonly(st) || sqlite3_column_count(st) == 0) {
         r->giveBack(st);
         throw notAQuery(sql);
@@ -1318,7 +1324,10 @@ Recordset Database::openListing(const Statement &statement)
         throw;
     }
     ++m_statements;
-    return Recordset(std::make_unique<ReadAheadCursor>(r, st, sql, m_sqlite), sql);
+    auto cursor = std::make_unique<ReadAheadCursor>(r, st, sql, m_sqlite);
+    if (meanwhile && !meanwhile())
+        return Recordset();   // the reading stops as the cursor goes
+    return Recordset(std::move(cursor), sql);
 }
 
 Recordset Database::openRecordset(const Statement &statement)

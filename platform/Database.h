@@ -160,7 +160,10 @@ public:
     // works on those read; it sees what is committed, as the program's connection would. Where
     // that connection cannot run the statement (a file held in memory, a temporary table,
     // another listing still open) and through ODBC, this is openRecordset.
-    Recordset openListing(const Statement &statement);
+    // `meanwhile`, when given, runs on the caller's side once the reading has started (before
+    // it, where nothing reads ahead): the caller's other statements then run alongside. When it
+    // gives false the listing is given up and an empty recordset comes back.
+    Recordset openListing(const Statement &statement, const std::function<bool()> &meanwhile = {});
     // The connection that reads listings ahead (opened now if need be); null where there is
     // none. For tracing what it runs.
     ::sqlite3 *listingHandle();

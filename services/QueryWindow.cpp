@@ -1064,15 +1064,24 @@ void QueryWindow::runQuery()
 
         writeHeader();
         g->setRows(std::max(g->Rows(), rowCounter));
-        if (!sideQueries()) {
+        // The main statement is read ahead while the rows are made (it reads to its end); the
+        // side queries run before it or, where the window says so, while it starts.
+        bool sideDone = true;
+        platform::Recordset rs;
+        if (m_options.sideQueriesAlongside) {
+            rs = session().db().openListing(queryStatement(), [&] { return sideDone = sideQueries(); });
+        } else {
+            sideDone = sideQueries();
+            if (sideDone)
+                rs = session().db().openListing(queryStatement());
+        }
+        if (!sideDone) {
             g->setRedraw(true);
             setBusy(false);
             m_cmdConsultar->setEnabled(true);
             ModCMDFoc::EnableNavButtons(this, QStringLiteral("N"));
             return;
         }
-        // Read ahead while the rows are made (the statement reads to its end).
-        platform::Recordset rs = session().db().openListing(queryStatement());
         found = fillRows(rs);
         if (found) {
             m_cmdImprimir->setEnabled(true);

@@ -85,6 +85,8 @@ public:
         int noRowsColumn = 0;           // the column of `noRowsText`
         QString noRowsText;             // the one row of an empty result ("Sem movimento"); the
                                         // grid is then shown, printing and export stay off
+        bool sideQueriesAlongside = false;  // sideQueries() runs while the main statement starts
+                                        // (it sets nothing that queryStatement() reads)
     };
 
     // F2 on a field.

@@ -106,6 +106,7 @@ frmConKQCaq::frmConKQCaq(QWidget *parent) : CostQueryWindow([] {
     o.panelColumns = 4;
     o.clearFocus = QStringLiteral("txtAnoOrigem");
     o.gridHint = QStringLiteral("Consultando conforme parâmetros solicitados");
+    o.sideQueriesAlongside = true;   // the probe and the descriptions are read while the receipts start
     o.totalsTitlesFrom = 3;
     o.noRowsText = QStringLiteral("Sem movimento");
     o.noRowsColumn = 1;

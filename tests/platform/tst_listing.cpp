@@ -145,6 +145,24 @@ private slots:
         QCOMPARE(sum, qint64(Rows) * (Rows + 1) / 2);
     }
 
+    // What runs meanwhile runs on the program's connection while the listing starts; when it
+    // gives the listing up, an empty recordset comes back.
+    void meanwhile()
+    {
+        kqtest::TestDb t;
+        fill(t);
+        int counted = 0;
+        Recordset rs = t.db().openListing({QStringLiteral("SELECT K FROM T ORDER BY K")}, [&] {
+            counted = t.db().openRecordset(QStringLiteral("SELECT COUNT(*) FROM T")).value(0).toInt();
+            return true;
+        });
+        QCOMPARE(counted, Rows);
+        QCOMPARE(rs.value(0).toInt(), 1);
+        rs.close();
+        QVERIFY(t.db().openListing({QStringLiteral("SELECT K FROM T")}, [] { return false; }).eof());
+        QCOMPARE(t.db().openListing({QStringLiteral("SELECT MAX(K) FROM T")}).value(0).toInt(), Rows);
+    }
+
     // A listing closed before its end lets its statement go at once, and the next listing reads
     // from the start. The statements here never end: a reading that did not stop would hang.
     void closedEarly()
