@@ -223,6 +223,8 @@ struct SqliteConnection
 {
     sqlite3 *handle = nullptr;
     QHash<QString, sqlite3_stmt *> idle;
+    // The file is in write-ahead-log mode: its readers and its writer never wait for each other.
+    bool wal = false;
     // The task run while a statement works is running now (no statement may start).
     bool inTask = false;
     // What that task threw, given once the step that ran it is over.
@@ -1192,10 +1194,15 @@ std::unique_ptr<Database> Database::open(const QString &connectString, const QSt
         if (!h || kq_register_sql_functions(h) != SQLITE_OK)
             throw DbError(DbError::DriverFailure, QStringLiteral("Cannot register the SQL functions"),
                           QStringLiteral("ODBC.Database"));
-        sqlite3_exec(h, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        char **mode = nullptr;
+        int rows = 0, columns = 0;
+        const bool wal = sqlite3_get_table(h, "PRAGMA journal_mode=WAL", &mode, &rows, &columns, nullptr) == SQLITE_OK
+            && rows == 1 && columns == 1 && mode[1] && qstricmp(mode[1], "wal") == 0;
+        sqlite3_free_table(mode);
         sqlite3_exec(h, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
         db->m_sqlite = std::make_shared<detail::SqliteConnection>();
         db->m_sqlite->handle = h;
+        db->m_sqlite->wal = wal;
         sqlite3_progress_handler(h, StepsBetweenLooks, whileStatementRuns, db->m_sqlite.get());
     } else {
         QSqlDatabase q = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), db->m_name);
@@ -1303,7 +1310,9 @@ Recordset Database::openListing(const Statement &statement, const std::function<
             return Recordset();
         return openRecordset(statement);
     };
-    if (!m_sqlite || m_inTransaction || !sqlite3_get_autocommit(m_sqlite->handle))
+    // A second reader of a file not in write-ahead-log mode would hold the program's own
+    // writes back while it reads.
+    if (!m_sqlite || !m_sqlite->wal || m_inTransaction || !sqlite3_get_autocommit(m_sqlite->handle))
         return plainly();
     const auto r = reader();
     if (!r || r->busy)

@@ -158,8 +158,9 @@ public:
     // runs it. On the embedded store, outside a transaction, a second (read-only) connection to
     // the same file runs it on a thread of its own, which reads the rows ahead while the caller
     // works on those read; it sees what is committed, as the program's connection would. Where
-    // that connection cannot run the statement (a file held in memory, a temporary table,
-    // another listing still open) and through ODBC, this is openRecordset.
+    // that connection cannot run the statement (a file held in memory or not in write-ahead-log
+    // mode, a temporary table, another listing still open) and through ODBC, this is
+    // openRecordset.
     // `meanwhile`, when given, runs on the caller's side once the reading has started (before
     // it, where nothing reads ahead): the caller's other statements then run alongside. When it
     // gives false the listing is given up and an empty recordset comes back.
