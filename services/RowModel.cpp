@@ -130,9 +130,7 @@ RowModel::Row &RowModel::Row::put(int col, const QString &text, int align, const
         look.fitLength = qint16(fitText.size());
     } else {
         look.ownFit = true;
-        if (fits.size() < cells.size())
-            fits.resize(cells.size());
-        fits[col] = fitText;
+        looks.m_model->setOwnFit(*this, col, fitText);
     }
     return *this;
 }
@@ -306,6 +304,22 @@ RowModel::Row &RowModel::add(Kind kind, const QStringList &cells)
     return r;
 }
 
+void RowModel::setOwnFit(Row &row, int col, const QString &fit)
+{
+    // Shared only where every column of the row has a look: a column without one reads its fit.
+    const qsizetype columns = row.cells.size();
+    if (row.fits.isEmpty() && m_lastFits.size() == columns && qsizetype(row.looks.size()) >= columns
+        && m_lastFits.at(col) == fit) {
+        row.fits = m_lastFits;
+        return;
+    }
+    if (row.fits.size() < columns)
+        row.fits.resize(columns);
+    row.fits[col] = fit;
+    if (qsizetype(row.looks.size()) >= columns)
+        m_lastFits = row.fits;
+}
+
 void RowModel::clear()
 {
     for (int i = 0; i < m_size; ++i)
@@ -316,6 +330,7 @@ void RowModel::clear()
     m_lookUsed = 0;
     m_lookRuns.clear();
     m_lookTable.clear();
+    m_lastFits.clear();
     // The texts go with the rows; a grid that still shows them keeps the store it holds.
     if (m_slots.use_count() == 1)
         m_slots->reset();

@@ -177,6 +177,11 @@ private:
     // The row's looks become the run of looks alike held for all the rows (its own given back
     // when it was the last taken).
     void shareLooks(Row &row);
+    // Gives column `col` of the row the fit `fit` of its own. A fit of its own repeats down a
+    // column (a date's sample): a row with no fits yet takes the last row's list when that
+    // holds the same fit there (its other entries count only where a look says so).
+    void setOwnFit(Row &row, int col, const QString &fit);
+    QStringList m_lastFits;
 
     // The rows, in chunks that never move; kept over clear() for the next fill.
     static constexpr size_t RowChunk = platform::large::PageBytes / sizeof(Row);

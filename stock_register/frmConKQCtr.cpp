@@ -388,7 +388,7 @@ void frmConKQCtr::putValues(services::RowModel::Row &row, const Sums &s, bool bo
 {
     auto number = [&](int col, int c, Currency v) {
         if (m_ticks.currency[size_t(c - 1)])
-            row.putNumber(col, fmt(v, Money), bold, bold);
+            row.putNumber(col, services::formatMoney(v, row.texts()), bold, bold);   // the Money pattern
     };
     const int groups = m_ticks.detailed ? Components : 1;
     for (int k = 0; k < groups; ++k)
@@ -497,7 +497,7 @@ void frmConKQCtr::produceRows(platform::Recordset &rs, services::RowModel &rows)
                 };
                 for (int c = 0; c < 6; ++c)
                     row.putText(c, read(textCols[c]));
-                row.putNumber(6, fmt(item.qty, Quantity));
+                row.putNumber(6, services::formatQuantity(item.qty, row.texts()));   // the Quantity pattern
                 row.putText(7, read(iUnit));
                 const QString raw = rs.text(iDate);
                 row.put(8, raw.size() >= 8 ? services::showDate(raw) : raw, services::AlignLeft, DateSample, false, true);

@@ -396,6 +396,29 @@ private slots:
         QCOMPARE(a.fit(0), QStringLiteral("X"));
         QCOMPARE(b.fit(0), QStringLiteral("YY"));
     }
+
+    // A fit of a cell's own that repeats down the column (a date's sample) is one list for the
+    // rows; a row that then fits another cell on a sample of its own gets a list of its own, and
+    // a row with another sample keeps it.
+    void ownFitsDownAColumn()
+    {
+        RowModel model;
+        const QString sample = QStringLiteral("99/99/9999");
+        RowModel::Row &a = model.addCells(RowModel::Kind::Detail, 3);
+        a.put(1, QStringLiteral("01/02/2024"), services::AlignLeft, sample);
+        RowModel::Row &b = model.addCells(RowModel::Kind::Detail, 3);
+        b.put(1, QStringLiteral("02/02/2024"), services::AlignLeft, sample);
+        QVERIFY(b.fits.isSharedWith(a.fits));
+        b.put(2, QStringLiteral("x"), services::AlignLeft, QStringLiteral("a wide sample"));
+        RowModel::Row &c = model.addCells(RowModel::Kind::Detail, 3);
+        c.put(1, QStringLiteral("03/02/2024"), services::AlignLeft, QStringLiteral("9/9/99"));
+        QCOMPARE(a.fit(1), sample);
+        QCOMPARE(b.fit(1), sample);
+        QCOMPARE(c.fit(1), QStringLiteral("9/9/99"));
+        QCOMPARE(b.fit(2), QStringLiteral("a wide sample"));
+        QCOMPARE(a.fit(2), QString());
+        QCOMPARE(c.fit(2), QString());
+    }
 };
 
 QTEST_MAIN(TstRowModel)
