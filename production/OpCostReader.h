@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/TextBlocks.h"
 #include "production/OpCostRows.h"
 
 #include <QHash>
@@ -31,6 +32,7 @@ private:
 
     platform::Recordset &m_rs;
     std::vector<TextColumn> m_texts;
+    platform::TextBlocks m_blocks;   // the texts read, without a string each
     int m_toMake, m_made;
     std::array<std::array<int, Components>, Currencies> m_paid{}, m_total{};
 };
