@@ -259,28 +259,7 @@ struct SqliteReader
 
     // The statement prepared (or taken from those at rest); null when this connection cannot
     // prepare it.
-    sqlite3_stmt *take(const QString &sql)
-    {
-        auto it = idle.find(sql);
-        if (it != idle.end()) {
-            sqlite3_stmt *st = it.value();
-            idle.erase(it);
-            return st;
-        }
-        const QByteArray utf8 = sql.toUtf8();
-        const char *tail = nullptr;
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &st, &tail) != SQLITE_OK || !st) {
-            sqlite3_finalize(st);
-            return nullptr;
-        }
-        for (; tail && *tail; ++tail)
-            if (*tail != ' ' && *tail != ';' && *tail != '\n' && *tail != '\r' && *tail != '\t') {
-                sqlite3_finalize(st);
-                return nullptr;
-            }
-        return st;
-    }
+    sqlite3_stmt *take(const QString &sql);
     void giveBack(sqlite3_stmt *st)
     {
         sqlite3_reset(st);
@@ -383,6 +362,46 @@ void bindValues(sqlite3_stmt *stmt, const QVariantList &params, sqlite3 *handle,
     }
 }
 
+// The one statement of `sql` prepared on `h`; fails with what the engine says, or for a text of
+// several statements or of none.
+sqlite3_stmt *prepareOne(sqlite3 *h, const QString &sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    const char *tail = nullptr;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &st, &tail) != SQLITE_OK)
+        throw sqliteError(h, sql);
+    for (; tail && *tail; ++tail) {
+        if (*tail != ' ' && *tail != ';' && *tail != '\n' && *tail != '\r' && *tail != '\t') {
+            sqlite3_finalize(st);
+            throw DbError(DbError::DriverFailure, QStringLiteral("Unable to execute multiple statements at a time"),
+                          QStringLiteral("ODBC.Database"), sql);
+        }
+    }
+    if (!st)
+        throw DbError(DbError::DriverFailure, QStringLiteral("Empty statement"), QStringLiteral("ODBC.Database"), sql);
+    return st;
+}
+
+} // namespace
+
+sqlite3_stmt *detail::SqliteReader::take(const QString &sql)
+{
+    auto it = idle.find(sql);
+    if (it != idle.end()) {
+        sqlite3_stmt *st = it.value();
+        idle.erase(it);
+        return st;
+    }
+    try {
+        return prepareOne(handle, sql);
+    } catch (const DbError &) {
+        return nullptr;
+    }
+}
+
+namespace {
+
 // A prepared statement taken from the connection's cache (or prepared now) and given back,
 // reset, when done with.
 class SqliteStatement
@@ -397,19 +416,7 @@ public:
             m_conn->idle.erase(it);
             return;
         }
-        const QByteArray utf8 = sql.toUtf8();
-        const char *tail = nullptr;
-        if (sqlite3_prepare_v2(m_conn->handle, utf8.constData(), int(utf8.size()), &m_stmt, &tail) != SQLITE_OK)
-            throw sqliteError(m_conn->handle, sql);
-        for (; tail && *tail; ++tail) {
-            if (*tail != ' ' && *tail != ';' && *tail != '\n' && *tail != '\r' && *tail != '\t') {
-                release(false);
-                throw DbError(DbError::DriverFailure, QStringLiteral("Unable to execute multiple statements at a time"),
-                              QStringLiteral("ODBC.Database"), sql);
-            }
-        }
-        if (!m_stmt)   // an empty statement
-            throw DbError(DbError::DriverFailure, QStringLiteral("Empty statement"), QStringLiteral("ODBC.Database"), sql);
+        m_stmt = prepareOne(m_conn->handle, sql);
     }
     ~SqliteStatement() { release(true); }
     SqliteStatement(const SqliteStatement &) = delete;
