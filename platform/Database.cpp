@@ -667,7 +667,10 @@ public:
             if (!m_full.empty()) {
                 m_batch = std::move(m_full.front());
                 m_full.pop_front();
-                m_room.notify_one();
+                // The reading thread, stopped at a full queue, goes on once half of it is read:
+                // it then reads many batches per wake-up (on a busy machine a wake-up waits).
+                if (m_full.size() == MaxBatches / 2)
+                    m_room.notify_one();
                 if (m_batch->rows == 0) {
                     m_spare.push_back(std::move(m_batch));
                     continue;
@@ -725,7 +728,7 @@ private:
     };
     static constexpr int FirstBatchRows = 64;   // the caller starts soon
     static constexpr int BatchRows = 256;
-    static constexpr size_t MaxBatches = 4;   // read ahead at most
+    static constexpr size_t MaxBatches = 16;   // read ahead at most (4,096 rows)
     static constexpr int TaskEveryMs = 20;
 
     SqliteValue at(int index) const
@@ -785,7 +788,8 @@ private:
                 }
                 rows = BatchRows;
                 std::unique_lock lock(m_mutex);
-                m_room.wait(lock, [this] { return m_full.size() < MaxBatches || m_stopping; });
+                if (m_full.size() >= MaxBatches)
+                    m_room.wait(lock, [this] { return m_full.size() <= MaxBatches / 2 || m_stopping; });
                 if (m_stopping)
                     break;
                 m_full.push_back(std::move(b));
