@@ -465,11 +465,13 @@ private:
 // or blob.
 struct SqliteValue
 {
-    int type = SQLITE_NULL;
-    qint64 whole = 0;
-    double real = 0;
+    union {
+        qint64 whole = 0;
+        double real;
+    };
     const char *bytes = nullptr;
     int size = 0;
+    int type = SQLITE_NULL;
 };
 
 SqliteValue columnValue(sqlite3_stmt *st, int index)
@@ -709,20 +711,11 @@ public:
     }
 
 private:
-    // Rows read, their values side by side; texts and blobs in `bytes`.
-    struct Value
-    {
-        union {
-            qint64 whole;
-            double real;
-            size_t at;
-        };
-        int size;
-        int type;
-    };
+    // Rows read, their values side by side; texts and blobs in `bytes`, where a value's `whole`
+    // says where they start.
     struct Batch
     {
-        std::vector<Value> values;
+        std::vector<SqliteValue> values;
         std::string bytes;
         int rows = 0;
     };
@@ -733,25 +726,10 @@ private:
 
     SqliteValue at(int index) const
     {
-        const Value &v = m_batch->values[size_t(m_row) * size_t(m_columns) + size_t(index)];
-        SqliteValue out;
-        out.type = v.type;
-        switch (v.type) {
-        case SQLITE_INTEGER:
-            out.whole = v.whole;
-            break;
-        case SQLITE_FLOAT:
-            out.real = v.real;
-            break;
-        case SQLITE_TEXT:
-        case SQLITE_BLOB:
-            out.bytes = m_batch->bytes.data() + v.at;
-            out.size = v.size;
-            break;
-        default:
-            break;
-        }
-        return out;
+        SqliteValue v = m_batch->values[size_t(m_row) * size_t(m_columns) + size_t(index)];
+        if (v.type == SQLITE_TEXT || v.type == SQLITE_BLOB)
+            v.bytes = m_batch->bytes.data() + v.whole;
+        return v;
     }
 
     // The reading thread.
@@ -814,28 +792,13 @@ private:
     void copyRow(Batch &b) const
     {
         for (int c = 0; c < m_columns; ++c) {
-            const SqliteValue v = columnValue(m_st, c);
-            Value out;
-            out.type = v.type;
-            out.size = 0;
-            switch (v.type) {
-            case SQLITE_INTEGER:
-                out.whole = v.whole;
-                break;
-            case SQLITE_FLOAT:
-                out.real = v.real;
-                break;
-            case SQLITE_TEXT:
-            case SQLITE_BLOB:
-                out.at = b.bytes.size();
-                out.size = v.size;
+            SqliteValue v = columnValue(m_st, c);
+            if (v.type == SQLITE_TEXT || v.type == SQLITE_BLOB) {
+                v.whole = qint64(b.bytes.size());
                 b.bytes.append(v.bytes ? v.bytes : "", size_t(v.size));
-                break;
-            default:
-                out.whole = 0;
-                break;
+                v.bytes = nullptr;
             }
-            b.values.push_back(out);
+            b.values.push_back(v);
         }
         ++b.rows;
     }
