@@ -41,12 +41,7 @@ bool MovementReader::next(MovementRecord &out)
         return false;
     // Into the record's own strings: a value repeated from the record's last use makes no new
     // string, and a new one is written into the reader's blocks.
-    auto text = [&](int index, QString &into) {
-        if (index < 0)
-            into = QString();
-        else
-            m_rs.readText(index, into, m_texts);
-    };
+    auto text = [&](int index, QString &into) { m_rs.readOptionalText(index, into, m_texts); };
     text(m_param, out.param);
     text(m_param2, out.param2);
     text(m_param3, out.param3);
@@ -210,23 +205,8 @@ void MovementRows::sharedText(ModelRow &r, int col, const QString &t)
 
 void MovementRows::dateCell(ModelRow &r, int col, const QString &yyyymmdd)
 {
-    // The line before's date comes back most: the reader gives it as the same string.
-    if (m_lastDate.isNull() || !services::sameText(yyyymmdd, m_lastDate)) {
-        auto it = m_dates.constFind(yyyymmdd);
-        if (it == m_dates.constEnd())
-            it = m_dates.insert(yyyymmdd, showDate(yyyymmdd));
-        m_lastDate = yyyymmdd;
-        m_lastShown = *it;
-    }
-    // Fitted on its sample: every line shares one list of fits.
-    if (m_dateFits.size() != r.cells.size()) {
-        m_dateFits = QStringList(r.cells.size());
-        m_dateFits[col] = DateSample;
-    }
-    r.put(col, m_lastShown, AlignLeft, QString(), false, true);
-    ModelRow::Look &look = r.looks[size_t(col)];
-    look.fit = look.ownFit = true;
-    r.fits = m_dateFits;
+    // Fitted on its sample (the lines share one list of fits).
+    r.put(col, m_dates.of(yyyymmdd), AlignLeft, DateSample, false, true);
 }
 
 // ---------------------------------------------------------------- writers

@@ -111,9 +111,7 @@ private:
 
     MovementLayout m_layout;
     std::array<QString, 10> m_lastTexts;   // columns 0..9 of the detail lines
-    QHash<QString, QString> m_dates;       // shown texts by date (yyyymmdd)
-    QString m_lastDate, m_lastShown;       // the last date looked up, held, and its text
-    QStringList m_dateFits;                // the fits of a detail line, shared by every line
+    services::ShownDates m_dates;          // the detail lines' dates as shown
 };
 
 // A key's description: the key kind and its value as fetched.

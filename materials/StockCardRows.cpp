@@ -150,15 +150,8 @@ void StockCardRows::dateCell(ModelRow &row, int col, const QString &yyyymmdd)
         }
         it = m_dates.insert(key, shown);
     }
-    // The cell is fitted on its own sample: every line shares one list of fits.
-    if (m_dateFits.size() != row.cells.size()) {
-        m_dateFits = QStringList(row.cells.size());
-        m_dateFits[col] = QStringLiteral("99/99/9999");
-    }
-    row.put(col, *it, AlignLeft, QString());
-    ModelRow::Look &look = row.looks[size_t(col)];
-    look.fit = look.ownFit = true;
-    row.fits = m_dateFits;
+    // Fitted on its own sample (the lines share one list of fits).
+    row.put(col, *it, AlignLeft, QStringLiteral("99/99/9999"));
 }
 
 void StockCardRows::valueCells(ModelRow &row, const CostTotals &set, bool wide, bool bold) const

@@ -118,7 +118,6 @@ private:
     StockCardLayout m_layout;
     std::array<QSet<QString>, 6> m_texts;   // by column: the line texts kept
     QHash<int, QString> m_dates;            // shown texts by date (yyyymmdd)
-    QStringList m_dateFits;                 // the fits of a line with a date, shared by every line
 };
 
 // The walk of the result, ordered by group, item and line: group headings, item rows, lines,

@@ -598,39 +598,51 @@ QStringList columnNames(sqlite3_stmt *st)
     return out;
 }
 
-class SqliteCursor : public detail::Cursor
+// The reading of the embedded store's cursors, from the values of the current row as `Reader`
+// gives them (its `at(index)`).
+template <class Reader>
+class SqliteValues : public detail::Cursor
 {
 public:
-    explicit SqliteCursor(std::unique_ptr<SqliteStatement> st) : m_st(std::move(st)) {}
-    bool next() override { return m_st->step(); }
-    QStringList names() const override { return columnNames(m_st->get()); }
-    QVariant value(int index) const override { return variantOf(columnValue(m_st->get(), index)); }
+    QVariant value(int index) const override { return variantOf(row(index)); }
     QString text(int index) const override
     {
-        const SqliteValue v = columnValue(m_st->get(), index);
+        const SqliteValue v = row(index);
         if (v.type == SQLITE_TEXT)
             return QString::fromUtf8(v.bytes, v.size);
         return v.type == SQLITE_NULL ? QString() : Cursor::text(index);
     }
     bool textInto(int index, QString &into, TextBlocks *blocks) const override
     {
-        return m_kept.into(columnValue(m_st->get(), index), index, into, blocks);
+        return m_kept.into(row(index), index, into, blocks);
     }
     bool currencyInto(int index, Currency &into, int decimals) const override
     {
-        return currencyOf(columnValue(m_st->get(), index), into, decimals);
+        return currencyOf(row(index), into, decimals);
     }
 
 private:
-    std::unique_ptr<SqliteStatement> m_st;
+    SqliteValue row(int index) const { return static_cast<const Reader &>(*this).at(index); }
     mutable KeptTexts m_kept;
+};
+
+class SqliteCursor : public SqliteValues<SqliteCursor>
+{
+public:
+    explicit SqliteCursor(std::unique_ptr<SqliteStatement> st) : m_st(std::move(st)) {}
+    bool next() override { return m_st->step(); }
+    QStringList names() const override { return columnNames(m_st->get()); }
+    SqliteValue at(int index) const { return columnValue(m_st->get(), index); }
+
+private:
+    std::unique_ptr<SqliteStatement> m_st;
 };
 
 // A listing's statement run on the store's reading connection by a thread of its own, which
 // reads the rows ahead (a bounded number of batches) while the caller works on those read.
 // The caller waiting for a batch runs the connection's task for running statements, as a long
 // step of its own would. Closing it early stops the reading at once.
-class ReadAheadCursor : public detail::Cursor
+class ReadAheadCursor : public SqliteValues<ReadAheadCursor>
 {
 public:
     ReadAheadCursor(std::shared_ptr<detail::SqliteReader> reader, sqlite3_stmt *st, QString sql, SqliteRef owner)
@@ -693,21 +705,12 @@ public:
         }
     }
     QStringList names() const override { return m_names; }
-    QVariant value(int index) const override { return variantOf(at(index)); }
-    QString text(int index) const override
+    SqliteValue at(int index) const
     {
-        const SqliteValue v = at(index);
-        if (v.type == SQLITE_TEXT)
-            return QString::fromUtf8(v.bytes, v.size);
-        return v.type == SQLITE_NULL ? QString() : Cursor::text(index);
-    }
-    bool textInto(int index, QString &into, TextBlocks *blocks) const override
-    {
-        return m_kept.into(at(index), index, into, blocks);
-    }
-    bool currencyInto(int index, Currency &into, int decimals) const override
-    {
-        return currencyOf(at(index), into, decimals);
+        SqliteValue v = m_batch->values[size_t(m_row) * size_t(m_columns) + size_t(index)];
+        if (v.type == SQLITE_TEXT || v.type == SQLITE_BLOB)
+            v.bytes = m_batch->bytes.data() + v.whole;
+        return v;
     }
 
 private:
@@ -723,14 +726,6 @@ private:
     static constexpr int BatchRows = 256;
     static constexpr size_t MaxBatches = 16;   // read ahead at most (4,096 rows)
     static constexpr int TaskEveryMs = 20;
-
-    SqliteValue at(int index) const
-    {
-        SqliteValue v = m_batch->values[size_t(m_row) * size_t(m_columns) + size_t(index)];
-        if (v.type == SQLITE_TEXT || v.type == SQLITE_BLOB)
-            v.bytes = m_batch->bytes.data() + v.whole;
-        return v;
-    }
 
     // The reading thread.
     void readAll()
@@ -831,7 +826,6 @@ private:
     // The caller's side.
     std::unique_ptr<Batch> m_batch;
     int m_row = 0;
-    mutable KeptTexts m_kept;
 };
 
 

@@ -116,6 +116,13 @@ public:
         else
             readText(index, into);
     }
+    void readOptionalText(int index, QString &into, TextBlocks &blocks) const
+    {
+        if (index < 0)
+            into = QString();
+        else
+            readText(index, into, blocks);
+    }
     // A column the store holds as a number into `into` (rounded to `decimals`, as
     // Currency::fromVariant reads it) without a variant; false, `into` untouched, for a text or
     // NULL (the caller then reads value() under its own rule).

@@ -34,12 +34,8 @@ bool OpCostReader::next(OpCostRecord &out)
     // reads as zero.
     auto number = [&](int index) { return index < 0 ? Currency() : modCode::DbCurrency(m_rs, index); };
     // Each text read into the string the record holds: a repeated value makes no new one.
-    for (const TextColumn &t : m_texts) {
-        if (t.index < 0)
-            out.*t.field = QString();
-        else
-            m_rs.readText(t.index, out.*t.field, m_blocks);
-    }
+    for (const TextColumn &t : m_texts)
+        m_rs.readOptionalText(t.index, out.*t.field, m_blocks);
     OpCostTotals &v = out.values;
     v.clear();
     v.qtyToMake = number(m_toMake);

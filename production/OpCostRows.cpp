@@ -284,21 +284,9 @@ void OpCostRows::writeOrderRow(const QString &order, const QString &companion, c
         r.putText(2, companion);
         r.putText(3, description);
         const QString *dates[3] = {&start, &effective, &closing};
-        for (int i = 0; i < 3; ++i) {
-            // Left and shaded, fitted on the date sample of the fits every order row shares.
-            r.cells[4 + i] = m_lastDates[size_t(i)].of(*dates[i]);
-            ModelRow::Look &look = r.looks[size_t(4 + i)];
-            look.align = AlignLeft;
-            look.shaded = true;
-            look.fit = true;
-            look.ownFit = true;
-        }
-        if (m_dateFits.isEmpty()) {
-            m_dateFits.resize(m_layout.gridColumns());
-            for (int i = 4; i <= 6; ++i)
-                m_dateFits[i] = DateSample;
-        }
-        r.fits = m_dateFits;
+        // Left and shaded, fitted on the date sample (the order rows share one list of fits).
+        for (int i = 0; i < 3; ++i)
+            r.put(4 + i, m_lastDates[size_t(i)].of(*dates[i]), AlignLeft, DateSample, false, true);
         quantities(r, unit, row, false);
     });
 }

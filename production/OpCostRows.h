@@ -142,7 +142,6 @@ private:
     services::TextBlocks m_texts;   // the numbers' texts
     // The dates of the latest order row as read and as shown: orders of a day follow each other.
     std::array<services::ShownDates, 3> m_lastDates;
-    QStringList m_dateFits;   // the fits of an order row: the date sample in its three dates
 };
 
 // Where the control break gets what it does not read from the records: the description of a

@@ -308,6 +308,8 @@ void RowModel::setOwnFit(Row &row, int col, const QString &fit)
 {
     // Shared only where every column of the row has a look: a column without one reads its fit.
     const qsizetype columns = row.cells.size();
+    if (col < row.fits.size() && row.fits.at(col) == fit)
+        return;   // the list it shares holds it already
     if (row.fits.isEmpty() && m_lastFits.size() == columns && qsizetype(row.looks.size()) >= columns
         && m_lastFits.at(col) == fit) {
         row.fits = m_lastFits;

@@ -6,6 +6,7 @@
 #include "services/TextBlocks.h"
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -222,8 +223,8 @@ QString formatMoney(platform::Currency value, TextBlocks &blocks);
 QString formatCount(int count, bool zeroAsDigit);
 // 'YYYYMMDD' as "DD/MM/YYYY" (no validity check).
 QString showDate(const QString &yyyymmdd);
-// The dates of a column of a listing as shown, each made again only when it is not the date of
-// the line before (most lines repeat it).
+// The dates of a column of a listing as shown: the date of the line before (most lines repeat
+// it) at once, another from those already shown, made only the first time.
 class ShownDates
 {
 public:
@@ -231,13 +232,21 @@ public:
     {
         if (m_read.isNull() || (!sameText(yyyymmdd, m_read) && yyyymmdd != m_read)) {
             m_read = yyyymmdd;
-            m_shown = showDate(yyyymmdd);
+            auto it = m_seen.constFind(yyyymmdd);
+            if (it == m_seen.constEnd()) {
+                if (m_seen.size() >= MaxSeen)
+                    m_seen.clear();
+                it = m_seen.insert(yyyymmdd, showDate(yyyymmdd));
+            }
+            m_shown = *it;
         }
         return m_shown;
     }
 
 private:
+    static constexpr qsizetype MaxSeen = 4096;
     QString m_read, m_shown;
+    QHash<QString, QString> m_seen;
 };
 // The text without its trailing blanks, and the length of that.
 QString trimRight(const QString &text);
