@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QThreadPool>
 #include <QTranslator>
 
 namespace platform::application {
@@ -71,6 +72,11 @@ void setUp()
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
         g_fontsLoaded = loadFonts();
         textwidth::installGuard();
+        // The painter hands each tall gradient fill (a grid's scroll bar) to Qt's shared pool
+        // of threads, a slice per thread, and waits for them: waking a thread per slice costs
+        // more than the fill, several milliseconds a repaint. The program gives that pool no
+        // other work, so one thread serves it.
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
     }
     g_translationsLoaded = loadTranslations();
 }

@@ -707,18 +707,32 @@ public:
     QStringList names() const override { return m_names; }
     SqliteValue at(int index) const
     {
-        SqliteValue v = m_batch->values[size_t(m_row) * size_t(m_columns) + size_t(index)];
+        const Kept &k = m_batch->values[size_t(m_row) * size_t(m_columns) + size_t(index)];
+        SqliteValue v;
+        v.whole = k.whole;
+        v.size = k.size;
+        v.type = k.type;
         if (v.type == SQLITE_TEXT || v.type == SQLITE_BLOB)
             v.bytes = m_batch->bytes.data() + v.whole;
         return v;
     }
 
 private:
-    // Rows read, their values side by side; texts and blobs in `bytes`, where a value's `whole`
-    // says where they start.
+    // A value as a batch keeps it (two words): a text or a blob by where its bytes start.
+    struct Kept
+    {
+        union {
+            qint64 whole;
+            double real;
+        };
+        int size;
+        int type;
+    };
+    // Rows read, their values side by side; texts and blobs in `bytes`. The values' room is
+    // taken once for a whole batch: what a first run spends is mostly fresh memory.
     struct Batch
     {
-        std::vector<SqliteValue> values;
+        std::vector<Kept> values;
         std::string bytes;
         int rows = 0;
     };
@@ -743,8 +757,10 @@ private:
                         m_spare.pop_back();
                     }
                 }
-                if (!b)
+                if (!b) {
                     b = std::make_unique<Batch>();
+                    b->values.reserve(size_t(BatchRows) * size_t(m_columns));
+                }
                 b->values.clear();
                 b->bytes.clear();
                 b->rows = 0;
@@ -787,13 +803,16 @@ private:
     void copyRow(Batch &b) const
     {
         for (int c = 0; c < m_columns; ++c) {
-            SqliteValue v = columnValue(m_st, c);
+            const SqliteValue v = columnValue(m_st, c);
+            Kept k;
+            k.whole = v.whole;
+            k.size = v.size;
+            k.type = v.type;
             if (v.type == SQLITE_TEXT || v.type == SQLITE_BLOB) {
-                v.whole = qint64(b.bytes.size());
+                k.whole = qint64(b.bytes.size());
                 b.bytes.append(v.bytes ? v.bytes : "", size_t(v.size));
-                v.bytes = nullptr;
             }
-            b.values.push_back(v);
+            b.values.push_back(k);
         }
         ++b.rows;
     }
@@ -1136,6 +1155,20 @@ DbError Database::toDbError(const QSqlError &error, const QString &statement, co
     return DbError(number, text.trimmed(), QStringLiteral("ODBC.Database"), statement);
 }
 
+namespace {
+
+// Once, before the process's first connection to the embedded store. The engine's count of
+// the memory it holds takes a lock shared by every connection at each allocation: the
+// program's connection and the one reading a listing ahead would wait on each other all
+// along. Nothing here reads that count. Too late (the engine already started) leaves it on.
+void configureEngine()
+{
+    static const int once = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(once);
+}
+
+} // namespace
+
 std::unique_ptr<Database> Database::open(const QString &connectString, const QString &programFolder)
 {
     const ConnectionSpec spec = ConnectionSpec::parse(connectString, programFolder);
@@ -1148,6 +1181,7 @@ std::unique_ptr<Database> Database::open(const QString &connectString, const QSt
     db->m_kind = spec.kind;
 
     if (spec.kind == DbKind::Sqlite) {
+        configureEngine();
         if (!QFileInfo::exists(spec.databaseFile))
             throw DbError(DbError::DriverFailure,
                           QStringLiteral("Database file not found: ") + spec.databaseFile,

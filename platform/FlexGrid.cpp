@@ -191,8 +191,16 @@ void FlexGrid::reserveRows(int rows)
     if (rows <= int(store.capacity()))
         return;
     qint64 room = std::max<qint64>(rows, qint64(store.capacity()) * 2);
-    if (Cols() > 0)
-        room = std::min(room, std::max<qint64>(m_capacity / Cols(), Rows()));
+    if (Cols() > 0) {
+        const qint64 most = std::max<qint64>(m_capacity / Cols(), Rows());
+        // Room past the heap's sizes is address space whose pages are taken only as rows fill
+        // it: a grid that grows that far at once gets room for all the rows its capacity
+        // allows, and its rows are not moved (and their pages not taken twice) as it grows.
+        constexpr qint64 MostMapped = qint64(1) << 30;
+        if (room * qint64(sizeof(FlexRow)) >= qint64(large::MappedFrom) && most * qint64(sizeof(FlexRow)) <= MostMapped)
+            room = most;
+        room = std::min(room, most);
+    }
     if (room > qint64(store.capacity()))
         store.reserve(size_t(room));
 }

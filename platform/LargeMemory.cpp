@@ -9,9 +9,6 @@ namespace platform::large {
 
 namespace {
 
-// Below this the heap serves (a small fill never maps a page of its own).
-constexpr std::size_t MappedFrom = std::size_t(256) << 10;
-
 std::size_t mappedSize(std::size_t bytes)
 {
     return (bytes + PageBytes - 1) / PageBytes * PageBytes;

@@ -12,6 +12,8 @@ namespace platform {
 namespace large {
 
 inline constexpr std::size_t PageBytes = std::size_t(2) << 20;
+// Below this the heap serves (a small fill never maps a page of its own).
+inline constexpr std::size_t MappedFrom = std::size_t(256) << 10;
 
 // `bytes` of zeroed memory (throws std::bad_alloc), given back with release() and the same size.
 void *allocate(std::size_t bytes);
