@@ -399,7 +399,8 @@ Statement InventoryRecords::entryGridStatement(const QString &number, const QStr
 std::vector<EntryRow> InventoryRecords::entryRows(const QString &number, const QString &count)
 {
     const Statement s = entryGridStatement(number, count);
-    Recordset rs = m_db.openRecordset(s);
+    // Read to its end: read ahead while the rows are made.
+    Recordset rs = m_db.openListing(s);
     std::vector<EntryRow> rows;
     // The texts go into shared blocks, not a string each.
     platform::TextBlocks blocks;
