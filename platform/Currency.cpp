@@ -25,18 +25,10 @@ std::int64_t roundRaw(std::int64_t raw, int decimals)
 }
 } // namespace
 
-Currency Currency::fromDouble(double value, int decimals)
+Currency Currency::fromLargeDouble(double value, int decimals)
 {
     if (!std::isfinite(value))
         return {};
-    // Round through six decimals first, as the decimal text of the value reads, so that 0.005
-    // stored as 0.00499999... still reaches 0.01 as the written figure says.
-    if (std::fabs(value) < 9.0e12) {
-        const std::int64_t micro = std::llround(value * 1e6);
-        const std::int64_t a = micro < 0 ? -micro : micro;
-        const std::int64_t raw = (a + 50) / 100;   // four decimals, half away from zero
-        return fromRaw(micro < 0 ? -raw : raw).rounded(decimals);
-    }
     Currency c;
     if (parse(QString::number(value, 'f', 6), &c, 4))
         return c.rounded(decimals);

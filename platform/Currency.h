@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cmath>
 #include <cstdint>
 #include <compare>
 
@@ -25,8 +26,22 @@ public:
     constexpr Currency() = default;
     static constexpr Currency fromRaw(std::int64_t raw) { Currency c; c.m_raw = raw; return c; }
     static constexpr Currency fromInt(std::int64_t units) { return fromRaw(units * Scale); }
-    // Rounds half away from zero to `decimals` (0..4).
-    static Currency fromDouble(double value, int decimals = 4);
+    // Rounds half away from zero to `decimals` (0..4), through six decimals first, as the
+    // decimal text of the value reads: 0.005 stored as 0.00499999... still reaches 0.01 as the
+    // written figure says. Inline: a listing converts every money cell it reads.
+    static Currency fromDouble(double value, int decimals = 4)
+    {
+        if (!(std::fabs(value) < 9.0e12))
+            return fromLargeDouble(value, decimals);   // huge, infinite or not a number
+        const double scaled = value * 1e6;
+        std::int64_t micro = std::int64_t(scaled);   // toward zero; exact at this size
+        const double rest = scaled - double(micro);   // exact too
+        micro += std::int64_t(rest >= 0.5) - std::int64_t(rest <= -0.5);   // half away from zero
+        const std::int64_t a = micro < 0 ? -micro : micro;
+        const std::int64_t raw = (a + 50) / 100;   // four decimals, half away from zero
+        const Currency c = fromRaw(micro < 0 ? -raw : raw);
+        return decimals >= 4 ? c : c.rounded(decimals);
+    }
     // A database value (number or text with "." as the decimal mark); NULL and junk read as 0.
     static Currency fromVariant(const QVariant &value, int decimals = 4);
     // Text with "." as the decimal mark and no grouping; false when it is not a number.
@@ -48,6 +63,8 @@ public:
     constexpr bool isZero() const { return m_raw == 0; }
 
 private:
+    static Currency fromLargeDouble(double value, int decimals);
+
     std::int64_t m_raw = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/Statement.h"
 #include "tests/fixtures/TestDb.h"
 
+#include <cmath>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -390,6 +391,25 @@ private slots:
         QCOMPARE(c.toString(3), QStringLiteral("1234.568"));
         QVERIFY(!Currency::parse(QStringLiteral("12a"), &c));
         QCOMPARE((Currency::fromInt(3) - Currency::fromDouble(0.1)).toString(2), QStringLiteral("2.90"));
+
+        // Read from a double: rounded half away from zero to six decimals, then to four, then to
+        // the decimals asked for; exact up to the largest values, and halves at each step.
+        auto expected = [](double v, int decimals) {
+            const std::int64_t micro = std::llround(v * 1e6);
+            const std::int64_t a = micro < 0 ? -micro : micro;
+            const std::int64_t raw = (a + 50) / 100;
+            return Currency::fromRaw(micro < 0 ? -raw : raw).rounded(decimals);
+        };
+        const double values[] = {0.0, -0.0, 0.005, -0.005, 0.0049999999, 1.00005, -1.00005, 0.0000005,
+                                 -0.0000005, 0.0000004999, 12.345649999, 2.5e-7, 4503599627.3704995,
+                                 8999999999999.9, -8999999999999.99, 123456789.123456, 1e6 + 0.5e-6,
+                                 0.0000495, -0.0001495, 1.0000495, -12.3450495};
+        for (double v : values)
+            for (int decimals : {0, 2, 3, 4})
+                QCOMPARE(Currency::fromDouble(v, decimals), expected(v, decimals));
+        QCOMPARE(Currency::fromDouble(std::nan(""), 2), Currency());
+        QCOMPARE(Currency::fromDouble(-INFINITY, 2), Currency());
+        QCOMPARE(Currency::fromDouble(9.5e12, 2).toString(2), QStringLiteral("9500000000000.00"));
     }
 };
 
