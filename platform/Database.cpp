@@ -219,10 +219,52 @@ ConnectionSpec ConnectionSpec::parse(const QString &connectString, const QString
 namespace detail {
 
 // The embedded connection: the library's handle and the prepared statements at rest.
+// Prepared statements at rest on one connection, by their text, for the next run of the same
+// text; finalized when the room for them is full or they are cleared.
+class IdleStatements
+{
+public:
+    explicit IdleStatements(qsizetype room) : m_room(room) {}
+    ~IdleStatements() { clear(); }
+    IdleStatements(const IdleStatements &) = delete;
+    IdleStatements &operator=(const IdleStatements &) = delete;
+
+    // The statement at rest for `sql`, taken out; null when none rests.
+    sqlite3_stmt *take(const QString &sql)
+    {
+        const auto it = m_idle.find(sql);
+        if (it == m_idle.end())
+            return nullptr;
+        sqlite3_stmt *st = it.value();
+        m_idle.erase(it);
+        return st;
+    }
+    // Reset and at rest again; finalized when one of its text rests already or there is no room.
+    void giveBack(const QString &sql, sqlite3_stmt *st)
+    {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (!m_idle.contains(sql) && m_idle.size() < m_room)
+            m_idle.insert(sql, st);
+        else
+            sqlite3_finalize(st);
+    }
+    void clear()
+    {
+        for (sqlite3_stmt *st : std::as_const(m_idle))
+            sqlite3_finalize(st);
+        m_idle.clear();
+    }
+
+private:
+    QHash<QString, sqlite3_stmt *> m_idle;
+    const qsizetype m_room;
+};
+
 struct SqliteConnection
 {
     sqlite3 *handle = nullptr;
-    QHash<QString, sqlite3_stmt *> idle;
+    IdleStatements idle {64};
     // The file is in write-ahead-log mode: its readers and its writer never wait for each other.
     bool wal = false;
     // The task run while a statement works is running now (no statement may start).
@@ -230,13 +272,6 @@ struct SqliteConnection
     // What that task threw, given once the step that ran it is over.
     std::exception_ptr taskFailure;
 
-    ~SqliteConnection() { finalizeIdle(); }
-    void finalizeIdle()
-    {
-        for (sqlite3_stmt *st : std::as_const(idle))
-            sqlite3_finalize(st);
-        idle.clear();
-    }
 };
 
 // The embedded store's second connection, read-only, on which listings are read ahead (one at
@@ -244,14 +279,13 @@ struct SqliteConnection
 struct SqliteReader
 {
     sqlite3 *handle = nullptr;
-    QHash<QString, sqlite3_stmt *> idle;
+    IdleStatements idle {16};
     bool busy = false;   // a listing is being read on it
 
     explicit SqliteReader(sqlite3 *h) : handle(h) {}
     ~SqliteReader()
     {
-        for (sqlite3_stmt *st : std::as_const(idle))
-            sqlite3_finalize(st);
+        idle.clear();
         sqlite3_close_v2(handle);
     }
     SqliteReader(const SqliteReader &) = delete;
@@ -260,16 +294,6 @@ struct SqliteReader
     // The statement prepared (or taken from those at rest); null when this connection cannot
     // prepare it.
     sqlite3_stmt *take(const QString &sql);
-    void giveBack(sqlite3_stmt *st)
-    {
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        const QString sql = QString::fromUtf8(sqlite3_sql(st));
-        if (!idle.contains(sql) && idle.size() < 16)
-            idle.insert(sql, st);
-        else
-            sqlite3_finalize(st);
-    }
 };
 
 } // namespace detail
@@ -387,12 +411,8 @@ sqlite3_stmt *prepareOne(sqlite3 *h, const QString &sql)
 
 sqlite3_stmt *detail::SqliteReader::take(const QString &sql)
 {
-    auto it = idle.find(sql);
-    if (it != idle.end()) {
-        sqlite3_stmt *st = it.value();
-        idle.erase(it);
+    if (sqlite3_stmt *st = idle.take(sql))
         return st;
-    }
     try {
         return prepareOne(handle, sql);
     } catch (const DbError &) {
@@ -410,13 +430,9 @@ public:
     SqliteStatement(SqliteRef conn, const QString &sql) : m_conn(std::move(conn)), m_sql(sql)
     {
         refuseWhileTaskRuns(*m_conn, sql);
-        auto it = m_conn->idle.find(sql);
-        if (it != m_conn->idle.end()) {
-            m_stmt = it.value();
-            m_conn->idle.erase(it);
-            return;
-        }
-        m_stmt = prepareOne(m_conn->handle, sql);
+        m_stmt = m_conn->idle.take(sql);
+        if (!m_stmt)
+            m_stmt = prepareOne(m_conn->handle, sql);
     }
     ~SqliteStatement() { release(true); }
     SqliteStatement(const SqliteStatement &) = delete;
@@ -447,10 +463,8 @@ private:
     {
         if (!m_stmt)
             return;
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-        if (keep && m_conn->handle && !m_conn->idle.contains(m_sql) && m_conn->idle.size() < 64)
-            m_conn->idle.insert(m_sql, m_stmt);
+        if (keep && m_conn->handle)
+            m_conn->idle.giveBack(m_sql, m_stmt);
         else
             sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
@@ -664,7 +678,7 @@ public:
         if (running)
             sqlite3_interrupt(m_reader->handle);   // a long step (a sort) ends now
         m_worker.join();
-        m_reader->giveBack(m_st);
+        m_reader->idle.giveBack(m_sql, m_st);
         m_reader->busy = false;
     }
     ReadAheadCursor(const ReadAheadCursor &) = delete;
@@ -1254,7 +1268,7 @@ void Database::close()
         sqlite3_busy_timeout(m_sqlite->handle, 200);
         sqlite3_exec(m_sqlite->handle, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr);
         sqlite3_progress_handler(m_sqlite->handle, 0, nullptr, nullptr);
-        m_sqlite->finalizeIdle();
+        m_sqlite->idle.clear();
         m_sqlite->handle = nullptr;
         m_sqlite.reset();
     }
@@ -1325,13 +1339,13 @@ Recordset Database::openListing(const Statement &statement, const std::function<
     if (!st)
         return plainly();   // fails there as it would, or runs there
     if (!sqlite3_stmt_readonly(st) || sqlite3_column_count(st) == 0) {
-        r->giveBack(st);
+        r->idle.giveBack(sql, st);
         throw notAQuery(sql);
     }
     try {
         bindValues(st, statement.values, r->handle, sql);
     } catch (...) {
-        r->giveBack(st);
+        r->idle.giveBack(sql, st);
         throw;
     }
     ++m_statements;
