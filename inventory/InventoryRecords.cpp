@@ -396,12 +396,13 @@ Statement InventoryRecords::entryGridStatement(const QString &number, const QStr
             {m_company, m_unit, number, count}};
 }
 
-std::vector<EntryRow> InventoryRecords::entryRows(const QString &number, const QString &count)
+std::deque<EntryRow> InventoryRecords::entryRows(const QString &number, const QString &count)
 {
     const Statement s = entryGridStatement(number, count);
     // Read to its end: read ahead while the rows are made.
     Recordset rs = m_db.openListing(s);
-    std::vector<EntryRow> rows;
+    // Rows that never move as more come (their count is not known before the last).
+    std::deque<EntryRow> rows;
     // The texts go into shared blocks, not a string each.
     platform::TextBlocks blocks;
     // Columns 8 to 11: created, closed, created by, closed by.

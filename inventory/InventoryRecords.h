@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -250,7 +251,7 @@ public:
     // Columns: DATAENCH, LOCALIZACAO, CodigoItem, NOME, UNIDMEDIDA, PROCEDENCIA, LOTE, QTD,
     // DATACAD, DATAENC, MATRCAD, MATRENC.
     Statement entryGridStatement(const QString &number, const QString &count) const;
-    std::vector<EntryRow> entryRows(const QString &number, const QString &count);
+    std::deque<EntryRow> entryRows(const QString &number, const QString &count);
 
     // ---- the counting sheet's writes, each one transaction
 

@@ -778,7 +778,7 @@ void frmMovKQInv::loadGrid()
     clearGrid();
     services::CellFitter fitter(m_grid, m_grid->font());
     writeGridTitles(fitter);
-    std::vector<EntryRow> rows;
+    std::deque<EntryRow> rows;
     const bool read = guarded([&] {
         rows = m_records->entryRows(inventoryNumber(ui.txtNumInventario->text()), ui.txtContagem->text());
     });
@@ -814,7 +814,7 @@ void frmMovKQInv::writeGridTitles(services::CellFitter &fitter)
     }
 }
 
-bool frmMovKQInv::fillGrid(const std::vector<EntryRow> &rows, services::CellFitter &fitter)
+bool frmMovKQInv::fillGrid(const std::deque<EntryRow> &rows, services::CellFitter &fitter)
 {
     try {
         if (rows.empty()) {

@@ -82,7 +82,7 @@ private:
     // capacity cut them short), shown when it has any.
     void clearGrid();
     void writeGridTitles(services::CellFitter &fitter);
-    bool fillGrid(const std::vector<EntryRow> &rows, services::CellFitter &fitter);
+    bool fillGrid(const std::deque<EntryRow> &rows, services::CellFitter &fitter);
     void showGrid();
     EntryKey currentKey() const;
     TypedTotals typedTotals() const;
