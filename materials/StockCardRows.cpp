@@ -134,24 +134,8 @@ void StockCardRows::sharedText(ModelRow &row, int col, const QString &text)
 
 void StockCardRows::dateCell(ModelRow &row, int col, const QString &yyyymmdd)
 {
-    // Kept by the date as a number: eight digits.
-    constexpr int Kept = 4096;
-    int key = yyyymmdd.size() == 8 ? 0 : -1;
-    for (qsizetype i = 0; key >= 0 && i < 8; ++i) {
-        const char16_t u = yyyymmdd.at(i).unicode();
-        key = u >= '0' && u <= '9' ? key * 10 + (u - '0') : -1;
-    }
-    auto it = m_dates.constFind(key);
-    if (key < 0 || it == m_dates.constEnd()) {
-        const QString shown = showDate(yyyymmdd);
-        if (key < 0 || m_dates.size() >= Kept) {
-            row.put(col, shown, AlignLeft, QStringLiteral("99/99/9999"));
-            return;
-        }
-        it = m_dates.insert(key, shown);
-    }
     // Fitted on its own sample (the lines share one list of fits).
-    row.put(col, *it, AlignLeft, QStringLiteral("99/99/9999"));
+    row.put(col, m_dates.of(yyyymmdd), AlignLeft, QStringLiteral("99/99/9999"));
 }
 
 void StockCardRows::valueCells(ModelRow &row, const CostTotals &set, bool wide, bool bold) const

@@ -117,7 +117,7 @@ private:
 
     StockCardLayout m_layout;
     std::array<QSet<QString>, 6> m_texts;   // by column: the line texts kept
-    QHash<int, QString> m_dates;            // shown texts by date (yyyymmdd)
+    services::ShownDates m_dates;           // the lines' dates as shown
 };
 
 // The walk of the result, ordered by group, item and line: group headings, item rows, lines,

@@ -218,7 +218,6 @@ ConnectionSpec ConnectionSpec::parse(const QString &connectString, const QString
 
 namespace detail {
 
-// The embedded connection: the library's handle and the prepared statements at rest.
 // Prepared statements at rest on one connection, by their text, for the next run of the same
 // text; finalized when the room for them is full or they are cleared.
 class IdleStatements
@@ -261,6 +260,7 @@ private:
     const qsizetype m_room;
 };
 
+// The embedded connection: the library's handle and the prepared statements at rest.
 struct SqliteConnection
 {
     sqlite3 *handle = nullptr;
@@ -271,7 +271,6 @@ struct SqliteConnection
     bool inTask = false;
     // What that task threw, given once the step that ran it is over.
     std::exception_ptr taskFailure;
-
 };
 
 // The embedded store's second connection, read-only, on which listings are read ahead (one at
