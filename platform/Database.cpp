@@ -489,22 +489,25 @@ struct SqliteValue
 
 SqliteValue columnValue(sqlite3_stmt *st, int index)
 {
+    // The column's value read in place: one look-up of the column instead of one per call.
+    // A connection is only ever used by one thread at a time, so the value needs no lock.
+    sqlite3_value *value = sqlite3_column_value(st, index);
     SqliteValue v;
-    v.type = sqlite3_column_type(st, index);
+    v.type = sqlite3_value_type(value);
     switch (v.type) {
     case SQLITE_INTEGER:
-        v.whole = sqlite3_column_int64(st, index);
+        v.whole = sqlite3_value_int64(value);
         break;
     case SQLITE_FLOAT:
-        v.real = sqlite3_column_double(st, index);
+        v.real = sqlite3_value_double(value);
         break;
     case SQLITE_TEXT:
-        v.bytes = reinterpret_cast<const char *>(sqlite3_column_text(st, index));
-        v.size = sqlite3_column_bytes(st, index);
+        v.bytes = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        v.size = sqlite3_value_bytes(value);
         break;
     case SQLITE_BLOB:
-        v.bytes = static_cast<const char *>(sqlite3_column_blob(st, index));
-        v.size = sqlite3_column_bytes(st, index);
+        v.bytes = static_cast<const char *>(sqlite3_value_blob(value));
+        v.size = sqlite3_value_bytes(value);
         break;
     default:
         break;
