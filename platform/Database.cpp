@@ -25,6 +25,8 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -1183,6 +1185,23 @@ void configureEngine()
     Q_UNUSED(once);
 }
 
+// The store's reading connection to `file`, with the schema read; null when it cannot open.
+std::shared_ptr<detail::SqliteReader> openReader(const std::string &file)
+{
+    sqlite3 *h = nullptr;
+    if (file.empty() || sqlite3_open_v2(file.c_str(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
+        || kq_register_sql_functions(h) != SQLITE_OK) {
+        sqlite3_close_v2(h);
+        return nullptr;
+    }
+    // The schema read now if the file lets it at once (else when first used).
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT 1 FROM sqlite_schema", -1, &st, nullptr);
+    sqlite3_finalize(st);
+    sqlite3_busy_timeout(h, 5000);
+    return std::make_shared<detail::SqliteReader>(h);
+}
+
 } // namespace
 
 std::unique_ptr<Database> Database::open(const QString &connectString, const QString &programFolder)
@@ -1222,6 +1241,16 @@ std::unique_ptr<Database> Database::open(const QString &connectString, const QSt
         db->m_sqlite->handle = h;
         db->m_sqlite->wal = wal;
         sqlite3_progress_handler(h, StepsBetweenLooks, whileStatementRuns, db->m_sqlite.get());
+        // Listings are read on a second connection (a file in write-ahead-log mode): it opens
+        // now, on a thread of its own, instead of when the first listing runs.
+        const char *file = sqlite3_db_filename(h, "main");
+        if (wal && file && *file) {
+            try {
+                db->m_readerOpening = std::async(std::launch::async, openReader, std::string(file));
+            } catch (const std::system_error &) {
+                // No thread to spare: it opens with the first listing.
+            }
+        }
     } else {
         QSqlDatabase q = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), db->m_name);
         q.setDatabaseName(spec.odbcString);
@@ -1259,6 +1288,8 @@ void Database::close()
         }
         rollback();
     }
+    if (m_readerOpening.valid())
+        m_readerOpening.get();
     m_reader.reset();   // a listing still open keeps it until it ends
     if (m_sqlite) {
         if (m_inTransaction)
@@ -1299,18 +1330,15 @@ QSqlDatabase Database::qtDatabase() const
 
 std::shared_ptr<detail::SqliteReader> Database::reader()
 {
+    if (m_readerOpening.valid()) {
+        m_reader = m_readerOpening.get();
+        m_noReader = !m_reader;
+    }
     if (m_reader || m_noReader || !m_sqlite)
         return m_reader;
     const char *file = sqlite3_db_filename(m_sqlite->handle, "main");
-    sqlite3 *h = nullptr;
-    if (file && *file && sqlite3_open_v2(file, &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK
-        && kq_register_sql_functions(h) == SQLITE_OK) {
-        sqlite3_busy_timeout(h, 5000);
-        m_reader = std::make_shared<detail::SqliteReader>(h);
-    } else {
-        sqlite3_close_v2(h);
-        m_noReader = true;
-    }
+    m_reader = openReader(file ? file : "");
+    m_noReader = !m_reader;
     return m_reader;
 }
 

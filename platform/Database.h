@@ -12,6 +12,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -214,6 +215,8 @@ private:
     std::shared_ptr<detail::SqliteConnection> m_sqlite;
     std::shared_ptr<detail::SqliteReader> reader();
     std::shared_ptr<detail::SqliteReader> m_reader;
+    // The reading connection being opened (with the schema read) while the program goes on.
+    std::future<std::shared_ptr<detail::SqliteReader>> m_readerOpening;
     bool m_noReader = false;   // the reading connection could not open
     QString m_name;
     QString m_connectString;
