@@ -96,4 +96,9 @@ void CostColumns::read(const platform::Recordset &rs, CostFigures *out, bool val
         out->totals[size_t(m)] = number(m_totals[size_t(m)]);
 }
 
+void CostColumns::leaveValuesUnread(platform::Recordset &rs) const
+{
+    rs.leaveUnread(m_values);
+}
+
 } // namespace materials

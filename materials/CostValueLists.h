@@ -56,6 +56,8 @@ public:
     // Reads the current row (numbers through the database's decimal separator; NULL reads as 0).
     // Without `values` the 24 values are left as they are (a layout that shows only totals).
     void read(const platform::Recordset &rs, CostFigures *out, bool values = true) const;
+    // Tells the result that the 24 values will not be read (they are then not kept).
+    void leaveValuesUnread(platform::Recordset &rs) const;
 
 private:
     int m_qty = -1;

@@ -33,6 +33,8 @@ MovementReader::MovementReader(platform::Recordset &rs, const MovementQuery &q, 
     m_lot = rs.indexOf(QStringLiteral("LOTE"));
     const char *item = q.resumo == 8 ? "PARAM" : q.detailed ? "CODITEM" : q.ordD == 6 ? "PARAM2" : q.ordDD == 6 ? "PARAM3" : nullptr;
     m_itemColumn = item ? rs.indexOf(QString::fromLatin1(item)) : -1;
+    if (!values)
+        m_costs.leaveValuesUnread(rs);
 }
 
 bool MovementReader::next(MovementRecord &out)

@@ -190,6 +190,8 @@ StockCardReader::StockCardReader(platform::Recordset &rs, bool values, bool item
     m_date = rs.indexOf(QStringLiteral("DATAMOV"));
     m_number = rs.indexOf(QStringLiteral("NUMERO"));
     m_application = rs.indexOf(QStringLiteral("APLICACAO"));
+    if (!values)
+        m_costs.leaveValuesUnread(rs);
 }
 
 bool StockCardReader::next(StockCardRecord &out)

@@ -25,6 +25,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -667,6 +668,7 @@ public:
         : m_reader(std::move(reader)), m_st(st), m_sql(std::move(sql)), m_owner(std::move(owner)),
           m_columns(sqlite3_column_count(st)), m_names(columnNames(st))
     {
+        m_unread.assign(size_t(m_columns), 0);
         m_reader->busy = true;
         m_worker = std::thread([this] { readAll(); });
     }
@@ -723,9 +725,19 @@ public:
         }
     }
     QStringList names() const override { return m_names; }
+    void leaveUnread(std::span<const int> columns) override
+    {
+        std::lock_guard lock(m_mutex);
+        for (const int c : columns)
+            if (c >= 0 && c < m_columns)
+                m_unread[size_t(c)] = 1;
+        m_unreadChanged = true;
+    }
     SqliteValue at(int index) const
     {
         const Kept &k = m_batch->values[size_t(m_row) * size_t(m_columns) + size_t(index)];
+        if (k.type == Unread)
+            throw std::logic_error("column " + std::to_string(index) + " read after it was left unread");
         SqliteValue v;
         v.whole = k.whole;
         v.size = k.size;
@@ -744,8 +756,9 @@ private:
             double real;
         };
         int size;
-        int type;
+        int type;   // the store's, or Unread
     };
+    static constexpr int Unread = -1;   // a column the caller said it would not read
     // Rows read, their values side by side; texts and blobs in `bytes`. The values' room is
     // taken once for a whole batch: what a first run spends is mostly fresh memory.
     struct Batch
@@ -766,6 +779,7 @@ private:
         try {
             int rows = FirstBatchRows;
             bool more = true;
+            std::vector<char> unread(size_t(m_columns), 0);
             while (more) {
                 std::unique_ptr<Batch> b;
                 {
@@ -773,6 +787,10 @@ private:
                     if (!m_spare.empty()) {
                         b = std::move(m_spare.back());
                         m_spare.pop_back();
+                    }
+                    if (m_unreadChanged) {
+                        unread = m_unread;
+                        m_unreadChanged = false;
                     }
                 }
                 if (!b) {
@@ -785,7 +803,7 @@ private:
                 while (b->rows < rows) {
                     const int rc = sqlite3_step(m_st);
                     if (rc == SQLITE_ROW) {
-                        copyRow(*b);
+                        copyRow(*b, unread);
                         continue;
                     }
                     more = false;
@@ -818,11 +836,18 @@ private:
         m_ready.notify_one();
     }
 
-    void copyRow(Batch &b) const
+    void copyRow(Batch &b, const std::vector<char> &unread) const
     {
         for (int c = 0; c < m_columns; ++c) {
-            const SqliteValue v = columnValue(m_st, c);
             Kept k;
+            if (unread[size_t(c)]) {
+                k.whole = 0;
+                k.size = 0;
+                k.type = Unread;
+                b.values.push_back(k);
+                continue;
+            }
+            const SqliteValue v = columnValue(m_st, c);
             k.whole = v.whole;
             k.size = v.size;
             k.type = v.type;
@@ -858,6 +883,8 @@ private:
     bool m_done = false;
     std::atomic<bool> m_stopping {false};
     std::exception_ptr m_failure;
+    std::vector<char> m_unread;   // per column: the caller said it would not read it
+    bool m_unreadChanged = false;
     std::thread m_worker;
 
     // The caller's side.
@@ -1130,6 +1157,12 @@ bool Recordset::readCurrency(int index, Currency &into, int decimals) const
         throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
                       QStringLiteral("DAO.Fields"), m_sql);
     return m_cursor->currencyInto(index, into, decimals);
+}
+
+void Recordset::leaveUnread(std::span<const int> columns)
+{
+    if (m_cursor)
+        m_cursor->leaveUnread(columns);
 }
 
 void Recordset::close()

@@ -14,6 +14,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <span>
 #include <vector>
 
 struct sqlite3;
@@ -40,6 +41,8 @@ public:
     // reads it with the decimals given; false for any other value or when the cursor has no
     // faster way than value().
     virtual bool currencyInto(int, Currency &, int) const { return false; }
+    // The caller reads none of these columns from here on.
+    virtual void leaveUnread(std::span<const int>) {}
 };
 struct SqliteConnection;
 struct SqliteReader;
@@ -128,6 +131,10 @@ public:
     // Currency::fromVariant reads it) without a variant; false, `into` untouched, for a text or
     // NULL (the caller then reads value() under its own rule).
     bool readCurrency(int index, Currency &into, int decimals = 4) const;
+    // The caller reads none of these columns from here on (a negative index is no column): a
+    // listing read ahead stops keeping them. Reading one afterwards is the caller's fault: on a
+    // row read ahead without it, it fails (std::logic_error).
+    void leaveUnread(std::span<const int> columns);
 
     void close();
 

@@ -108,6 +108,39 @@ private slots:
         QCOMPARE(t.firstValue(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), Rows);
     }
 
+    // Columns the caller leaves unread: the others read as before, on every row; a row read
+    // ahead after the call does not hold them, and reading one there is refused.
+    void leftUnread()
+    {
+        kqtest::TestDb t;
+        fill(t);
+        const platform::Statement st {QStringLiteral("SELECT K, N, R, S FROM T ORDER BY K")};
+        auto keyAndReal = [](Recordset &rs, bool leave) {
+            QStringList out;
+            if (leave) {
+                const int unread[] = {1, 3, -1};
+                rs.leaveUnread(unread);
+            }
+            for (; !rs.eof(); rs.moveNext())
+                out << rs.text(0) + QLatin1Char('|') + rs.text(2);
+            return out;
+        };
+        Recordset plain = t.db().openRecordset(st);
+        const QStringList expected = keyAndReal(plain, false);
+        Recordset listing = t.db().openListing(st);
+        QCOMPARE(keyAndReal(listing, true), expected);
+        listing.close();
+        if (!embedded())
+            return;
+        Recordset last = t.db().openListing(st);
+        const int unread[] = {3};
+        last.leaveUnread(unread);
+        while (last.text(0).toInt() < Rows)
+            last.moveNext();
+        QCOMPARE(last.text(2), expected.last().section(QLatin1Char('|'), 1));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, last.text(3));
+    }
+
     // A listing sees what the program's connection sees: rows written in its open transaction,
     // rows of its temporary tables; and the program's connection runs statements between the
     // rows of a listing, as the windows read descriptions, with a second listing open meanwhile.
