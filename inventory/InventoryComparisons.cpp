@@ -48,6 +48,8 @@ void mergeRows(platform::Recordset &rs, const QString &first, MergedTexts texts,
     const bool locationDescription = texts != MergedTexts::Ungrouped;
     const bool locationMarks = texts == MergedTexts::All || texts == MergedTexts::ByLocation;
     const bool itemStatus = texts == MergedTexts::All || texts == MergedTexts::ByItem;
+    const int unread[] = {locationDescription ? -1 : 1, locationMarks ? -1 : 2, locationMarks ? -1 : 3, itemStatus ? -1 : 6};
+    rs.leaveUnread(unread);
     const QString firstCount = first.trimmed();
     CountComparisonRow r;
     QString location, item, lot, count;
