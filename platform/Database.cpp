@@ -1321,8 +1321,13 @@ void Database::close()
         }
         rollback();
     }
-    if (m_readerOpening.valid())
-        m_readerOpening.get();
+    if (m_readerOpening.valid()) {
+        try {
+            m_readerOpening.get();
+        } catch (...) {
+            // It did not open: nothing to close.
+        }
+    }
     m_reader.reset();   // a listing still open keeps it until it ends
     if (m_sqlite) {
         if (m_inTransaction)
@@ -1364,7 +1369,11 @@ QSqlDatabase Database::qtDatabase() const
 std::shared_ptr<detail::SqliteReader> Database::reader()
 {
     if (m_readerOpening.valid()) {
-        m_reader = m_readerOpening.get();
+        try {
+            m_reader = m_readerOpening.get();
+        } catch (...) {
+            m_reader.reset();   // out of memory: listings are read by the program's connection
+        }
         m_noReader = !m_reader;
     }
     if (m_reader || m_noReader || !m_sqlite)
