@@ -963,20 +963,22 @@ void FlexGrid::applySpans()
     };
 
     // One above the other, column by column from the left: start[r] is the run's first row.
-    std::vector<int> left;   // runs of the column before, empty when it has none
+    std::vector<int> &start = m_runStart;
+    std::vector<int> &left = m_runLeft;   // runs of the column before, when it has them
+    bool haveLeft = false;
     for (int c = 0; c < cols; ++c) {
         if (!m_mergeCols[size_t(c)]) {
-            left.clear();
+            haveLeft = false;
             continue;
         }
-        std::vector<int> start(static_cast<size_t>(rows));
+        start.resize(static_cast<size_t>(rows));
         for (int r = 0; r < rows; ++r) {
             start[size_t(r)] = r;
             // The cheap conditions first: the texts are compared only where a merge may follow.
             if (r == 0 || r == fixedRows)
                 continue;
             if (restrictCols && c > 0
-                && (left.empty() || left[size_t(r)] != left[size_t(r - 1)]))
+                && (!haveLeft || left[size_t(r)] != left[size_t(r - 1)]))
                 continue;
             if (m_model->text(r, c) != m_model->text(r - 1, c))
                 continue;
@@ -992,7 +994,8 @@ void FlexGrid::applySpans()
                 addSpan(r, c, e - r, 1);
             r = e;
         }
-        left = std::move(start);
+        std::swap(start, left);
+        haveLeft = true;
     }
 }
 

@@ -261,6 +261,9 @@ private:
     int m_mergeMode = MergeNever;
     std::vector<int> m_mergeRows;   // sorted row numbers
     std::vector<bool> m_mergeCols;
+    // The vertical runs of a column and of the column before it, while spans are found: kept
+    // from one finding to the next (a large grid's are large).
+    std::vector<int> m_runStart, m_runLeft;
     QString m_formatString;
     qint64 m_capacity;
 
