@@ -25,6 +25,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -1218,8 +1219,9 @@ void configureEngine()
     Q_UNUSED(once);
 }
 
-// The store's reading connection to `file`, with the schema read; null when it cannot open.
-std::shared_ptr<detail::SqliteReader> openReader(const std::string &file)
+// The store's reading connection to `file`, with the schema read; null when it cannot open
+// (listings are then read by the program's connection).
+std::shared_ptr<detail::SqliteReader> openReader(const std::string &file) noexcept
 {
     sqlite3 *h = nullptr;
     if (file.empty() || sqlite3_open_v2(file.c_str(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
@@ -1232,7 +1234,12 @@ std::shared_ptr<detail::SqliteReader> openReader(const std::string &file)
     sqlite3_prepare_v2(h, "SELECT 1 FROM sqlite_schema", -1, &st, nullptr);
     sqlite3_finalize(st);
     sqlite3_busy_timeout(h, 5000);
-    return std::make_shared<detail::SqliteReader>(h);
+    try {
+        return std::make_shared<detail::SqliteReader>(h);
+    } catch (const std::bad_alloc &) {
+        sqlite3_close_v2(h);
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -1321,13 +1328,7 @@ void Database::close()
         }
         rollback();
     }
-    if (m_readerOpening.valid()) {
-        try {
-            m_readerOpening.get();
-        } catch (...) {
-            // It did not open: nothing to close.
-        }
-    }
+    m_readerOpening = {};   // waits for the opening; a connection it opened closes
     m_reader.reset();   // a listing still open keeps it until it ends
     if (m_sqlite) {
         if (m_inTransaction)
@@ -1369,11 +1370,7 @@ QSqlDatabase Database::qtDatabase() const
 std::shared_ptr<detail::SqliteReader> Database::reader()
 {
     if (m_readerOpening.valid()) {
-        try {
-            m_reader = m_readerOpening.get();
-        } catch (...) {
-            m_reader.reset();   // out of memory: listings are read by the program's connection
-        }
+        m_reader = m_readerOpening.get();
         m_noReader = !m_reader;
     }
     if (m_reader || m_noReader || !m_sqlite)
