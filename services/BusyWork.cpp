@@ -117,7 +117,9 @@ BusyWork::BusyWork()
     platform::Database::setWhileStatementRuns(&BusyWork::tick);
     if (!s_clock.isValid())
         s_clock.start();
-    s_next = 0;   // the first tick shows the pointer at once
+    // The pointer shows at once (the X11 platform sends a cursor to the server as it is set);
+    // the windows repaint once the work has run a paint interval.
+    s_next = s_clock.elapsed() + g_interval;
 }
 
 BusyWork::~BusyWork()

@@ -28,8 +28,8 @@ public:
     BusyWork &operator=(const BusyWork &) = delete;
 
     // A look at a clock; at most every paintInterval() milliseconds the pending paints go
-    // through. The first tick of the outermost piece lets them through at once. Outside a
-    // piece it does nothing.
+    // through, the first time once the outermost piece has run that long (work shorter than
+    // that shows its result without a paint between). Outside a piece it does nothing.
     static void tick()
     {
         if (s_depth > 0 && s_clock.elapsed() >= s_next)

@@ -104,8 +104,8 @@ class TstBusyWork : public QObject
 private slots:
     void cleanup() { BusyWork::setPaintInterval(150); }
 
-    // A tick lets events through only once the interval since the last one has passed (the
-    // first one at once).
+    // A tick lets events through only once the interval since the last one (or since the work
+    // began) has passed: a short piece of work runs without painting.
     void ticksWhenDue_data()
     {
         QTest::addColumn<int>("interval");
@@ -120,7 +120,6 @@ private slots:
         BusyWork::setPaintInterval(interval);
         Receiver r;
         BusyWork work;
-        BusyWork::tick();
         QCoreApplication::postEvent(&r, new QEvent(QEvent::User));
         BusyWork::tick();
         QCOMPARE(r.received, received);
