@@ -243,7 +243,6 @@ bool frmMovKQIvC::postAndClose(const PostingParameters &parameters)
 {
     disableActions();
     setBusy(true);
-    services::BusyWork::tick();
     PostingRun run = startPostingRun(parameters, defaultUnit, ReconciliationProgram, hintLine());
     bool posted = false;
     for (const services::RowModel::Row *row : rowsInGridOrder()) {

@@ -1012,7 +1012,6 @@ void QueryWindow::runQuery()
     ModCMDFoc::DisableQueryButtons(this);
     setOwnButtons(false);
     setBusy(true);
-    BusyWork::tick();   // the pointer and the switched-off buttons show before the work
 
     clearTotals();
     // The grids let the rows go before the model does: the model then fills the store they
