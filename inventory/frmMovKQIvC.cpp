@@ -243,6 +243,7 @@ bool frmMovKQIvC::postAndClose(const PostingParameters &parameters)
 {
     disableActions();
     setBusy(true);
+    services::BusyWork::tick();
     PostingRun run = startPostingRun(parameters, defaultUnit, ReconciliationProgram, hintLine());
     bool posted = false;
     for (const services::RowModel::Row *row : rowsInGridOrder()) {

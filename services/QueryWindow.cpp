@@ -1012,6 +1012,7 @@ void QueryWindow::runQuery()
     ModCMDFoc::DisableQueryButtons(this);
     setOwnButtons(false);
     setBusy(true);
+    BusyWork::tick();   // the work starts: its first tick, as after each batch of rows
 
     clearTotals();
     // The grids let the rows go before the model does: the model then fills the store they
