@@ -147,21 +147,10 @@ void bareChecks(const kqbench::Bare &bare, const QString &number, std::initializ
                    {company, Unit, number, QString::fromLatin1(count)}});
 }
 
-// Column `c` of the current row without its trailing blanks.
-void addRightTrimmed(sqlite3_stmt *st, int c, kqbench::Checksum &sum)
-{
-    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-    int n = sqlite3_column_bytes(st, c);
-    while (n > 0 && t[n - 1] == ' ')
-        --n;
-    sum.text(t, n);
-}
-
 // The count-versus-count statement's rows (location 0, item 4, lot 9, count 10, quantity 11)
 // merged per location, item and lot into one row with both counts' quantities: the key enters
 // the checksum where it changes, with what the row shows of its first statement row (origin 7,
-// unit 8 and item description 5, the last two without their trailing blanks), the quantities
-// where the next key (or the end) comes.
+// unit 8 and item description 5), the quantities where the next key (or the end) comes.
 kqbench::Outcome mergedCounts(const kqbench::Bare &bare, const platform::Statement &sql)
 {
     kqbench::Checksum sum;
@@ -181,9 +170,8 @@ kqbench::Outcome mergedCounts(const kqbench::Bare &bare, const platform::Stateme
             flush();
             for (const kqbench::TextKey *k : {&loc, &item, &lot})
                 sum.text(k->bytes().data(), int(k->bytes().size()));
-            kqbench::addColumn(st, 7, sum);
-            addRightTrimmed(st, 8, sum);
-            addRightTrimmed(st, 5, sum);
+            for (int c : {7, 8, 5})
+                kqbench::addColumn(st, c, sum);
             q1 = q2 = 0;
             ++n;
         }
