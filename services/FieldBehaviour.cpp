@@ -133,7 +133,9 @@ void FieldGotFocus(QWidget *control, const QString &hint)
 
 void ShowValue(QLineEdit *box, const QString &value)
 {
-    box->setText(value);
+    // The same value again (a field padded at every query) leaves the box as it is: no repaint.
+    if (box->text() != value)
+        box->setText(value);
     box->setCursorPosition(0);
 }
 

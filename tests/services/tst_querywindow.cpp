@@ -293,6 +293,38 @@ private slots:
         QVERIFY(f.prompts.messages().isEmpty());
     }
 
+    // A query repaints its grids; the parameters it checked and padded, the labels and the
+    // options stay as they were, and so are not painted again.
+    void queryRepaintsItsGridsOnly()
+    {
+        Fixture f;
+        f.w.setText(QStringLiteral("txtProdutoInicial"), QStringLiteral("A"));
+        f.w.runQuery();   // pads the item range
+        QCOMPARE(f.w.text(QStringLiteral("txtProdutoInicial")), QStringLiteral("A               "));
+        struct Paints : QObject
+        {
+            QHash<QObject *, int> count;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    ++count[o];
+                return false;
+            }
+        } paints;
+        QWidget *unchanged[] = {f.widget(QStringLiteral("txtProdutoInicial")), f.widget(QStringLiteral("txtInicial")),
+                                f.w.findChild<QLabel *>(), f.w.findChild<QCheckBox *>()};
+        for (QWidget *w : unchanged) {
+            QVERIFY(w && w->isVisible());
+            w->installEventFilter(&paints);
+        }
+        f.w.grid()->viewport()->installEventFilter(&paints);
+        f.w.runQuery();
+        QApplication::processEvents();
+        QVERIFY(paints.count.value(f.w.grid()->viewport()) > 0);
+        for (QWidget *w : unchanged)
+            QVERIFY2(!paints.count.contains(w), qPrintable(w->objectName()));
+    }
+
     void emptyResult()
     {
         Fixture f;
