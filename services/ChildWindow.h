@@ -113,9 +113,8 @@ protected:
     // nothing, a cascade of the main window included, can crush its controls together) and
     // widens it, or its sub-window frame, to at least that and to the longest of its hints.
     void showEvent(QShowEvent *event) override;
-    // The window itself draws nothing that shows the focus: taking it (a query does, so that a
-    // field's check runs first) or giving it to a control does not repaint the window and every
-    // control on it.
+    // The window itself draws nothing that shows the focus: taking it (as a query does before it
+    // runs) or giving it to a control does not repaint the window and every control on it.
     void focusInEvent(QFocusEvent *) override {}
     void focusOutEvent(QFocusEvent *) override {}
 
