@@ -1,5 +1,6 @@
 #include "platform/DbError.h"
 #include "platform/FlexGrid.h"
+#include "tests/fixtures/PaintCount.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -460,19 +461,7 @@ private slots:
         g.resize(300, 200);
         g.show();
         QVERIFY(QTest::qWaitForWindowExposed(&g));
-        int paints = 0;
-        struct PaintCounter : QObject
-        {
-            int *count;
-            explicit PaintCounter(int *c) : count(c) {}
-            bool eventFilter(QObject *, QEvent *e) override
-            {
-                if (e->type() == QEvent::Paint)
-                    ++*count;
-                return false;
-            }
-        } counter(&paints);
-        g.viewport()->installEventFilter(&counter);
+        kqtest::PaintCount paints {g.viewport()};
         QSignalSpy inserted(g.model(), &QAbstractItemModel::rowsInserted);
         QSignalSpy changed(g.model(), &QAbstractItemModel::dataChanged);
 
@@ -485,7 +474,7 @@ private slots:
         g.setColWidth(1, 0);
         g.setRowHeight(5, 0);
         QTest::qWait(50);
-        QCOMPARE(paints, 0);
+        QCOMPARE(paints.of(g.viewport()), 0);
         QCOMPARE(inserted.count(), 0);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(g.model()->rowCount(), 1);
@@ -496,7 +485,7 @@ private slots:
         QVERIFY(g.isColumnHidden(1));
         QVERIFY(g.isRowHidden(5));
         QCOMPARE(g.model()->data(g.model()->index(1000, 1)).toString(), QStringLiteral("k1000"));
-        QTRY_VERIFY(paints > 0);
+        QTRY_VERIFY(paints.of(g.viewport()) > 0);
     }
 
     void leftColScrolls()

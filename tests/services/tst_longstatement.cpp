@@ -7,6 +7,7 @@
 // driver, which offers no such handler.
 #include "platform/DbError.h"
 #include "services/BusyWork.h"
+#include "tests/fixtures/PaintCount.h"
 #include "tests/fixtures/TestDb.h"
 
 #include <QLineEdit>
@@ -22,20 +23,6 @@ constexpr qint64 Steps = 2000000;
 const QString LongCount = QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < %1)"
                                          " SELECT COUNT(*) FROM c")
                               .arg(Steps);
-
-// Counts the paints of a widget while a statement runs.
-struct PaintCount : QObject
-{
-    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (inStatement && event->type() == QEvent::Paint)
-            ++painted;
-        return false;
-    }
-    bool inStatement = false;
-    int painted = 0;
-};
 
 } // namespace
 
@@ -69,24 +56,25 @@ private slots:
         QLineEdit field;
         field.show();
         QVERIFY(QTest::qWaitForWindowExposed(&field));
-        PaintCount paints(&field);
+        kqtest::PaintCount paints {&field};
+        paints.counting = false;   // only while the statement runs
         int letThroughs = 0;
         BusyWork::setLetThroughHook([&] {
-            if (paints.inStatement && ++letThroughs == 1)
+            if (paints.counting && ++letThroughs == 1)
                 QTest::keyClicks(&field, QStringLiteral("Z"));
         });
         qint64 counted = 0;
         {
             BusyWork work;
             field.update();
-            paints.inStatement = true;
+            paints.counting = true;
             platform::Recordset rs = open(db, LongCount, listing);
-            paints.inStatement = false;
+            paints.counting = false;
             counted = rs.value(0).toLongLong();
         }
         QCoreApplication::processEvents();
         QVERIFY(letThroughs > 0);
-        QVERIFY(paints.painted > 0);
+        QVERIFY(paints.of(&field) > 0);
         QCOMPARE(counted, Steps);   // not interrupted
         QCOMPARE(field.text(), QString());
     }

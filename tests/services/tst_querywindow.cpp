@@ -11,6 +11,7 @@
 #include "services/ReportPage.h"
 #include "services/Session.h"
 #include "services/modCode.h"
+#include "tests/fixtures/PaintCount.h"
 #include "tests/fixtures/ScriptedPrompter.h"
 #include "tests/fixtures/TestDb.h"
 #include "tests/fixtures/TestMainFrame.h"
@@ -301,28 +302,18 @@ private slots:
         f.w.setText(QStringLiteral("txtProdutoInicial"), QStringLiteral("A"));
         f.w.runQuery();   // pads the item range
         QCOMPARE(f.w.text(QStringLiteral("txtProdutoInicial")), QStringLiteral("A               "));
-        struct Paints : QObject
-        {
-            QHash<QObject *, int> count;
-            bool eventFilter(QObject *o, QEvent *e) override
-            {
-                if (e->type() == QEvent::Paint)
-                    ++count[o];
-                return false;
-            }
-        } paints;
+        kqtest::PaintCount paints {f.w.grid()->viewport()};
         QWidget *unchanged[] = {f.widget(QStringLiteral("txtProdutoInicial")), f.widget(QStringLiteral("txtInicial")),
                                 f.w.findChild<QLabel *>(), f.w.findChild<QCheckBox *>()};
         for (QWidget *w : unchanged) {
             QVERIFY(w && w->isVisible());
-            w->installEventFilter(&paints);
+            paints.watch(w);
         }
-        f.w.grid()->viewport()->installEventFilter(&paints);
         f.w.runQuery();
         QApplication::processEvents();
-        QVERIFY(paints.count.value(f.w.grid()->viewport()) > 0);
+        QVERIFY(paints.of(f.w.grid()->viewport()) > 0);
         for (QWidget *w : unchanged)
-            QVERIFY2(!paints.count.contains(w), qPrintable(w->objectName()));
+            QVERIFY2(paints.of(w) == 0, qPrintable(w->objectName()));
     }
 
     void emptyResult()
