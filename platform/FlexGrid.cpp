@@ -500,6 +500,15 @@ void FlexGrid::setRowAlignments(int row, const qint8 *codes, int count)
     cellsChanged(row, 0, row, count - 1);
 }
 
+void FlexGrid::copyRowLook(int from, int to)
+{
+    checkRow(from);
+    checkRow(to);
+    m_model->copyLook(from, to);
+    if (Cols() > 0)
+        cellsChanged(to, 0, to, Cols() - 1);
+}
+
 int FlexGrid::ColAlignment(int col) const
 {
     checkCol(col);

@@ -128,6 +128,9 @@ public:
     // The alignments of the first `count` cells of a row at once (a negative code leaves the
     // cell's own), as setCellAlignmentAt does cell by cell.
     void setRowAlignments(int row, const qint8 *codes, int count);
+    // Row `to` takes the look of row `from`: the alignment, colours and fonts of every cell (a
+    // fill's rows that look alike, formatted once).
+    void copyRowLook(int from, int to);
     void setCellFontBoldAt(int row, int col, bool bold);
     void setCellFontUnderlineAt(int row, int col, bool underline);
     void setCellForeColorAt(int row, int col, const QColor &color);

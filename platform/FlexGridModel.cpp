@@ -275,6 +275,14 @@ void FlexGridModel::settleLooks()
     }
 }
 
+void FlexGridModel::copyLook(int from, int to)
+{
+    if (m_openRow == to && from != to)
+        m_openRow = -1;
+    settleLooks();
+    rows[size_t(to)].look = rows[size_t(from)].look;
+}
+
 void FlexGridModel::clearLooks()
 {
     m_openRow = -1;

@@ -136,6 +136,8 @@ public:
         return m_open[size_t(col)];
     }
     void settleLooks();
+    // Row `to` takes the look of row `from` (what was changed of its own look is dropped).
+    void copyLook(int from, int to);
     // Every cell unformatted.
     void clearLooks();
     quint32 lookCount() const { return m_looks.count(); }

@@ -126,7 +126,8 @@ void CellFitter::ColumnFit::see(int twips, const Metrics &m)
     width = twips;
     room = qint64(std::max(0, pixels - MarginPixels)) * Units;
     safeLength = room >= m.blanks && m.maxAdvance > 0 ? (room - m.blanks) / m.maxAdvance : -1;
-    last = QString();
+    lastData = nullptr;
+    lastSize = -1;
 }
 
 CellFitter::ColumnFit &CellFitter::column(int col)
@@ -168,10 +169,22 @@ void CellFitter::widen(int col, const QString &value)
     ColumnFit &f = column(col);
     if (value.size() <= f.safeLength)
         return;   // fits whatever its characters: nothing to hold on to
-    if (!f.last.isNull() && sameText(value, f.last))
+    if (f.isLast(value))
         return;   // fitted already, at this width
     widen(col, f, QStringView(value));
-    f.last = value;
+    f.held = value;
+    f.lastData = value.constData();
+    f.lastSize = value.size();
+}
+
+void CellFitter::widenKept(int col, const QString &value)
+{
+    ColumnFit &f = column(col);
+    if (value.size() <= f.safeLength || f.isLast(value))
+        return;
+    widen(col, f, QStringView(value));
+    f.lastData = value.constData();
+    f.lastSize = value.size();
 }
 
 } // namespace services

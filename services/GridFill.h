@@ -34,6 +34,9 @@ public:
     // The same for a whole text: a text that shares its data with the last one widened for in
     // the column (a value repeated down a column) is not looked at again.
     void widen(int col, const QString &value);
+    // The same for a text that stays alive and unchanged as long as this fitter (the cells of a
+    // fill): it is remembered without a reference of its own.
+    void widenKept(int col, const QString &value);
     // The width in twips that the rule gives a value (one blank before and after it).
     int widthOf(const QString &value) const;
 
@@ -47,7 +50,12 @@ private:
         int width = -1;            // twips
         qint64 room = 0;           // the largest sum of advances (1/64 pixel) that needs no widening
         qsizetype safeLength = -1; // texts up to this length fit whatever their characters
-        QString last;              // the last text widened for, held so that its data stays its own
+        // The last text widened for, by its characters and length; `held` keeps it alive where
+        // its caller does not.
+        const QChar *lastData = nullptr;
+        qsizetype lastSize = -1;
+        QString held;
+        bool isLast(const QString &value) const { return value.constData() == lastData && value.size() == lastSize; }
         void see(int twips, const Metrics &m);
     };
     ColumnFit &column(int col);

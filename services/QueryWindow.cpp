@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHashFunctions>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <QVarLengthArray>
+
 
 namespace services {
 
@@ -760,7 +762,8 @@ bool QueryWindow::fillRows(platform::Recordset &rs)
 }
 
 // A row of the model into a fresh grid row: its texts, and cell by cell its fit, alignment and
-// look, the current cell left where it is.
+// look, the current cell left where it is. A row that looks like a row rendered shortly before it
+// takes that row's look at once: its cells are only fitted.
 void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row &row, int r, int index)
 {
     static const QString none;
@@ -773,68 +776,90 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row
     const bool whole = cellCount <= n;
     if (whole)
         g->showRowTexts(r, row.cells.data(), cellCount, m_rows.textStore());
-    // The alignments of the fitted cells, set for the row at once.
-    QVarLengthArray<qint8, 64> aligns(n);
-    std::fill(aligns.begin(), aligns.end(), qint8(-1));
-    int shadedFrom = -1, shadedTo = -1;
-    auto shadeRun = [&] {
-        if (shadedFrom >= 0)
-            g->setCellBackColorAt(r, shadedFrom, shadedTo, row.background);
-        shadedFrom = -1;
-    };
+    // What each cell shows of its look: alignment + 1 (0: its own), bold, underlined, shaded.
+    enum : quint16 { Bold = 0x100, Underlined = 0x200, Shaded = 0x400 };
+    QVarLengthArray<quint16, 64> shown(n);
     for (int c = 0; c < n; ++c) {
         const Column &col = m_columns[size_t(c)];
         const QString &text = c < cellCount ? row.cells.at(c) : none;
-        if (shadedFrom >= 0 && shadedTo < c - 1)
-            shadeRun();
+        shown[c] = 0;
         if (col.hidden) {
             if (!whole && !text.isEmpty())
                 g->setTextMatrix(r, c, text);
-        } else {
-            const RowModel::Row::Look *look = c < lookCount ? &row.looks[size_t(c)] : nullptr;
-            const bool fit = !look || look->fit;
-            const bool bold = row.bold || (look && look->bold);
-            const bool shaded = look && look->shaded && row.background.isValid();
-            if (fit) {
-                const int align = look && look->align >= 0 ? look->align
-                    : col.alignment >= 0                  ? col.alignment
-                    : col.number                          ? FlexGrid::AlignRightCenter
-                                                          : FlexGrid::AlignLeftCenter;
-                if (look && look->nines > 0 && !look->ownFit) {
-                    // The text followed by its nines, written apart for the measure.
-                    QVarLengthArray<QChar, 64> wide(text.size() + look->nines);
-                    std::copy(text.cbegin(), text.cend(), wide.begin());
-                    std::fill(wide.begin() + text.size(), wide.end(), QLatin1Char('9'));
-                    fitter.widen(c, QStringView(wide.constData(), wide.size()));
-                } else if (look && look->fitTrimmed && !look->ownFit)
-                    fitter.widen(c, QStringView(text).left(services::trimmedLength(text)));
-                else if (look && look->fitLength >= 0 && !look->ownFit)
-                    fitter.widen(c, QStringView(text).left(look->fitLength));
-                else
-                    fitter.widen(c, (!look || look->ownFit) && c < fitCount ? row.fits.at(c) : text);
-                aligns[c] = qint8(align);
-            }
-            if (fit || bold || (look && look->shaded) || !text.isEmpty() || coloured) {
-                if (!whole)
-                    g->setTextMatrix(r, c, text);
-                if (bold)
-                    g->setCellFontBoldAt(r, c, true);
-                if (row.underline(c))
-                    g->setCellFontUnderlineAt(r, c, true);
-                if (coloured)
-                    g->setCellForeColorAt(r, c, row.colour);
-                if (shaded) {
-                    // A run of shaded cells takes the background at once.
-                    if (shadedFrom < 0)
-                        shadedFrom = c;
-                    shadedTo = c;
-                }
-            }
-            // else: nothing to write into a fresh row
+            continue;
         }
+        const RowModel::Row::Look *look = c < lookCount ? &row.looks[size_t(c)] : nullptr;
+        const bool fit = !look || look->fit;
+        const bool bold = row.bold || (look && look->bold);
+        if (fit) {
+            const int align = look && look->align >= 0 ? look->align
+                : col.alignment >= 0                  ? col.alignment
+                : col.number                          ? FlexGrid::AlignRightCenter
+                                                      : FlexGrid::AlignLeftCenter;
+            if (look && look->nines > 0 && !look->ownFit) {
+                // The text followed by its nines, written apart for the measure.
+                QVarLengthArray<QChar, 64> wide(text.size() + look->nines);
+                std::copy(text.cbegin(), text.cend(), wide.begin());
+                std::fill(wide.begin() + text.size(), wide.end(), QLatin1Char('9'));
+                fitter.widen(c, QStringView(wide.constData(), wide.size()));
+            } else if (look && look->fitTrimmed && !look->ownFit)
+                fitter.widen(c, QStringView(text).left(services::trimmedLength(text)));
+            else if (look && look->fitLength >= 0 && !look->ownFit)
+                fitter.widen(c, QStringView(text).left(look->fitLength));
+            else   // the row's texts stay as they are while the grid shows them
+                fitter.widenKept(c, (!look || look->ownFit) && c < fitCount ? row.fits.at(c) : text);
+            shown[c] = quint16(align + 1);
+        }
+        if (fit || bold || (look && look->shaded) || !text.isEmpty() || coloured) {
+            if (!whole)
+                g->setTextMatrix(r, c, text);
+            if (bold)
+                shown[c] |= Bold;
+            if (row.underline(c))
+                shown[c] |= Underlined;
+            if (look && look->shaded && row.background.isValid())
+                shown[c] |= Shaded;
+        }
+        // else: nothing to write into a fresh row
     }
-    shadeRun();
-    g->setRowAlignments(r, aligns.constData(), n);
+    const size_t hash = qHashBits(shown.constData(), size_t(n) * sizeof(quint16));
+    const auto known = std::find_if(m_renderedLooks.cbegin(), m_renderedLooks.cend(), [&](const RenderedLook &l) {
+        return l.grid == g && l.hash == hash && l.gridRow < r && l.colour == row.colour && l.background == row.background
+            && std::equal(shown.cbegin(), shown.cend(), l.shown.cbegin(), l.shown.cend());
+    });
+    if (known != m_renderedLooks.cend()) {
+        g->copyRowLook(known->gridRow, r);
+    } else {
+        QVarLengthArray<qint8, 64> aligns(n);
+        for (int c = 0; c < n; ++c) {
+            aligns[c] = qint8(int(shown[c] & 0xff) - 1);
+            if (m_columns[size_t(c)].hidden)
+                continue;
+            if (shown[c] & Bold)
+                g->setCellFontBoldAt(r, c, true);
+            if (shown[c] & Underlined)
+                g->setCellFontUnderlineAt(r, c, true);
+            if (coloured)
+                g->setCellForeColorAt(r, c, row.colour);
+        }
+        // A run of shaded cells takes the background at once.
+        for (int c = 0; c < n;) {
+            int to = c;
+            while (to < n && (shown[to] & Shaded))
+                ++to;
+            if (to > c)
+                g->setCellBackColorAt(r, c, to - 1, row.background);
+            c = to + 1;
+        }
+        g->setRowAlignments(r, aligns.constData(), n);
+        RenderedLook &l = m_renderedLooks[m_nextRenderedLook++ % m_renderedLooks.size()];
+        l.grid = g;
+        l.gridRow = r;
+        l.hash = hash;
+        l.shown.assign(shown.cbegin(), shown.cend());
+        l.colour = row.colour;
+        l.background = row.background;
+    }
     g->setRowData(r, index + 1);
 }
 
@@ -1022,6 +1047,8 @@ void QueryWindow::runQuery()
             grid->setRows(0);
     m_rows.clear();
     m_rendered = 0;
+    m_renderedLooks = {};
+    m_nextRenderedLook = 0;
     m_gridFull = false;
     FlexGrid *g = m_grid;
     defineColumns();

@@ -14,6 +14,7 @@
 #include "services/RowModel.h"
 
 #include <functional>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -385,6 +386,19 @@ private:
     std::vector<int> m_sourceIndex;   // the recordset column of each grid column
     std::unique_ptr<CellFitter> m_fitter;
     std::unique_ptr<CellFitter> m_totalsFitter;
+    // The looks of the grid rows rendered last in this query, each with what its cells show (see
+    // renderRow) and its colours: a row that would look like one of them takes that row's look
+    // at once. A listing's rows have a handful of looks (lines, totals, blanks) that alternate.
+    struct RenderedLook
+    {
+        const platform::FlexGrid *grid = nullptr;
+        int gridRow = -1;
+        size_t hash = 0;
+        std::vector<quint16> shown;
+        QColor colour, background;
+    };
+    std::array<RenderedLook, 8> m_renderedLooks;
+    size_t m_nextRenderedLook = 0;
 };
 
 } // namespace services

@@ -334,10 +334,17 @@ void RowModel::clear()
     m_lookTable.clear();
     m_lastFits.clear();
     // The texts go with the rows; a grid that still shows them keeps the store it holds.
-    if (m_slots.use_count() == 1)
+    if (m_store.use_count() == 1)
         m_slots->reset();
     else
-        m_slots = std::make_shared<platform::TextSlots>();
+        freshStore();
+}
+
+void RowModel::freshStore()
+{
+    auto store = std::make_shared<platform::TextSlots>();
+    m_slots = store.get();
+    m_store = std::move(store);
 }
 
 void RowModel::reserve(int rows)

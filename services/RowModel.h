@@ -39,7 +39,7 @@ class RowModel
 public:
     enum class Kind : quint8 { Detail, Heading, Subtotal, GrandTotal };
 
-    RowModel() = default;
+    RowModel() { freshStore(); }
     ~RowModel();
     // Its rows' looks point into its store.
     RowModel(const RowModel &) = delete;
@@ -163,7 +163,7 @@ public:
     int indexOf(const Row *row) const;
 
     // The store that holds the rows' texts: a grid that shows them where they are holds it.
-    std::shared_ptr<const void> textStore() const { return m_slots; }
+    const std::shared_ptr<const void> &textStore() const { return m_store; }
 
     // Blocks for the short texts of the rows (numbers, texts read): shared by the rows' cells.
     TextBlocks &texts() { return m_texts; }
@@ -189,8 +189,11 @@ private:
     std::vector<platform::large::Room<Row>> m_rowChunks;
     int m_size = 0;
     int m_groups = 0;
-    // The cells and keys of the rows (a fresh store when a grid still shows the rows cleared).
-    std::shared_ptr<platform::TextSlots> m_slots = std::make_shared<platform::TextSlots>();
+    // The cells and keys of the rows (a fresh store when a grid still shows the rows cleared),
+    // held as a grid holds it.
+    std::shared_ptr<const void> m_store;
+    platform::TextSlots *m_slots = nullptr;
+    void freshStore();
     TextBlocks m_texts;
     // The looks of the rows, in chunks that never move; kept over clear() for the next fill.
     static constexpr size_t LookChunk = platform::large::PageBytes / sizeof(Row::Look);

@@ -211,6 +211,66 @@ public:
     }
 };
 
+// Rows of a handful of looks, repeated once per item: rows that differ only in their background,
+// their colour, one cell's alignment, boldness or underline, between rows that look alike.
+class LookQuery : public QueryWindow
+{
+public:
+    static Options opts()
+    {
+        Options o;
+        o.name = QStringLiteral("frmConKQLooks");
+        o.title = QStringLiteral("Aparências");
+        o.hasReport = false;
+        return o;
+    }
+    LookQuery() : QueryWindow(opts())
+    {
+        setColumns({{QStringLiteral("Código"), false, false, {}, {}},
+                    {QStringLiteral("Um"), true, false, {}, {}},
+                    {QStringLiteral("Dois"), true, false, {}, {}}});
+        finishSetup();
+    }
+    platform::Statement queryStatement() override
+    {
+        return QStringLiteral("SELECT AITCD_COD_ITEM FROM ENGAITCD ORDER BY 1");
+    }
+    static const QColor &yellow()
+    {
+        static const QColor c(255, 255, 0);
+        return c;
+    }
+    static const QColor &blue()
+    {
+        static const QColor c(0, 0, 255);
+        return c;
+    }
+    void produceRows(platform::Recordset &rs, services::RowModel &rows) override
+    {
+        using Kind = services::RowModel::Kind;
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString code = rs.text(0);
+            auto line = [&](Kind kind) -> services::RowModel::Row & {
+                services::RowModel::Row &row = rows.addCells(kind, 3);
+                row.putText(0, code);
+                row.putNumber(1, QStringLiteral("1,00"));
+                row.putNumber(2, QStringLiteral("2,00"));
+                return row;
+            };
+            line(Kind::Detail);                                   // plain
+            line(Kind::Detail).background = yellow();             // shaded yellow
+            line(Kind::Detail).background = services::lightGrey();
+            line(Kind::Detail).colour = blue();
+            line(Kind::Detail).put(2, QStringLiteral("2,00"), services::AlignLeft, QStringLiteral("2,00"));
+            line(Kind::Subtotal).putNumber(1, QStringLiteral("1,00"), false, true);   // bold cell
+            services::RowModel::Row &u = line(Kind::Detail);
+            u.put(1, QString(), services::AlignRight, QString());   // an empty cell fitted on nothing
+            u.setUnderline(1).setUnderline(2);
+            flushRows();
+        }
+    }
+};
+
 struct Fixture
 {
     kqtest::TestDb db;
@@ -701,6 +761,57 @@ private slots:
         g->setLeftCol(2);
         QCOMPARE(g->LeftCol(), 2);
         QTRY_COMPARE(f.w.totalsGrid()->LeftCol(), 2);
+    }
+
+    // Rows that look alike look alike in the grid, and a row that differs from them in one
+    // thing only (its background, its colour, a cell's alignment, boldness or underline) keeps
+    // its own look, however the looks repeat.
+    void rowsKeepTheirOwnLooks()
+    {
+        kqtest::TestDb db;
+        kqtest::ScriptedPrompter prompts;
+        kqtest::TestMainFrame frame;
+        for (const char *code : {"A1", "B2", "C3"})
+            db.db().execute({QStringLiteral("INSERT INTO ENGAITCD (AITCD_COD_ITEM, AITCD_DESCRICAO) VALUES (?, 'X')"),
+                            {kqtest::pad(QString::fromLatin1(code), 16)}});
+        LookQuery w;
+        w.show();
+        w.runQuery();
+        FlexGrid *g = w.grid();
+        QCOMPARE(g->Rows(), 1 + 3 * 7);
+        const QColor none, grey = services::lightGrey(), yellow = LookQuery::yellow(), blue = LookQuery::blue();
+        const int L = FlexGrid::AlignLeftCenter, R = FlexGrid::AlignRightCenter;
+        // Per line of an item: the background, colour, alignment, bold and underline of cells 0..2.
+        struct Look
+        {
+            QColor back, fore;
+            std::array<int, 3> align;
+            std::array<bool, 3> bold, underline;
+        };
+        const std::array<Look, 7> looks {{
+            {none, none, {L, R, R}, {false, false, false}, {false, false, false}},
+            {yellow, none, {L, R, R}, {false, false, false}, {false, false, false}},
+            {grey, none, {L, R, R}, {false, false, false}, {false, false, false}},
+            {none, blue, {L, R, R}, {false, false, false}, {false, false, false}},
+            {none, none, {L, R, L}, {false, false, false}, {false, false, false}},
+            {none, none, {L, R, R}, {false, true, false}, {false, false, false}},
+            {none, none, {L, 0, R}, {false, false, false}, {false, false, true}},
+        }};
+        for (int r = 1; r < g->Rows(); ++r) {
+            const Look &want = looks[size_t((r - 1) % 7)];
+            g->setRow(r);
+            for (int c = 0; c < 3; ++c) {
+                g->setCol(c);
+                const QString at = QStringLiteral("row %1, column %2").arg(r).arg(c);
+                // The empty cell of the last line is neither fitted nor shaded.
+                const bool shaded = !(r % 7 == 0 && c == 1);
+                QVERIFY2(g->CellBackColor() == (shaded ? want.back : none), qPrintable(at));
+                QVERIFY2(g->CellForeColor() == want.fore, qPrintable(at));
+                QVERIFY2(g->CellAlignment() == want.align[size_t(c)], qPrintable(at));
+                QVERIFY2(g->CellFontBold() == want.bold[size_t(c)], qPrintable(at));
+                QVERIFY2(g->CellFontUnderline() == want.underline[size_t(c)], qPrintable(at));
+            }
+        }
     }
 
     void twoTitleRows()
