@@ -219,6 +219,7 @@ void FlexGrid::setCols(int cols)
     if (cols > Cols())
         checkCapacity(Rows(), cols);
     m_colWidths.resize(size_t(cols), -1);
+    ++m_widthChanges;
     m_mergeCols.resize(size_t(cols), false);
     m_model->setColCount(cols);
     if (m_model->fixedCols > cols) {
@@ -752,6 +753,7 @@ void FlexGrid::setColWidth(int col, int twips)
     if (twips < -1)
         fail(kInvalidPropertyValue, QStringLiteral("Largura inválida: %1").arg(twips));
     m_colWidths[size_t(col)] = twips;
+    ++m_widthChanges;
     if (m_model->isLive()) {
         applyColumn(col);
         if (col < FixedCols())

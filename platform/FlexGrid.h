@@ -91,6 +91,9 @@ public:
         return tw < 0 ? pixelsToTwips(DefaultColumnPixels) : tw;
     }
     void setColWidth(int col, int twips);      // 0 hides (texts stay), -1 gives the default
+    // Counts the changes of the column widths (and of the column count): what a fill last saw
+    // of a width stands while the count stays.
+    quint64 widthChanges() const { return m_widthChanges; }
     int RowHeight(int row) const;
     // Twips; 0 hides the row, -1 gives the default. (Hides QTableView's pixel setter.)
     void setRowHeight(int row, int twips);
@@ -258,6 +261,7 @@ private:
     FlexGridOverlay *m_corner = nullptr;   // where both meet
 
     std::vector<int> m_colWidths;   // twips, -1 = default
+    quint64 m_widthChanges = 1;
     int m_row = 0, m_col = 0, m_rowSel = 0, m_colSel = 0;
     int m_fillStyle = FillSingle;
     int m_mouseRow = -1, m_mouseCol = -1;

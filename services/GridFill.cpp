@@ -135,9 +135,13 @@ CellFitter::ColumnFit &CellFitter::column(int col)
     if (size_t(col) >= m_columns.size())
         m_columns.resize(size_t(col) + 1);
     ColumnFit &f = m_columns[size_t(col)];
-    const int current = m_grid->ColWidth(col);
-    if (current != f.width)
-        f.see(current, m_metrics);
+    // The width is read again only once the grid's widths changed.
+    if (f.widthsSeen != m_grid->widthChanges()) {
+        const int current = m_grid->ColWidth(col);
+        if (current != f.width)
+            f.see(current, m_metrics);
+        f.widthsSeen = m_grid->widthChanges();
+    }
     return f;
 }
 

@@ -48,6 +48,7 @@ private:
     struct ColumnFit
     {
         int width = -1;            // twips
+        quint64 widthsSeen = 0;    // the grid's count of width changes when the width was read
         qint64 room = 0;           // the largest sum of advances (1/64 pixel) that needs no widening
         qsizetype safeLength = -1; // texts up to this length fit whatever their characters
         // The last text widened for, by its characters and length; `held` keeps it alive where

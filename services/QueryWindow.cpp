@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHashFunctions>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -761,34 +760,40 @@ bool QueryWindow::fillRows(platform::Recordset &rs)
     return true;
 }
 
-// A row of the model into a fresh grid row: its texts, and cell by cell its fit, alignment and
-// look, the current cell left where it is. A row that looks like a row rendered shortly before it
-// takes that row's look at once: its cells are only fitted.
-void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row &row, int r, int index)
+// What each cell shows of its look, besides its alignment + 1 (0: its own).
+namespace {
+enum : quint16 { ShownBold = 0x100, ShownUnderlined = 0x200, ShownShaded = 0x400 };
+}
+
+QueryWindow::RenderPlan &QueryWindow::renderPlan(const FlexGrid *g, const RowModel::Row &row, int n)
 {
-    static const QString none;
-    const int n = std::min<int>(int(m_columns.size()), g->Cols());
-    const int cellCount = int(row.cells.size());
-    const int fitCount = int(row.fits.size());
-    const int lookCount = int(row.looks.size());
+    const RowModel::Row::Look *looks = row.looks.empty() ? nullptr : row.looks.begin();
+    const quint32 lookCount = quint32(row.looks.size());
     const bool coloured = row.colour.isValid();
-    // A fresh row takes the row's texts whole (shared, not copied cell by cell) when they fit.
-    const bool whole = cellCount <= n;
-    if (whole)
-        g->showRowTexts(r, row.cells.data(), cellCount, m_rows.textStore());
-    // What each cell shows of its look: alignment + 1 (0: its own), bold, underlined, shaded.
-    enum : quint16 { Bold = 0x100, Underlined = 0x200, Shaded = 0x400 };
-    QVarLengthArray<quint16, 64> shown(n);
+    const bool backed = row.background.isValid();
+    for (RenderPlan &p : m_renderPlans)
+        if (p.looks == looks && p.lookCount == lookCount && p.bold == row.bold && p.coloured == coloured
+            && p.backed == backed && p.grid == g && int(p.cells.size()) == n)
+            return p;
+    constexpr size_t MostPlans = 16;
+    if (m_renderPlans.size() < MostPlans)
+        m_renderPlans.emplace_back();
+    RenderPlan &p = m_renderPlans.size() < MostPlans ? m_renderPlans.back() : m_renderPlans[m_nextRenderPlan++ % MostPlans];
+    p = RenderPlan();
+    p.grid = g;
+    p.looks = looks;
+    p.lookCount = lookCount;
+    p.bold = row.bold;
+    p.coloured = coloured;
+    p.backed = backed;
+    p.cells.resize(size_t(n));
     for (int c = 0; c < n; ++c) {
         const Column &col = m_columns[size_t(c)];
-        const QString &text = c < cellCount ? row.cells.at(c) : none;
-        shown[c] = 0;
-        if (col.hidden) {
-            if (!whole && !text.isEmpty())
-                g->setTextMatrix(r, c, text);
+        RenderPlan::Cell &cell = p.cells[size_t(c)];
+        cell.hidden = col.hidden;
+        if (col.hidden)
             continue;
-        }
-        const RowModel::Row::Look *look = c < lookCount ? &row.looks[size_t(c)] : nullptr;
+        const RowModel::Row::Look *look = c < int(lookCount) ? &looks[c] : nullptr;
         const bool fit = !look || look->fit;
         const bool bold = row.bold || (look && look->bold);
         if (fit) {
@@ -796,69 +801,113 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, const RowModel::Row
                 : col.alignment >= 0                  ? col.alignment
                 : col.number                          ? FlexGrid::AlignRightCenter
                                                       : FlexGrid::AlignLeftCenter;
-            if (look && look->nines > 0 && !look->ownFit) {
-                // The text followed by its nines, written apart for the measure.
-                QVarLengthArray<QChar, 64> wide(text.size() + look->nines);
-                std::copy(text.cbegin(), text.cend(), wide.begin());
-                std::fill(wide.begin() + text.size(), wide.end(), QLatin1Char('9'));
-                fitter.widen(c, QStringView(wide.constData(), wide.size()));
-            } else if (look && look->fitTrimmed && !look->ownFit)
-                fitter.widen(c, QStringView(text).left(services::trimmedLength(text)));
-            else if (look && look->fitLength >= 0 && !look->ownFit)
-                fitter.widen(c, QStringView(text).left(look->fitLength));
-            else   // the row's texts stay as they are while the grid shows them
-                fitter.widenKept(c, (!look || look->ownFit) && c < fitCount ? row.fits.at(c) : text);
-            shown[c] = quint16(align + 1);
+            cell.shown = quint16(align + 1);
+            using Fit = RenderPlan::Cell::Fit;
+            if (!look || look->ownFit)
+                cell.fit = Fit::FitsOrText;
+            else if (look->nines > 0) {
+                cell.fit = Fit::Nines;
+                cell.nines = look->nines;
+            } else if (look->fitTrimmed)
+                cell.fit = Fit::Trimmed;
+            else if (look->fitLength >= 0) {
+                cell.fit = Fit::Leading;
+                cell.leading = look->fitLength;
+            } else
+                cell.fit = Fit::Text;
         }
-        if (fit || bold || (look && look->shaded) || !text.isEmpty() || coloured) {
-            if (!whole)
-                g->setTextMatrix(r, c, text);
-            if (bold)
-                shown[c] |= Bold;
-            if (row.underline(c))
-                shown[c] |= Underlined;
-            if (look && look->shaded && row.background.isValid())
-                shown[c] |= Shaded;
-        }
-        // else: nothing to write into a fresh row
+        cell.written = fit || bold || (look && look->shaded) || coloured;
+        if (bold)
+            cell.shown |= ShownBold;
+        if (look && look->shaded && backed)
+            cell.shown |= ShownShaded;
     }
-    const size_t hash = qHashBits(shown.constData(), size_t(n) * sizeof(quint16));
-    const auto known = std::find_if(m_renderedLooks.cbegin(), m_renderedLooks.cend(), [&](const RenderedLook &l) {
-        return l.grid == g && l.hash == hash && l.gridRow < r && l.colour == row.colour && l.background == row.background
-            && std::equal(shown.cbegin(), shown.cend(), l.shown.cbegin(), l.shown.cend());
-    });
-    if (known != m_renderedLooks.cend()) {
-        g->copyRowLook(known->gridRow, r);
+    return p;
+}
+
+// A row of the model into a fresh grid row: its texts, and cell by cell its fit, alignment and
+// look, the current cell left where it is. A row that looks like a row rendered before it takes
+// that row's look at once: its cells are only fitted.
+void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, RowModel::Row &row, int r, int index)
+{
+    static const QString none;
+    const int n = std::min<int>(int(m_columns.size()), g->Cols());
+    const int cellCount = int(row.cells.size());
+    const int fitCount = int(row.fits.size());
+    // A fresh row takes the row's texts whole (shared, not copied cell by cell) when they fit.
+    const bool whole = cellCount <= n;
+    if (whole)
+        g->showRowTexts(r, row.cells.data(), cellCount, m_rows.textStore());
+    m_rows.settleLooks(row);
+    RenderPlan &plan = renderPlan(g, row, n);
+    for (int c = 0; c < n; ++c) {
+        const RenderPlan::Cell &cell = plan.cells[size_t(c)];
+        const QString &text = c < cellCount ? row.cells.at(c) : none;
+        if (!whole && (cell.written || !text.isEmpty()))
+            g->setTextMatrix(r, c, text);
+        switch (cell.fit) {
+        case RenderPlan::Cell::None:
+            break;
+        case RenderPlan::Cell::Text:   // the row's texts stay as they are while the grid shows them
+            fitter.widenKept(c, text);
+            break;
+        case RenderPlan::Cell::FitsOrText:
+            fitter.widenKept(c, c < fitCount ? row.fits.at(c) : text);
+            break;
+        case RenderPlan::Cell::Trimmed:
+            fitter.widen(c, QStringView(text).left(services::trimmedLength(text)));
+            break;
+        case RenderPlan::Cell::Leading:
+            fitter.widen(c, QStringView(text).left(cell.leading));
+            break;
+        case RenderPlan::Cell::Nines: {
+            // The text followed by its nines, written apart for the measure.
+            QVarLengthArray<QChar, 64> wide(text.size() + cell.nines);
+            std::copy(text.cbegin(), text.cend(), wide.begin());
+            std::fill(wide.begin() + text.size(), wide.end(), QLatin1Char('9'));
+            fitter.widen(c, QStringView(wide.constData(), wide.size()));
+            break;
+        }
+        }
+    }
+    // Underlined cells show as their texts say (an empty one is not underlined): such a row
+    // takes a look of its own.
+    const bool plain = row.underlined == 0;
+    if (plain && plan.gridRow >= 0 && row.colour == plan.colour && row.background == plan.background) {
+        g->copyRowLook(plan.gridRow, r);
     } else {
         QVarLengthArray<qint8, 64> aligns(n);
+        QVarLengthArray<quint16, 64> shown(n);
         for (int c = 0; c < n; ++c) {
-            aligns[c] = qint8(int(shown[c] & 0xff) - 1);
-            if (m_columns[size_t(c)].hidden)
+            const RenderPlan::Cell &cell = plan.cells[size_t(c)];
+            shown[c] = cell.shown;
+            aligns[c] = qint8(int(cell.shown & 0xff) - 1);
+            if (cell.hidden)
                 continue;
-            if (shown[c] & Bold)
+            if (row.underline(c) && (cell.written || (c < cellCount && !row.cells.at(c).isEmpty())))
+                shown[c] |= ShownUnderlined;
+            if (shown[c] & ShownBold)
                 g->setCellFontBoldAt(r, c, true);
-            if (shown[c] & Underlined)
+            if (shown[c] & ShownUnderlined)
                 g->setCellFontUnderlineAt(r, c, true);
-            if (coloured)
+            if (plan.coloured)
                 g->setCellForeColorAt(r, c, row.colour);
         }
         // A run of shaded cells takes the background at once.
         for (int c = 0; c < n;) {
             int to = c;
-            while (to < n && (shown[to] & Shaded))
+            while (to < n && (shown[to] & ShownShaded))
                 ++to;
             if (to > c)
                 g->setCellBackColorAt(r, c, to - 1, row.background);
             c = to + 1;
         }
         g->setRowAlignments(r, aligns.constData(), n);
-        RenderedLook &l = m_renderedLooks[m_nextRenderedLook++ % m_renderedLooks.size()];
-        l.grid = g;
-        l.gridRow = r;
-        l.hash = hash;
-        l.shown.assign(shown.cbegin(), shown.cend());
-        l.colour = row.colour;
-        l.background = row.background;
+        if (plain) {
+            plan.gridRow = r;
+            plan.colour = row.colour;
+            plan.background = row.background;
+        }
     }
     g->setRowData(r, index + 1);
 }
@@ -946,7 +995,7 @@ void QueryWindow::renderTotals()
         }
     }
     for (int i = 0; i < m_rows.size(); ++i) {
-        const RowModel::Row &row = m_rows.at(i);
+        RowModel::Row &row = m_rows.at(i);
         if (row.kind != RowModel::Kind::GrandTotal)
             continue;
         const int r = m_totals->Rows();
@@ -1047,8 +1096,8 @@ void QueryWindow::runQuery()
             grid->setRows(0);
     m_rows.clear();
     m_rendered = 0;
-    m_renderedLooks = {};
-    m_nextRenderedLook = 0;
+    m_renderPlans.clear();
+    m_nextRenderPlan = 0;
     m_gridFull = false;
     FlexGrid *g = m_grid;
     defineColumns();

@@ -356,7 +356,7 @@ private:
     void gridClicked();
     void resultScrolled();
     void setOwnButtons(bool enabled);
-    void renderRow(platform::FlexGrid *g, CellFitter &fitter, const RowModel::Row &row, int gridRow, int index);
+    void renderRow(platform::FlexGrid *g, CellFitter &fitter, RowModel::Row &row, int gridRow, int index);
     void keysIntoCells(RowModel::Row &row) const;
 
     Options m_options;
@@ -386,19 +386,37 @@ private:
     std::vector<int> m_sourceIndex;   // the recordset column of each grid column
     std::unique_ptr<CellFitter> m_fitter;
     std::unique_ptr<CellFitter> m_totalsFitter;
-    // The looks of the grid rows rendered last in this query, each with what its cells show (see
-    // renderRow) and its colours: a row that would look like one of them takes that row's look
-    // at once. A listing's rows have a handful of looks (lines, totals, blanks) that alternate.
-    struct RenderedLook
+    // How the rows of one look are rendered into a grid, worked out once for all of them: per
+    // column, what its cells are fitted on and what they show of their look; and the grid row
+    // that last took that look in full with its colours (-1: none yet), which the next row of
+    // that look and those colours takes at once. A listing's rows have a handful of looks
+    // (lines, totals, blanks) that alternate.
+    struct RenderPlan
     {
+        // What it is for: the grid, the row's shared looks, and what of the row decides them.
         const platform::FlexGrid *grid = nullptr;
+        const RowModel::Row::Look *looks = nullptr;
+        quint32 lookCount = 0;
+        bool bold = false;
+        bool coloured = false;
+        bool backed = false;
+        struct Cell
+        {
+            enum Fit : quint8 { None, Text, FitsOrText, Trimmed, Leading, Nines };
+            Fit fit = None;
+            quint8 nines = 0;
+            qint16 leading = 0;
+            quint16 shown = 0;            // alignment + 1 (0: its own), bold, shaded
+            bool hidden = false;
+            bool written = false;         // written whatever its text (else only with a text)
+        };
+        std::vector<Cell> cells;
         int gridRow = -1;
-        size_t hash = 0;
-        std::vector<quint16> shown;
         QColor colour, background;
     };
-    std::array<RenderedLook, 8> m_renderedLooks;
-    size_t m_nextRenderedLook = 0;
+    std::vector<RenderPlan> m_renderPlans;
+    size_t m_nextRenderPlan = 0;
+    RenderPlan &renderPlan(const platform::FlexGrid *g, const RowModel::Row &row, int columns);
 };
 
 } // namespace services

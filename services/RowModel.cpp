@@ -205,6 +205,12 @@ void RowModel::shareLooks(Row &row)
     Row::Looks &l = row.looks;
     if (l.m_shared || l.m_size == 0)
         return;
+    // The rows of a listing take a handful of looks in turn: the runs shared last come first.
+    for (const quint32 recent : m_recentRuns)
+        if (recent && m_lookRuns[recent - 1].size == l.m_size && sameLooks(m_lookRuns[recent - 1].first, l.m_first, l.m_size)) {
+            shareRun(l, m_lookRuns[recent - 1]);
+            return;
+        }
     const size_t hash = hashOfLooks(l.m_first, l.m_size);
     if (m_lookTable.size() < 2 * (m_lookRuns.size() + 1)) {
         // Grown to keep it at most half full.
@@ -222,17 +228,24 @@ void RowModel::shareLooks(Row &row)
     for (; m_lookTable[at]; at = (at + 1) & mask) {
         const LookRun &run = m_lookRuns[m_lookTable[at] - 1];
         if (run.hash == hash && run.size == l.m_size && sameLooks(run.first, l.m_first, l.m_size)) {
-            // Its own looks were the last taken: given back for the next row.
-            if (m_lookChunk < m_lookChunks.size() && m_lookUsed >= l.m_size
-                && l.m_first == m_lookChunks[m_lookChunk].data() + m_lookUsed - l.m_size)
-                m_lookUsed -= l.m_size;
-            l.m_first = const_cast<Row::Look *>(run.first);
-            l.m_shared = true;
+            m_recentRuns[m_nextRecent++ % m_recentRuns.size()] = m_lookTable[at];
+            shareRun(l, run);
             return;
         }
     }
     m_lookRuns.push_back({l.m_first, l.m_size, hash});
     m_lookTable[at] = quint32(m_lookRuns.size());
+    m_recentRuns[m_nextRecent++ % m_recentRuns.size()] = m_lookTable[at];
+    l.m_shared = true;
+}
+
+void RowModel::shareRun(Row::Looks &l, const LookRun &run)
+{
+    // Its own looks were the last taken: given back for the next row.
+    if (m_lookChunk < m_lookChunks.size() && m_lookUsed >= l.m_size
+        && l.m_first == m_lookChunks[m_lookChunk].data() + m_lookUsed - l.m_size)
+        m_lookUsed -= l.m_size;
+    l.m_first = const_cast<Row::Look *>(run.first);
     l.m_shared = true;
 }
 
@@ -332,6 +345,7 @@ void RowModel::clear()
     m_lookUsed = 0;
     m_lookRuns.clear();
     m_lookTable.clear();
+    m_recentRuns = {};
     m_lastFits.clear();
     // The texts go with the rows; a grid that still shows them keeps the store it holds.
     if (m_store.use_count() == 1)

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -161,6 +162,9 @@ public:
     Row &at(int index) { return m_rowChunks[size_t(index) / RowChunk].data()[size_t(index) % RowChunk]; }
     // The index of a row of the model, -1 for another.
     int indexOf(const Row *row) const;
+    // A row written to its end: its looks are shared with the rows that look alike (the same
+    // looks then show that they are alike; the row's looks are not to change any more).
+    void settleLooks(Row &row) { shareLooks(row); }
 
     // The store that holds the rows' texts: a grid that shows them where they are holds it.
     const std::shared_ptr<const void> &textStore() const { return m_store; }
@@ -209,6 +213,10 @@ private:
     };
     std::vector<LookRun> m_lookRuns;
     std::vector<quint32> m_lookTable;
+    // The runs shared last (run index + 1; 0: none), looked at before the table.
+    std::array<quint32, 8> m_recentRuns {};
+    size_t m_nextRecent = 0;
+    void shareRun(Row::Looks &looks, const LookRun &run);
 };
 
 // ---------------------------------------------------------------- building rows cell by cell

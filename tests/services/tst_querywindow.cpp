@@ -245,6 +245,11 @@ public:
         static const QColor c(0, 0, 255);
         return c;
     }
+    static const QColor &red()
+    {
+        static const QColor c(255, 0, 0);
+        return c;
+    }
     void produceRows(platform::Recordset &rs, services::RowModel &rows) override
     {
         using Kind = services::RowModel::Kind;
@@ -261,6 +266,9 @@ public:
             line(Kind::Detail).background = yellow();             // shaded yellow
             line(Kind::Detail).background = services::lightGrey();
             line(Kind::Detail).colour = blue();
+            line(Kind::Detail).colour = red();
+            line(Kind::Detail).bold = true;
+            line(Kind::Detail).setUnderline(0);                 // looks as the plain one
             line(Kind::Detail).put(2, QStringLiteral("2,00"), services::AlignLeft, QStringLiteral("2,00"));
             line(Kind::Subtotal).putNumber(1, QStringLiteral("1,00"), false, true);   // bold cell
             services::RowModel::Row &u = line(Kind::Detail);
@@ -778,8 +786,10 @@ private slots:
         w.show();
         w.runQuery();
         FlexGrid *g = w.grid();
-        QCOMPARE(g->Rows(), 1 + 3 * 7);
-        const QColor none, grey = services::lightGrey(), yellow = LookQuery::yellow(), blue = LookQuery::blue();
+        constexpr int Lines = 10;   // per item
+        QCOMPARE(g->Rows(), 1 + 3 * Lines);
+        const QColor none, grey = services::lightGrey(), yellow = LookQuery::yellow(), blue = LookQuery::blue(),
+                     red = LookQuery::red();
         const int L = FlexGrid::AlignLeftCenter, R = FlexGrid::AlignRightCenter;
         // Per line of an item: the background, colour, alignment, bold and underline of cells 0..2.
         struct Look
@@ -788,23 +798,27 @@ private slots:
             std::array<int, 3> align;
             std::array<bool, 3> bold, underline;
         };
-        const std::array<Look, 7> looks {{
+        const std::array<Look, Lines> looks {{
             {none, none, {L, R, R}, {false, false, false}, {false, false, false}},
             {yellow, none, {L, R, R}, {false, false, false}, {false, false, false}},
             {grey, none, {L, R, R}, {false, false, false}, {false, false, false}},
             {none, blue, {L, R, R}, {false, false, false}, {false, false, false}},
+            {none, red, {L, R, R}, {false, false, false}, {false, false, false}},
+            {none, none, {L, R, R}, {true, true, true}, {false, false, false}},
+            {none, none, {L, R, R}, {false, false, false}, {true, false, false}},
             {none, none, {L, R, L}, {false, false, false}, {false, false, false}},
             {none, none, {L, R, R}, {false, true, false}, {false, false, false}},
             {none, none, {L, 0, R}, {false, false, false}, {false, false, true}},
         }};
         for (int r = 1; r < g->Rows(); ++r) {
-            const Look &want = looks[size_t((r - 1) % 7)];
+            const int line = (r - 1) % Lines;
+            const Look &want = looks[size_t(line)];
             g->setRow(r);
             for (int c = 0; c < 3; ++c) {
                 g->setCol(c);
                 const QString at = QStringLiteral("row %1, column %2").arg(r).arg(c);
                 // The empty cell of the last line is neither fitted nor shaded.
-                const bool shaded = !(r % 7 == 0 && c == 1);
+                const bool shaded = !(line == Lines - 1 && c == 1);
                 QVERIFY2(g->CellBackColor() == (shaded ? want.back : none), qPrintable(at));
                 QVERIFY2(g->CellForeColor() == want.fore, qPrintable(at));
                 QVERIFY2(g->CellAlignment() == want.align[size_t(c)], qPrintable(at));
