@@ -130,19 +130,22 @@ void CellFitter::ColumnFit::see(int twips, const Metrics &m)
     lastSize = -1;
 }
 
-CellFitter::ColumnFit &CellFitter::column(int col)
+inline CellFitter::ColumnFit &CellFitter::column(int col)
 {
     if (size_t(col) >= m_columns.size())
         m_columns.resize(size_t(col) + 1);
     ColumnFit &f = m_columns[size_t(col)];
-    // The width is read again only once the grid's widths changed.
-    if (f.widthsSeen != m_grid->widthChanges()) {
-        const int current = m_grid->ColWidth(col);
-        if (current != f.width)
-            f.see(current, m_metrics);
-        f.widthsSeen = m_grid->widthChanges();
-    }
+    if (f.widthsSeen != m_grid->widthChanges())
+        readWidth(col, f);
     return f;
+}
+
+void CellFitter::readWidth(int col, ColumnFit &f)
+{
+    const int current = m_grid->ColWidth(col);
+    if (current != f.width)
+        f.see(current, m_metrics);
+    f.widthsSeen = m_grid->widthChanges();
 }
 
 void CellFitter::widen(int col, ColumnFit &f, QStringView value)

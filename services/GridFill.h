@@ -59,7 +59,9 @@ private:
         bool isLast(const QString &value) const { return value.constData() == lastData && value.size() == lastSize; }
         void see(int twips, const Metrics &m);
     };
+    // The fit of a column, its width read again once the grid's widths changed.
     ColumnFit &column(int col);
+    void readWidth(int col, ColumnFit &f);
     void widen(int col, ColumnFit &f, QStringView value);
 
     platform::FlexGrid *m_grid;
