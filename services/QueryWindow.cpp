@@ -33,7 +33,6 @@
 #include <QVBoxLayout>
 #include <QVarLengthArray>
 
-
 namespace services {
 
 using platform::DbError;
