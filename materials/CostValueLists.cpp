@@ -87,13 +87,10 @@ CostColumns::CostColumns(const platform::Recordset &rs)
 
 void CostColumns::read(const platform::Recordset &rs, CostFigures *out, bool values) const
 {
-    auto number = [&](int index) { return index < 0 ? platform::Currency() : modCode::DbCurrency(rs, index); };
-    out->qty = number(m_qty);
+    modCode::DbCurrencies(rs, std::span(&m_qty, 1), &out->qty);
     if (values)
-        for (int k = 0; k < Values; ++k)
-            out->values[size_t(k)] = number(m_values[size_t(k)]);
-    for (int m = 0; m < Currencies; ++m)
-        out->totals[size_t(m)] = number(m_totals[size_t(m)]);
+        modCode::DbCurrencies(rs, m_values, out->values.data());
+    modCode::DbCurrencies(rs, m_totals, out->totals.data());
 }
 
 void CostColumns::leaveValuesUnread(platform::Recordset &rs) const

@@ -640,6 +640,17 @@ public:
     {
         return currencyOf(row(index), into, decimals);
     }
+    // Without a call per value: a listing's rows hold dozens of money columns.
+    size_t currenciesInto(std::span<const int> indexes, Currency *into, int decimals) const override
+    {
+        for (size_t i = 0; i < indexes.size(); ++i) {
+            if (indexes[i] < 0)
+                into[i] = Currency();
+            else if (!currencyOf(row(indexes[i]), into[i], decimals))
+                return i;
+        }
+        return indexes.size();
+    }
 
 private:
     SqliteValue row(int index) const { return static_cast<const Reader &>(*this).at(index); }
@@ -1158,6 +1169,27 @@ bool Recordset::readCurrency(int index, Currency &into, int decimals) const
         throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
                       QStringLiteral("DAO.Fields"), m_sql);
     return m_cursor->currencyInto(index, into, decimals);
+}
+
+size_t Recordset::readCurrencies(std::span<const int> indexes, Currency *into, int decimals) const
+{
+    requireRow();
+    for (const int index : indexes)
+        if (index >= m_names.size())
+            throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
+                          QStringLiteral("DAO.Fields"), m_sql);
+    return m_cursor->currenciesInto(indexes, into, decimals);
+}
+
+size_t detail::Cursor::currenciesInto(std::span<const int> indexes, Currency *into, int decimals) const
+{
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        if (indexes[i] < 0)
+            into[i] = Currency();
+        else if (!currencyInto(indexes[i], into[i], decimals))
+            return i;
+    }
+    return indexes.size();
 }
 
 void Recordset::leaveUnread(std::span<const int> columns)

@@ -41,6 +41,9 @@ public:
     // reads it with the decimals given; false for any other value or when the cursor has no
     // faster way than value().
     virtual bool currencyInto(int, Currency &, int) const { return false; }
+    // currencyInto for the columns `indexes` one after another (a negative index reads as zero),
+    // into `into`; stops at the first it cannot read so, and gives how many it read.
+    virtual size_t currenciesInto(std::span<const int> indexes, Currency *into, int decimals) const;
     // The caller reads none of these columns from here on.
     virtual void leaveUnread(std::span<const int>) {}
 };
@@ -131,6 +134,9 @@ public:
     // Currency::fromVariant reads it) without a variant; false, `into` untouched, for a text or
     // NULL (the caller then reads value() under its own rule).
     bool readCurrency(int index, Currency &into, int decimals = 4) const;
+    // The same for the columns `indexes` at once (a negative index reads as zero), into `into`:
+    // stops at the first that is not such a number and gives how many it read.
+    size_t readCurrencies(std::span<const int> indexes, Currency *into, int decimals = 4) const;
     // The caller reads none of these columns from here on (a negative index is no column): a
     // listing read ahead stops keeping them. Reading one afterwards is the caller's fault: on a
     // row read ahead without it, it fails (std::logic_error).

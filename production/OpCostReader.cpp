@@ -16,13 +16,14 @@ OpCostReader::OpCostReader(platform::Recordset &rs) : m_rs(rs)
         {"DATA_TER", &OpCostRecord::dataTer}};
     for (const auto &[name, field] : texts)
         m_texts.push_back({rs.indexOf(QLatin1String(name)), field});
-    m_toMake = rs.indexOf(QStringLiteral("QTD_FABRICAR"));
-    m_made = rs.indexOf(QStringLiteral("QTD_FABRICADA"));
+    m_numberColumns[0] = rs.indexOf(QStringLiteral("QTD_FABRICAR"));
+    m_numberColumns[1] = rs.indexOf(QStringLiteral("QTD_FABRICADA"));
     for (int m = 0; m < Currencies; ++m)
         for (int c = 0; c < Components; ++c) {
             const QString suffix = QLatin1Char('_') + services::valueAlias(c + 1, m + 1);
-            m_paid[size_t(m)][size_t(c)] = rs.indexOf(QStringLiteral("PG") + suffix);
-            m_total[size_t(m)][size_t(c)] = rs.indexOf(QStringLiteral("T") + suffix);
+            const size_t at = size_t(m) * size_t(Components) + size_t(c);
+            m_numberColumns[PaidFirst + at] = rs.indexOf(QStringLiteral("PG") + suffix);
+            m_numberColumns[TotalFirst + at] = rs.indexOf(QStringLiteral("T") + suffix);
         }
 }
 
@@ -30,20 +31,21 @@ bool OpCostReader::next(OpCostRecord &out)
 {
     if (m_rs.eof())
         return false;
-    // Numbers read as numbers need no decimal-separator rule; a text goes through it, and NULL
-    // reads as zero.
-    auto number = [&](int index) { return index < 0 ? Currency() : modCode::DbCurrency(m_rs, index); };
     // Each text read into the string the record holds: a repeated value makes no new one.
     for (const TextColumn &t : m_texts)
         m_rs.readOptionalText(t.index, out.*t.field, m_blocks);
+    // Numbers read as numbers need no decimal-separator rule; a text goes through it, and NULL
+    // reads as zero.
+    modCode::DbCurrencies(m_rs, m_numberColumns, m_numbers.data());
     OpCostTotals &v = out.values;
     v.clear();
-    v.qtyToMake = number(m_toMake);
-    v.qtyMade = number(m_made);
+    v.qtyToMake = m_numbers[0];
+    v.qtyMade = m_numbers[1];
     for (int m = 0; m < Currencies; ++m) {
         for (int c = 0; c < Components; ++c) {
-            const Currency paid = number(m_paid[size_t(m)][size_t(c)]);
-            const Currency total = number(m_total[size_t(m)][size_t(c)]);
+            const size_t at = size_t(m) * size_t(Components) + size_t(c);
+            const Currency paid = m_numbers[PaidFirst + at];
+            const Currency total = m_numbers[TotalFirst + at];
             v.paid[size_t(m)][size_t(c)] = paid;
             v.total[size_t(m)][size_t(c)] = total;
             v.inProcess[size_t(m)][size_t(c)] = total - paid;

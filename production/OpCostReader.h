@@ -33,8 +33,12 @@ private:
     platform::Recordset &m_rs;
     std::vector<TextColumn> m_texts;
     platform::TextBlocks m_blocks;   // the texts read, without a string each
-    int m_toMake, m_made;
-    std::array<std::array<int, Components>, Currencies> m_paid{}, m_total{};
+    // The number columns, read at once: the quantities to make and made, then per currency and
+    // component the paid values, then the totals.
+    static constexpr size_t Numbers = 2 + 2 * size_t(Currencies) * size_t(Components);
+    static constexpr size_t PaidFirst = 2, TotalFirst = 2 + size_t(Currencies) * size_t(Components);
+    std::array<int, Numbers> m_numberColumns{};
+    std::array<platform::Currency, Numbers> m_numbers{};
 };
 
 // The descriptions of family and application codes, each read once per distinct code.

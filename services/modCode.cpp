@@ -409,6 +409,18 @@ platform::Currency DbCurrency(const platform::Recordset &rs, int index)
     return DbCurrency(rs.value(index));
 }
 
+void DbCurrencies(const platform::Recordset &rs, std::span<const int> indexes, platform::Currency *into)
+{
+    size_t i = 0;
+    while (i < indexes.size()) {
+        i += rs.readCurrencies(indexes.subspan(i), into + i);
+        if (i < indexes.size()) {   // a text or NULL, under the rule of one value
+            into[i] = DbCurrency(rs.value(indexes[i]));
+            ++i;
+        }
+    }
+}
+
 platform::Currency DbCurrency(const QVariant &value)
 {
     // A number the driver gives as a number needs no decimal-separator rule (DbNumber gives it

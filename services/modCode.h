@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "platform/Currency.h"
 
 #include <QDate>
@@ -64,6 +66,9 @@ QVariant DbNumber(const QVariant &value);
 platform::Currency DbCurrency(const QVariant &value);
 // The same of a column of the current row, without the variant where the store holds a number.
 platform::Currency DbCurrency(const platform::Recordset &rs, int index);
+// The same of the columns `indexes` (a negative index reads as zero) into `into`, the numbers read
+// at once.
+void DbCurrencies(const platform::Recordset &rs, std::span<const int> indexes, platform::Currency *into);
 
 // SQL number texts: the value (a number, a text in the workstation form, or a text with "."
 // as its decimal mark) with the member's decimals and the database's decimal mark. A text

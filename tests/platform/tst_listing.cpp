@@ -7,9 +7,12 @@
 #include "platform/Database.h"
 #include "platform/Statement.h"
 #include "platform/TextBlocks.h"
+#include "services/modCode.h"
 #include "tests/fixtures/TestDb.h"
 
 #include <QtTest>
+
+#include <array>
 
 #include <stdexcept>
 
@@ -106,6 +109,39 @@ private slots:
             QCOMPARE(e.number(), int(DbError::DriverFailure));
         }
         QCOMPARE(t.firstValue(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), Rows);
+    }
+
+    // Money columns read at once give what each gives read alone (a negative index reads as
+    // zero), up to the first that the store does not hold as a number (a NULL, a text); read
+    // through DbCurrencies, those read under the rule of one value and the rest go on at once.
+    void moneyColumnsAtOnce()
+    {
+        kqtest::TestDb t;
+        fill(t);
+        const platform::Statement st {QStringLiteral("SELECT K, N, R, '12.5' AS X, R FROM T ORDER BY K")};
+        const int columns[] = {0, -1, 1, 2, 3, 4};
+        constexpr size_t Count = std::size(columns);
+        for (const bool ahead : {false, true}) {
+            Recordset rs = ahead ? t.db().openListing(st) : t.db().openRecordset(st);
+            for (; !rs.eof(); rs.moveNext()) {
+                std::array<Currency, Count> once;
+                once.fill(Currency::fromInt(-1));
+                const size_t read = rs.readCurrencies(columns, once.data(), 2);
+                size_t alone = 0;
+                for (; alone < Count; ++alone) {
+                    Currency one;
+                    if (columns[alone] >= 0 && !rs.readCurrency(columns[alone], one, 2))
+                        break;
+                    QCOMPARE(once[alone].raw(), columns[alone] < 0 ? qint64(0) : one.raw());
+                }
+                QCOMPARE(read, alone);
+                std::array<Currency, Count> all;
+                all.fill(Currency::fromInt(-1));
+                modCode::DbCurrencies(rs, columns, all.data());
+                for (size_t i = 0; i < Count; ++i)
+                    QCOMPARE(all[i].raw(), columns[i] < 0 ? qint64(0) : modCode::DbCurrency(rs, columns[i]).raw());
+            }
+        }
     }
 
     // Columns the caller leaves unread: the others read as before, on every row; a row read
