@@ -643,13 +643,7 @@ public:
     // Without a call per value: a listing's rows hold dozens of money columns.
     size_t currenciesInto(std::span<const int> indexes, Currency *into, int decimals) const override
     {
-        for (size_t i = 0; i < indexes.size(); ++i) {
-            if (indexes[i] < 0)
-                into[i] = Currency();
-            else if (!currencyOf(row(indexes[i]), into[i], decimals))
-                return i;
-        }
-        return indexes.size();
+        return eachCurrency(indexes, into, [&](int index, Currency &c) { return currencyOf(row(index), c, decimals); });
     }
 
 private:
@@ -1183,13 +1177,7 @@ size_t Recordset::readCurrencies(std::span<const int> indexes, Currency *into, i
 
 size_t detail::Cursor::currenciesInto(std::span<const int> indexes, Currency *into, int decimals) const
 {
-    for (size_t i = 0; i < indexes.size(); ++i) {
-        if (indexes[i] < 0)
-            into[i] = Currency();
-        else if (!currencyInto(indexes[i], into[i], decimals))
-            return i;
-    }
-    return indexes.size();
+    return eachCurrency(indexes, into, [&](int index, Currency &c) { return currencyInto(index, c, decimals); });
 }
 
 void Recordset::leaveUnread(std::span<const int> columns)

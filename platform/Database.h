@@ -44,6 +44,23 @@ public:
     // currencyInto for the columns `indexes` one after another (a negative index reads as zero),
     // into `into`; stops at the first it cannot read so, and gives how many it read.
     virtual size_t currenciesInto(std::span<const int> indexes, Currency *into, int decimals) const;
+
+protected:
+    // The columns `indexes` one after another through `read(index, into)` (a negative index
+    // reads as zero), up to the first it cannot read; how many it read.
+    template <class Read>
+    static size_t eachCurrency(std::span<const int> indexes, Currency *into, Read read)
+    {
+        for (size_t i = 0; i < indexes.size(); ++i) {
+            if (indexes[i] < 0)
+                into[i] = Currency();
+            else if (!read(indexes[i], into[i]))
+                return i;
+        }
+        return indexes.size();
+    }
+
+public:
     // The caller reads none of these columns from here on.
     virtual void leaveUnread(std::span<const int>) {}
 };

@@ -173,25 +173,26 @@ void CellFitter::widen(int col, QStringView value)
 
 void CellFitter::widen(int col, const QString &value)
 {
-    ColumnFit &f = column(col);
-    if (value.size() <= f.safeLength)
-        return;   // fits whatever its characters: nothing to hold on to
-    if (f.isLast(value))
-        return;   // fitted already, at this width
-    widen(col, f, QStringView(value));
-    f.held = value;
-    f.lastData = value.constData();
-    f.lastSize = value.size();
+    if (widenUnlessKnown(col, value))
+        m_columns[size_t(col)].held = value;   // its data stays its own while remembered
 }
 
 void CellFitter::widenKept(int col, const QString &value)
 {
+    widenUnlessKnown(col, value);
+}
+
+bool CellFitter::widenUnlessKnown(int col, const QString &value)
+{
     ColumnFit &f = column(col);
-    if (value.size() <= f.safeLength || f.isLast(value))
-        return;
+    if (value.size() <= f.safeLength)
+        return false;   // fits whatever its characters: nothing to remember
+    if (f.isLast(value))
+        return false;   // fitted already, at this width
     widen(col, f, QStringView(value));
     f.lastData = value.constData();
     f.lastSize = value.size();
+    return true;
 }
 
 } // namespace services

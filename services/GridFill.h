@@ -63,6 +63,9 @@ private:
     ColumnFit &column(int col);
     void readWidth(int col, ColumnFit &f);
     void widen(int col, ColumnFit &f, QStringView value);
+    // The widening of widen(col, text) and widenKept: true when the text was looked at (and is
+    // now remembered as the column's last).
+    bool widenUnlessKnown(int col, const QString &value);
 
     platform::FlexGrid *m_grid;
     QFontMetrics m_fm;
