@@ -775,7 +775,10 @@ private:
     };
     static constexpr int FirstBatchRows = 64;   // the caller starts soon
     static constexpr int BatchRows = 256;
-    static constexpr size_t MaxBatches = 16;   // read ahead at most (4,096 rows)
+    // Read ahead at most (1,024 rows): enough to keep the caller busy while the reading
+    // thread wakes, and few enough that the batches, once read, are taken again instead of
+    // fresh memory.
+    static constexpr size_t MaxBatches = 4;
     static constexpr int TaskEveryMs = 20;
 
     // The reading thread.
@@ -1254,6 +1257,9 @@ std::shared_ptr<detail::SqliteReader> openReader(const std::string &file) noexce
     sqlite3_prepare_v2(h, "SELECT 1 FROM sqlite_schema", -1, &st, nullptr);
     sqlite3_finalize(st);
     sqlite3_busy_timeout(h, 5000);
+    // A listing passes its rows' pages once: a small cache keeps the b-trees' inner pages, and
+    // the memory a first listing takes fresh stays small.
+    sqlite3_exec(h, "PRAGMA cache_size=-512", nullptr, nullptr, nullptr);
     try {
         return std::make_shared<detail::SqliteReader>(h);
     } catch (const std::bad_alloc &) {
@@ -1297,6 +1303,10 @@ std::unique_ptr<Database> Database::open(const QString &connectString, const QSt
             && rows == 1 && columns == 1 && mode[1] && qstricmp(mode[1], "wal") == 0;
         sqlite3_free_table(mode);
         sqlite3_exec(h, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+        // The program's connection reads the file through a memory map: the pages its statements
+        // read are the system's file cache, not copies in fresh memory of its own (writes go
+        // through the file as before). The store bounds the size.
+        sqlite3_exec(h, "PRAGMA mmap_size=2147418112", nullptr, nullptr, nullptr);
         db->m_sqlite = std::make_shared<detail::SqliteConnection>();
         db->m_sqlite->handle = h;
         db->m_sqlite->wal = wal;
