@@ -258,7 +258,11 @@ RowModel::Row::Look *RowModel::takeLooks(size_t count, const Row::Look &look, co
         m_lookUsed = 0;
     }
     if (m_lookChunk == m_lookChunks.size()) {
-        m_lookChunks.emplace_back(std::max(LookChunk, count));
+        // Rows that look alike share their looks, so most fills take few: the chunks start
+        // small (from the heap) and grow to a large page.
+        const size_t next = m_lookChunks.empty() ? FirstLookChunk
+                                                 : std::min(LookChunk, m_lookChunks.back().capacity() * 2);
+        m_lookChunks.emplace_back(std::max(next, count));
         m_lookUsed = 0;
     }
     Row::Look *out = m_lookChunks[m_lookChunk].data() + m_lookUsed;

@@ -201,6 +201,7 @@ private:
     TextBlocks m_texts;
     // The looks of the rows, in chunks that never move; kept over clear() for the next fill.
     static constexpr size_t LookChunk = platform::large::PageBytes / sizeof(Row::Look);
+    static constexpr size_t FirstLookChunk = 2048;
     std::vector<platform::large::Room<Row::Look>> m_lookChunks;
     size_t m_lookChunk = 0;   // the chunk being filled
     size_t m_lookUsed = 0;    // looks taken of it

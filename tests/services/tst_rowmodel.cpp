@@ -367,6 +367,7 @@ private slots:
                 RowModel::Row &r = model.addCells(RowModel::Kind::Detail, 6);
                 r.putText(0, QString::number(i + fill));
                 r.putNumber(5, QString::number(i * 2), i % 3 == 0);
+                r.looks[1].fitLength = qint16(i % 30000);   // looks of its own, chunk after chunk
                 written.push_back(&r);
             }
             QCOMPARE(model.size(), Rows);
@@ -375,6 +376,7 @@ private slots:
                 QCOMPARE(model.indexOf(written[size_t(i)]), i);
                 QCOMPARE(model.at(i).cell(0), QString::number(i + fill));
                 QCOMPARE(model.at(i).fit(5), QString::number(i * 2) + (i % 3 == 0 ? QStringLiteral("999") : QString()));
+                QCOMPARE(std::as_const(model.at(i).looks)[1].fitLength, qint16(i % 30000));
             }
         }
     }
