@@ -32,6 +32,20 @@ QString shapeOf(QStringView value)
     }
     return shape;
 }
+
+// Whether the text has the shape given (a shape of shapeOf(), not empty).
+bool hasShape(QStringView value, const QString &shape)
+{
+    if (value.size() != shape.size() || shape.isEmpty())
+        return false;
+    const QChar *s = shape.constData();
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t u = value[i].unicode();
+        if (s[i].unicode() != ((u >= u'0' && u <= u'9') ? u'0' : u))
+            return false;
+    }
+    return true;
+}
 }
 
 // What a font gives every fitter: the exact advances and the widths of the shapes measured so
@@ -128,6 +142,7 @@ void CellFitter::ColumnFit::see(int twips, const Metrics &m)
     safeLength = room >= m.blanks && m.maxAdvance > 0 ? (room - m.blanks) / m.maxAdvance : -1;
     lastData = nullptr;
     lastSize = -1;
+    fitShape.clear();
 }
 
 inline CellFitter::ColumnFit &CellFitter::column(int col)
@@ -159,10 +174,15 @@ void CellFitter::widen(int col, ColumnFit &f, QStringView value)
     }
     if (sum <= f.room)
         return;
+    // Near the edge: a text measures as its shape does (see measure()).
+    if (m_metrics.tabularDigits && hasShape(value, f.fitShape))
+        return;
     const int width = measure(value);
     if (width > f.width) {
         m_grid->setColWidth(col, width);
         f.see(m_grid->ColWidth(col), m_metrics);
+    } else if (m_metrics.tabularDigits) {
+        f.fitShape = shapeOf(value);
     }
 }
 

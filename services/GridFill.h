@@ -56,6 +56,9 @@ private:
         const QChar *lastData = nullptr;
         qsizetype lastSize = -1;
         QString held;
+        // The shape of the last text measured that fits the width (none: empty): texts of that
+        // shape fit without a measure.
+        QString fitShape;
         bool isLast(const QString &value) const { return value.constData() == lastData && value.size() == lastSize; }
         void see(int twips, const Metrics &m);
     };

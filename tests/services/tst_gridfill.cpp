@@ -173,6 +173,33 @@ private slots:
         fitter.widen(1, QString());
         QCOMPARE(grid.ColWidth(1), fitter.widthOf(QString()));
     }
+
+    // Texts whose width is near their column's are measured; one of a shape measured before
+    // takes that measure, one of another shape (a wider letter in a digit's place) its own,
+    // and a column narrowed meanwhile is measured again.
+    void textsNearTheEdgeByShape()
+    {
+        FlexGrid grid;
+        grid.setCols(1);
+        grid.setRows(1);
+        CellFitter fitter(&grid, grid.font());
+        const int edge = fitter.widthOf(QStringLiteral("10,00"));
+        grid.setColWidth(0, edge);
+        for (const char *same : {"10,00", "99,99", "12,34"}) {
+            fitter.widen(0, QString::fromLatin1(same));
+            QCOMPARE(grid.ColWidth(0), edge);
+        }
+        const QString letter = QStringLiteral("W9,99");
+        QVERIFY(fitter.widthOf(letter) > edge);
+        fitter.widen(0, letter);
+        QCOMPARE(grid.ColWidth(0), fitter.widthOf(letter));
+
+        grid.setColWidth(0, edge);
+        fitter.widen(0, QStringLiteral("55,55"));
+        grid.setColWidth(0, edge / 2);
+        fitter.widen(0, QStringLiteral("66,66"));
+        QCOMPARE(grid.ColWidth(0), edge);
+    }
 };
 
 QTEST_MAIN(TstGridFill)
