@@ -145,16 +145,6 @@ void CellFitter::ColumnFit::see(int twips, const Metrics &m)
     fitShape.clear();
 }
 
-inline CellFitter::ColumnFit &CellFitter::column(int col)
-{
-    if (size_t(col) >= m_columns.size())
-        m_columns.resize(size_t(col) + 1);
-    ColumnFit &f = m_columns[size_t(col)];
-    if (f.widthsSeen != m_grid->widthChanges())
-        readWidth(col, f);
-    return f;
-}
-
 void CellFitter::readWidth(int col, ColumnFit &f)
 {
     const int current = m_grid->ColWidth(col);
@@ -197,22 +187,20 @@ void CellFitter::widen(int col, const QString &value)
         m_columns[size_t(col)].held = value;   // its data stays its own while remembered
 }
 
-void CellFitter::widenKept(int col, const QString &value)
-{
-    widenUnlessKnown(col, value);
-}
-
 bool CellFitter::widenUnlessKnown(int col, const QString &value)
 {
     ColumnFit &f = column(col);
-    if (value.size() <= f.safeLength)
-        return false;   // fits whatever its characters: nothing to remember
-    if (f.isLast(value))
-        return false;   // fitted already, at this width
+    if (f.known(value))
+        return false;
+    widenRemembered(col, f, value);
+    return true;
+}
+
+void CellFitter::widenRemembered(int col, ColumnFit &f, const QString &value)
+{
     widen(col, f, QStringView(value));
     f.lastData = value.constData();
     f.lastSize = value.size();
-    return true;
 }
 
 } // namespace services

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FlexGrid.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
@@ -9,8 +11,6 @@
 #include <array>
 #include <memory>
 #include <vector>
-
-namespace platform { class FlexGrid; }
 
 namespace services {
 
@@ -60,6 +60,8 @@ private:
         // shape fit without a measure.
         QString fitShape;
         bool isLast(const QString &value) const { return value.constData() == lastData && value.size() == lastSize; }
+        // The text fits whatever its characters, or was fitted already at this width.
+        bool known(const QString &value) const { return value.size() <= safeLength || isLast(value); }
         void see(int twips, const Metrics &m);
     };
     // The fit of a column, its width read again once the grid's widths changed.
@@ -69,11 +71,32 @@ private:
     // The widening of widen(col, text) and widenKept: true when the text was looked at (and is
     // now remembered as the column's last).
     bool widenUnlessKnown(int col, const QString &value);
+    // The widening of a text not known to the column, remembered as its last.
+    void widenRemembered(int col, ColumnFit &f, const QString &value);
 
     platform::FlexGrid *m_grid;
     QFontMetrics m_fm;
     Metrics &m_metrics;   // of the font, shared by every fitter of that font
     std::vector<ColumnFit> m_columns;
 };
+
+// The cells of a fill pass here one by one: the common case (a text that fits, or the one
+// fitted last) stays in the caller.
+inline CellFitter::ColumnFit &CellFitter::column(int col)
+{
+    if (size_t(col) >= m_columns.size())
+        m_columns.resize(size_t(col) + 1);
+    ColumnFit &f = m_columns[size_t(col)];
+    if (f.widthsSeen != m_grid->widthChanges())
+        readWidth(col, f);
+    return f;
+}
+
+inline void CellFitter::widenKept(int col, const QString &value)
+{
+    ColumnFit &f = column(col);
+    if (!f.known(value))
+        widenRemembered(col, f, value);
+}
 
 } // namespace services

@@ -67,7 +67,6 @@ RowModel::Row &RowModel::Row::setUnderline(int col, bool on)
 
 namespace {
 const QString NoText;
-constexpr int WideNines = 3;   // a wide number is fitted on its text followed by "999"
 constexpr int MaxNines = 7;
 
 // The nines that `fit` adds to `text` (0: it is not `text` followed by nines).
@@ -147,22 +146,6 @@ RowModel::Row &RowModel::Row::putText(int col, const QString &text, bool bold)
     look.nines = 0;
     look.fitLength = -1;
     look.fitTrimmed = true;   // the same look whatever the blanks after the text
-    return *this;
-}
-
-RowModel::Row &RowModel::Row::putNumber(int col, QString formatted, bool wide, bool bold)
-{
-    const bool empty = formatted.isEmpty();
-    cells[col] = std::move(formatted);   // a number formatted for the cell moves in
-    Look &look = looks[size_t(col)];
-    look.align = AlignRight;
-    look.bold = bold;
-    look.shaded = true;
-    look.fit = wide || !empty;
-    look.ownFit = false;
-    look.nines = wide ? WideNines : 0;
-    look.fitLength = -1;
-    look.fitTrimmed = false;
     return *this;
 }
 

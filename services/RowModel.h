@@ -134,6 +134,7 @@ public:
         // wide); a text with its alignment and the text it is fitted on (empty: none).
         Row &putText(int col, const QString &text, bool bold = false);
         Row &putNumber(int col, QString formatted, bool wide = false, bool bold = false);
+        static constexpr quint8 WideNines = 3;   // a wide number is fitted on its text followed by "999"
         Row &put(int col, const QString &text, int align, const QString &fitText, bool bold = false,
                  bool shaded = false);
     };
@@ -280,6 +281,23 @@ struct Cell
 inline constexpr int AlignLeft = 1;    // left, centred vertically
 inline constexpr int AlignRightTop = 6;
 inline constexpr int AlignRight = 7;   // right, centred vertically
+
+// Most cells of the large results are numbers: written in the writer's loop.
+inline RowModel::Row &RowModel::Row::putNumber(int col, QString formatted, bool wide, bool bold)
+{
+    const bool empty = formatted.isEmpty();
+    cells[col] = std::move(formatted);   // a number formatted for the cell moves in
+    Look &look = looks[size_t(col)];
+    look.align = AlignRight;
+    look.bold = bold;
+    look.shaded = true;
+    look.fit = wide || !empty;
+    look.ownFit = false;
+    look.nines = wide ? WideNines : 0;
+    look.fitLength = -1;
+    look.fitTrimmed = false;
+    return *this;
+}
 
 // The cells of one result row and the background of its shaded cells.
 struct CellRow
