@@ -35,6 +35,13 @@ QString TextBlocks::add(const char *latin1, qsizetype size)
     return take(out, size);
 }
 
+QString TextBlocks::add(const char16_t *utf16, qsizetype size)
+{
+    char16_t *out = room(size);
+    std::copy_n(utf16, size, out);
+    return take(out, size);
+}
+
 QString TextBlocks::addUtf8(const char *utf8, qsizetype size)
 {
     // UTF-8 never takes fewer bytes than UTF-16 takes characters.

@@ -17,6 +17,8 @@ class TextBlocks
 public:
     // A text of the Latin-1 characters given.
     QString add(const char *latin1, qsizetype size);
+    // A text of the UTF-16 characters given.
+    QString add(const char16_t *utf16, qsizetype size);
     // A text of the UTF-8 bytes given, converted straight into the block.
     QString addUtf8(const char *utf8, qsizetype size);
 

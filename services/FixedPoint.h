@@ -32,35 +32,53 @@ inline platform::Currency divide2(platform::Currency a, platform::Currency b)
 namespace services {
 
 // "##,###,##0.00" (decimals 2) and "##,###,##0.000" (decimals 3) with the workstation's marks,
-// built straight from the integer: the grids write hundreds of thousands of them. The Latin-1
-// characters go to the end of `buf`; the first one is returned.
-inline const char *formatGroupedInto(platform::Currency value, int decimals, char (&buf)[48])
+// built straight from the integer, two digits at a time: the grids write hundreds of thousands
+// of them. The characters (Latin-1 or UTF-16) go to the end of `buf`; the first one is returned.
+template <class Ch>
+inline const Ch *formatGroupedInto(platform::Currency value, int decimals, Ch (&buf)[48])
 {
+    static constexpr char Pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
     const std::int64_t div = decimals == 2 ? 100 : 10;   // raw has four decimals
-    std::int64_t raw = value.raw();
+    const std::int64_t raw = value.raw();
     const bool negative = raw < 0;
     std::uint64_t mag = negative ? std::uint64_t(-(raw + 1)) + 1 : std::uint64_t(raw);
     mag = (mag + std::uint64_t(div / 2)) / std::uint64_t(div);   // half away from zero
-    std::uint64_t scale = decimals == 2 ? 100 : 1000;
-    std::uint64_t whole = mag / scale, frac = mag % scale;
-    int p = 47;
-    buf[p] = 0;
-    for (int i = 0; i < decimals; ++i) {
-        buf[--p] = char('0' + frac % 10);
+    const std::uint64_t scale = decimals == 2 ? 100 : 1000;
+    std::uint64_t whole = mag / scale;
+    unsigned frac = unsigned(mag % scale);
+    Ch *p = buf + 47;
+    *p = 0;
+    auto pair = [&p](unsigned n) {   // n < 100, two digits
+        *--p = Ch(Pairs[2 * n + 1]);
+        *--p = Ch(Pairs[2 * n]);
+    };
+    if (decimals != 2) {
+        *--p = Ch('0' + frac % 10);
         frac /= 10;
     }
-    buf[--p] = ',';
-    int digits = 0;
-    do {
-        if (digits > 0 && digits % 3 == 0)
-            buf[--p] = '.';
-        buf[--p] = char('0' + whole % 10);
-        whole /= 10;
-        ++digits;
-    } while (whole > 0);
+    pair(frac);
+    *--p = Ch(',');
+    while (whole >= 1000) {
+        unsigned group = unsigned(whole % 1000);
+        whole /= 1000;
+        *--p = Ch('0' + group % 10);
+        pair(group / 10);
+        *--p = Ch('.');
+    }
+    const unsigned lead = unsigned(whole);   // one to three digits, no leading zero
+    if (lead >= 100) {
+        *--p = Ch('0' + lead % 10);
+        pair(lead / 10);
+    } else if (lead >= 10) {
+        pair(lead);
+    } else {
+        *--p = Ch('0' + lead);
+    }
     if (negative && mag != 0)
-        buf[--p] = '-';
-    return buf + p;
+        *--p = Ch('-');
+    return p;
 }
 
 inline QString formatGrouped(platform::Currency value, int decimals)

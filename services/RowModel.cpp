@@ -394,8 +394,8 @@ QString formatGrouped(Currency value, int decimals, TextBlocks &blocks)
 {
     if (value.isZero())
         return services::formatGrouped(value, decimals);
-    char buf[48];
-    const char *first = formatGroupedInto(value, decimals, buf);
+    char16_t buf[48];
+    const char16_t *first = formatGroupedInto(value, decimals, buf);
     return blocks.add(first, buf + 47 - first);
 }
 

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 
 using platform::Currency;
 using platform::FlexGrid;
@@ -111,13 +113,39 @@ private slots:
         QVERIFY(fill(1));
     }
 
-    // The money and quantity texts from blocks read as the plain ones, zero and signs included.
+    // The money and quantity texts: rounded half away from zero, grouped by thousands, a sign
+    // only where the rounded value is not zero; from blocks as the plain ones.
     void blockNumbersReadAsPlainOnes()
     {
         TextBlocks blocks;
-        // Four decimals: 0, ±0,004, ±0,005, 1.234.567,891, -98.765.432,125, 1, -1.000.
-        for (qint64 raw : {0LL, 40LL, -40LL, 50LL, -50LL, 12345678910LL, -987654321250LL, 10000LL, -10000000LL}) {
-            const Currency c = Currency::fromRaw(raw);
+        struct Case
+        {
+            qint64 raw;   // four decimals
+            const char *money;
+            const char *quantity;
+        };
+        const Case cases[] = {
+            {0, "0,00", "0,000"},
+            {40, "0,00", "0,004"},
+            {-40, "0,00", "-0,004"},
+            {50, "0,01", "0,005"},
+            {-50, "-0,01", "-0,005"},
+            {10000, "1,00", "1,000"},
+            {123456, "12,35", "12,346"},
+            {9990000, "999,00", "999,000"},
+            {10000000, "1.000,00", "1.000,000"},
+            {-10000000, "-1.000,00", "-1.000,000"},
+            {1000000000, "100.000,00", "100.000,000"},
+            {12345678910, "1.234.567,89", "1.234.567,891"},
+            {-987654321250, "-98.765.432,13", "-98.765.432,125"},
+            {10005000000, "1.000.500,00", "1.000.500,000"},
+            {std::numeric_limits<qint64>::max(), "922.337.203.685.477,58", "922.337.203.685.477,581"},
+            {std::numeric_limits<qint64>::min(), "-922.337.203.685.477,58", "-922.337.203.685.477,581"},
+        };
+        for (const Case &k : cases) {
+            const Currency c = Currency::fromRaw(k.raw);
+            QCOMPARE(services::formatMoney(c), QString::fromLatin1(k.money));
+            QCOMPARE(services::formatQuantity(c), QString::fromLatin1(k.quantity));
             QCOMPARE(services::formatMoney(c, blocks), services::formatMoney(c));
             QCOMPARE(services::formatQuantity(c, blocks), services::formatQuantity(c));
         }
