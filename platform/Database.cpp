@@ -1257,9 +1257,6 @@ std::shared_ptr<detail::SqliteReader> openReader(const std::string &file) noexce
     sqlite3_prepare_v2(h, "SELECT 1 FROM sqlite_schema", -1, &st, nullptr);
     sqlite3_finalize(st);
     sqlite3_busy_timeout(h, 5000);
-    // A listing passes its rows' pages once: a small cache keeps the b-trees' inner pages, and
-    // the memory a first listing takes fresh stays small.
-    sqlite3_exec(h, "PRAGMA cache_size=-512", nullptr, nullptr, nullptr);
     try {
         return std::make_shared<detail::SqliteReader>(h);
     } catch (const std::bad_alloc &) {
