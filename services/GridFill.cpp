@@ -18,6 +18,12 @@ constexpr int MarginPixels = 2;
 constexpr int Units = 64;   // advances in 1/64 pixel
 constexpr qsizetype MaxShapes = 100000;   // shapes kept per font (free texts are shapes too)
 
+// A character as a shape holds it: a digit as "0".
+constexpr char16_t shapeChar(char16_t u)
+{
+    return (u >= u'0' && u <= u'9') ? u'0' : u;
+}
+
 // The text with every digit read as "0" (codes, numbers, dates and times of one shape share a
 // width); empty for a text beyond Latin-1.
 QString shapeOf(QStringView value)
@@ -28,22 +34,20 @@ QString shapeOf(QStringView value)
         const char16_t u = value[i].unicode();
         if (u > 0xff)
             return QString();
-        out[i] = (u >= u'0' && u <= u'9') ? QChar(u'0') : QChar(u);
+        out[i] = QChar(shapeChar(u));
     }
     return shape;
 }
 
-// Whether the text has the shape given (a shape of shapeOf(), not empty).
+// Whether the text has the shape given (one made by shapeOf(); an empty shape is none).
 bool hasShape(QStringView value, const QString &shape)
 {
     if (value.size() != shape.size() || shape.isEmpty())
         return false;
     const QChar *s = shape.constData();
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const char16_t u = value[i].unicode();
-        if (s[i].unicode() != ((u >= u'0' && u <= u'9') ? u'0' : u))
+    for (qsizetype i = 0; i < value.size(); ++i)
+        if (s[i].unicode() != shapeChar(value[i].unicode()))
             return false;
-    }
     return true;
 }
 }

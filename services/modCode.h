@@ -1,13 +1,13 @@
 #pragma once
 
-#include <span>
-
 #include "platform/Currency.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+
+#include <span>
 
 namespace platform { class Recordset; }
 

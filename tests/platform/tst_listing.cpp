@@ -13,7 +13,6 @@
 #include <QtTest>
 
 #include <array>
-
 #include <stdexcept>
 
 using platform::Currency;
