@@ -191,15 +191,6 @@ void CellFitter::widen(int col, const QString &value)
         m_columns[size_t(col)].held = value;   // its data stays its own while remembered
 }
 
-bool CellFitter::widenUnlessKnown(int col, const QString &value)
-{
-    ColumnFit &f = column(col);
-    if (f.known(value))
-        return false;
-    widenRemembered(col, f, value);
-    return true;
-}
-
 void CellFitter::widenRemembered(int col, ColumnFit &f, const QString &value)
 {
     widen(col, f, QStringView(value));

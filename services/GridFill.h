@@ -92,11 +92,18 @@ inline CellFitter::ColumnFit &CellFitter::column(int col)
     return f;
 }
 
-inline void CellFitter::widenKept(int col, const QString &value)
+inline bool CellFitter::widenUnlessKnown(int col, const QString &value)
 {
     ColumnFit &f = column(col);
-    if (!f.known(value))
-        widenRemembered(col, f, value);
+    if (f.known(value))
+        return false;
+    widenRemembered(col, f, value);
+    return true;
+}
+
+inline void CellFitter::widenKept(int col, const QString &value)
+{
+    widenUnlessKnown(col, value);
 }
 
 } // namespace services

@@ -7,7 +7,6 @@
 
 #include <limits>
 
-
 using platform::Currency;
 using platform::FlexGrid;
 using services::CellFitter;
