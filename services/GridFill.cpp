@@ -1,6 +1,7 @@
 #include "services/GridFill.h"
 
 #include "platform/FlexGrid.h"
+#include "services/RowModel.h"
 #include "services/TextBlocks.h"
 
 #include <QFontMetricsF>
@@ -146,6 +147,8 @@ void CellFitter::ColumnFit::see(int twips, const Metrics &m)
     safeLength = room >= m.blanks && m.maxAdvance > 0 ? (room - m.blanks) / m.maxAdvance : -1;
     lastData = nullptr;
     lastSize = -1;
+    lastTrimmedData = nullptr;
+    lastTrimmedSize = -1;
     fitShape.clear();
 }
 
@@ -189,6 +192,16 @@ void CellFitter::widen(int col, const QString &value)
 {
     if (widenUnlessKnown(col, value))
         m_columns[size_t(col)].held = value;   // its data stays its own while remembered
+}
+
+void CellFitter::widenKeptTrimmed(int col, const QString &value)
+{
+    ColumnFit &f = column(col);
+    if (value.constData() == f.lastTrimmedData && value.size() == f.lastTrimmedSize)
+        return;
+    widen(col, f, QStringView(value).left(trimmedLength(value)));
+    f.lastTrimmedData = value.constData();
+    f.lastTrimmedSize = value.size();
 }
 
 void CellFitter::widenRemembered(int col, ColumnFit &f, const QString &value)

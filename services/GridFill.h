@@ -37,6 +37,8 @@ public:
     // The same for a text that stays alive and unchanged as long as this fitter (the cells of a
     // fill): it is remembered without a reference of its own.
     void widenKept(int col, const QString &value);
+    // The same for such a text fitted on itself without its trailing blanks.
+    void widenKeptTrimmed(int col, const QString &value);
     // The width in twips that the rule gives a value (one blank before and after it).
     int widthOf(const QString &value) const;
 
@@ -56,6 +58,9 @@ private:
         const QChar *lastData = nullptr;
         qsizetype lastSize = -1;
         QString held;
+        // The same for the last kept text widened for without its trailing blanks.
+        const QChar *lastTrimmedData = nullptr;
+        qsizetype lastTrimmedSize = -1;
         // The shape of the last text measured that fits the width (none: empty): texts of that
         // shape fit without a measure.
         QString fitShape;

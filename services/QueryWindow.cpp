@@ -854,7 +854,7 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, RowModel::Row &row,
             fitter.widenKept(c, c < fitCount ? row.fits.at(c) : text);
             break;
         case RenderPlan::Cell::Trimmed:
-            fitter.widen(c, QStringView(text).left(services::trimmedLength(text)));
+            fitter.widenKeptTrimmed(c, text);
             break;
         case RenderPlan::Cell::Leading:
             fitter.widen(c, QStringView(text).left(cell.leading));

@@ -201,6 +201,30 @@ private slots:
         QCOMPARE(grid.ColWidth(1), fitter.widthOf(QString()));
     }
 
+    // A fill's text fitted without its trailing blanks: the blanks widen nothing, the same text
+    // object down the column is not measured again while the width stays, and is measured again
+    // once the column was narrowed meanwhile.
+    void keptTextsFittedWithoutTheirBlanks()
+    {
+        FlexGrid grid;
+        grid.setCols(1);
+        grid.setRows(1);
+        grid.setColWidth(0, 0);
+        CellFitter fitter(&grid, grid.font());
+        const QString code = QStringLiteral("ITEM-0042") + QString(20, u' ');
+        const int trimmedWidth = fitter.widthOf(QStringLiteral("ITEM-0042"));
+        fitter.widenKeptTrimmed(0, code);
+        QCOMPARE(grid.ColWidth(0), trimmedWidth);
+        fitter.widenKeptTrimmed(0, code);
+        QCOMPARE(grid.ColWidth(0), trimmedWidth);
+        grid.setColWidth(0, 0);
+        fitter.widenKeptTrimmed(0, code);
+        QCOMPARE(grid.ColWidth(0), trimmedWidth);
+        const QString wider = QStringLiteral("ITEM-0042-WWWW   ");
+        fitter.widenKeptTrimmed(0, wider);
+        QCOMPARE(grid.ColWidth(0), fitter.widthOf(QStringLiteral("ITEM-0042-WWWW")));
+    }
+
     // Texts whose width is near their column's are measured; one of a shape measured before
     // takes that measure, one of another shape (a wider letter in a digit's place) its own,
     // and a column narrowed meanwhile is measured again.
