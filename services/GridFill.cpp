@@ -145,10 +145,8 @@ void CellFitter::ColumnFit::see(int twips, const Metrics &m)
     width = twips;
     room = qint64(std::max(0, pixels - MarginPixels)) * Units;
     safeLength = room >= m.blanks && m.maxAdvance > 0 ? (room - m.blanks) / m.maxAdvance : -1;
-    lastData = nullptr;
-    lastSize = -1;
-    lastTrimmedData = nullptr;
-    lastTrimmedSize = -1;
+    last.forget();
+    lastTrimmed.forget();
     fitShape.clear();
 }
 
@@ -197,18 +195,16 @@ void CellFitter::widen(int col, const QString &value)
 void CellFitter::widenKeptTrimmed(int col, const QString &value)
 {
     ColumnFit &f = column(col);
-    if (value.constData() == f.lastTrimmedData && value.size() == f.lastTrimmedSize)
+    if (f.lastTrimmed.is(value))
         return;
     widen(col, f, QStringView(value).left(trimmedLength(value)));
-    f.lastTrimmedData = value.constData();
-    f.lastTrimmedSize = value.size();
+    f.lastTrimmed.remember(value);
 }
 
 void CellFitter::widenRemembered(int col, ColumnFit &f, const QString &value)
 {
     widen(col, f, QStringView(value));
-    f.lastData = value.constData();
-    f.lastSize = value.size();
+    f.last.remember(value);
 }
 
 } // namespace services

@@ -47,26 +47,35 @@ private:
     static Metrics &metricsOf(const QFont &font);
     int measure(QStringView value);
     // What the fitter knows of a column at its width as last seen.
+    // A text widened for, by its characters and length (not kept alive by this).
+    struct Seen
+    {
+        const QChar *data = nullptr;
+        qsizetype size = -1;
+        bool is(const QString &value) const { return value.constData() == data && value.size() == size; }
+        void remember(const QString &value)
+        {
+            data = value.constData();
+            size = value.size();
+        }
+        void forget() { *this = Seen(); }
+    };
     struct ColumnFit
     {
         int width = -1;            // twips
         quint64 widthsSeen = 0;    // the grid's count of width changes when the width was read
         qint64 room = 0;           // the largest sum of advances (1/64 pixel) that needs no widening
         qsizetype safeLength = -1; // texts up to this length fit whatever their characters
-        // The last text widened for, by its characters and length; `held` keeps it alive where
-        // its caller does not.
-        const QChar *lastData = nullptr;
-        qsizetype lastSize = -1;
+        // The last text widened for; `held` keeps it alive where its caller does not.
+        Seen last;
         QString held;
-        // The same for the last kept text widened for without its trailing blanks.
-        const QChar *lastTrimmedData = nullptr;
-        qsizetype lastTrimmedSize = -1;
+        // The last kept text widened for without its trailing blanks.
+        Seen lastTrimmed;
         // The shape of the last text measured that fits the width (none: empty): texts of that
         // shape fit without a measure.
         QString fitShape;
-        bool isLast(const QString &value) const { return value.constData() == lastData && value.size() == lastSize; }
         // The text fits whatever its characters, or was fitted already at this width.
-        bool known(const QString &value) const { return value.size() <= safeLength || isLast(value); }
+        bool known(const QString &value) const { return value.size() <= safeLength || last.is(value); }
         void see(int twips, const Metrics &m);
     };
     // The fit of a column, its width read again once the grid's widths changed.
