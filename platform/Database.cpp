@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -31,6 +32,10 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -577,10 +582,7 @@ public:
             m_kept.resize(size_t(index) + 1);
         if (!m_kept[size_t(index)])
             m_kept[size_t(index)] = std::make_unique<Column>();
-        uint h = 2166136261u;
-        for (int i = 0; i < n; ++i)
-            h = (h ^ uchar(p[i])) * 16777619u;
-        QString &kept = (*m_kept[size_t(index)])[(h ^ (h >> 16)) % PerColumn];
+        QString &kept = (*m_kept[size_t(index)])[slotOf(p, n)];
         if (sameAscii(kept, p, n)) {
             into = kept;
             return true;
@@ -591,16 +593,49 @@ public:
     }
 
 private:
-    // `text` holds the n bytes at p, all of them ASCII.
+    // `text` holds the n bytes at p, all of them ASCII. Eight at a time where the processor
+    // compares them side by side (most texts read are codes and descriptions of a few dozen).
     static bool sameAscii(const QString &text, const char *p, int n)
     {
         if (text.size() != n || text.isNull())
             return false;
-        const QChar *q = text.constData();
+        const char16_t *q = reinterpret_cast<const char16_t *>(text.constData());
         int i = 0;
-        while (i < n && uchar(p[i]) < 0x80 && q[i].unicode() == uchar(p[i]))
-            ++i;
-        return i == n;
+#if defined(__SSE2__)
+        for (; i + 8 <= n; i += 8) {
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + i));
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + i));
+            const __m128i wide = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+            if (_mm_movemask_epi8(bytes) != 0 || _mm_movemask_epi8(_mm_cmpeq_epi16(wide, chars)) != 0xffff)
+                return false;
+        }
+#endif
+        for (; i < n; ++i)
+            if (uchar(p[i]) >= 0x80 || q[i] != uchar(p[i]))
+                return false;
+        return true;
+    }
+
+    // The column's slot for the n bytes at p (n at most MaxKeptLength): a hash of them taken
+    // eight bytes at a time, the last eight overlapping the ones before.
+    static uint slotOf(const char *p, int n)
+    {
+        quint64 h = quint64(n) * 0x9e3779b97f4a7c15ull;
+        auto mix = [&h](quint64 word) { h = (h ^ word) * 0xff51afd7ed558ccdull; };
+        if (n >= 8) {
+            quint64 word;
+            for (int i = 0; i + 8 < n; i += 8) {
+                std::memcpy(&word, p + i, 8);
+                mix(word);
+            }
+            std::memcpy(&word, p + n - 8, 8);
+            mix(word);
+        } else {
+            quint64 word = 0;
+            std::memcpy(&word, p, size_t(n));
+            mix(word);
+        }
+        return uint(h >> 58) % PerColumn;
     }
 
     static constexpr int MaxKeptLength = 32;

@@ -110,6 +110,50 @@ private slots:
         QCOMPARE(t.firstValue(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), Rows);
     }
 
+    // A text read into the string that holds the row before's text stays that string only when
+    // it is the same text: rows that differ from the row before at one place, before, at and
+    // after each eighth character, of lengths about eight, sixteen and past what a column keeps,
+    // and texts whose bytes read one by one as characters would equal the string held ("Ã©"
+    // held, "é" read, whose two bytes are those two characters).
+    void textsReadIntoTheOneHeld()
+    {
+        kqtest::TestDb t;
+        t.exec(QStringLiteral("CREATE TABLE U (K INTEGER PRIMARY KEY, S VARCHAR(60))"));
+        QStringList texts;
+        for (const int length : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40}) {
+            const QString base = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCD").left(length);
+            texts << base;
+            for (const int at : {0, 6, 7, 8, 9, 15, 16, 31, 32, 39}) {
+                if (at >= length)
+                    continue;
+                QString other = base;
+                other[at] = QLatin1Char('_');
+                texts << other << base << other;
+            }
+        }
+        const QString eight = QStringLiteral("xxxxxxxx");
+        for (const QString &ahead : {QString(), eight, eight + eight})
+            for (const QString &after : {QString(), eight})
+                texts << ahead + QStringLiteral("Ã©") + after << ahead + QStringLiteral("é") + after
+                      << ahead + QStringLiteral("Ã©") + after;
+        t.db().beginTrans();
+        for (int k = 0; k < texts.size(); ++k)
+            t.db().execute({QStringLiteral("INSERT INTO U (K, S) VALUES (?, ?)"), {k, texts.at(k)}});
+        t.db().commitTrans();
+        const platform::Statement st {QStringLiteral("SELECT S FROM U ORDER BY K")};
+        for (const bool ahead : {false, true}) {
+            Recordset rs = ahead ? t.db().openListing(st) : t.db().openRecordset(st);
+            platform::TextBlocks blocks;
+            QString into;
+            QStringList read;
+            for (; !rs.eof(); rs.moveNext()) {
+                rs.readText(0, into, blocks);
+                read << into;
+            }
+            QCOMPARE(read, texts);
+        }
+    }
+
     // Money columns read at once give what each gives read alone (a negative index reads as
     // zero), up to the first that the store does not hold as a number (a NULL, a text); read
     // through DbCurrencies, those read under the rule of one value and the rest go on at once.
