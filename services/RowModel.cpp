@@ -8,9 +8,14 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace services {
 
@@ -86,7 +91,18 @@ constexpr qsizetype MaxFitLength = 0x7fff;   // what a look's fitLength holds
 qsizetype trimmedLength(const QString &text)
 {
     qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+    const char16_t *d = reinterpret_cast<const char16_t *>(text.constData());
+#if defined(__SSE2__)
+    // The blanks that pad the store's fixed-length texts, eight at a time.
+    const __m128i blank = _mm_set1_epi16(' ');
+    for (; n >= 8; n -= 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + n - 8));
+        const unsigned others = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chars, blank))) & 0xffffu;
+        if (others != 0)   // the last of them ends the text: two mask bits a character
+            return n - 8 + qsizetype(std::bit_width(others) / 2);
+    }
+#endif
+    while (n > 0 && d[n - 1] == u' ')
         --n;
     return n;
 }
@@ -141,7 +157,7 @@ RowModel::Row &RowModel::Row::putText(int col, const QString &text, bool bold)
     look.align = AlignLeft;
     look.bold = bold;
     look.shaded = true;
-    look.fit = trimmedLength(text) > 0;
+    look.fit = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c != QLatin1Char(' '); });
     look.ownFit = false;
     look.nines = 0;
     look.fitLength = -1;

@@ -421,6 +421,27 @@ private slots:
         QCOMPARE(a.fit(2), QString());
         QCOMPARE(c.fit(2), QString());
     }
+
+    // The length of a text without its trailing blanks, and whether a text cell widens its
+    // column (not when blank): every length of text and of blanks after it up to past three
+    // eights, blanks inside the text among them.
+    void trailingBlanks()
+    {
+        const QString letters = QStringLiteral("ab cdefghijklmno pqrstuvwxyz");
+        RowModel model;
+        for (int length = 0; length <= 26; ++length) {
+            for (int blanks = 0; blanks <= 26; ++blanks) {
+                const QString text = letters.left(length) + QString(blanks, QLatin1Char(' '));
+                qsizetype expected = text.size();
+                while (expected > 0 && text.at(expected - 1) == QLatin1Char(' '))
+                    --expected;
+                QCOMPARE(services::trimmedLength(text), expected);
+                RowModel::Row &row = model.addCells(RowModel::Kind::Detail, 1);
+                row.putText(0, text);
+                QCOMPARE(std::as_const(row.looks)[0].fit, expected > 0);
+            }
+        }
+    }
 };
 
 QTEST_MAIN(TstRowModel)
