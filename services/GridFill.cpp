@@ -1,10 +1,12 @@
 #include "services/GridFill.h"
 
 #include "platform/FlexGrid.h"
+#include "platform/Workstation.h"
 #include "services/RowModel.h"
 #include "services/TextBlocks.h"
 
 #include <QFontMetricsF>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -59,6 +61,7 @@ struct CellFitter::Metrics
 {
     std::array<int, 256> advance{};   // 1/64 pixels, for the Latin-1 characters
     int maxAdvance = 0;
+    int numberAdvance = 0;            // the widest of the characters of a grouped number
     int blanks = 0;                   // 1/64 pixels of the two blanks
     bool tabularDigits = false;
     QHash<QString, int> shapeWidths;  // twips by shape
@@ -82,6 +85,10 @@ CellFitter::Metrics &CellFitter::metricsOf(const QFont &font)
     }
     m->maxAdvance = std::max(m->maxAdvance, int(std::ceil(exact.maxWidth() * Units)));
     m->blanks = 2 * m->advance[' '];
+    using namespace platform::workstation;
+    static_assert(DecimalMark < 256 && ThousandsSeparator < 256);
+    for (const char16_t c : {u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9', u'-', DecimalMark, ThousandsSeparator})
+        m->numberAdvance = std::max(m->numberAdvance, m->advance[c]);
     // Shapes stand for their texts only when no digit is wider than another and digits kern
     // alike with what stands beside them.
     m->tabularDigits = true;
@@ -145,6 +152,7 @@ void CellFitter::ColumnFit::see(int twips, const Metrics &m)
     width = twips;
     room = qint64(std::max(0, pixels - MarginPixels)) * Units;
     safeLength = room >= m.blanks && m.maxAdvance > 0 ? (room - m.blanks) / m.maxAdvance : -1;
+    safeNumberLength = room >= m.blanks && m.numberAdvance > 0 ? (room - m.blanks) / m.numberAdvance : -1;
     last.forget();
     lastTrimmed.forget();
     fitShape.clear();
@@ -199,6 +207,25 @@ void CellFitter::widenKeptTrimmed(int col, const QString &value)
         return;
     widen(col, f, QStringView(value).left(trimmedLength(value)));
     f.lastTrimmed.remember(value);
+}
+
+void CellFitter::widenFollowed(int col, QStringView value, int nines)
+{
+    // The text followed by its nines, written apart for the measure.
+    QVarLengthArray<QChar, 64> wide(value.size() + nines);
+    std::copy(value.begin(), value.end(), wide.begin());
+    std::fill(wide.begin() + value.size(), wide.end(), QLatin1Char('9'));
+    widen(col, QStringView(wide.constData(), wide.size()));
+}
+
+void CellFitter::widenNumber(int col, const QString &value, int nines)
+{
+    if (value.size() + nines <= column(col).safeNumberLength)
+        return;
+    if (nines > 0)
+        widenFollowed(col, value, nines);
+    else
+        widen(col, QStringView(value));
 }
 
 void CellFitter::widenRemembered(int col, ColumnFit &f, const QString &value)

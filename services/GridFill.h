@@ -39,6 +39,12 @@ public:
     void widenKept(int col, const QString &value);
     // The same for such a text fitted on itself without its trailing blanks.
     void widenKeptTrimmed(int col, const QString &value);
+    // The same for a text followed by `nines` nines (the room of a wide number).
+    void widenFollowed(int col, QStringView value, int nines);
+    // The same for a number in a grouped pattern ("##,###,##0.00" and the like: digits, the
+    // workstation's marks and a sign) followed by `nines` nines: one short enough to fit
+    // whatever its digits is not looked at.
+    void widenNumber(int col, const QString &value, int nines);
     // The width in twips that the rule gives a value (one blank before and after it).
     int widthOf(const QString &value) const;
 
@@ -66,6 +72,7 @@ private:
         quint64 widthsSeen = 0;    // the grid's count of width changes when the width was read
         qint64 room = 0;           // the largest sum of advances (1/64 pixel) that needs no widening
         qsizetype safeLength = -1; // texts up to this length fit whatever their characters
+        qsizetype safeNumberLength = -1;   // the same for grouped numbers
         // The last text widened for; `held` keeps it alive where its caller does not.
         Seen last;
         QString held;

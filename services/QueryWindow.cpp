@@ -804,7 +804,10 @@ QueryWindow::RenderPlan &QueryWindow::renderPlan(const FlexGrid *g, const RowMod
             using Fit = RenderPlan::Cell::Fit;
             if (!look || look->ownFit)
                 cell.fit = Fit::FitsOrText;
-            else if (look->nines > 0) {
+            else if (look->grouped) {
+                cell.fit = Fit::Number;
+                cell.nines = look->nines;
+            } else if (look->nines > 0) {
                 cell.fit = Fit::Nines;
                 cell.nines = look->nines;
             } else if (look->fitTrimmed)
@@ -859,14 +862,12 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, RowModel::Row &row,
         case RenderPlan::Cell::Leading:
             fitter.widen(c, QStringView(text).left(cell.leading));
             break;
-        case RenderPlan::Cell::Nines: {
-            // The text followed by its nines, written apart for the measure.
-            QVarLengthArray<QChar, 64> wide(text.size() + cell.nines);
-            std::copy(text.cbegin(), text.cend(), wide.begin());
-            std::fill(wide.begin() + text.size(), wide.end(), QLatin1Char('9'));
-            fitter.widen(c, QStringView(wide.constData(), wide.size()));
+        case RenderPlan::Cell::Nines:
+            fitter.widenFollowed(c, text, cell.nines);
             break;
-        }
+        case RenderPlan::Cell::Number:
+            fitter.widenNumber(c, text, cell.nines);
+            break;
         }
     }
     // Underlined cells show as their texts say (an empty one is not underlined): such a row

@@ -402,7 +402,7 @@ private:
         bool backed = false;
         struct Cell
         {
-            enum Fit : quint8 { None, Text, FitsOrText, Trimmed, Leading, Nines };
+            enum Fit : quint8 { None, Text, FitsOrText, Trimmed, Leading, Nines, Number };
             Fit fit = None;
             quint8 nines = 0;
             qint16 leading = 0;

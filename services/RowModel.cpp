@@ -125,7 +125,7 @@ RowModel::Row &RowModel::Row::put(int col, const QString &text, int align, const
 {
     cells[col] = text;
     Look &look = looks[size_t(col)];
-    look.align = qint16(align);
+    look.align = qint8(align);
     look.bold = bold;
     look.shaded = shaded;
     look.fit = !fitText.isEmpty();
@@ -133,6 +133,7 @@ RowModel::Row &RowModel::Row::put(int col, const QString &text, int align, const
     look.fitTrimmed = false;
     look.fitLength = -1;
     look.nines = 0;
+    look.grouped = false;
     // Most cells are fitted on their own text, on it without its trailing blanks or on it
     // followed by nines: only the others keep a fit of their own.
     if (!look.fit || fitText == text)
@@ -162,6 +163,7 @@ RowModel::Row &RowModel::Row::putText(int col, const QString &text, bool bold)
     look.nines = 0;
     look.fitLength = -1;
     look.fitTrimmed = true;   // the same look whatever the blanks after the text
+    look.grouped = false;
     return *this;
 }
 

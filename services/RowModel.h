@@ -62,17 +62,19 @@ public:
         // (-1: the column's), bold, whether the row's background applies, and whether the
         // column is widened to the cell (an empty cell widens nothing): to its `fits` entry, to
         // its text without the trailing blanks, to the first `fitLength` characters of its
-        // text, to its text followed by `nines` nines (a wide number), or else to its text.
+        // text, to its text followed by `nines` nines (a wide number), or else to its text;
+        // `grouped`: the text is a number in a grouped pattern (putNumber).
         struct Look
         {
-            qint16 align = -1;
             qint16 fitLength = -1;
+            qint8 align = -1;
             bool bold = false;
             bool shaded = false;
             bool fit = true;
             bool ownFit = false;
             bool fitTrimmed = false;
             quint8 nines = 0;
+            bool grouped = false;
         };
         // The looks of a row's cells, held in its model's store: indexed like a vector. Rows
         // that look alike share their looks once the next row is added; changing the looks of
@@ -130,8 +132,10 @@ public:
 
         // Cells with their look, for the rows of addCells (the cells of CellRow written straight
         // into the row): a text written as given, fitted on itself without its trailing blanks,
-        // left and shaded; a number, right and shaded, fitted on itself (followed by "999" when
-        // wide); a text with its alignment and the text it is fitted on (empty: none).
+        // left and shaded; a number formatted in a grouped pattern ("##,###,##0.00" and the
+        // like: formatMoney, formatQuantity, formatCount), right and shaded, fitted on itself
+        // (followed by "999" when wide); a text with its alignment and the text it is fitted on
+        // (empty: none).
         Row &putText(int col, const QString &text, bool bold = false);
         Row &putNumber(int col, QString formatted, bool wide = false, bool bold = false);
         static constexpr quint8 WideNines = 3;   // a wide number is fitted on its text followed by "999"
@@ -296,6 +300,7 @@ inline RowModel::Row &RowModel::Row::putNumber(int col, QString formatted, bool 
     look.nines = wide ? WideNines : 0;
     look.fitLength = -1;
     look.fitTrimmed = false;
+    look.grouped = true;
     return *this;
 }
 

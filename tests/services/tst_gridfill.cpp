@@ -94,20 +94,20 @@ private slots:
                 if (r % 1000 == 7)
                     row.looks.resize(cols);
                 for (int c = 0; c < cols; ++c)
-                    row.looks[size_t(c)].align = qint16((r + c + shift) % 100);
+                    row.looks[size_t(c)].align = qint8((r + c + shift) % 100);
             }
             for (int r = 0; r < rows; ++r)
                 for (int c = 0; c < cols; ++c)
-                    if (model.at(r).looks[size_t(c)].align != qint16((r + c + shift) % 100))
+                    if (model.at(r).looks[size_t(c)].align != qint8((r + c + shift) % 100))
                         return false;
             return true;
         };
         QVERIFY(fill(0));
         services::RowModel::Row &grown = model.at(7);
         grown.looks.resize(5);
-        QCOMPARE(grown.looks[2].align, qint16(9));
-        QCOMPARE(grown.looks[4].align, qint16(-1));
-        QCOMPARE(model.at(8).looks[0].align, qint16(8));
+        QCOMPARE(grown.looks[2].align, qint8(9));
+        QCOMPARE(grown.looks[4].align, qint8(-1));
+        QCOMPARE(model.at(8).looks[0].align, qint8(8));
         model.clear();
         QVERIFY(fill(1));
     }
@@ -250,6 +250,55 @@ private slots:
         grid.setColWidth(0, edge / 2);
         fitter.widen(0, QStringLiteral("66,66"));
         QCOMPARE(grid.ColWidth(0), edge);
+    }
+
+    // Numbers in a grouped pattern widen their column as their texts do, those as long as the
+    // widest so far included: a digit where a sign stood, another length, nines after them, the
+    // column narrowed meanwhile, and many numbers a little shorter than the widest.
+    void groupedNumbersWidenAsTheirTexts()
+    {
+        FlexGrid grid;
+        grid.setCols(2);
+        grid.setRows(1);
+        grid.setColWidth(0, 0);
+        grid.setColWidth(1, 0);
+        CellFitter fitter(&grid, grid.font());
+        struct Step
+        {
+            const char *number;
+            int nines;
+            const char *widest;   // the text the column is as wide as after it
+        };
+        const Step steps[] = {
+            {"-1.234,56", 0, "-1.234,56"},
+            {"12.345,67", 0, "12.345,67"},   // as long, a digit where the sign stood
+            {"-9.876,54", 0, "12.345,67"},
+            {"123.456,78", 0, "123.456,78"},
+            {"1,00", 3, "123.456,78"},
+            {"99.999.999,00", 0, "99.999.999,00"},
+            {"1.234.567,890", 3, "1.234.567,890999"},
+        };
+        for (const Step &step : steps) {
+            fitter.widenNumber(0, QString::fromLatin1(step.number), step.nines);
+            QCOMPARE(grid.ColWidth(0), fitter.widthOf(QString::fromLatin1(step.widest)));
+        }
+        for (int n = 0; n < 1000; ++n) {
+            fitter.widenNumber(0, services::formatMoney(platform::Currency::fromInt(n * 9973)), 0);
+            QCOMPARE(grid.ColWidth(0), fitter.widthOf(QStringLiteral("1.234.567,890999")));
+        }
+        // A column narrowed by hand takes a number fitted before again.
+        grid.setColWidth(0, 0);
+        fitter.widenNumber(0, QStringLiteral("12.345,67"), 0);
+        QCOMPARE(grid.ColWidth(0), fitter.widthOf(QStringLiteral("12.345,67")));
+        // An empty number takes the room of its nines alone; another column its own width.
+        fitter.widenNumber(1, QString(), 3);
+        QCOMPARE(grid.ColWidth(1), fitter.widthOf(QStringLiteral("999")));
+        fitter.widenNumber(1, QStringLiteral("0,00"), 0);
+        QCOMPARE(grid.ColWidth(1), std::max(fitter.widthOf(QStringLiteral("999")), fitter.widthOf(QStringLiteral("0,00"))));
+        // A short number whose nines take it past the column's width.
+        fitter.widenNumber(1, QStringLiteral("1.234.567,00"), 0);
+        fitter.widenNumber(1, QStringLiteral("1,00"), 9);
+        QCOMPARE(grid.ColWidth(1), fitter.widthOf(QStringLiteral("1,00999999999")));
     }
 };
 
