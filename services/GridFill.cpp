@@ -154,7 +154,8 @@ void CellFitter::ColumnFit::see(int twips, const Metrics &m)
     safeLength = room >= m.blanks && m.maxAdvance > 0 ? (room - m.blanks) / m.maxAdvance : -1;
     safeNumberLength = room >= m.blanks && m.numberAdvance > 0 ? (room - m.blanks) / m.numberAdvance : -1;
     last.forget();
-    lastTrimmed.forget();
+    kept.forget();
+    keptTrimmed.forget();
     fitShape.clear();
 }
 
@@ -196,17 +197,21 @@ void CellFitter::widen(int col, QStringView value)
 
 void CellFitter::widen(int col, const QString &value)
 {
-    if (widenUnlessKnown(col, value))
-        m_columns[size_t(col)].held = value;   // its data stays its own while remembered
+    ColumnFit &f = column(col);
+    if (f.known(value))
+        return;
+    widen(col, f, QStringView(value));
+    f.last.remember(value);
+    f.held = value;   // its data stays its own while remembered
 }
 
 void CellFitter::widenKeptTrimmed(int col, const QString &value)
 {
     ColumnFit &f = column(col);
-    if (f.lastTrimmed.is(value))
+    if (f.keptTrimmed.has(value))
         return;
     widen(col, f, QStringView(value).left(trimmedLength(value)));
-    f.lastTrimmed.remember(value);
+    f.keptTrimmed.remember(value);
 }
 
 void CellFitter::widenFollowed(int col, QStringView value, int nines)
@@ -226,12 +231,6 @@ void CellFitter::widenNumber(int col, const QString &value, int nines)
         widenFollowed(col, value, nines);
     else
         widen(col, QStringView(value));
-}
-
-void CellFitter::widenRemembered(int col, ColumnFit &f, const QString &value)
-{
-    widen(col, f, QStringView(value));
-    f.last.remember(value);
 }
 
 } // namespace services

@@ -35,7 +35,9 @@ public:
     // the column (a value repeated down a column) is not looked at again.
     void widen(int col, const QString &value);
     // The same for a text that stays alive and unchanged as long as this fitter (the cells of a
-    // fill): it is remembered without a reference of its own.
+    // fill): the texts widened for are remembered without a reference of their own, so that
+    // texts that come back down the column in turn (the descriptions of a few items) are
+    // looked at once per width.
     void widenKept(int col, const QString &value);
     // The same for such a text fitted on itself without its trailing blanks.
     void widenKeptTrimmed(int col, const QString &value);
@@ -66,6 +68,19 @@ private:
         }
         void forget() { *this = Seen(); }
     };
+    // Texts that stay alive while the fitter lives (a fill's), widened for at a column's width:
+    // a few, each in the entry its address gives (a later one takes it over).
+    struct SeenKept
+    {
+        std::array<Seen, 16> entries;
+        Seen &slotOf(const QString &value)
+        {
+            return entries[(quintptr(value.constData()) * 0x9e3779b97f4a7c15ull) >> 60];
+        }
+        bool has(const QString &value) { return slotOf(value).is(value); }
+        void remember(const QString &value) { slotOf(value).remember(value); }
+        void forget() { entries.fill(Seen()); }
+    };
     struct ColumnFit
     {
         int width = -1;            // twips
@@ -76,8 +91,8 @@ private:
         // The last text widened for; `held` keeps it alive where its caller does not.
         Seen last;
         QString held;
-        // The last kept text widened for without its trailing blanks.
-        Seen lastTrimmed;
+        // The kept texts widened for, whole and without their trailing blanks.
+        SeenKept kept, keptTrimmed;
         // The shape of the last text measured that fits the width (none: empty): texts of that
         // shape fit without a measure.
         QString fitShape;
@@ -89,11 +104,7 @@ private:
     ColumnFit &column(int col);
     void readWidth(int col, ColumnFit &f);
     void widen(int col, ColumnFit &f, QStringView value);
-    // The widening of widen(col, text) and widenKept: true when the text was looked at (and is
-    // now remembered as the column's last).
-    bool widenUnlessKnown(int col, const QString &value);
-    // The widening of a text not known to the column, remembered as its last.
-    void widenRemembered(int col, ColumnFit &f, const QString &value);
+
 
     platform::FlexGrid *m_grid;
     QFontMetrics m_fm;
@@ -101,8 +112,8 @@ private:
     std::vector<ColumnFit> m_columns;
 };
 
-// The cells of a fill pass here one by one: the common case (a text that fits, or the one
-// fitted last) stays in the caller.
+// The cells of a fill pass here one by one: the common case (a text that fits, or one
+// fitted before) stays in the caller.
 inline CellFitter::ColumnFit &CellFitter::column(int col)
 {
     if (size_t(col) >= m_columns.size())
@@ -113,18 +124,13 @@ inline CellFitter::ColumnFit &CellFitter::column(int col)
     return f;
 }
 
-inline bool CellFitter::widenUnlessKnown(int col, const QString &value)
-{
-    ColumnFit &f = column(col);
-    if (f.known(value))
-        return false;
-    widenRemembered(col, f, value);
-    return true;
-}
-
 inline void CellFitter::widenKept(int col, const QString &value)
 {
-    widenUnlessKnown(col, value);
+    ColumnFit &f = column(col);
+    if (value.size() <= f.safeLength || f.kept.has(value))
+        return;
+    widen(col, f, QStringView(value));
+    f.kept.remember(value);
 }
 
 } // namespace services

@@ -221,8 +221,37 @@ private slots:
         fitter.widenKeptTrimmed(0, code);
         QCOMPARE(grid.ColWidth(0), trimmedWidth);
         const QString wider = QStringLiteral("ITEM-0042-WWWW   ");
+        const int widerWidth = fitter.widthOf(QStringLiteral("ITEM-0042-WWWW"));
         fitter.widenKeptTrimmed(0, wider);
-        QCOMPARE(grid.ColWidth(0), fitter.widthOf(QStringLiteral("ITEM-0042-WWWW")));
+        QCOMPARE(grid.ColWidth(0), widerWidth);
+        // Both texts in turn, the column narrowed by hand between them: each widens it again.
+        for (const QString *text : {&code, &wider, &code, &wider}) {
+            grid.setColWidth(0, 0);
+            fitter.widenKeptTrimmed(0, *text);
+            QCOMPARE(grid.ColWidth(0), text == &code ? trimmedWidth : widerWidth);
+        }
+    }
+
+    // Whole texts of a fill that come back down a column in turn: the column is as wide as the
+    // widest, and once narrowed by hand, each widens it again.
+    void keptTextsInTurn()
+    {
+        FlexGrid grid;
+        grid.setCols(1);
+        grid.setRows(1);
+        grid.setColWidth(0, 0);
+        CellFitter fitter(&grid, grid.font());
+        const QStringList texts = {QStringLiteral("Parafuso sextavado M8"), QStringLiteral("Arruela lisa"),
+                                   QStringLiteral("Porca autotravante M10 zincada")};
+        for (int round = 0; round < 3; ++round)
+            for (const QString &text : texts)
+                fitter.widenKept(0, text);
+        QCOMPARE(grid.ColWidth(0), fitter.widthOf(texts.at(2)));
+        for (const QString &text : texts) {
+            grid.setColWidth(0, 0);
+            fitter.widenKept(0, text);
+            QCOMPARE(grid.ColWidth(0), fitter.widthOf(text));
+        }
     }
 
     // Texts whose width is near their column's are measured; one of a shape measured before
