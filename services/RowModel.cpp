@@ -191,7 +191,8 @@ static_assert(sizeof(RowModel::Row::Look) == 10);
 
 size_t hashOfLooks(const RowModel::Row::Look *first, size_t count)
 {
-    return qHashBits(first, count * sizeof(RowModel::Row::Look));
+    // Seeded: Qt then hashes with the processor's AES instructions where it has them.
+    return qHashBits(first, count * sizeof(RowModel::Row::Look), QHashSeed::globalSeed());
 }
 
 bool sameLooks(const RowModel::Row::Look *a, const RowModel::Row::Look *b, size_t count)
