@@ -770,14 +770,29 @@ QueryWindow::RenderPlan &QueryWindow::renderPlan(const FlexGrid *g, const RowMod
     const quint32 lookCount = quint32(row.looks.size());
     const bool coloured = row.colour.isValid();
     const bool backed = row.background.isValid();
-    for (RenderPlan &p : m_renderPlans)
-        if (p.looks == looks && p.lookCount == lookCount && p.bold == row.bold && p.coloured == coloured
-            && p.backed == backed && p.grid == g && int(p.cells.size()) == n)
-            return p;
-    constexpr size_t MostPlans = 16;
-    if (m_renderPlans.size() < MostPlans)
+    auto suits = [&](const RenderPlan &p) {
+        return p.looks == looks && p.lookCount == lookCount && p.bold == row.bold && p.coloured == coloured
+            && p.backed == backed && p.grid == g && int(p.cells.size()) == n;
+    };
+    // A listing's rows take a few dozen looks in turn: the plan used last for the looks comes
+    // first.
+    quint8 &last = m_planByLooks[(quintptr(looks) * 0x9e3779b97f4a7c15ull) >> 58];
+    if (last > 0 && suits(m_renderPlans[last - 1u]))
+        return m_renderPlans[last - 1u];
+    for (size_t i = 0; i < m_renderPlans.size(); ++i)
+        if (suits(m_renderPlans[i])) {
+            last = quint8(i + 1);
+            return m_renderPlans[i];
+        }
+    constexpr size_t MostPlans = 64;
+    static_assert(MostPlans < 256);
+    size_t at = m_renderPlans.size();
+    if (at < MostPlans)
         m_renderPlans.emplace_back();
-    RenderPlan &p = m_renderPlans.size() < MostPlans ? m_renderPlans.back() : m_renderPlans[m_nextRenderPlan++ % MostPlans];
+    else
+        at = m_nextRenderPlan++ % MostPlans;
+    last = quint8(at + 1);
+    RenderPlan &p = m_renderPlans[at];
     p = RenderPlan();
     p.grid = g;
     p.looks = looks;
@@ -1098,6 +1113,7 @@ void QueryWindow::runQuery()
     m_rendered = 0;
     m_renderPlans.clear();
     m_nextRenderPlan = 0;
+    m_planByLooks.fill(0);
     m_gridFull = false;
     FlexGrid *g = m_grid;
     defineColumns();

@@ -416,6 +416,7 @@ private:
     };
     std::vector<RenderPlan> m_renderPlans;
     size_t m_nextRenderPlan = 0;
+    std::array<quint8, 64> m_planByLooks {};   // by the looks' address: the plan used last + 1
     RenderPlan &renderPlan(const platform::FlexGrid *g, const RowModel::Row &row, int columns);
 };
 
