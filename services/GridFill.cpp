@@ -223,10 +223,8 @@ void CellFitter::widenFollowed(int col, QStringView value, int nines)
     widen(col, QStringView(wide.constData(), wide.size()));
 }
 
-void CellFitter::widenNumber(int col, const QString &value, int nines)
+void CellFitter::widenLongNumber(int col, const QString &value, int nines)
 {
-    if (value.size() + nines <= column(col).safeNumberLength)
-        return;
     if (nines > 0)
         widenFollowed(col, value, nines);
     else

@@ -104,6 +104,8 @@ private:
     ColumnFit &column(int col);
     void readWidth(int col, ColumnFit &f);
     void widen(int col, ColumnFit &f, QStringView value);
+    // widenNumber for a number too long to fit whatever its digits.
+    void widenLongNumber(int col, const QString &value, int nines);
 
 
     platform::FlexGrid *m_grid;
@@ -131,6 +133,12 @@ inline void CellFitter::widenKept(int col, const QString &value)
         return;
     widen(col, f, QStringView(value));
     f.kept.remember(value);
+}
+
+inline void CellFitter::widenNumber(int col, const QString &value, int nines)
+{
+    if (value.size() + nines > column(col).safeNumberLength)
+        widenLongNumber(col, value, nines);
 }
 
 } // namespace services
