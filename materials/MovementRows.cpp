@@ -43,11 +43,9 @@ bool MovementReader::next(MovementRecord &out)
         return false;
     // Into the record's own strings: a value repeated from the record's last use makes no new
     // string, and a new one is written into the reader's blocks.
-    auto text = [&](int index, QString &into) { m_rs.readOptionalText(index, into, m_texts); };
-    text(m_param, out.param);
-    text(m_param2, out.param2);
-    text(m_param3, out.param3);
-    text(m_codItem, out.codItem);
+    const int keys[] = {m_param, m_param2, m_param3, m_codItem};
+    QString *const keysInto[] = {&out.param, &out.param2, &out.param3, &out.codItem};
+    m_rs.readTexts(keys, keysInto, m_texts);
     // The item's description and unit are read again only for another item.
     const QString &item = m_itemColumn == m_codItem ? out.codItem
         : m_itemColumn == m_param2 ? out.param2 : m_itemColumn == m_param3 ? out.param3 : out.param;
@@ -55,17 +53,18 @@ bool MovementReader::next(MovementRecord &out)
         out.descItem = m_descItem;
         out.unidMed = m_unidMed;
     } else {
-        text(m_desc, m_descItem);
-        text(m_unit, m_unidMed);
+        const int itemColumns[] = {m_desc, m_unit};
+        QString *const itemInto[] = {&m_descItem, &m_unidMed};
+        m_rs.readTexts(itemColumns, itemInto, m_texts);
         out.descItem = m_descItem;
         out.unidMed = m_unidMed;
         m_item = item;
         m_itemRead = true;
     }
-    for (const auto &[index, into] : {std::pair<int, QString *>{m_col7, &out.col7}, {m_col8, &out.col8}, {m_sign, &out.sinal},
-                                      {m_date, &out.dataMov}, {m_doc, &out.documento}, {m_number, &out.numero},
-                                      {m_location, &out.localizacao}, {m_lot, &out.lote}})
-        text(index, *into);
+    const int others[] = {m_col7, m_col8, m_sign, m_date, m_doc, m_number, m_location, m_lot};
+    QString *const othersInto[] = {&out.col7, &out.col8, &out.sinal, &out.dataMov, &out.documento, &out.numero,
+                                   &out.localizacao, &out.lote};
+    m_rs.readTexts(others, othersInto, m_texts);
     m_costs.read(m_rs, &out.figures, m_values);
     m_rs.moveNext();
     return true;

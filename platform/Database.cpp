@@ -675,10 +675,14 @@ public:
     {
         return currencyOf(row(index), into, decimals);
     }
-    // Without a call per value: a listing's rows hold dozens of money columns.
+    // Without a call per value: a listing's rows hold dozens of money columns, and a dozen texts.
     size_t currenciesInto(std::span<const int> indexes, Currency *into, int decimals) const override
     {
         return eachCurrency(indexes, into, [&](int index, Currency &c) { return currencyOf(row(index), c, decimals); });
+    }
+    void textsInto(std::span<const int> indexes, QString *const *into, TextBlocks *blocks) const override
+    {
+        eachText(indexes, into, [&](int index, QString &s) { return m_kept.into(row(index), index, s, blocks); });
     }
 
 private:
@@ -1110,6 +1114,15 @@ void Recordset::requireRow() const
         throw DbError(DbError::NoCurrentRecord, kNoCurrentRecord, QStringLiteral("DAO.Recordset"), m_sql);
 }
 
+void Recordset::requireColumns(std::span<const int> indexes, bool negativeAllowed) const
+{
+    requireRow();
+    for (const int index : indexes)
+        if ((index < 0 && !negativeAllowed) || index >= m_names.size())
+            throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
+                          QStringLiteral("DAO.Fields"), m_sql);
+}
+
 int Recordset::indexOf(const QString &name) const
 {
     for (int i = 0; i < m_names.size(); ++i)
@@ -1120,10 +1133,7 @@ int Recordset::indexOf(const QString &name) const
 
 QVariant Recordset::value(int index) const
 {
-    requireRow();
-    if (index < 0 || index >= m_names.size())
-        throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
-                      QStringLiteral("DAO.Fields"), m_sql);
+    requireColumn(index);
     return m_cursor->value(index);
 }
 
@@ -1162,10 +1172,7 @@ QString detail::Cursor::text(int index) const
 
 QString Recordset::text(int index) const
 {
-    requireRow();
-    if (index < 0 || index >= m_names.size())
-        throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
-                      QStringLiteral("DAO.Fields"), m_sql);
+    requireColumn(index);
     return m_cursor->text(index);
 }
 
@@ -1186,36 +1193,37 @@ void Recordset::readText(int index, QString &into, TextBlocks &blocks) const
 
 void Recordset::readTextInto(int index, QString &into, TextBlocks *blocks) const
 {
-    requireRow();
-    if (index < 0 || index >= m_names.size())
-        throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
-                      QStringLiteral("DAO.Fields"), m_sql);
+    requireColumn(index);
     if (!m_cursor->textInto(index, into, blocks))
         into = m_cursor->text(index);
 }
 
 bool Recordset::readCurrency(int index, Currency &into, int decimals) const
 {
-    requireRow();
-    if (index < 0 || index >= m_names.size())
-        throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
-                      QStringLiteral("DAO.Fields"), m_sql);
+    requireColumn(index);
     return m_cursor->currencyInto(index, into, decimals);
 }
 
 size_t Recordset::readCurrencies(std::span<const int> indexes, Currency *into, int decimals) const
 {
-    requireRow();
-    for (const int index : indexes)
-        if (index >= m_names.size())
-            throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
-                          QStringLiteral("DAO.Fields"), m_sql);
+    requireColumns(indexes, true);
     return m_cursor->currenciesInto(indexes, into, decimals);
 }
 
 size_t detail::Cursor::currenciesInto(std::span<const int> indexes, Currency *into, int decimals) const
 {
     return eachCurrency(indexes, into, [&](int index, Currency &c) { return currencyInto(index, c, decimals); });
+}
+
+void Recordset::readTexts(std::span<const int> indexes, QString *const *into, TextBlocks &blocks) const
+{
+    requireColumns(indexes, true);
+    m_cursor->textsInto(indexes, into, &blocks);
+}
+
+void detail::Cursor::textsInto(std::span<const int> indexes, QString *const *into, TextBlocks *blocks) const
+{
+    eachText(indexes, into, [&](int index, QString &s) { return textInto(index, s, blocks); });
 }
 
 void Recordset::leaveUnread(std::span<const int> columns)

@@ -44,6 +44,9 @@ public:
     // currencyInto for the columns `indexes` one after another (a negative index reads as zero),
     // into `into`; stops at the first it cannot read so, and gives how many it read.
     virtual size_t currenciesInto(std::span<const int> indexes, Currency *into, int decimals) const;
+    // textInto, or else text(), for the columns `indexes` one after another into `*into[i]`; a
+    // negative index reads as a null text.
+    virtual void textsInto(std::span<const int> indexes, QString *const *into, TextBlocks *blocks) const;
 
 protected:
     // The columns `indexes` one after another through `read(index, into)` (a negative index
@@ -58,6 +61,18 @@ protected:
                 return i;
         }
         return indexes.size();
+    }
+    // The columns `indexes` one after another through `read(index, into)`, or else text(); a
+    // negative index reads as a null text.
+    template <class Read>
+    void eachText(std::span<const int> indexes, QString *const *into, Read read) const
+    {
+        for (size_t i = 0; i < indexes.size(); ++i) {
+            if (indexes[i] < 0)
+                *into[i] = QString();
+            else if (!read(indexes[i], *into[i]))
+                *into[i] = text(indexes[i]);
+        }
     }
 
 public:
@@ -154,6 +169,9 @@ public:
     // The same for the columns `indexes` at once (a negative index reads as zero), into `into`:
     // stops at the first that is not such a number and gives how many it read.
     size_t readCurrencies(std::span<const int> indexes, Currency *into, int decimals = 4) const;
+    // readOptionalText(indexes[i], *into[i], blocks) for the columns `indexes` at once: a
+    // listing's record holds a dozen texts.
+    void readTexts(std::span<const int> indexes, QString *const *into, TextBlocks &blocks) const;
     // The caller reads none of these columns from here on (a negative index is no column): a
     // listing read ahead stops keeping them. Reading one afterwards is the caller's fault: on a
     // row read ahead without it, it fails (std::logic_error).
@@ -165,6 +183,10 @@ private:
     friend class Database;
     Recordset(std::unique_ptr<detail::Cursor> cursor, QString sql);
     void readTextInto(int index, QString &into, TextBlocks *blocks) const;
+    // Fails as a recordset with no current row does, or as one without the column (a negative
+    // index is none, or no column at all where allowed).
+    void requireColumn(int index) const { requireColumns(std::span<const int>(&index, 1), false); }
+    void requireColumns(std::span<const int> indexes, bool negativeAllowed) const;
     std::unique_ptr<detail::Cursor> m_cursor;
     QStringList m_names;
     QString m_sql;

@@ -9,13 +9,15 @@ namespace production {
 
 OpCostReader::OpCostReader(platform::Recordset &rs) : m_rs(rs)
 {
-    static const std::pair<const char *, QString OpCostRecord::*> texts[] = {
+    static const std::pair<const char *, QString OpCostRecord::*> texts[Texts] = {
         {"PARAM", &OpCostRecord::param},       {"PARAM2", &OpCostRecord::param2},     {"PARAM3", &OpCostRecord::param3},
         {"PARAM4", &OpCostRecord::param4},     {"CODITEM", &OpCostRecord::codItem},   {"DESCITEM", &OpCostRecord::descItem},
         {"UNIDMED", &OpCostRecord::unidMed},   {"DATA_INI", &OpCostRecord::dataIni},  {"DATA_EFE", &OpCostRecord::dataEfe},
         {"DATA_TER", &OpCostRecord::dataTer}};
-    for (const auto &[name, field] : texts)
-        m_texts.push_back({rs.indexOf(QLatin1String(name)), field});
+    for (size_t i = 0; i < Texts; ++i) {
+        m_textColumns[i] = rs.indexOf(QLatin1String(texts[i].first));
+        m_textFields[i] = texts[i].second;
+    }
     m_numberColumns[0] = rs.indexOf(QStringLiteral("QTD_FABRICAR"));
     m_numberColumns[1] = rs.indexOf(QStringLiteral("QTD_FABRICADA"));
     for (int m = 0; m < Currencies; ++m)
@@ -32,8 +34,10 @@ bool OpCostReader::next(OpCostRecord &out)
     if (m_rs.eof())
         return false;
     // Each text read into the string the record holds: a repeated value makes no new one.
-    for (const TextColumn &t : m_texts)
-        m_rs.readOptionalText(t.index, out.*t.field, m_blocks);
+    std::array<QString *, Texts> into;
+    for (size_t i = 0; i < Texts; ++i)
+        into[i] = &(out.*m_textFields[i]);
+    m_rs.readTexts(m_textColumns, into.data(), m_blocks);
     // Numbers read as numbers need no decimal-separator rule; a text goes through it, and NULL
     // reads as zero.
     modCode::DbCurrencies(m_rs, m_numberColumns, m_numbers.data());

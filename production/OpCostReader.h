@@ -23,15 +23,11 @@ public:
     bool next(OpCostRecord &out);
 
 private:
-    // A text column and the record's string it is read into.
-    struct TextColumn
-    {
-        int index;
-        QString OpCostRecord::*field;
-    };
-
     platform::Recordset &m_rs;
-    std::vector<TextColumn> m_texts;
+    // The text columns and the record's strings they are read into.
+    static constexpr size_t Texts = 10;
+    std::array<int, Texts> m_textColumns{};
+    std::array<QString OpCostRecord::*, Texts> m_textFields{};
     platform::TextBlocks m_blocks;   // the texts read, without a string each
     // The number columns, read at once: the quantities to make and made, then per currency and
     // component the paid values, then the totals.

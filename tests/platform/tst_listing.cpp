@@ -25,21 +25,36 @@ namespace {
 constexpr int Rows = 5000;
 
 // Every value of every row, as each reading gives it: value(), text(), readText into blocks and
-// readCurrency where the column holds a number.
+// readCurrency where the column holds a number; and whether the texts of all the columns read at
+// once, one index left out after each (a null text), are those readText gave.
 QStringList everything(Recordset &rs)
 {
     QStringList out;
     platform::TextBlocks blocks;
-    QString into;
+    std::vector<QString> one(size_t(rs.fieldCount()));
+    std::vector<int> columns;
+    for (int c = 0; c < rs.fieldCount(); ++c)
+        columns.insert(columns.end(), {c, -1});
+    std::vector<QString> all(columns.size(), QStringLiteral("not read"));
+    std::vector<QString *> allInto;
+    for (QString &t : all)
+        allInto.push_back(&t);
     for (; !rs.eof(); rs.moveNext()) {
         QStringList row;
         for (int c = 0; c < rs.fieldCount(); ++c) {
             const QVariant v = rs.value(c);
+            QString &into = one[size_t(c)];
             rs.readText(c, into, blocks);
             Currency money;
             const bool number = rs.readCurrency(c, money, 2);
             row << (v.isNull() ? QStringLiteral("<null>") : v.toString()) << rs.text(c) << into
                 << (number ? money.toString(2) : QStringLiteral("-"));
+        }
+        rs.readTexts(columns, allInto.data(), blocks);
+        for (size_t c = 0; c < one.size(); ++c) {
+            const QString &read = all[2 * c], &leftOut = all[2 * c + 1];
+            if (read != one[c] || read.isNull() != one[c].isNull() || !leftOut.isNull())
+                row << QStringLiteral("<read at once: %1, left out: %2>").arg(read, leftOut);
         }
         out << row.join(QLatin1Char('|'));
     }
@@ -87,6 +102,7 @@ private slots:
         Recordset plain = t.db().openRecordset(st);
         const QStringList expected = everything(plain);
         QCOMPARE(expected.size(), Rows);
+        QVERIFY2(!expected.join(QLatin1Char('\n')).contains(QLatin1String("<read at once")), "texts read at once differ");
         for (int run = 0; run < 2; ++run) {
             Recordset listing = t.db().openListing(st);
             QCOMPARE(listing.fieldCount(), 4);
