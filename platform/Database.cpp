@@ -686,7 +686,7 @@ public:
     }
 
 private:
-    SqliteValue row(int index) const { return static_cast<const Reader &>(*this).at(index); }
+    Q_ALWAYS_INLINE SqliteValue row(int index) const { return static_cast<const Reader &>(*this).at(index); }
     mutable KeptTexts m_kept;
 };
 
@@ -778,11 +778,12 @@ public:
                 m_unread[size_t(c)] = 1;
         m_unreadChanged = true;
     }
-    SqliteValue at(int index) const
+    // Read for every value of a listing: kept inline in the loops that read a record.
+    Q_ALWAYS_INLINE SqliteValue at(int index) const
     {
         const Kept &k = m_batch->values[size_t(m_row) * size_t(m_columns) + size_t(index)];
-        if (k.type == Unread)
-            throw std::logic_error("column " + std::to_string(index) + " read after it was left unread");
+        if (k.type == Unread) [[unlikely]]
+            readAfterLeftUnread(index);
         SqliteValue v;
         v.whole = k.whole;
         v.size = k.size;
@@ -793,6 +794,10 @@ public:
     }
 
 private:
+    [[noreturn]] static void readAfterLeftUnread(int index)
+    {
+        throw std::logic_error("column " + std::to_string(index) + " read after it was left unread");
+    }
     // A value as a batch keeps it (two words): a text or a blob by where its bytes start.
     struct Kept
     {
@@ -1117,8 +1122,9 @@ void Recordset::requireRow() const
 void Recordset::requireColumns(std::span<const int> indexes, bool negativeAllowed) const
 {
     requireRow();
+    const qsizetype columns = m_names.size();
     for (const int index : indexes)
-        if ((index < 0 && !negativeAllowed) || index >= m_names.size())
+        if (index >= columns || (index < 0 && !negativeAllowed)) [[unlikely]]
             throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
                           QStringLiteral("DAO.Fields"), m_sql);
 }
