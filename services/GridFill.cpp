@@ -214,19 +214,19 @@ void CellFitter::widenKeptTrimmed(int col, const QString &value)
     f.keptTrimmed.remember(value);
 }
 
-void CellFitter::widenFollowed(int col, QStringView value, int nines)
+void CellFitter::widenFollowed(int col, QStringView value, int count, QChar fill)
 {
-    // The text followed by its nines, written apart for the measure.
-    QVarLengthArray<QChar, 64> wide(value.size() + nines);
+    // The text followed by its fill, written apart for the measure.
+    QVarLengthArray<QChar, 64> wide(value.size() + count);
     std::copy(value.begin(), value.end(), wide.begin());
-    std::fill(wide.begin() + value.size(), wide.end(), QLatin1Char('9'));
+    std::fill(wide.begin() + value.size(), wide.end(), fill);
     widen(col, QStringView(wide.constData(), wide.size()));
 }
 
 void CellFitter::widenLongNumber(int col, const QString &value, int nines)
 {
     if (nines > 0)
-        widenFollowed(col, value, nines);
+        widenFollowed(col, value, nines, QLatin1Char('9'));
     else
         widen(col, QStringView(value));
 }

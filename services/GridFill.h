@@ -41,8 +41,9 @@ public:
     void widenKept(int col, const QString &value);
     // The same for such a text fitted on itself without its trailing blanks.
     void widenKeptTrimmed(int col, const QString &value);
-    // The same for a text followed by `nines` nines (the room of a wide number).
-    void widenFollowed(int col, QStringView value, int nines);
+    // The same for a text followed by `count` times `fill` (the nines of a wide number, the
+    // blanks after a heading).
+    void widenFollowed(int col, QStringView value, int count, QChar fill);
     // The same for a number in a grouped pattern ("##,###,##0.00" and the like: digits, the
     // workstation's marks and a sign) followed by `nines` nines: one short enough to fit
     // whatever its digits is not looked at.

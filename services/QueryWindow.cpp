@@ -821,13 +821,14 @@ QueryWindow::RenderPlan &QueryWindow::renderPlan(const FlexGrid *g, const RowMod
                 cell.fit = Fit::FitsOrText;
             else if (look->grouped) {
                 cell.fit = Fit::Number;
-                cell.nines = look->nines;
+                cell.appended = look->nines;
             } else if (look->nines > 0) {
                 cell.fit = Fit::Nines;
-                cell.nines = look->nines;
-            } else if (look->fitTrimmed)
-                cell.fit = Fit::Trimmed;
-            else if (look->fitLength >= 0) {
+                cell.appended = look->nines;
+            } else if (look->fitTrimmed) {
+                cell.fit = look->blanks > 0 ? Fit::TrimmedBlanks : Fit::Trimmed;
+                cell.appended = look->blanks;
+            } else if (look->fitLength >= 0) {
                 cell.fit = Fit::Leading;
                 cell.leading = look->fitLength;
             } else
@@ -874,14 +875,17 @@ void QueryWindow::renderRow(FlexGrid *g, CellFitter &fitter, RowModel::Row &row,
         case RenderPlan::Cell::Trimmed:
             fitter.widenKeptTrimmed(c, text);
             break;
+        case RenderPlan::Cell::TrimmedBlanks:
+            fitter.widenFollowed(c, QStringView(text).left(trimmedLength(text)), cell.appended, QLatin1Char(' '));
+            break;
         case RenderPlan::Cell::Leading:
             fitter.widen(c, QStringView(text).left(cell.leading));
             break;
         case RenderPlan::Cell::Nines:
-            fitter.widenFollowed(c, text, cell.nines);
+            fitter.widenFollowed(c, text, cell.appended, QLatin1Char('9'));
             break;
         case RenderPlan::Cell::Number:
-            fitter.widenNumber(c, text, cell.nines);
+            fitter.widenNumber(c, text, cell.appended);
             break;
         }
     }

@@ -402,9 +402,9 @@ private:
         bool backed = false;
         struct Cell
         {
-            enum Fit : quint8 { None, Text, FitsOrText, Trimmed, Leading, Nines, Number };
+            enum Fit : quint8 { None, Text, FitsOrText, Trimmed, TrimmedBlanks, Leading, Nines, Number };
             Fit fit = None;
-            quint8 nines = 0;
+            quint8 appended = 0;          // the nines or blanks after the text fitted
             qint16 leading = 0;
             quint16 shown = 0;            // alignment + 1 (0: its own), bold, shaded
             bool hidden = false;

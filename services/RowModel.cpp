@@ -86,6 +86,20 @@ int ninesAfter(const QString &text, const QString &fit)
     return int(n);
 }
 constexpr qsizetype MaxFitLength = 0x7fff;   // what a look's fitLength holds
+constexpr qsizetype MaxBlanks = 0xff;         // what a look's blanks hold
+
+// The blanks that `fit` adds to the first `kept` characters of `text` (-1: it is not those
+// followed by blanks).
+int blanksAfter(const QString &text, qsizetype kept, const QString &fit)
+{
+    const qsizetype n = fit.size() - kept;
+    if (n < 0 || n > MaxBlanks || QStringView(fit).left(kept) != QStringView(text).left(kept))
+        return -1;
+    for (qsizetype i = kept; i < fit.size(); ++i)
+        if (fit.at(i) != QLatin1Char(' '))
+            return -1;
+    return int(n);
+}
 } // namespace
 
 qsizetype trimmedLength(const QString &text)
@@ -115,7 +129,7 @@ QString RowModel::Row::fit(int col) const
         if (look.nines > 0)
             return text + QString(look.nines, QLatin1Char('9'));
         if (look.fitTrimmed)
-            return text.left(trimmedLength(text));
+            return text.left(trimmedLength(text)) + QString(look.blanks, QLatin1Char(' '));
         return look.fitLength >= 0 ? text.left(look.fitLength) : text;
     }
     return col >= 0 && col < fits.size() ? fits.at(col) : text;
@@ -131,15 +145,17 @@ RowModel::Row &RowModel::Row::put(int col, const QString &text, int align, const
     look.fit = !fitText.isEmpty();
     look.ownFit = false;
     look.fitTrimmed = false;
+    look.blanks = 0;
     look.fitLength = -1;
     look.nines = 0;
     look.grouped = false;
-    // Most cells are fitted on their own text, on it without its trailing blanks or on it
-    // followed by nines: only the others keep a fit of their own.
+    // Most cells are fitted on their own text, on it without its trailing blanks (followed by
+    // blanks or not) or on it followed by nines: only the others keep a fit of their own.
     if (!look.fit || fitText == text)
         return *this;
-    if (fitText.size() == trimmedLength(text) && text.startsWith(fitText)) {
+    if (const int blanks = blanksAfter(text, trimmedLength(text), fitText); blanks >= 0) {
         look.fitTrimmed = true;
+        look.blanks = quint8(blanks);
     } else if (const int nines = ninesAfter(text, fitText)) {
         look.nines = quint8(nines);
     } else if (fitText.size() < text.size() && fitText.size() <= MaxFitLength && text.startsWith(fitText)) {
@@ -151,18 +167,19 @@ RowModel::Row &RowModel::Row::put(int col, const QString &text, int align, const
     return *this;
 }
 
-RowModel::Row &RowModel::Row::putText(int col, const QString &text, bool bold)
+RowModel::Row &RowModel::Row::putText(int col, const QString &text, bool bold, quint8 blanksAfter)
 {
     cells[col] = text;
     Look &look = looks[size_t(col)];
     look.align = AlignLeft;
     look.bold = bold;
     look.shaded = true;
-    look.fit = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c != QLatin1Char(' '); });
+    look.fit = blanksAfter > 0 || std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c != QLatin1Char(' '); });
     look.ownFit = false;
     look.nines = 0;
     look.fitLength = -1;
     look.fitTrimmed = true;   // the same look whatever the blanks after the text
+    look.blanks = blanksAfter;
     look.grouped = false;
     return *this;
 }
@@ -187,7 +204,7 @@ void RowModel::Row::Looks::unshare()
 namespace {
 
 // Looks are compared and hashed as their bytes: no padding between their members.
-static_assert(sizeof(RowModel::Row::Look) == 10);
+static_assert(sizeof(RowModel::Row::Look) == 12);
 
 size_t hashOfLooks(const RowModel::Row::Look *first, size_t count)
 {
@@ -519,8 +536,8 @@ CellRow::CellRow(const RowModel::Row &row) : cells(size_t(row.cells.size())), ba
 
 void textCell(RowModel::Row &row, int col, const QString &t, const QString &after, bool bold)
 {
-    if (after.isEmpty())
-        row.putText(col, t, bold);
+    if (after.size() <= MaxBlanks && std::all_of(after.cbegin(), after.cend(), [](QChar c) { return c == QLatin1Char(' '); }))
+        row.putText(col, t, bold, quint8(after.size()));   // the headings' texts: fitted with room after them
     else
         row.put(col, t, AlignLeft, trimRight(t) + after, bold, true);
 }

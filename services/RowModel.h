@@ -61,9 +61,10 @@ public:
         // The look of single cells, where a window's rows set it cell by cell: the alignment
         // (-1: the column's), bold, whether the row's background applies, and whether the
         // column is widened to the cell (an empty cell widens nothing): to its `fits` entry, to
-        // its text without the trailing blanks, to the first `fitLength` characters of its
-        // text, to its text followed by `nines` nines (a wide number), or else to its text;
-        // `grouped`: the text is a number in a grouped pattern (putNumber).
+        // its text without the trailing blanks followed by `blanks` blanks, to the first
+        // `fitLength` characters of its text, to its text followed by `nines` nines (a wide
+        // number), or else to its text; `grouped`: the text is a number in a grouped pattern
+        // (putNumber). Looks are compared and hashed as their bytes: no padding between them.
         struct Look
         {
             qint16 fitLength = -1;
@@ -73,8 +74,10 @@ public:
             bool fit = true;
             bool ownFit = false;
             bool fitTrimmed = false;
+            quint8 blanks = 0;
             quint8 nines = 0;
             bool grouped = false;
+            quint8 unused = 0;
         };
         // The looks of a row's cells, held in its model's store: indexed like a vector. Rows
         // that look alike share their looks once the next row is added; changing the looks of
@@ -131,12 +134,12 @@ public:
         Row &setUnderline(int col, bool on = true);
 
         // Cells with their look, for the rows of addCells (the cells of CellRow written straight
-        // into the row): a text written as given, fitted on itself without its trailing blanks,
-        // left and shaded; a number formatted in a grouped pattern ("##,###,##0.00" and the
+        // into the row): a text written as given, fitted on itself without its trailing blanks
+        // (and followed by `blanksAfter` blanks), left and shaded; a number formatted in a grouped pattern ("##,###,##0.00" and the
         // like: formatMoney, formatQuantity, formatCount), right and shaded, fitted on itself
         // (followed by "999" when wide); a text with its alignment and the text it is fitted on
         // (empty: none).
-        Row &putText(int col, const QString &text, bool bold = false);
+        Row &putText(int col, const QString &text, bool bold = false, quint8 blanksAfter = 0);
         Row &putNumber(int col, QString formatted, bool wide = false, bool bold = false);
         static constexpr quint8 WideNines = 3;   // a wide number is fitted on its text followed by "999"
         Row &put(int col, const QString &text, int align, const QString &fitText, bool bold = false,
@@ -300,6 +303,7 @@ inline RowModel::Row &RowModel::Row::putNumber(int col, QString formatted, bool 
     look.nines = wide ? WideNines : 0;
     look.fitLength = -1;
     look.fitTrimmed = false;
+    look.blanks = 0;
     look.grouped = true;
     return *this;
 }

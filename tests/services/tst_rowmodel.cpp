@@ -45,6 +45,7 @@ public:
     bool refuseChecks = false;
     bool stopSide = false;
     bool wideSubtotals = false;
+    bool roomyHeadings = false;   // headings fitted with forty blanks after their text
     int checks = 0, defines = 0, sides = 0;
 
 protected:
@@ -83,7 +84,10 @@ protected:
                     subtotal(rows, family, sum);
                 family = rs.text(0);
                 sum = 0;
-                rows.heading({family});
+                if (roomyHeadings)
+                    services::textCell(rows.addCells(RowModel::Kind::Heading, 1), 0, family, QString(40, QLatin1Char(' ')));
+                else
+                    rows.heading({family});
             }
             sum += rs.value(2).toInt();
             total += rs.value(2).toInt();
@@ -233,6 +237,23 @@ private slots:
             QCOMPARE(f.column(1).at(3), QStringLiteral("35"));
             const int wideWidth = services::CellFitter(f.w.grid(), f.w.font()).widthOf(QStringLiteral("35999"));
             QCOMPARE(f.w.grid()->ColWidth(1) >= wideWidth, wide);
+        }
+    }
+
+    // A heading written with room after it widens its column to its text followed by the
+    // blanks, and its row keeps that fit (as a report reads it).
+    void headingsWithRoomAfterThem()
+    {
+        for (const bool roomy : {false, true}) {
+            Fixture f;
+            f.w.roomyHeadings = roomy;
+            f.w.runQuery();
+            QCOMPARE(f.column(0).at(0), QStringLiteral("A"));
+            const QString room = QStringLiteral("B") + QString(40, QLatin1Char(' '));
+            const int roomWidth = services::CellFitter(f.w.grid(), f.w.font()).widthOf(room);
+            QCOMPARE(f.w.grid()->ColWidth(0) >= roomWidth, roomy);
+            if (roomy)
+                QCOMPARE(f.w.rowsInGridOrder().at(0)->fit(0), QStringLiteral("A") + QString(40, QLatin1Char(' ')));
         }
     }
 
