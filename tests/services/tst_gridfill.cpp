@@ -12,6 +12,24 @@ using platform::FlexGrid;
 using services::CellFitter;
 using services::TextBlocks;
 
+namespace {
+
+// A grid of `cols` columns of no width and one row, and a fitter of its columns.
+struct FittedGrid
+{
+    FlexGrid grid;
+    CellFitter fitter;
+    explicit FittedGrid(int cols) : fitter(&grid, grid.font())
+    {
+        grid.setCols(cols);
+        grid.setRows(1);
+        for (int c = 0; c < cols; ++c)
+            grid.setColWidth(c, 0);
+    }
+};
+
+} // namespace
+
 class TstGridFill : public QObject
 {
     Q_OBJECT
@@ -170,12 +188,9 @@ private slots:
     // (the same text object) or a new one of the same characters follows, and never narrows it.
     void fitterWidensToTheWidestText()
     {
-        FlexGrid grid;
-        grid.setCols(2);
-        grid.setRows(1);
-        grid.setColWidth(0, 0);
-        grid.setColWidth(1, 0);
-        CellFitter fitter(&grid, grid.font());
+        FittedGrid fitted(2);
+        FlexGrid &grid = fitted.grid;
+        CellFitter &fitter = fitted.fitter;
         const QString narrow = QStringLiteral("1,00"), wide = QStringLiteral("1.234.567.890,00");
         fitter.widen(0, narrow);
         const int narrowWidth = grid.ColWidth(0);
@@ -206,11 +221,9 @@ private slots:
     // once the column was narrowed meanwhile.
     void keptTextsFittedWithoutTheirBlanks()
     {
-        FlexGrid grid;
-        grid.setCols(1);
-        grid.setRows(1);
-        grid.setColWidth(0, 0);
-        CellFitter fitter(&grid, grid.font());
+        FittedGrid fitted(1);
+        FlexGrid &grid = fitted.grid;
+        CellFitter &fitter = fitted.fitter;
         const QString code = QStringLiteral("ITEM-0042") + QString(20, u' ');
         const int trimmedWidth = fitter.widthOf(QStringLiteral("ITEM-0042"));
         fitter.widenKeptTrimmed(0, code);
@@ -236,11 +249,9 @@ private slots:
     // widest, and once narrowed by hand, each widens it again.
     void keptTextsInTurn()
     {
-        FlexGrid grid;
-        grid.setCols(1);
-        grid.setRows(1);
-        grid.setColWidth(0, 0);
-        CellFitter fitter(&grid, grid.font());
+        FittedGrid fitted(1);
+        FlexGrid &grid = fitted.grid;
+        CellFitter &fitter = fitted.fitter;
         const QStringList texts = {QStringLiteral("Parafuso sextavado M8"), QStringLiteral("Arruela lisa"),
                                    QStringLiteral("Porca autotravante M10 zincada")};
         for (int round = 0; round < 3; ++round)
@@ -259,10 +270,9 @@ private slots:
     // and a column narrowed meanwhile is measured again.
     void textsNearTheEdgeByShape()
     {
-        FlexGrid grid;
-        grid.setCols(1);
-        grid.setRows(1);
-        CellFitter fitter(&grid, grid.font());
+        FittedGrid fitted(1);
+        FlexGrid &grid = fitted.grid;
+        CellFitter &fitter = fitted.fitter;
         const int edge = fitter.widthOf(QStringLiteral("10,00"));
         grid.setColWidth(0, edge);
         for (const char *same : {"10,00", "99,99", "12,34"}) {
@@ -286,12 +296,9 @@ private slots:
     // column narrowed meanwhile, and many numbers a little shorter than the widest.
     void groupedNumbersWidenAsTheirTexts()
     {
-        FlexGrid grid;
-        grid.setCols(2);
-        grid.setRows(1);
-        grid.setColWidth(0, 0);
-        grid.setColWidth(1, 0);
-        CellFitter fitter(&grid, grid.font());
+        FittedGrid fitted(2);
+        FlexGrid &grid = fitted.grid;
+        CellFitter &fitter = fitted.fitter;
         struct Step
         {
             const char *number;

@@ -227,33 +227,39 @@ private slots:
                                               QStringLiteral("Total B"), QStringLiteral("Total Geral")}));
     }
 
-    // A wide number widens its column to its text followed by "999".
-    void wideNumbersWidenTheirColumn()
+    // Cells fitted with room after them widen their column to their text followed by it, and
+    // their rows keep that fit (as a report reads it): a wide number to its text followed by
+    // "999", a heading written with blanks after it to its text followed by those.
+    void roomAfterCellsWidensTheirColumn_data()
     {
-        for (const bool wide : {false, true}) {
-            Fixture f;
-            f.w.wideSubtotals = wide;
-            f.w.runQuery();
-            QCOMPARE(f.column(1).at(3), QStringLiteral("35"));
-            const int wideWidth = services::CellFitter(f.w.grid(), f.w.font()).widthOf(QStringLiteral("35999"));
-            QCOMPARE(f.w.grid()->ColWidth(1) >= wideWidth, wide);
-        }
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<bool>("roomy");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("fit");
+        const QString blanks(40, QLatin1Char(' '));
+        QTest::newRow("wide subtotals") << true << false << 3 << 1 << QStringLiteral("35") << QStringLiteral("35999");
+        QTest::newRow("roomy headings") << false << true << 0 << 0 << QStringLiteral("A") << QStringLiteral("A") + blanks;
     }
-
-    // A heading written with room after it widens its column to its text followed by the
-    // blanks, and its row keeps that fit (as a report reads it).
-    void headingsWithRoomAfterThem()
+    void roomAfterCellsWidensTheirColumn()
     {
-        for (const bool roomy : {false, true}) {
+        QFETCH(bool, wide);
+        QFETCH(bool, roomy);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QString, shown);
+        QFETCH(QString, fit);
+        for (const bool on : {false, true}) {
             Fixture f;
-            f.w.roomyHeadings = roomy;
+            f.w.wideSubtotals = wide && on;
+            f.w.roomyHeadings = roomy && on;
             f.w.runQuery();
-            QCOMPARE(f.column(0).at(0), QStringLiteral("A"));
-            const QString room = QStringLiteral("B") + QString(40, QLatin1Char(' '));
-            const int roomWidth = services::CellFitter(f.w.grid(), f.w.font()).widthOf(room);
-            QCOMPARE(f.w.grid()->ColWidth(0) >= roomWidth, roomy);
-            if (roomy)
-                QCOMPARE(f.w.rowsInGridOrder().at(0)->fit(0), QStringLiteral("A") + QString(40, QLatin1Char(' ')));
+            QCOMPARE(f.column(col).at(row), shown);
+            const int fitWidth = services::CellFitter(f.w.grid(), f.w.font()).widthOf(fit);
+            QCOMPARE(f.w.grid()->ColWidth(col) >= fitWidth, on);
+            if (on)
+                QCOMPARE(f.w.rowsInGridOrder().at(row)->fit(col), fit);
         }
     }
 
