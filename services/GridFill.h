@@ -108,7 +108,6 @@ private:
     // widenNumber for a number too long to fit whatever its digits.
     void widenLongNumber(int col, const QString &value, int nines);
 
-
     platform::FlexGrid *m_grid;
     QFontMetrics m_fm;
     Metrics &m_metrics;   // of the font, shared by every fitter of that font

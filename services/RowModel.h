@@ -77,7 +77,7 @@ public:
             quint8 blanks = 0;
             quint8 nines = 0;
             bool grouped = false;
-            quint8 unused = 0;
+            quint8 unused = 0;   // fills what would be padding
         };
         // The looks of a row's cells, held in its model's store: indexed like a vector. Rows
         // that look alike share their looks once the next row is added; changing the looks of
