@@ -1119,14 +1119,19 @@ void Recordset::requireRow() const
         throw DbError(DbError::NoCurrentRecord, kNoCurrentRecord, QStringLiteral("DAO.Recordset"), m_sql);
 }
 
-void Recordset::requireColumns(std::span<const int> indexes, bool negativeAllowed) const
+void Recordset::requireColumns(std::span<const int> indexes) const
 {
     requireRow();
     const qsizetype columns = m_names.size();
     for (const int index : indexes)
-        if (index >= columns || (index < 0 && !negativeAllowed)) [[unlikely]]
-            throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."),
-                          QStringLiteral("DAO.Fields"), m_sql);
+        if (index >= columns) [[unlikely]]
+            noSuchColumn();
+}
+
+void Recordset::noSuchColumn() const
+{
+    throw DbError(DbError::DriverFailure, QStringLiteral("Item not found in this collection."), QStringLiteral("DAO.Fields"),
+                  m_sql);
 }
 
 int Recordset::indexOf(const QString &name) const
@@ -1212,7 +1217,7 @@ bool Recordset::readCurrency(int index, Currency &into, int decimals) const
 
 size_t Recordset::readCurrencies(std::span<const int> indexes, Currency *into, int decimals) const
 {
-    requireColumns(indexes, true);
+    requireColumns(indexes);
     return m_cursor->currenciesInto(indexes, into, decimals);
 }
 
@@ -1223,7 +1228,7 @@ size_t detail::Cursor::currenciesInto(std::span<const int> indexes, Currency *in
 
 void Recordset::readTexts(std::span<const int> indexes, QString *const *into, TextBlocks &blocks) const
 {
-    requireColumns(indexes, true);
+    requireColumns(indexes);
     m_cursor->textsInto(indexes, into, &blocks);
 }
 

@@ -184,9 +184,15 @@ private:
     Recordset(std::unique_ptr<detail::Cursor> cursor, QString sql);
     void readTextInto(int index, QString &into, TextBlocks *blocks) const;
     // Fails as a recordset with no current row does, or as one without the column (a negative
-    // index is none, or no column at all where allowed).
-    void requireColumn(int index) const { requireColumns(std::span<const int>(&index, 1), false); }
-    void requireColumns(std::span<const int> indexes, bool negativeAllowed) const;
+    // index is none; where reading several at once, no column at all).
+    void requireColumn(int index) const
+    {
+        requireRow();
+        if (index < 0 || index >= m_names.size()) [[unlikely]]
+            noSuchColumn();
+    }
+    void requireColumns(std::span<const int> indexes) const;
+    [[noreturn]] void noSuchColumn() const;
     std::unique_ptr<detail::Cursor> m_cursor;
     QStringList m_names;
     QString m_sql;
