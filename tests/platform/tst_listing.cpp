@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <array>
+#include <functional>
 #include <stdexcept>
 
 using platform::Currency;
@@ -124,6 +125,49 @@ private slots:
             QCOMPARE(e.number(), int(DbError::DriverFailure));
         }
         QCOMPARE(t.firstValue(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), Rows);
+    }
+
+    // A column past the last is refused by every reading, one value or several at once; a
+    // negative index is refused by the one-value readings and reads as nothing among several.
+    void columnsOutOfRangeRefused()
+    {
+        kqtest::TestDb t;
+        fill(t);
+        const platform::Statement st {QStringLiteral("SELECT K, S FROM T ORDER BY K")};
+        for (const bool ahead : {false, true}) {
+            Recordset rs = ahead ? t.db().openListing(st) : t.db().openRecordset(st);
+            platform::TextBlocks blocks;
+            QString text;
+            Currency money;
+            const std::function<void(int)> reads[] = {
+                [&](int c) { rs.value(c); },
+                [&](int c) { rs.text(c); },
+                [&](int c) { rs.readText(c, text, blocks); },
+                [&](int c) { rs.readCurrency(c, money); },
+                [&](int c) {
+                    QString *const into[] = {&text};
+                    const int columns[] = {c};
+                    rs.readTexts(columns, into, blocks);
+                },
+                [&](int c) {
+                    const int columns[] = {c};
+                    rs.readCurrencies(columns, &money);
+                },
+            };
+            for (size_t r = 0; r < std::size(reads); ++r) {
+                const bool several = r >= 4;
+                for (const int c : {-1, 2}) {
+                    bool refused = false;
+                    try {
+                        reads[r](c);
+                    } catch (const DbError &e) {
+                        refused = e.number() == DbError::DriverFailure;
+                    }
+                    QVERIFY2(refused == (c >= 0 || !several), qPrintable(QStringLiteral("reading %1, column %2").arg(r).arg(c)));
+                }
+                reads[r](1);   // a column there reads
+            }
+        }
     }
 
     // A text read into the string that holds the row before's text stays that string only when
